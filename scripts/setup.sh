@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs what the build, the program and the tests need, when it is missing.
+set -euo pipefail
+
+packages=(g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev
+          liballegro4-dev libloadpng4-dev libx11-dev xvfb xauth xdotool)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}" >&2
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >&2
+fi

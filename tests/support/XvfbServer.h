@@ -1,0 +1,29 @@
+#ifndef TESTS_SUPPORT_XVFBSERVER_H
+#define TESTS_SUPPORT_XVFBSERVER_H
+
+#include <string>
+#include <sys/types.h>
+
+// A private Xvfb server for one test: started on a free display number,
+// 1024 x 768 x 24, and stopped when the object dies. Start() sets DISPLAY in
+// this process, so Allegro and child processes started afterwards use it.
+class XvfbServer {
+public:
+   XvfbServer() = default;
+   ~XvfbServer();
+   XvfbServer(const XvfbServer&) = delete;
+   XvfbServer& operator=(const XvfbServer&) = delete;
+
+   // Returns false when the server did not come up within a few seconds.
+   bool Start(const std::string& screen = "1024x768x24");
+   void Stop();
+
+   // ":N", valid after a successful Start.
+   const std::string& Display() const { return display; }
+
+private:
+   pid_t pid = -1;
+   std::string display;
+};
+
+#endif
