@@ -1,0 +1,3 @@
+#include "core/AreaBase.h"
+
+AreaBase::~AreaBase() = default;

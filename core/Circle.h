@@ -1,0 +1,28 @@
+#ifndef CORE_CIRCLE_H
+#define CORE_CIRCLE_H
+
+#include "core/AreaBase.h"
+
+class Circle : public AreaBase {
+public:
+   int x;
+   int y;
+   int radius;
+
+   Circle();
+   // Stores the radius as given: a negative radius contains nothing.
+   Circle(int x, int y, int radius);
+
+   bool Contains(int px, int py) const override;
+   void MoveBy(int dx, int dy) override;
+   void Draw(BITMAP* bmp, int color) const override;
+   void Fill(BITMAP* bmp, int color) const override;
+   std::vector<Rectangle*> BoundingRectangles() const override;
+   AreaBase* Clone() const override;
+
+   void SetCenter(int new_x, int new_y);
+   // Negative radii become 0.
+   void SetRadius(int r);
+};
+
+#endif

@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include <allegro.h>
+
+#include "core/Rectangle.h"
+#include "support/HeadlessAllegro.h"
+
+namespace {
+
+void ExpectEdges(const Rectangle& r, int x, int y, int w, int h) {
+   EXPECT_EQ(r.x, x);
+   EXPECT_EQ(r.y, y);
+   EXPECT_EQ(r.w, w);
+   EXPECT_EQ(r.h, h);
+   EXPECT_EQ(r.brx, x + w - 1);
+   EXPECT_EQ(r.bry, y + h - 1);
+}
+
+}  // namespace
+
+TEST(Rectangle, DefaultContainsNoPoint) {
+   Rectangle r;
+   EXPECT_EQ(r.brx, -1);
+   EXPECT_EQ(r.bry, -1);
+   EXPECT_FALSE(r.Contains(0, 0));
+   EXPECT_FALSE(r.Contains(-1, -1));
+}
+
+TEST(Rectangle, ContainsIncludesBothEdges) {
+   struct Case {
+      int px, py;
+      bool inside;
+   };
+   const Case cases[] = {{10, 10, true}, {14, 14, true}, {15, 14, false}, {14, 15, false},
+                         {9, 10, false}, {10, 9, false},  {12, 12, true}};
+   Rectangle r(10, 10, 5, 5);
+   for (const Case& c : cases) {
+      EXPECT_EQ(r.Contains(c.px, c.py), c.inside) << c.px << "," << c.py;
+   }
+}
+
+TEST(Rectangle, EdgesFollowEverySetter) {
+   Rectangle r(1, 2, 3, 4);
+   ExpectEdges(r, 1, 2, 3, 4);
+   r.SetPos(-5, 7);
+   ExpectEdges(r, -5, 7, 3, 4);
+   r.SetDimensions(10, 1);
+   ExpectEdges(r, -5, 7, 10, 1);
+   r.SetArea(0, 0, 0, 0);
+   ExpectEdges(r, 0, 0, 0, 0);
+   EXPECT_FALSE(r.Contains(0, 0));
+   r.SetArea(3, 3, 8, 9);
+   r.MoveBy(-3, 2);
+   ExpectEdges(r, 0, 5, 8, 9);
+   Rectangle c(0, 0, 5, 4);
+   c.SetCenterPos(10, 10);
+   ExpectEdges(c, 8, 8, 5, 4);
+}
+
+TEST(Rectangle, SetCornersTakesAnyOrder) {
+   Rectangle r;
+   r.SetCorners(5, 7, 2, 3);
+   ExpectEdges(r, 2, 3, 4, 5);
+   r.SetCorners(2, 3, 5, 7);
+   ExpectEdges(r, 2, 3, 4, 5);
+}
+
+TEST(Rectangle, MoveCornerKeepsOppositeCornerAndFlips) {
+   struct Case {
+      int corner, px, py;
+      int x, y, w, h;
+   };
+   const Case cases[] = {
+      {0, 12, 11, 12, 11, 3, 4},  // top-left inward
+      {1, 20, 5, 10, 5, 11, 10},  // top-right outward
+      {2, 0, 0, 0, 0, 11, 11},    // bottom-right dragged past top-left
+      {3, 30, 12, 14, 10, 17, 3}, // bottom-left dragged past the right edge
+      {4, 0, 0, 10, 10, 5, 5},    // no such corner
+      {-1, 0, 0, 10, 10, 5, 5},
+   };
+   for (const Case& c : cases) {
+      Rectangle r(10, 10, 5, 5);
+      r.MoveCorner(c.corner, c.px, c.py);
+      SCOPED_TRACE(c.corner);
+      ExpectEdges(r, c.x, c.y, c.w, c.h);
+   }
+}
+
+TEST(Rectangle, StreamFormat) {
+   std::ostringstream os;
+   os << Rectangle(1, 2, 3, 4);
+   EXPECT_EQ(os.str(), "(x,y,brx,bry,w,h) = (1,2,3,5,3,4)");
+}
+
+TEST(Rectangle, BoundingRectanglesAndCloneCopy) {
+   Rectangle r(3, 4, 5, 6);
+   std::vector<Rectangle*> list = r.BoundingRectangles();
+   ASSERT_EQ(list.size(), 1u);
+   ExpectEdges(*list[0], 3, 4, 5, 6);
+   list.push_back(nullptr);
+   FreeRectangles(list);
+   EXPECT_TRUE(list.empty());
+   AreaBase* clone = r.Clone();
+   ASSERT_NE(dynamic_cast<Rectangle*>(clone), nullptr);
+   ExpectEdges(*dynamic_cast<Rectangle*>(clone), 3, 4, 5, 6);
+   delete clone;
+}
+
+TEST(Rectangle, ClipSaveAndRestoreRoundTrips) {
+   StartHeadlessAllegro();
+   BITMAP* bmp = create_bitmap_ex(32, 40, 30);
+   ASSERT_NE(bmp, nullptr);
+   set_clip_rect(bmp, 5, 6, 20, 25);
+   Rectangle saved;
+   saved.GetClipRect(bmp);
+   ExpectEdges(saved, 5, 6, 16, 20);
+   Rectangle(0, 0, 3, 3).SetClipRect(bmp);
+   EXPECT_EQ(bmp->cr, 3);
+   saved.SetClipRect(bmp);
+   EXPECT_EQ(bmp->cl, 5);
+   EXPECT_EQ(bmp->ct, 6);
+   EXPECT_EQ(bmp->cr, 21);
+   EXPECT_EQ(bmp->cb, 26);
+   destroy_bitmap(bmp);
+}
+
+TEST(Rectangle, DrawAndFillPaintInclusiveEdges) {
+   StartHeadlessAllegro();
+   BITMAP* bmp = create_bitmap_ex(32, 12, 12);
+   ASSERT_NE(bmp, nullptr);
+   int ink = makecol32(255, 0, 0);
+   clear_to_color(bmp, 0);
+   Rectangle r(2, 3, 4, 5);
+   r.Draw(bmp, ink);
+   int painted = 0;
+   for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 12; ++x) {
+         bool border = r.Contains(x, y) && (x == r.x || x == r.brx || y == r.y || y == r.bry);
+         EXPECT_EQ(getpixel(bmp, x, y) == ink, border) << x << "," << y;
+         painted += getpixel(bmp, x, y) == ink;
+      }
+   }
+   EXPECT_EQ(painted, 14);
+   clear_to_color(bmp, 0);
+   r.Fill(bmp, ink);
+   for (int y = 0; y < 12; ++y) {
+      for (int x = 0; x < 12; ++x) {
+         EXPECT_EQ(getpixel(bmp, x, y) == ink, r.Contains(x, y)) << x << "," << y;
+      }
+   }
+   destroy_bitmap(bmp);
+}
