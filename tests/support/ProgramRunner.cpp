@@ -1,0 +1,234 @@
+#include "support/ProgramRunner.h"
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <poll.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+ProgramRunner::~ProgramRunner() {
+   Kill();
+   CloseFd(in_fd);
+   CloseFd(out_fd);
+   CloseFd(err_fd);
+   if (!work_dir.empty()) {
+      std::error_code ec;
+      std::filesystem::remove_all(work_dir, ec);
+   }
+}
+
+void ProgramRunner::CloseFd(int& fd) {
+   if (fd >= 0) {
+      close(fd);
+      fd = -1;
+   }
+}
+
+bool ProgramRunner::Start() {
+   // A write to a program that has already ended must fail, not kill the test.
+   signal(SIGPIPE, SIG_IGN);
+   if (!xvfb.Start()) {
+      return false;
+   }
+   std::string templ = (std::filesystem::temp_directory_path() / "evaluator-run-XXXXXX").string();
+   std::vector<char> dir(templ.begin(), templ.end());
+   dir.push_back('\0');
+   if (!mkdtemp(dir.data())) {
+      return false;
+   }
+   work_dir = dir.data();
+
+   int in_pipe[2], out_pipe[2], err_pipe[2];
+   if (pipe2(in_pipe, O_CLOEXEC) != 0) {
+      return false;
+   }
+   if (pipe2(out_pipe, O_CLOEXEC) != 0) {
+      close(in_pipe[0]);
+      close(in_pipe[1]);
+      return false;
+   }
+   if (pipe2(err_pipe, O_CLOEXEC) != 0) {
+      close(in_pipe[0]);
+      close(in_pipe[1]);
+      close(out_pipe[0]);
+      close(out_pipe[1]);
+      return false;
+   }
+
+   // A message box would wait for a click nobody gives: without xmessage on
+   // the PATH, Allegro writes its messages to the output instead.
+   std::vector<std::string> env_text;
+   for (char** e = environ; *e; ++e) {
+      if (std::strncmp(*e, "PATH=", 5) != 0) {
+         env_text.push_back(*e);
+      }
+   }
+   env_text.push_back("PATH=/nonexistent");
+   std::vector<char*> env;
+   for (std::string& s : env_text) {
+      env.push_back(s.data());
+   }
+   env.push_back(nullptr);
+
+   pid = fork();
+   if (pid < 0) {
+      return false;
+   }
+   if (pid == 0) {
+      dup2(in_pipe[0], 0);
+      dup2(out_pipe[1], 1);
+      dup2(err_pipe[1], 2);
+      if (chdir(work_dir.c_str()) != 0) {
+         _exit(126);
+      }
+      char* argv[] = {const_cast<char*>(EVALUATOR_BINARY), nullptr};
+      execve(EVALUATOR_BINARY, argv, env.data());
+      _exit(127);
+   }
+   close(in_pipe[0]);
+   close(out_pipe[1]);
+   close(err_pipe[1]);
+   in_fd = in_pipe[1];
+   out_fd = out_pipe[0];
+   err_fd = err_pipe[0];
+   return true;
+}
+
+bool ProgramRunner::Send(const std::string& text) {
+   if (in_fd < 0) {
+      return false;
+   }
+   size_t done = 0;
+   while (done < text.size()) {
+      ssize_t n = write(in_fd, text.data() + done, text.size() - done);
+      if (n < 0) {
+         if (errno == EINTR) {
+            continue;
+         }
+         return false;
+      }
+      done += static_cast<size_t>(n);
+   }
+   return true;
+}
+
+void ProgramRunner::CloseInput() {
+   CloseFd(in_fd);
+}
+
+bool ProgramRunner::Pump(int timeout_ms) {
+   pollfd fds[2];
+   int count = 0;
+   if (out_fd >= 0) {
+      fds[count++] = {out_fd, POLLIN, 0};
+   }
+   if (err_fd >= 0) {
+      fds[count++] = {err_fd, POLLIN, 0};
+   }
+   if (count == 0) {
+      return false;
+   }
+   int r = poll(fds, count, timeout_ms);
+   if (r <= 0) {
+      return true;
+   }
+   for (int i = 0; i < count; ++i) {
+      if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) {
+         continue;
+      }
+      bool is_out = fds[i].fd == out_fd;
+      char buffer[4096];
+      ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n > 0) {
+         (is_out ? out : err).append(buffer, static_cast<size_t>(n));
+      } else if (n == 0 || errno != EINTR) {
+         CloseFd(is_out ? out_fd : err_fd);
+      }
+   }
+   return out_fd >= 0 || err_fd >= 0;
+}
+
+bool ProgramRunner::WaitForOutput(const std::string& text, double seconds) {
+   Clock::time_point start = Clock::now();
+   while (out.find(text) == std::string::npos) {
+      if (SecondsSince(start) > seconds) {
+         return false;
+      }
+      if (!Pump(50) && out.find(text) == std::string::npos) {
+         return false;
+      }
+   }
+   return true;
+}
+
+void ProgramRunner::Kill() {
+   if (pid > 0 && !exited) {
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      exited = true;
+   }
+}
+
+ProgramResult ProgramRunner::Finish(double seconds) {
+   ProgramResult result;
+   result.started = pid > 0;
+   CloseInput();
+   Clock::time_point start = Clock::now();
+   while (pid > 0 && !exited) {
+      pid_t r = waitpid(pid, &status, WNOHANG);
+      if (r == pid) {
+         exited = true;
+         break;
+      }
+      if (SecondsSince(start) > seconds) {
+         result.timed_out = true;
+         Kill();
+         break;
+      }
+      if (!Pump(20)) {
+         usleep(20000);
+      }
+   }
+   // Whatever is still in the pipes belongs to the run; once the program has
+   // ended they close, so this takes at most a moment.
+   Clock::time_point drain = Clock::now();
+   while (Pump(50) && SecondsSince(drain) < 2.0) {
+   }
+   if (exited && !result.timed_out) {
+      if (WIFEXITED(status)) {
+         result.exit_code = WEXITSTATUS(status);
+      } else if (WIFSIGNALED(status)) {
+         result.signal = WTERMSIG(status);
+      }
+   }
+   result.output = out;
+   result.errors = err;
+   return result;
+}
+
+ProgramResult ProgramRunner::Run(const std::string& script, double seconds) {
+   ProgramRunner runner;
+   if (!runner.Start()) {
+      return ProgramResult();
+   }
+   runner.Send(script);
+   return runner.Finish(seconds);
+}

@@ -1,0 +1,73 @@
+#ifndef TESTS_SUPPORT_PROGRAMRUNNER_H
+#define TESTS_SUPPORT_PROGRAMRUNNER_H
+
+#include <string>
+#include <sys/types.h>
+
+#include "support/XvfbServer.h"
+
+// What one run of the real program left behind.
+struct ProgramResult {
+   bool started = false;
+   bool timed_out = false;  // killed because it outran the time limit
+   int exit_code = -1;      // -1 when it did not exit normally
+   int signal = 0;          // the signal that ended it, if any
+   std::string output;      // standard output, in order
+   std::string errors;      // standard error
+};
+
+// Runs the real evaluator under a private Xvfb, in a fresh temporary working
+// directory, with pipes on its standard input, output and error. A test can
+// feed lines, wait for text to appear, act on the window in between (for
+// instance send it a close request) and then collect the result.
+class ProgramRunner {
+public:
+   ProgramRunner() = default;
+   ~ProgramRunner();
+   ProgramRunner(const ProgramRunner&) = delete;
+   ProgramRunner& operator=(const ProgramRunner&) = delete;
+
+   // Starts Xvfb and the program. False when either cannot be started.
+   bool Start();
+
+   // Writes text to the program's standard input (false once it is closed).
+   bool Send(const std::string& text);
+   // Ends the program's standard input.
+   void CloseInput();
+
+   // Waits until standard output, read from its start, contains text. False
+   // when the time runs out or the program ends without writing it.
+   bool WaitForOutput(const std::string& text, double seconds);
+
+   // Closes standard input, waits up to seconds for the program to end and
+   // kills it when it does not.
+   ProgramResult Finish(double seconds);
+
+   const std::string& Output() const { return out; }
+   const std::string& WorkDir() const { return work_dir; }
+   const std::string& Display() const { return xvfb.Display(); }
+
+   // The common case: starts the program, writes script, ends the input and
+   // collects the result within seconds.
+   static ProgramResult Run(const std::string& script, double seconds = 60.0);
+
+private:
+   // Reads whatever output is ready, waiting at most timeout_ms for some.
+   // False once both output pipes are closed.
+   bool Pump(int timeout_ms);
+   void Kill();
+   void CloseFd(int& fd);
+
+   XvfbServer xvfb;
+   pid_t pid = -1;
+   int in_fd = -1;
+   int out_fd = -1;
+   int err_fd = -1;
+   bool exited = false;
+   int status = 0;
+   std::string out;
+   std::string err;
+   std::string work_dir;
+};
+
+#endif
