@@ -1,0 +1,88 @@
+#include "core/ColorDepth.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "support/HeadlessAllegro.h"
+
+namespace {
+
+TEST(ColorDepth, IndexAndDepthRoundTripForTheFiveDepths) {
+   const int depths[] = {32, 24, 16, 15, 8};
+   for (int i = 0; i < 5; ++i) {
+      EXPECT_EQ(ColorDepthIndex(depths[i]), i);
+      EXPECT_EQ(ColorDepthFromIndex(i), depths[i]);
+      EXPECT_EQ(ColorDepthFromIndex(ColorDepthIndex(depths[i])), depths[i]);
+   }
+}
+
+TEST(ColorDepth, EveryOtherDepthIsIndexFiveAndFiveIsNoDepth) {
+   for (int depth : {0, 1, 7, 9, 12, 31, 33, -32, 64}) {
+      EXPECT_EQ(ColorDepthIndex(depth), 5) << depth;
+   }
+   EXPECT_EQ(ColorDepthFromIndex(5), 0);
+   EXPECT_EQ(ColorDepthFromIndex(-1), 0);
+}
+
+TEST(ColorDepth, MaskColoursPerDepth) {
+   struct Case {
+      int depth;
+      int mask;
+   };
+   const Case cases[] = {{8, 0},       {15, 0x7C1F},      {16, 0xF81F}, {24, 0xFF00FF},
+                         {32, 0xFF00FF}, {12, 0}, {0, 0}};
+   for (const Case& c : cases) {
+      EXPECT_EQ(MaskColorForDepth(c.depth), c.mask) << c.depth;
+   }
+}
+
+TEST(ColorDepth, AccessorsPickTheDepthsColumn) {
+   StartHeadlessAllegro();
+   ASSERT_NE(GetAFunction(32), nullptr);
+   EXPECT_EQ(GetAFunction(32)(makeacol32(1, 2, 3, 4)), 4);
+   EXPECT_EQ(GetAFunction(24), nullptr);
+   EXPECT_EQ(GetAFunction(8), nullptr);
+   const int depths[] = {32, 24, 16, 15};
+   for (int depth : depths) {
+      int c = makecol_depth(depth, 200, 100, 50);
+      EXPECT_EQ(MakeColFunction(depth)(200, 100, 50), c) << depth;
+      EXPECT_EQ(GetRFunction(depth)(c), getr_depth(depth, c)) << depth;
+      EXPECT_EQ(GetGFunction(depth)(c), getg_depth(depth, c)) << depth;
+      EXPECT_EQ(GetBFunction(depth)(c), getb_depth(depth, c)) << depth;
+   }
+}
+
+TEST(ColorDepth, AccessorsGiveNoFunctionForAnInvalidDepth) {
+   EXPECT_EQ(MakeColFunction(12), nullptr);
+   EXPECT_EQ(GetRFunction(0), nullptr);
+   EXPECT_EQ(GetGFunction(5), nullptr);
+   EXPECT_EQ(GetBFunction(-1), nullptr);
+   EXPECT_EQ(PutPixelFunction(31), nullptr);
+   EXPECT_EQ(GetPixelFunction(33), nullptr);
+}
+
+TEST(ColorDepth, PixelFunctionsWriteAndReadEachDepth) {
+   StartHeadlessAllegro();
+   for (int depth : {32, 24, 16, 15}) {
+      BITMAP* bmp = create_bitmap_ex(depth, 4, 4);
+      ASSERT_NE(bmp, nullptr);
+      clear_to_color(bmp, 0);
+      int c = MakeColFunction(depth)(200, 40, 80);
+      PutPixelFunction(depth)(bmp, 2, 1, c);
+      EXPECT_EQ(GetPixelFunction(depth)(bmp, 2, 1), c) << depth;
+      EXPECT_EQ(getpixel(bmp, 2, 1), c) << depth;
+      EXPECT_EQ(GetPixelFunction(depth)(bmp, 1, 1), 0) << depth;
+      destroy_bitmap(bmp);
+   }
+}
+
+TEST(ColorDepth, CurrentDepthFollowsSetColorDepthWithoutAScreen) {
+   StartHeadlessAllegro();
+   ASSERT_EQ(screen, nullptr);
+   set_color_depth(16);
+   EXPECT_EQ(CurrentColorDepth(), 16);
+   set_color_depth(32);
+   EXPECT_EQ(CurrentColorDepth(), 32);
+}
+
+}  // namespace
