@@ -1,8 +1,106 @@
 #include "core/TextFormat.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+int FindClosingParenthesis(const char* s) {
+   int depth = 0;
+   for (int i = 0; s[i] != '\0'; ++i) {
+      if (s[i] == '(') {
+         ++depth;
+      } else if (s[i] == ')') {
+         --depth;
+         if (depth == 0) {
+            return i;
+         }
+      }
+   }
+   return -1;
+}
+
+int ReverseFindOffset(const char* s, int pos, char c) {
+   for (int i = pos; i >= 0; --i) {
+      if (s[i] == c) {
+         return i - pos;
+      }
+   }
+   return 1;
+}
+
+int FindCharOffset(const char* s, int start, char c) {
+   int length = static_cast<int>(strlen(s));
+   for (int i = start; i < length; ++i) {
+      if (s[i] == c) {
+         return i - start;
+      }
+   }
+   return -1;
+}
+
+int FindStringOffset(const char* s, int start, const char* t) {
+   int length = static_cast<int>(strlen(s));
+   size_t t_length = strlen(t);
+   for (int i = start; i < length; ++i) {
+      // strncmp stops at the end of s, so a match never reads past it.
+      if (strncmp(s + i, t, t_length) == 0) {
+         return i - start;
+      }
+   }
+   return -1;
+}
+
+std::string FileNameFromPath(const std::string& path) {
+   size_t separator = path.find_last_of('\\');
+   if (separator == std::string::npos) {
+      return path;
+   }
+   return path.substr(separator + 1);
+}
+
+std::string FixSlashes(const std::string& path) {
+   // Allegro's own fix_filename_slashes turns backslashes into '/' on this
+   // platform, the reverse of what the file model expects, so do it here.
+   std::string fixed = path;
+   for (char& c : fixed) {
+      if (c == '/') {
+         c = '\\';
+      }
+   }
+   return fixed;
+}
+
+std::string FileExtension(const std::string& path) {
+   size_t dot = path.find_last_of('.');
+   if (dot == std::string::npos || dot + 1 == path.size()) {
+      return std::string();
+   }
+   return path.substr(dot + 1);
+}
+
+std::string StripTrailingSeparator(std::string& path) {
+   if (!path.empty() && (path.back() == '\\' || path.back() == '/')) {
+      path.pop_back();
+   }
+   return path;
+}
+
+std::list<std::string> SplitString(const std::string& s, char separator) {
+   std::list<std::string> pieces;
+   std::string piece;
+   for (size_t i = 0; i < s.size() && s[i] != '\0'; ++i) {
+      if (s[i] == separator) {
+         pieces.push_back(piece);
+         piece.clear();
+      } else {
+         piece += s[i];
+      }
+   }
+   pieces.push_back(piece);
+   return pieces;
+}
 
 std::string FormatString(const char* fmt, ...) {
    char buffer[1024];
@@ -23,5 +121,118 @@ std::string FormatString(const char* fmt, ...) {
       result.assign(big.data(), static_cast<size_t>(needed));
    }
    va_end(retry);
+   return result;
+}
+
+std::string FormatNumber(double x) {
+   // The digit normalisation keeps only digits, the point and the exponent;
+   // the letters of "inf" and "nan" would be lost and leave a bogus "1".
+   if (std::isnan(x)) {
+      return "nan";
+   }
+   if (std::isinf(x)) {
+      return x < 0 ? "-inf" : "inf";
+   }
+   // glibc writes exact digits at any precision ("%.30lg" of 0.1 gives 30 of
+   // them); the normalisation wants the value rounded to 17 significant
+   // digits, which is what "%.17lg" gives here.
+   return NormalizeNumberText(FormatString("%.17lg", x));
+}
+
+namespace {
+
+// Reads the decimal exponent after 'e': one '-', then one '+', then leading
+// zeros are skipped; the digits are read without overflow (a runaway exponent
+// is clamped far beyond anything a double shows).
+int ReadExponent(const std::string& text, size_t pos) {
+   bool negative = false;
+   if (pos < text.size() && text[pos] == '-') {
+      negative = true;
+      ++pos;
+   }
+   if (pos < text.size() && text[pos] == '+') {
+      ++pos;
+   }
+   while (pos < text.size() && text[pos] == '0') {
+      ++pos;
+   }
+   long value = 0;
+   while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
+      if (value < 100000000L) {
+         value = value * 10 + (text[pos] - '0');
+      }
+      ++pos;
+   }
+   return static_cast<int>(negative ? -value : value);
+}
+
+}  // namespace
+
+std::string NormalizeNumberText(const std::string& text) {
+   std::string digits;
+   int point = -1;
+   int exponent = 0;
+   bool negative = false;
+   for (size_t i = 0; i < text.size(); ++i) {
+      char c = text[i];
+      if (c >= '0' && c <= '9') {
+         digits += c;
+      } else if (c == '.') {
+         point = static_cast<int>(digits.size());
+      } else if (c == '-' && digits.empty()) {
+         negative = true;
+      } else if (c == 'e' || c == 'E') {
+         exponent = ReadExponent(text, i + 1);
+         break;
+      }
+   }
+   if (point < 0) {
+      point = static_cast<int>(digits.size());
+   }
+   // Trailing zeros go; those before the point move into the exponent.
+   while (!digits.empty() && digits.back() == '0') {
+      int index = static_cast<int>(digits.size()) - 1;
+      if (index < point) {
+         ++exponent;
+         --point;
+      }
+      digits.pop_back();
+   }
+   size_t leading = 0;
+   while (leading < digits.size() && digits[leading] == '0') {
+      ++leading;
+   }
+   digits.erase(0, leading);
+   exponent -= static_cast<int>(leading);
+   if (point > 1) {
+      exponent += point - 1;
+      point = 1;
+   }
+   if (exponent == 1 || exponent == 2) {
+      point += exponent;
+      exponent = 0;
+      if (static_cast<int>(digits.size()) < point) {
+         digits.append(static_cast<size_t>(point) - digits.size(), '0');
+      }
+   } else if (exponent == -1 || exponent == -2) {
+      digits.insert(0, static_cast<size_t>(-exponent), '0');
+      exponent = 0;
+   }
+   std::string result = AssembleNumberText(digits, point, exponent);
+   return negative ? "-" + result : result;
+}
+
+std::string AssembleNumberText(const std::string& digits, int point, int exponent) {
+   int length = static_cast<int>(digits.size());
+   std::string result;
+   int lead = point < 0 ? 0 : (point < length ? point : length);
+   result.append(digits, 0, static_cast<size_t>(lead));
+   if (point < length) {
+      result += '.';
+      result.append(digits, static_cast<size_t>(lead), std::string::npos);
+   }
+   if (exponent != 0) {
+      result += FormatString("e%i", exponent);
+   }
    return result;
 }

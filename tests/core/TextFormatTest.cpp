@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "core/TextFormat.h"
 
 TEST(FormatString, FormatsLongResultsWhole) {
@@ -7,4 +10,111 @@ TEST(FormatString, FormatsLongResultsWhole) {
    std::string result = FormatString("VariableFunction::Evaluate - %s not found in valuemap!", name.c_str());
    EXPECT_EQ(result, "VariableFunction::Evaluate - " + name + " not found in valuemap!");
    EXPECT_EQ(FormatString("%d-%s", 42, "x"), "42-x");
+}
+
+struct NumberCase {
+   double value;
+   const char* text;
+};
+
+class FormatNumberTable : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(FormatNumberTable, GivesTheConsoleTextForm) {
+   EXPECT_EQ(FormatNumber(GetParam().value), GetParam().text) << "value " << GetParam().value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+   Examples, FormatNumberTable,
+   ::testing::Values(NumberCase{0, "0"}, NumberCase{5, "5"}, NumberCase{10, "10"}, NumberCase{100, "100"},
+                     NumberCase{999, "999"}, NumberCase{1000, "1e3"}, NumberCase{1234, "1.234e3"},
+                     NumberCase{1234.5, "1.2345e3"}, NumberCase{1500, "1.5e3"}, NumberCase{4096, "4.096e3"},
+                     NumberCase{12.5, "12.5"}, NumberCase{250.75, "250.75"}, NumberCase{-2.5, "-2.5"},
+                     NumberCase{-1500, "-1.5e3"}, NumberCase{0.5, "0.5"}, NumberCase{0.0625, "0.0625"},
+                     NumberCase{0.01, "0.01"}, NumberCase{0.001, "1e-3"}, NumberCase{0.0078125, "7.8125e-3"},
+                     NumberCase{0.1, "0.10000000000000001"}, NumberCase{1.0 / 3.0, "0.33333333333333331"},
+                     NumberCase{1e20, "1e20"}, NumberCase{1e30, "1e30"}, NumberCase{-1e-300, "-1e-300"},
+                     NumberCase{std::numeric_limits<double>::infinity(), "inf"},
+                     NumberCase{-std::numeric_limits<double>::infinity(), "-inf"},
+                     NumberCase{std::numeric_limits<double>::quiet_NaN(), "nan"}));
+
+TEST(FormatNumber, NeverShowsASmallExponent) {
+   for (double x : {3.0, 31.0, 314.0, 3141.0, 0.3, 0.031, 0.0031, 7e-5, 12345678.0}) {
+      std::string text = FormatNumber(x);
+      size_t e = text.find('e');
+      if (e != std::string::npos) {
+         int exponent = std::stoi(text.substr(e + 1));
+         EXPECT_TRUE(exponent > 2 || exponent < -2) << text;
+      }
+   }
+}
+
+struct NormalizeCase {
+   const char* text;
+   const char* normal;
+};
+
+TEST(NormalizeNumberText, ReadsPrintfNotation) {
+   std::vector<NormalizeCase> cases = {
+      {"1e+030", "1e30"},        {"100000000000000000000", "1e20"}, {"0.0078125", "7.8125e-3"},
+      {"1.5e-005", "1.5e-5"},    {"-0.25", "-0.25"},                {"2.50000", "2.5"},
+      {"1e+999999999999", "1e999999999"},
+   };
+   for (const auto& c : cases) {
+      EXPECT_EQ(NormalizeNumberText(c.text), c.normal) << c.text;
+   }
+   EXPECT_EQ(AssembleNumberText("15", 1, 3), "1.5e3");
+   EXPECT_EQ(AssembleNumberText("25", 0, -3), ".25e-3");
+   EXPECT_EQ(AssembleNumberText("5", 3, 0), "5");
+}
+
+TEST(FindClosingParenthesis, SkipsNestedAndUnmatchedLeadingClose) {
+   EXPECT_EQ(FindClosingParenthesis("a)"), -1);
+   EXPECT_EQ(FindClosingParenthesis("(a)"), 2);
+   EXPECT_EQ(FindClosingParenthesis("f(g(x))+1"), 6);
+   EXPECT_EQ(FindClosingParenthesis("(("), -1);
+   EXPECT_EQ(FindClosingParenthesis(""), -1);
+}
+
+TEST(TextSearches, GiveOffsetsFromTheStart) {
+   EXPECT_EQ(ReverseFindOffset("abc", 2, 'a'), -2);
+   EXPECT_EQ(ReverseFindOffset("abc", 2, 'c'), 0);
+   EXPECT_EQ(ReverseFindOffset("abc", 2, 'z'), 1);
+   EXPECT_EQ(ReverseFindOffset("abc", -1, 'a'), 1);
+   EXPECT_EQ(FindCharOffset("a=b", 1, '='), 0);
+   EXPECT_EQ(FindCharOffset("a=b", 2, '='), -1);
+   EXPECT_EQ(FindCharOffset("a=b", 7, '='), -1);
+   EXPECT_EQ(FindStringOffset("abcabc", 1, "ca"), 1);
+   EXPECT_EQ(FindStringOffset("abcabc", 0, "cx"), -1);
+   EXPECT_EQ(FindStringOffset("abc", 2, "cd"), -1);
+}
+
+TEST(PathFunctions, FollowBackslashSeparators) {
+   EXPECT_EQ(FileNameFromPath("D:\\dir\\file.txt"), "file.txt");
+   EXPECT_EQ(FileNameFromPath("file.txt"), "file.txt");
+   EXPECT_EQ(FileNameFromPath("D:\\dir\\"), "");
+   EXPECT_EQ(FileNameFromPath("a/b"), "a/b");
+   EXPECT_EQ(FileNameFromPath(""), "");
+   EXPECT_EQ(FileExtension("D:\\my.dir\\file"), "dir\\file");
+   EXPECT_EQ(FileExtension("name."), "");
+   EXPECT_EQ(FileExtension("plot1.png"), "png");
+   EXPECT_EQ(FileExtension(""), "");
+   EXPECT_EQ(FixSlashes("C:/a/b\\c"), "C:\\a\\b\\c");
+}
+
+TEST(StripTrailingSeparator, RemovesOneSeparatorInPlace) {
+   std::string twice = "C:\\dir\\\\";
+   EXPECT_EQ(StripTrailingSeparator(twice), "C:\\dir\\");
+   EXPECT_EQ(twice, "C:\\dir\\");
+   std::string slash = "a/";
+   EXPECT_EQ(StripTrailingSeparator(slash), "a");
+   std::string empty;
+   EXPECT_EQ(StripTrailingSeparator(empty), "");
+}
+
+TEST(SplitString, KeepsEmptyPieces) {
+   using Pieces = std::list<std::string>;
+   EXPECT_EQ(SplitString("a;;b", ';'), (Pieces{"a", "", "b"}));
+   EXPECT_EQ(SplitString("", ';'), (Pieces{""}));
+   EXPECT_EQ(SplitString("a;", ';'), (Pieces{"a", ""}));
+   EXPECT_EQ(SplitString(std::string("a;b\0;c", 7), ';'), (Pieces{"a", "b"}));
 }
