@@ -167,14 +167,30 @@ bool ProgramRunner::Pump(int timeout_ms) {
 }
 
 bool ProgramRunner::WaitForOutput(const std::string& text, double seconds) {
+   return WaitUntil([&text](const std::string& output) { return output.find(text) != std::string::npos; },
+                    seconds);
+}
+
+bool ProgramRunner::WaitUntil(const std::function<bool(const std::string&)>& done, double seconds) {
    Clock::time_point start = Clock::now();
-   while (out.find(text) == std::string::npos) {
+   while (!done(out)) {
       if (SecondsSince(start) > seconds) {
          return false;
       }
-      if (!Pump(50) && out.find(text) == std::string::npos) {
-         return false;
+      if (!Pump(50)) {
+         return done(out);
       }
+   }
+   return true;
+}
+
+bool ProgramRunner::Running() {
+   if (pid <= 0 || exited) {
+      return false;
+   }
+   if (waitpid(pid, &status, WNOHANG) == pid) {
+      exited = true;
+      return false;
    }
    return true;
 }

@@ -1,6 +1,7 @@
 #ifndef TESTS_SUPPORT_PROGRAMRUNNER_H
 #define TESTS_SUPPORT_PROGRAMRUNNER_H
 
+#include <functional>
 #include <string>
 #include <sys/types.h>
 
@@ -38,6 +39,11 @@ public:
    // Waits until standard output, read from its start, contains text. False
    // when the time runs out or the program ends without writing it.
    bool WaitForOutput(const std::string& text, double seconds);
+   // Waits until done(standard output so far) holds; false on timeout or
+   // when the program ends first.
+   bool WaitUntil(const std::function<bool(const std::string&)>& done, double seconds);
+   // Whether the program is still running.
+   bool Running();
 
    // Closes standard input, waits up to seconds for the program to end and
    // kills it when it does not.
