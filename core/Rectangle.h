@@ -48,6 +48,44 @@ public:
    int Containment(const Rectangle& other) const;
    std::list<Rectangle> Merge(const Rectangle& other) const;
 
+   // Frames, outlines, button faces and arrows (core/Drawing.cpp). Colours
+   // are packed pixel values for bmp.
+   void DrawInnerFrame(BITMAP* bmp, int thickness, int color) const;
+   void RoundedFill(BITMAP* bmp, int radius, int color) const;
+   void RoundedOutline(BITMAP* bmp, int radius, int color) const;
+   // Every second border pixel; alternating phase makes the dots march.
+   void DottedOutline(BITMAP* bmp, int color, bool phase) const;
+   void DrawRectButtonUp(BITMAP* bmp, int face, int shadow) const;
+   void DrawRectButtonDown(BITMAP* bmp, int face, int shadow) const;
+   void DrawCircleButtonUp(BITMAP* bmp, int radius, int face, int shadow) const;
+   void DrawCircleButtonDown(BITMAP* bmp, int radius, int face, int shadow) const;
+   void DrawRoundedButtonUp(BITMAP* bmp, int corner_radius, int face, int shadow) const;
+   void DrawRoundedButtonDown(BITMAP* bmp, int corner_radius, int face, int shadow) const;
+   void DrawEllipseButtonUp(BITMAP* bmp, int face, int shadow) const;
+   void DrawEllipseButtonDown(BITMAP* bmp, int face, int shadow) const;
+   void DrawUpArrow(BITMAP* bmp, int bg, int outline, int fill) const;
+   void DrawRightArrow(BITMAP* bmp, int bg, int outline, int fill) const;
+   void DrawDownArrow(BITMAP* bmp, int bg, int outline, int fill) const;
+   void DrawLeftArrow(BITMAP* bmp, int bg, int outline, int fill) const;
+
+   // Gradients (core/Gradients.cpp). The plain forms decode and pack at the
+   // target bitmap's depth; the RGBA forms read 32-bit pixels and carry alpha;
+   // the masked forms recolour only pixels that are not the mask colour.
+   void GradientLeftRight(BITMAP* bmp, int left, int right) const;
+   void GradientRightLeft(BITMAP* bmp, int right, int left) const;
+   void GradientTopBottom(BITMAP* bmp, int top, int bottom) const;
+   void GradientBottomTop(BITMAP* bmp, int bottom, int top) const;
+   void GradientOutIn(BITMAP* bmp, int outer, int inner) const;
+   void GradientInOut(BITMAP* bmp, int inner, int outer) const;
+   // A negative thickness draws the frame outside the rectangle.
+   void GradientFrame(BITMAP* bmp, int thickness, int outer, int inner) const;
+   void GradientLeftRightRGBA(BITMAP* bmp, int left, int right) const;
+   void GradientTopBottomRGBA(BITMAP* bmp, int top, int bottom) const;
+   void GradientOutInRGBA(BITMAP* bmp, int outer, int inner) const;
+   void MaskedGradientLeftRight(BITMAP* bmp, int c1, int c2) const;
+   void MaskedGradientTopBottom(BITMAP* bmp, int c1, int c2) const;
+   void MaskedGradientOutIn(BITMAP* bmp, int c1, int c2) const;
+
 private:
    void UpdateEdges();
 };

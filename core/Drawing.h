@@ -1,0 +1,21 @@
+#ifndef CORE_DRAWING_H
+#define CORE_DRAWING_H
+
+#include "core/Rectangle.h"
+
+// The styled drawing members of Rectangle live in core/Drawing.cpp; these are
+// the free companions.
+
+void TriangleOutline(BITMAP* bmp, int x1, int y1, int x2, int y2, int x3, int y3, int color);
+
+// Calls proc(bmp, px, py, d) for every pixel of the circle Allegro draws for
+// that radius around (x, y), plus the pixels that keep concentric circles of
+// consecutive radii free of holes.
+void DoCircleNoGaps(BITMAP* bmp, int x, int y, int radius, int d,
+                    void (*proc)(BITMAP* bmp, int px, int py, int d));
+
+// Fills the ring between two concentric circles (the circles Allegro draws
+// for those radii) with horizontal spans. Nothing when r_in > r_out.
+void RingFill(BITMAP* bmp, int x, int y, int r_in, int r_out, int color);
+
+#endif

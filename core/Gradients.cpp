@@ -1,0 +1,292 @@
+#include "core/Gradients.h"
+
+#include <algorithm>
+
+#include <allegro.h>
+
+#include "core/ColorDepth.h"
+#include "core/Drawing.h"
+
+namespace {
+
+// Channels of one colour as doubles, stepped once per line so rounding
+// accumulates as repeated addition; packed by truncation.
+struct ChannelRun {
+   double value[4];
+   double step[4];
+
+   ChannelRun(const int start[4], const int end[4], int lines) {
+      for (int c = 0; c < 4; ++c) {
+         value[c] = start[c];
+         step[c] = lines > 1 ? static_cast<double>(end[c] - start[c]) / (lines - 1) : 0.0;
+      }
+   }
+   void Advance() {
+      for (int c = 0; c < 4; ++c) {
+         value[c] += step[c];
+      }
+   }
+   int Channel(int c) const { return static_cast<int>(value[c]); }
+};
+
+// Decodes and packs at one bitmap's depth.
+struct DepthCodec {
+   int index;
+
+   explicit DepthCodec(BITMAP* bmp) : index(ColorDepthIndex(bitmap_color_depth(bmp))) {}
+
+   bool Valid() const { return index < NUM_COLOR_DEPTHS; }
+   void Decode(int color, int out[4]) const {
+      out[0] = depth_function_table.getr[index](color);
+      out[1] = depth_function_table.getg[index](color);
+      out[2] = depth_function_table.getb[index](color);
+      out[3] = 0;
+   }
+   int Pack(const ChannelRun& run) const {
+      return depth_function_table.makecol[index](run.Channel(0), run.Channel(1), run.Channel(2));
+   }
+   // The colour at position k of d steps between two decoded colours.
+   int PackAt(const int start[4], const int end[4], int k, int d) const {
+      int ch[3];
+      for (int c = 0; c < 3; ++c) {
+         ch[c] = static_cast<int>(start[c] + static_cast<double>(k) * (end[c] - start[c]) / d);
+      }
+      return depth_function_table.makecol[index](ch[0], ch[1], ch[2]);
+   }
+};
+
+void Decode32(int color, int out[4]) {
+   out[0] = (color >> _rgb_r_shift_32) & 0xFF;
+   out[1] = (color >> _rgb_g_shift_32) & 0xFF;
+   out[2] = (color >> _rgb_b_shift_32) & 0xFF;
+   out[3] = (color >> _rgb_a_shift_32) & 0xFF;
+}
+
+int Pack32(const ChannelRun& run) {
+   return makeacol(run.Channel(0), run.Channel(1), run.Channel(2), run.Channel(3));
+}
+
+enum class Lines { Columns, Rows, Rings };
+
+int LineCount(const Rectangle& r, Lines lines) {
+   switch (lines) {
+      case Lines::Columns: return r.w;
+      case Lines::Rows: return r.h;
+      case Lines::Rings: return (std::min(r.w, r.h) + 1) / 2;
+   }
+   return 0;
+}
+
+void DrawLine(BITMAP* bmp, const Rectangle& r, Lines lines, int k, int color) {
+   switch (lines) {
+      case Lines::Columns: vline(bmp, r.x + k, r.y, r.bry, color); break;
+      case Lines::Rows: hline(bmp, r.x, r.y + k, r.brx, color); break;
+      case Lines::Rings: rect(bmp, r.x + k, r.y + k, r.brx - k, r.bry - k, color); break;
+   }
+}
+
+// n lines from c1 to c2 at the bitmap's depth (n = 1: c1 itself).
+void PlainGradient(BITMAP* bmp, const Rectangle& r, Lines lines, int n, int c1, int c2) {
+   if (n == 1) {
+      DrawLine(bmp, r, lines, 0, c1);
+      return;
+   }
+   DepthCodec codec(bmp);
+   if (!codec.Valid() || n < 1) {
+      return;
+   }
+   int start[4], end[4];
+   codec.Decode(c1, start);
+   codec.Decode(c2, end);
+   ChannelRun run(start, end, n);
+   for (int k = 0; k < n; ++k) {
+      DrawLine(bmp, r, lines, k, codec.Pack(run));
+      run.Advance();
+   }
+}
+
+void RgbaGradient(BITMAP* bmp, const Rectangle& r, Lines lines, int c1, int c2) {
+   int n = LineCount(r, lines);
+   if (n == 1) {
+      DrawLine(bmp, r, lines, 0, c1);
+      return;
+   }
+   int start[4], end[4];
+   Decode32(c1, start);
+   Decode32(c2, end);
+   ChannelRun run(start, end, n);
+   for (int k = 0; k < n; ++k) {
+      DrawLine(bmp, r, lines, k, Pack32(run));
+      run.Advance();
+   }
+}
+
+// Recolours the pixels of the rectangle that are not the mask colour, through
+// the driver's own pixel access; color_at(px, py) gives the new colour.
+template <typename ColorAt>
+void RecolorUnmasked(BITMAP* bmp, int left, int top, int right, int bottom, ColorAt color_at) {
+   int mask = bitmap_mask_color(bmp);
+   for (int py = top; py <= bottom; ++py) {
+      for (int px = left; px <= right; ++px) {
+         if (bmp->vtable->getpixel(bmp, px, py) != mask) {
+            bmp->vtable->putpixel(bmp, px, py, color_at(px, py));
+         }
+      }
+   }
+}
+
+// Brackets driver access; memory bitmaps have no acquire.
+struct Acquired {
+   BITMAP* bmp;
+   explicit Acquired(BITMAP* b) : bmp(b) {
+      if (bmp->vtable->acquire) bmp->vtable->acquire(bmp);
+   }
+   ~Acquired() {
+      if (bmp->vtable->release) bmp->vtable->release(bmp);
+   }
+};
+
+}  // namespace
+
+void Rectangle::GradientLeftRight(BITMAP* bmp, int left, int right) const {
+   PlainGradient(bmp, *this, Lines::Columns, w, left, right);
+}
+
+void Rectangle::GradientRightLeft(BITMAP* bmp, int right, int left) const {
+   GradientLeftRight(bmp, left, right);
+}
+
+void Rectangle::GradientTopBottom(BITMAP* bmp, int top, int bottom) const {
+   PlainGradient(bmp, *this, Lines::Rows, h, top, bottom);
+}
+
+void Rectangle::GradientBottomTop(BITMAP* bmp, int bottom, int top) const {
+   GradientTopBottom(bmp, top, bottom);
+}
+
+void Rectangle::GradientOutIn(BITMAP* bmp, int outer, int inner) const {
+   PlainGradient(bmp, *this, Lines::Rings, LineCount(*this, Lines::Rings), outer, inner);
+}
+
+void Rectangle::GradientInOut(BITMAP* bmp, int inner, int outer) const {
+   GradientOutIn(bmp, outer, inner);
+}
+
+void Rectangle::GradientFrame(BITMAP* bmp, int thickness, int outer, int inner) const {
+   if (thickness < 0) {
+      int grow = -thickness - 1;
+      Rectangle(x - grow, y - grow, w + 2 * grow, h + 2 * grow).GradientFrame(bmp, -thickness, inner, outer);
+      return;
+   }
+   PlainGradient(bmp, *this, Lines::Rings, thickness, outer, inner);
+}
+
+void Rectangle::GradientLeftRightRGBA(BITMAP* bmp, int left, int right) const {
+   RgbaGradient(bmp, *this, Lines::Columns, left, right);
+}
+
+void Rectangle::GradientTopBottomRGBA(BITMAP* bmp, int top, int bottom) const {
+   RgbaGradient(bmp, *this, Lines::Rows, top, bottom);
+}
+
+void Rectangle::GradientOutInRGBA(BITMAP* bmp, int outer, int inner) const {
+   RgbaGradient(bmp, *this, Lines::Rings, outer, inner);
+}
+
+void Rectangle::MaskedGradientLeftRight(BITMAP* bmp, int c1, int c2) const {
+   DepthCodec codec(bmp);
+   if (!codec.Valid()) {
+      return;
+   }
+   int start[4], end[4];
+   codec.Decode(c1, start);
+   codec.Decode(c2, end);
+   int d = w == 1 ? 1 : w - 1;
+   Acquired lock(bmp);
+   RecolorUnmasked(bmp, x, y, brx, bry, [&](int px, int) { return codec.PackAt(start, end, px - x, d); });
+}
+
+void Rectangle::MaskedGradientTopBottom(BITMAP* bmp, int c1, int c2) const {
+   DepthCodec codec(bmp);
+   if (!codec.Valid()) {
+      return;
+   }
+   int start[4], end[4];
+   codec.Decode(c1, start);
+   codec.Decode(c2, end);
+   int d = h < 2 ? 1 : h - 1;
+   Acquired lock(bmp);
+   for (int py = y; py <= bry; ++py) {
+      int color = codec.PackAt(start, end, py - y, d);
+      RecolorUnmasked(bmp, x, py, brx, py, [color](int, int) { return color; });
+   }
+}
+
+void Rectangle::MaskedGradientOutIn(BITMAP* bmp, int c1, int c2) const {
+   DepthCodec codec(bmp);
+   if (!codec.Valid()) {
+      return;
+   }
+   int start[4], end[4];
+   codec.Decode(c1, start);
+   codec.Decode(c2, end);
+   int n = (std::min(w, h) + 1) / 2;
+   int d = std::max(n - 1, 1);
+   Acquired lock(bmp);
+   for (int k = 0; k < n; ++k) {
+      int color = codec.PackAt(start, end, k, d);
+      auto same = [color](int, int) { return color; };
+      int left = x + k, top = y + k, right = brx - k, bottom = bry - k;
+      RecolorUnmasked(bmp, left, top, right, top, same);
+      RecolorUnmasked(bmp, left, bottom, right, bottom, same);
+      RecolorUnmasked(bmp, left, top, left, bottom, same);
+      RecolorUnmasked(bmp, right, top, right, bottom, same);
+   }
+}
+
+void DrawGradientLeftRight(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2) {
+   Rectangle(x, y, w, h).GradientLeftRight(bmp, c1, c2);
+}
+
+void DrawGradientRightLeft(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2) {
+   Rectangle(x, y, w, h).GradientRightLeft(bmp, c1, c2);
+}
+
+void DrawGradientTopBottom(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2) {
+   Rectangle(x, y, w, h).GradientTopBottom(bmp, c1, c2);
+}
+
+void DrawGradientBottomTop(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2) {
+   Rectangle(x, y, w, h).GradientBottomTop(bmp, c1, c2);
+}
+
+void DrawGradientOutIn(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2) {
+   Rectangle(x, y, w, h).GradientOutIn(bmp, c1, c2);
+}
+
+void DrawGradientInOut(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2) {
+   Rectangle(x, y, w, h).GradientInOut(bmp, c1, c2);
+}
+
+void DrawGradientFrame(BITMAP* bmp, int x, int y, int w, int h, int thickness, int c1, int c2) {
+   Rectangle(x, y, w, h).GradientFrame(bmp, thickness, c1, c2);
+}
+
+void GradientRing(BITMAP* bmp, int x, int y, int r1, int r2, int c1, int c2) {
+   if (r1 > r2) {
+      return;
+   }
+   int index = ColorDepthIndex(bitmap_color_depth(bmp));
+   if (index >= NUM_COLOR_DEPTHS) {
+      return;
+   }
+   MakeColFunc makecol_at_depth = depth_function_table.makecol[index];
+   const int start[4] = {getr(c1), getg(c1), getb(c1), 0};
+   const int end[4] = {getr(c2), getg(c2), getb(c2), 0};
+   ChannelRun run(start, end, r2 - r1 + 1);
+   for (int radius = r1; radius <= r2; ++radius) {
+      int color = makecol_at_depth(run.Channel(0), run.Channel(1), run.Channel(2));
+      DoCircleNoGaps(bmp, x, y, radius, color, bmp->vtable->putpixel);
+      run.Advance();
+   }
+}

@@ -1,0 +1,23 @@
+#ifndef CORE_GRADIENTS_H
+#define CORE_GRADIENTS_H
+
+#include "core/Rectangle.h"
+
+// The gradient members of Rectangle live in core/Gradients.cpp; these free
+// forms build the rectangle (x, y, w, h) and call the member of the same name
+// without the leading Draw.
+void DrawGradientLeftRight(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
+void DrawGradientRightLeft(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
+void DrawGradientTopBottom(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
+void DrawGradientBottomTop(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
+void DrawGradientOutIn(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
+void DrawGradientInOut(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
+void DrawGradientFrame(BITMAP* bmp, int x, int y, int w, int h, int thickness, int c1, int c2);
+
+// Concentric circles of radius r1 .. r2 around (x, y) without holes between
+// them, coloured from c1 (radius r1) to c2 (radius r2). The end colours are
+// decoded at Allegro's current colour depth, each circle is packed at the
+// bitmap's depth. Nothing when r1 > r2.
+void GradientRing(BITMAP* bmp, int x, int y, int r1, int r2, int c1, int c2);
+
+#endif
