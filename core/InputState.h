@@ -1,0 +1,106 @@
+#ifndef CORE_INPUTSTATE_H
+#define CORE_INPUTSTATE_H
+
+#include <allegro.h>
+
+// Per-frame snapshot of Allegro's keyboard and mouse. Allegro's input thread
+// writes key[] and the mouse variables at any time; UpdateInputState copies
+// them once per frame and everything else reads only that copy. Main thread
+// only.
+
+// Key codes 0 to 126 are Allegro's; 127 to 139 are combinations computed
+// from the modifier keys.
+enum {
+   NUM_KEY_CODES = 127,
+   KEY_ANY_SHIFT = 127,
+   KEY_ANY_CTRL = 128,
+   KEY_ANY_ALT = 129,
+   KEY_NO_SHIFT = 130,
+   KEY_NO_CTRL = 131,
+   KEY_NO_ALT = 132,
+   KEY_NO_MOD = 133,
+   KEY_ONLY_SHIFT = 134,
+   KEY_ONLY_CTRL = 135,
+   KEY_ONLY_ALT = 136,
+   KEY_ONLY_SHIFT_CTRL = 137,
+   KEY_ONLY_SHIFT_ALT = 138,
+   KEY_ONLY_CTRL_ALT = 139,
+   NUM_KEY_STATES = 140
+};
+
+// State bits of a key, key combination or mouse button.
+enum {
+   PRESS_FLAG = 0x1,
+   RELEASE_FLAG = 0x2,
+   HELD_FLAG = 0x4,
+   OPEN_FLAG = 0x8,
+   DOUBLE_CLICK_FLAG = 0x10
+};
+
+enum { NUM_MOUSE_BUTTONS = 8, KEY_QUEUE_SIZE = 60 };
+
+// Keyboard state.
+extern unsigned char key_states[NUM_KEY_STATES];
+extern bool key_previous[NUM_KEY_CODES];
+extern double key_since_press[NUM_KEY_CODES];
+extern double key_held_time[NUM_KEY_CODES];
+extern double key_double_click_time;
+extern int key_press_queue[KEY_QUEUE_SIZE];
+extern int key_release_queue[KEY_QUEUE_SIZE];
+extern int key_press_count;
+extern int key_release_count;
+
+// Mouse state: copies of Allegro's variables at the last update, and the
+// copies of the update before.
+extern int mouse_state_pos, mouse_state_z, mouse_state_w, mouse_state_buttons;
+extern int mouse_state_prev_pos, mouse_state_prev_z, mouse_state_prev_w, mouse_state_prev_buttons;
+extern int mouse_state_x, mouse_state_y;
+extern int mouse_state_prev_x, mouse_state_prev_y;
+extern int mouse_state_up, mouse_state_prev_up;
+extern int mouse_delta_x, mouse_delta_y, mouse_delta_z, mouse_delta_w;
+extern int mouse_press_bits, mouse_release_bits, mouse_held_bits, mouse_open_bits;
+extern int mouse_double_click_bits;
+extern double mouse_since_press[NUM_MOUSE_BUTTONS];
+extern double mouse_held_time[NUM_MOUSE_BUTTONS];
+extern double mouse_double_click_time;
+
+void ResetInputState();
+void UpdateInputState(double dt);
+
+void ResetKeyStates();
+// Takes one snapshot of key[] and uses it both for the edges and as the
+// previous state of the next frame, so a key that changes mid-update still
+// gets its edge in the next frame.
+void UpdateKeyStates(double dt);
+void ComputeKeyStates(double dt);
+void StoreKeyStates();
+
+void ResetMouseButtonTimers();
+void UpdateMouseButtons(double dt);
+
+bool AnyKeyPress();
+bool AnyKeyRelease();
+bool AnyKeyHeld();
+bool AnyInputPress();
+bool AnyInputRelease();
+bool AnyInputHeld();
+
+void PushKeyPress(int code);
+void PushKeyRelease(int code);
+int KeyPressCount();
+int KeyReleaseCount();
+int PeekKeyPress();     // 0 when empty
+int PeekKeyRelease();
+void PopKeyPress();
+void PopKeyRelease();
+int ReadKeyPress();
+int ReadKeyRelease();
+void ClearKeyQueues();
+void ClearKeyPressQueue();
+void ClearKeyReleaseQueue();
+
+const char* KeyName(int code);              // "Invalid Keycode" outside 0..139
+const char* MouseButtonName(int button);    // "Invalid Mouse Button" outside 0..7
+const char* JoystickButtonName(int button);
+
+#endif

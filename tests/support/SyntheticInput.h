@@ -1,0 +1,29 @@
+#ifndef TESTS_SUPPORT_SYNTHETICINPUT_H
+#define TESTS_SUPPORT_SYNTHETICINPUT_H
+
+#include <initializer_list>
+
+// Drives the per-frame input state without any device: writes Allegro's
+// key[] and mouse globals (nothing overwrites them while no keyboard or mouse
+// driver is installed) and steps UpdateInputState.
+namespace synthetic {
+
+// All keys up, mouse at (0, 0) with no buttons and wheels at 0; the input
+// state as after an update that saw all that, then ResetInputState.
+void ResetInput();
+
+void SetKey(int code, bool down);
+void SetKeys(std::initializer_list<int> codes, bool down);
+void SetMouse(int x, int y, int buttons = 0, int z = 0, int w = 0);
+void SetMouseButtons(int buttons);
+
+// One frame: UpdateInputState(dt).
+void Step(double dt = 1.0 / 60.0);
+
+// Helpers for whole gestures, each one frame per change.
+void TapKey(int code, double dt = 1.0 / 60.0);    // press frame, release frame
+void ClickMouse(int button, double dt = 1.0 / 60.0);
+
+}  // namespace synthetic
+
+#endif
