@@ -1,0 +1,171 @@
+#include "engine/BuiltinFunctions.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/BinaryFunction.h"
+#include "engine/UnaryFunction.h"
+
+namespace {
+
+template <class Node>
+FunctionBase* MakeUnary(FunctionBase* child) {
+   return new Node(child);
+}
+
+template <class Node>
+FunctionBase* MakeBinary(FunctionBase* left, FunctionBase* right) {
+   return new Node(left, right);
+}
+
+// Every comparison below is an IEEE comparison: false when a NaN takes part,
+// so a NaN operand passes the domain tests and comes out as the value.
+
+bool Never(double) {
+   return false;
+}
+bool OutsideUnitRange(double v) {
+   return v < -1.0 || v > 1.0;
+}
+bool Negative(double v) {
+   return v < 0.0;
+}
+bool NotPositive(double v) {
+   return v <= 0.0;
+}
+
+double Negate(double v) {
+   return -v;
+}
+double Ceil(double v) {
+   return std::ceil(v);
+}
+double Floor(double v) {
+   return std::floor(v);
+}
+double Sine(double v) {
+   return std::sin(v);
+}
+double Cosine(double v) {
+   return std::cos(v);
+}
+double Tangent(double v) {
+   return std::tan(v);
+}
+double ArcSine(double v) {
+   return std::asin(v);
+}
+double ArcCosine(double v) {
+   return std::acos(v);
+}
+double ArcTangent(double v) {
+   return std::atan(v);
+}
+double SquareRoot(double v) {
+   return std::sqrt(v);
+}
+double AbsoluteValue(double v) {
+   return std::fabs(v);
+}
+double Logarithm10(double v) {
+   return std::log10(v);
+}
+double NaturalLogarithm(double v) {
+   return std::log(v);
+}
+
+bool NeverBoth(double, double) {
+   return false;
+}
+bool ZeroDivisor(double, double r) {
+   return r == 0.0;
+}
+// A negative base needs a whole exponent that fits a 32-bit int; a NaN or a
+// whole exponent beyond that range counts as not whole.
+bool PowerUndefined(double l, double r) {
+   if (l == 0.0 && r <= 0.0) {
+      return true;
+   }
+   if (l < 0.0) {
+      bool representable = r > -2147483649.0 && r < 2147483648.0;
+      return !representable || static_cast<double>(static_cast<int>(r)) != r;
+   }
+   return false;
+}
+bool BaseLogarithmUndefined(double l, double r) {
+   return l <= 0.0 || r <= 0.0 || std::log10(r) == 0.0;
+}
+
+double Add(double l, double r) {
+   return l + r;
+}
+double Subtract(double l, double r) {
+   return l - r;
+}
+double Multiply(double l, double r) {
+   return l * r;
+}
+double Divide(double l, double r) {
+   return l / r;
+}
+double Modulus(double l, double r) {
+   return std::fmod(l, r);
+}
+double Power(double l, double r) {
+   return std::pow(l, r);
+}
+double ArcTangent2(double l, double r) {
+   return std::atan2(l, r);
+}
+double BaseLogarithm(double l, double r) {
+   return std::log10(l) / std::log10(r);
+}
+
+}  // namespace
+
+const UnaryOperation unary_operations[UNARY_KIND_COUNT] = {
+   // call name  text name  value             undefined when    node
+   {nullptr, "-", Negate, Never, MakeUnary<NegateFunction>},
+   {"ceil", "ceil", Ceil, Never, MakeUnary<CeilFunction>},
+   {"floor", "floor", Floor, Never, MakeUnary<FloorFunction>},
+   {"sin", "sin", Sine, Never, MakeUnary<SineFunction>},
+   {"cos", "cos", Cosine, Never, MakeUnary<CosineFunction>},
+   {"tan", "tan", Tangent, Never, MakeUnary<TangentFunction>},
+   {"asin", "asin", ArcSine, OutsideUnitRange, MakeUnary<ArcSineFunction>},
+   {"acos", "acos", ArcCosine, OutsideUnitRange, MakeUnary<ArcCosineFunction>},
+   {"atan", "atan", ArcTangent, Never, MakeUnary<ArcTangentFunction>},
+   {"sqrt", "sqrt", SquareRoot, Negative, MakeUnary<SquareRootFunction>},
+   {"fabs", "fabs", AbsoluteValue, Never, MakeUnary<AbsoluteValueFunction>},
+   {"log", "log10", Logarithm10, NotPositive, MakeUnary<Logarithm10Function>},
+   {"ln", "ln", NaturalLogarithm, NotPositive, MakeUnary<NaturalLogarithmFunction>},
+};
+
+const BinaryOperation binary_operations[BINARY_KIND_COUNT] = {
+   // call name  infix  wrap l  wrap r  needs () value  undefined when  node
+   {nullptr, " + ", false, false, true, Add, NeverBoth, MakeBinary<AddFunction>},
+   {nullptr, " - ", false, true, true, Subtract, NeverBoth, MakeBinary<SubtractFunction>},
+   {nullptr, " * ", true, true, false, Multiply, NeverBoth, MakeBinary<MultiplyFunction>},
+   {nullptr, " / ", true, true, true, Divide, ZeroDivisor, MakeBinary<DivideFunction>},
+   {"fmod", nullptr, false, false, false, Modulus, ZeroDivisor, MakeBinary<ModulusFunction>},
+   {"pow", " ^ ", true, true, false, Power, PowerUndefined, MakeBinary<PowerFunction>},
+   {"atan2", nullptr, false, false, false, ArcTangent2, NeverBoth, MakeBinary<ArcTangent2Function>},
+   {"logb", nullptr, false, false, false, BaseLogarithm, BaseLogarithmUndefined, MakeBinary<BaseLogarithmFunction>},
+};
+
+const UnaryOperation* FindUnaryOperation(const char* name) {
+   for (const UnaryOperation& operation : unary_operations) {
+      if (operation.call_name != nullptr && strcmp(operation.call_name, name) == 0) {
+         return &operation;
+      }
+   }
+   return nullptr;
+}
+
+const BinaryOperation* FindBinaryOperation(const char* name) {
+   for (const BinaryOperation& operation : binary_operations) {
+      if (operation.call_name != nullptr && strcmp(operation.call_name, name) == 0) {
+         return &operation;
+      }
+   }
+   return nullptr;
+}

@@ -1,0 +1,68 @@
+#ifndef ENGINE_BUILTINFUNCTIONS_H
+#define ENGINE_BUILTINFUNCTIONS_H
+
+class FunctionBase;
+
+// The operations of the expression language in two tables, one per number
+// of operands: how each is called, how it prints, its value and its domain
+// rule. The node classes and the parser walk these tables; nothing else
+// names an operation.
+
+enum UnaryKind {
+   UNARY_NEGATE,
+   UNARY_CEIL,
+   UNARY_FLOOR,
+   UNARY_SINE,
+   UNARY_COSINE,
+   UNARY_TANGENT,
+   UNARY_ARC_SINE,
+   UNARY_ARC_COSINE,
+   UNARY_ARC_TANGENT,
+   UNARY_SQUARE_ROOT,
+   UNARY_ABSOLUTE_VALUE,
+   UNARY_LOGARITHM_10,
+   UNARY_NATURAL_LOGARITHM,
+   UNARY_KIND_COUNT
+};
+
+struct UnaryOperation {
+   const char* call_name;  // the name an expression calls it by; null for the negation
+   const char* text_name;  // the name its text form shows
+   double (*value)(double v);
+   bool (*undefined)(double v);  // true outside the domain
+   FunctionBase* (*make)(FunctionBase* child);
+};
+
+extern const UnaryOperation unary_operations[UNARY_KIND_COUNT];
+
+enum BinaryKind {
+   BINARY_ADD,
+   BINARY_SUBTRACT,
+   BINARY_MULTIPLY,
+   BINARY_DIVIDE,
+   BINARY_MODULUS,
+   BINARY_POWER,
+   BINARY_ARC_TANGENT_2,
+   BINARY_BASE_LOGARITHM,
+   BINARY_KIND_COUNT
+};
+
+struct BinaryOperation {
+   const char* call_name;  // the name of its two-argument call form; null for + - * /
+   const char* infix;      // " + " etc.; null when it prints as a call "name(l , r)"
+   bool wrap_left;         // an operand that asks for parentheses gets them
+   bool wrap_right;
+   bool needs_parentheses;  // as the operand of an infix operator or a negation
+   double (*value)(double l, double r);
+   bool (*undefined)(double l, double r);  // true outside the domain
+   FunctionBase* (*make)(FunctionBase* left, FunctionBase* right);
+};
+
+extern const BinaryOperation binary_operations[BINARY_KIND_COUNT];
+
+// The operation an expression calls by name with one or two arguments; null
+// when no built-in of that arity has the name.
+const UnaryOperation* FindUnaryOperation(const char* name);
+const BinaryOperation* FindBinaryOperation(const char* name);
+
+#endif

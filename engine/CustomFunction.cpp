@@ -1,0 +1,483 @@
+#include "engine/CustomFunction.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "core/TalvenError.h"
+#include "core/TextFormat.h"
+#include "engine/BinaryFunction.h"
+#include "engine/ConstantFunction.h"
+#include "engine/Function.h"
+#include "engine/UnaryFunction.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& message) {
+   // Making the error writes its one log line.
+   throw TalvenError(message);
+}
+
+bool IsLetter(char c) {
+   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsNameStart(char c) {
+   return IsLetter(c) || c == '_';
+}
+
+bool IsNameChar(char c) {
+   return IsNameStart(c) || (c >= '0' && c <= '9');
+}
+
+bool IsSpace(char c) {
+   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+char At(const std::string& s, size_t i) {
+   return i < s.size() ? s[i] : '\0';
+}
+
+// Length of the letters and '_' at pos, and of the letters, digits and '_'
+// that follow them. Names are read whole, however long.
+size_t ReadNameStart(const std::string& s, size_t pos) {
+   size_t end = pos;
+   while (end < s.size() && IsNameStart(s[end])) {
+      ++end;
+   }
+   return end - pos;
+}
+
+size_t ReadNameRest(const std::string& s, size_t pos) {
+   size_t end = pos;
+   while (end < s.size() && IsNameChar(s[end])) {
+      ++end;
+   }
+   return end - pos;
+}
+
+// Names of the definitions whose bodies are being copied right now, innermost
+// last. Copying a call node copies its definition's current body, whose call
+// nodes copy theirs in turn; a name met twice on this chain would repeat for
+// ever and overflow the stack.
+std::vector<std::string> bodies_being_copied;
+
+struct BodyCopyGuard {
+   explicit BodyCopyGuard(const std::string& name) {
+      bodies_being_copied.push_back(name);
+   }
+   ~BodyCopyGuard() {
+      bodies_being_copied.pop_back();
+   }
+};
+
+// Names of every user function called in the tree (call arguments included,
+// the private body copies of call nodes not: copying never reads those).
+void CollectCalledNames(FunctionBase* node, std::set<std::string>& names) {
+   if (node == nullptr) {
+      return;
+   }
+   if (CustomFunction* call = dynamic_cast<CustomFunction*>(node)) {
+      names.insert(call->name);
+      for (FunctionBase* argument : call->arguments) {
+         CollectCalledNames(argument, names);
+      }
+   } else if (Function* function = dynamic_cast<Function*>(node)) {
+      CollectCalledNames(function->root, names);
+   } else if (UnaryFunction* unary = dynamic_cast<UnaryFunction*>(node)) {
+      CollectCalledNames(unary->child, names);
+   } else if (BinaryFunction* binary = dynamic_cast<BinaryFunction*>(node)) {
+      CollectCalledNames(binary->left, names);
+      CollectCalledNames(binary->right, names);
+   }
+}
+
+std::set<std::string> UnionOfInputs(const std::vector<FunctionBase*>& nodes) {
+   std::set<std::string> names;
+   for (FunctionBase* node : nodes) {
+      if (node != nullptr) {
+         names.insert(node->inputs.begin(), node->inputs.end());
+      }
+   }
+   return names;
+}
+
+}  // namespace
+
+CustomFunction::CustomFunction(const std::string& definition_line)
+    : body(nullptr), registered(true), held_by_tree(false) {
+   try {
+      Parse(definition_line);
+   } catch (...) {
+      // Nothing was registered: the set and any older definition stay.
+      Clear();
+      throw;
+   }
+}
+
+CustomFunction::CustomFunction(const std::string& call_name, const std::vector<FunctionBase*>& call_arguments,
+                               bool clone)
+    : body(nullptr), registered(false), held_by_tree(false) {
+   std::map<std::string, CustomFunction*>::iterator it = user_function_set.find(call_name);
+   if (it == user_function_set.end()) {
+      Fail(FormatString("CustomFunction::CustomFunction - %s not found in user function set!\n", call_name.c_str()));
+   }
+   CustomFunction* called = it->second;
+   name = call_name;
+   if (called->num_args != static_cast<int>(call_arguments.size())) {
+      Fail(FormatString("CustomFunction::CustomFunction - %s function takes %u arguments, but was passed %u arguments!",
+                        name.c_str(), static_cast<unsigned>(called->num_args),
+                        static_cast<unsigned>(call_arguments.size())));
+   }
+   definition = called->definition;
+   parameters = called->parameters;
+   // Everything that may fail is made first; the given arguments are taken
+   // over only once the node is sure to be made.
+   std::vector<std::unique_ptr<FunctionBase>> copies;
+   if (clone) {
+      for (FunctionBase* argument : call_arguments) {
+         copies.emplace_back(argument->Clone());
+      }
+   }
+   if (std::find(bodies_being_copied.begin(), bodies_being_copied.end(), name) != bodies_being_copied.end()) {
+      Fail(FormatString("CustomFunction::CustomFunction - %s calls itself through its own definition!\n",
+                        name.c_str()));
+   }
+   std::unique_ptr<FunctionBase> body_copy;
+   {
+      BodyCopyGuard guard(name);
+      body_copy.reset(called->body->Clone());
+   }
+   if (!parameters.empty()) {
+      for (const std::string& input : body_copy->inputs) {
+         if (std::find(parameters.begin(), parameters.end(), input) == parameters.end()) {
+            Fail(FormatString("CustomFunction::CustomFunction - %s input variable not found in function parameters. "
+                              "The function would fail if called!\n",
+                              input.c_str()));
+         }
+      }
+   }
+   num_args = static_cast<int>(call_arguments.size());
+   inputs = body_copy->inputs;
+   arguments.reserve(call_arguments.size());
+   if (clone) {
+      for (std::unique_ptr<FunctionBase>& copy : copies) {
+         arguments.push_back(copy.release());
+      }
+   } else {
+      arguments = call_arguments;
+   }
+   body = body_copy.release();
+}
+
+CustomFunction::CustomFunction(const std::string& new_name, const std::vector<std::string>& new_parameters,
+                               const std::vector<FunctionBase*>& new_arguments, FunctionBase* new_body)
+    : name(new_name),
+      parameters(new_parameters),
+      arguments(new_arguments),
+      body(new_body),
+      registered(true),
+      held_by_tree(true) {
+   try {
+      num_args = static_cast<int>(arguments.size());
+      // The variables this node needs from its caller.
+      inputs = UnionOfInputs(arguments);
+      definition = DefinitionString();
+      Register();
+   } catch (...) {
+      Clear();
+      throw;
+   }
+}
+
+CustomFunction::CustomFunction(const std::string& new_name, Function* new_body)
+    : name(new_name), body(new_body), registered(true), held_by_tree(false) {
+   try {
+      inputs = new_body->inputs;
+      for (const std::string& input : inputs) {
+         parameters.push_back(input);
+         arguments.push_back(nullptr);
+         arguments.back() = new Function(input);
+      }
+      num_args = static_cast<int>(arguments.size());
+      definition = DefinitionString();
+      Register();
+   } catch (...) {
+      Clear();
+      throw;
+   }
+}
+
+CustomFunction::~CustomFunction() {
+   Clear();
+   // Only its own entry: another definition of the name may hold it by now.
+   if (registered) {
+      std::map<std::string, CustomFunction*>::iterator it = user_function_set.find(name);
+      if (it != user_function_set.end() && it->second == this) {
+         user_function_set.erase(it);
+      }
+   }
+}
+
+void CustomFunction::Clear() {
+   delete body;
+   body = nullptr;
+   for (FunctionBase* argument : arguments) {
+      delete argument;
+   }
+   arguments.clear();
+   parameters.clear();
+}
+
+void CustomFunction::Parse(const std::string& text) {
+   Clear();
+   definition = text;
+   size_t equals = text.find('=');
+   if (equals == std::string::npos) {
+      Fail("CustomFunction::Parse - no assignment to a function definition!\n");
+   }
+   body = new Function(text.substr(equals + 1));
+
+   size_t pos = 0;
+   while (pos < text.size() && IsSpace(text[pos])) {
+      ++pos;
+   }
+   if (!IsNameStart(At(text, pos))) {
+      Fail(FormatString("CustomFunction::Parse - %c is an invalid character to start a function name with!\n",
+                        At(text, pos)));
+   }
+   size_t start_length = ReadNameStart(text, pos);
+   if (start_length == 0) {
+      Fail("CustomFunction::Parse - Lies! Lies!\n");
+   }
+   size_t name_length = start_length + ReadNameRest(text, pos + start_length);
+   name = text.substr(pos, name_length);
+   pos += name_length;
+   if (At(text, pos) != '(') {
+      Fail("CustomFunction::Parse - function name must be followed by a variable list enclosed in parenthesis!\n");
+   }
+   ++pos;
+
+   if (At(text, pos) != ')') {
+      // The next ',' and ')' are remembered until the scan passes them, so a
+      // long list costs one walk over the line rather than one per name.
+      size_t next_comma = 0;
+      size_t next_close = 0;
+      bool comma_known = false;
+      bool close_known = false;
+      while (true) {
+         if (!comma_known || (next_comma != std::string::npos && next_comma < pos)) {
+            next_comma = text.find(',', pos);
+            comma_known = true;
+         }
+         if (!close_known || (next_close != std::string::npos && next_close < pos)) {
+            next_close = text.find(')', pos);
+            close_known = true;
+         }
+         if (next_close == std::string::npos) {
+            Fail("CustomFunction::Parse - no closing parenthesis for argument list!\n");
+         }
+         size_t parameter_start = ReadNameStart(text, pos);
+         if (parameter_start == 0) {
+            Fail("CustomFunction::Parse - Beginning of input variable contains invalid characters!\n");
+         }
+         size_t parameter_length = parameter_start + ReadNameRest(text, pos + parameter_start);
+         std::string parameter = text.substr(pos, parameter_length);
+         pos += parameter_length;
+         char after = At(text, pos);
+         if (after != ',' && after != ')') {
+            Fail(FormatString("CustomFunction::Parse - Invalid character %c following variable name at index %i!\n",
+                              after, static_cast<int>(pos)));
+         }
+         parameters.push_back(parameter);
+         arguments.push_back(nullptr);
+         arguments.back() = new Function(parameter);
+         if (next_comma == std::string::npos || next_close < next_comma) {
+            break;
+         }
+         pos = next_comma + 1;
+      }
+   }
+
+   num_args = static_cast<int>(parameters.size());
+   inputs = UnionOfInputs(arguments);
+   if (body->inputs != inputs) {
+      Fail("CustomFunction::Parse - Argument input set does not match expressions input set!\n");
+   }
+   Register();
+}
+
+void CustomFunction::Register() {
+   // A definition that reaches its own name through the bodies of the
+   // definitions it calls could never be copied into a call: refuse it while
+   // the older definition is still in place.
+   std::set<std::string> pending;
+   CollectCalledNames(body, pending);
+   std::set<std::string> visited;
+   while (!pending.empty()) {
+      std::string called = *pending.begin();
+      pending.erase(pending.begin());
+      if (called == name) {
+         Fail(FormatString("CustomFunction::Register - %s would call itself through its own definition!\n",
+                           name.c_str()));
+      }
+      if (!visited.insert(called).second) {
+         continue;
+      }
+      std::map<std::string, CustomFunction*>::iterator it = user_function_set.find(called);
+      if (it != user_function_set.end()) {
+         CollectCalledNames(it->second->body, pending);
+      }
+   }
+
+   std::map<std::string, CustomFunction*>::iterator older = user_function_set.find(name);
+   if (older != user_function_set.end() && older->second != this) {
+      CustomFunction* replaced = older->second;
+      if (replaced->held_by_tree) {
+         replaced->registered = false;
+         user_function_set.erase(older);
+      } else {
+         delete replaced;  // its destructor removes the entry
+      }
+   }
+   user_function_set[name] = this;
+}
+
+int CustomFunction::Evaluate(const valuemap& values, double* result) {
+   if (arguments.size() != static_cast<size_t>(num_args) || parameters.size() != arguments.size()) {
+      Fail(FormatString("CustomFunction::Evaluate - %s function was passed %u arguments, but takes %u! arguments!\n",
+                        name.c_str(), static_cast<unsigned>(arguments.size()), static_cast<unsigned>(num_args)));
+   }
+   valuemap call_values;
+   for (size_t i = 0; i < arguments.size(); ++i) {
+      double value = 0.0;
+      int status = arguments[i]->Evaluate(values, &value);
+      if (status != EVAL_SUCCESS) {
+         return status;
+      }
+      call_values[parameters[i]] = value;
+   }
+   return body->Evaluate(call_values, result);
+}
+
+FunctionBase* CustomFunction::Clone() {
+   return new CustomFunction(name, arguments, true);
+}
+
+std::vector<FunctionBase*> CustomFunction::Terms() {
+   std::vector<FunctionBase*> terms;
+   for (FunctionBase* argument : arguments) {
+      std::vector<FunctionBase*> below = argument->Terms();
+      terms.insert(terms.end(), below.begin(), below.end());
+      terms.push_back(argument);
+   }
+   return terms;
+}
+
+bool CustomFunction::Contains(FunctionBase* node) {
+   for (FunctionBase* argument : arguments) {
+      if (node == argument || argument->Contains(node)) {
+         return true;
+      }
+   }
+   return body != nullptr && (node == body || body->Contains(node));
+}
+
+bool CustomFunction::IsConstant() {
+   for (FunctionBase* argument : arguments) {
+      if (!argument->IsConstant()) {
+         return false;
+      }
+   }
+   return true;
+}
+
+bool CustomFunction::CanEvaluate(const valuemap& values) {
+   for (FunctionBase* argument : arguments) {
+      if (!argument->CanEvaluate(values)) {
+         return false;
+      }
+   }
+   return true;
+}
+
+bool CustomFunction::NeedsParentheses() {
+   return false;
+}
+
+std::string CustomFunction::ToString() {
+   std::string text = name + "(";
+   for (size_t i = 0; i < arguments.size(); ++i) {
+      if (i != 0) {
+         text += " , ";
+      }
+      text += arguments[i]->ToString();
+   }
+   return text + ")";
+}
+
+std::string CustomFunction::DefinitionString() {
+   std::string text = name + "(";
+   for (size_t i = 0; i < parameters.size(); ++i) {
+      if (i != 0) {
+         text += ",";
+      }
+      text += parameters[i];
+   }
+   return text + ") = " + (body != nullptr ? body->ToString() : std::string());
+}
+
+FunctionBase* CustomFunction::Simplify(const valuemap& values) {
+   if (CanEvaluate(values)) {
+      double value = 0.0;
+      if (Evaluate(values, &value) != EVAL_SUCCESS) {
+         return nullptr;
+      }
+      return new ConstantFunction(value);
+   }
+   std::vector<std::unique_ptr<FunctionBase>> simplified;
+   for (FunctionBase* argument : arguments) {
+      simplified.emplace_back(argument->Simplify(values));
+      if (!simplified.back()) {
+         return nullptr;
+      }
+   }
+   valuemap binding;
+   std::vector<std::string> remaining_parameters;
+   std::vector<std::unique_ptr<FunctionBase>> remaining_arguments;
+   for (size_t i = 0; i < simplified.size() && i < parameters.size(); ++i) {
+      if (simplified[i]->IsConstant()) {
+         double value = 0.0;
+         simplified[i]->Evaluate(values, &value);
+         binding[parameters[i]] = value;
+      } else {
+         remaining_parameters.push_back(parameters[i]);
+         remaining_arguments.push_back(std::move(simplified[i]));
+      }
+   }
+   std::unique_ptr<FunctionBase> simplified_body(body->Simplify(binding));
+   if (!simplified_body) {
+      return nullptr;
+   }
+   std::vector<FunctionBase*> taken;
+   taken.reserve(remaining_arguments.size());
+   for (std::unique_ptr<FunctionBase>& argument : remaining_arguments) {
+      taken.push_back(argument.release());
+   }
+   // The new definition takes the parts over and releases them itself if
+   // it is refused.
+   return new CustomFunction(name + "_", remaining_parameters, taken, simplified_body.release());
+}
+
+void ClearUserFunctions() {
+   while (!user_function_set.empty()) {
+      std::map<std::string, CustomFunction*>::iterator first = user_function_set.begin();
+      CustomFunction* definition = first->second;
+      if (definition->held_by_tree) {
+         // Part of a caller's tree, which deletes it.
+         definition->registered = false;
+         user_function_set.erase(first);
+      } else {
+         delete definition;  // its destructor removes the entry
+      }
+   }
+}

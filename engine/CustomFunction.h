@@ -1,0 +1,67 @@
+#ifndef ENGINE_CUSTOMFUNCTION_H
+#define ENGINE_CUSTOMFUNCTION_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/FunctionBase.h"
+#include "engine/FunctionNames.h"
+
+class Function;
+
+// A user function. One class, two roles: a definition registered by name in
+// user_function_set, which owns it; and a call node in an expression tree,
+// which owns its argument trees and a private copy of its definition's body.
+// Both evaluate alike: each argument in the caller's values, bound to the
+// parameter of its position in a fresh map, and the body with that map alone.
+class CustomFunction : public FunctionBase {
+public:
+   std::string definition;
+   std::string name;
+   std::vector<std::string> parameters;
+   std::vector<FunctionBase*> arguments;  // owned
+   FunctionBase* body;                    // owned
+   bool registered;
+   // A definition made by Simplify is part of its caller's tree as well as
+   // registered; the tree owns it, so the set only ever unregisters it.
+   bool held_by_tree;
+
+   // A definition from a line such as "f(x,y) = x + y".
+   explicit CustomFunction(const std::string& definition);
+   // A call node. With clone the arguments are copied; without, they are
+   // taken over, but only when the node is made: a refused call leaves them
+   // to the caller.
+   CustomFunction(const std::string& name, const std::vector<FunctionBase*>& arguments, bool clone);
+   // A registered definition from ready parts, taken over (made by Simplify).
+   CustomFunction(const std::string& name, const std::vector<std::string>& parameters,
+                  const std::vector<FunctionBase*>& arguments, FunctionBase* body);
+   // A registered definition whose parameters are the body's variable names;
+   // the body is taken over.
+   CustomFunction(const std::string& name, Function* body);
+   ~CustomFunction() override;
+
+   int Evaluate(const valuemap& values, double* result) override;
+   FunctionBase* Clone() override;
+   std::vector<FunctionBase*> Terms() override;
+   bool Contains(FunctionBase* node) override;
+   bool IsConstant() override;
+   bool CanEvaluate(const valuemap& values) override;
+   bool NeedsParentheses() override;
+   std::string ToString() override;
+   FunctionBase* Simplify(const valuemap& values) override;
+
+   // "name(p1,p2) = body", as the console lists definitions.
+   std::string DefinitionString();
+   void Clear();
+   void Parse(const std::string& text);
+
+private:
+   // Replaces an older definition of the same name and enters this one.
+   void Register();
+};
+
+// Deletes every registered definition; user_function_set is empty afterwards.
+void ClearUserFunctions();
+
+#endif

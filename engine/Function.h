@@ -1,0 +1,96 @@
+#ifndef ENGINE_FUNCTION_H
+#define ENGINE_FUNCTION_H
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/FunctionBase.h"
+
+// Longest expression text accepted, blanks not counted. The parser rewrites
+// its working text once per operator and every node copies the variable
+// names below it, so a line of unbounded length would stall the program for
+// minutes and build a tree too deep to evaluate on the stack.
+const int MAX_EXPRESSION_LENGTH = 4096;
+// Deepest nesting of parentheses and call arguments: each level parses in a
+// nested Function, one level of recursion each.
+const int MAX_NESTING_DEPTH = 100;
+
+// A parsed expression: it keeps its text, owns its tree and forwards every
+// node operation to the tree's root.
+//
+// Parsing rewrites a working copy of the text in passes. Each pass replaces
+// the pieces of one kind at the outermost level by a function symbol
+// ("$f" number "$") that names the node built for the piece in the lookup
+// table; at the end one symbol remains and its node is the root. Every
+// parenthesised group and every call argument parses in a nested Function.
+class Function : public FunctionBase {
+public:
+   std::string text;
+   std::string parse_string;
+   FunctionBase* root;
+   // Symbol to node, for every node this Function's passes built. Never owns:
+   // during a parse the nodes are reachable only through it, afterwards they
+   // all lie in the tree under root.
+   std::map<std::string, FunctionBase*> lookup_table;
+   unsigned next_symbol;
+   char symbol_buffer[128];
+   std::set<std::string> function_set;
+
+   // Parses text; every parse error is a TalvenError, already logged, and
+   // leaves nothing of the parse behind.
+   explicit Function(const std::string& text);
+   // A complete, independent copy of f.
+   explicit Function(Function* f);
+   ~Function() override;
+
+   int Evaluate(const valuemap& values, double* result) override;
+   FunctionBase* Clone() override;
+   std::vector<FunctionBase*> Terms() override;
+   bool Contains(FunctionBase* node) override;
+   bool IsConstant() override;
+   bool CanEvaluate(const valuemap& values) override;
+   bool NeedsParentheses() override;
+   std::string ToString() override;
+   FunctionBase* Simplify(const valuemap& values) override;
+
+   void Clear();
+   // Deletes the nodes of an unfinished parse, each exactly once.
+   void ClearLookupTable();
+
+   void ParseCheck();
+   void ParseConstants();
+   void ParseVariables();
+   void ParseGroups();
+   void ParseFunctionArguments();
+   void ParseFunctionCalls();
+   void ParseExponentiation();
+   void ParseMultiplication();
+   void ParseDivision();
+   void ParseAddSubtract();
+   void ParseFinal();
+
+   void GetLeftAndRightTerms(const char* s, int index, int* left_start, int* right_end, FunctionBase** left,
+                             FunctionBase** right);
+   std::string ParseArgumentList(const std::string& list);
+   std::vector<FunctionBase*> ParseArgumentListSymbols(const std::string& list);
+
+private:
+   void Parse(const std::string& text);
+
+   // Enters a new symbol with no node yet and returns its table entry. The
+   // node is stored there once built, so a node whose construction fails
+   // never has to be taken back out of the table.
+   std::map<std::string, FunctionBase*>::iterator NewSymbol();
+   FunctionBase* LookupSymbol(unsigned number);
+   // Builds one operator node for every op (in operators) of the outermost
+   // level, scanning from the left.
+   void ParseLeftToRight(const char* operators);
+};
+
+// Every function name an expression may call: the registered user functions
+// and the built-ins.
+std::set<std::string> GetFunctionSet();
+
+#endif

@@ -1,0 +1,28 @@
+#ifndef ENGINE_FUNCTIONNAMES_H
+#define ENGINE_FUNCTIONNAMES_H
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <string>
+
+class CustomFunction;
+
+struct CStringLess {
+   bool operator()(const char* a, const char* b) const {
+      return strcmp(a, b) < 0;
+   }
+};
+
+// Names of the built-in functions an expression may call.
+extern const char* const unary_name_table[12];
+extern const char* const binary_name_table[4];
+extern const std::set<const char*, CStringLess> unary_function_names;
+extern const std::set<const char*, CStringLess> binary_function_names;
+
+// Registered user function definitions by name. The set owns them: deleting
+// a definition removes its entry. The program deletes them with
+// ClearUserFunctions before it ends; the map itself frees none.
+extern std::map<std::string, CustomFunction*> user_function_set;
+
+#endif
