@@ -1,0 +1,391 @@
+#include <gtest/gtest.h>
+
+#include <allegro.h>
+
+#include "core/BitmapUtility.h"
+#include "support/HeadlessAllegro.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+class BitmapUtility : public ::testing::Test {
+protected:
+   void SetUp() override { StartHeadlessAllegro(); }
+   void TearDown() override {
+      for (BITMAP* bmp : made) destroy_bitmap(bmp);
+   }
+   BITMAP* Make(int depth, int w, int h, int fill = 0) {
+      BITMAP* bmp = create_bitmap_ex(depth, w, h);
+      EXPECT_NE(bmp, nullptr);
+      clear_to_color(bmp, fill);
+      made.push_back(bmp);
+      return bmp;
+   }
+   std::vector<BITMAP*> made;
+};
+
+struct Layered {
+   int r, g, b, a;
+};
+
+Layered Unpack(int pixel) {
+   return {getr32(pixel), getg32(pixel), getb32(pixel), geta32(pixel)};
+}
+
+}  // namespace
+
+TEST_F(BitmapUtility, MemTypeAndCreationByType) {
+   BITMAP* bmp = CreateBitmapOfType(32, 8, 8, MEMORY);
+   ASSERT_NE(bmp, nullptr);
+   EXPECT_EQ(GetMemType(bmp), MEMORY);
+   EXPECT_EQ(bitmap_color_depth(bmp), 32);
+   destroy_bitmap(bmp);
+   bmp = CreateBitmapOfType(16, 3, 2, MEMORY);
+   ASSERT_NE(bmp, nullptr);
+   EXPECT_EQ(bitmap_color_depth(bmp), 16);
+   destroy_bitmap(bmp);
+   EXPECT_EQ(CreateBitmapOfType(32, 8, 8, 3), nullptr);
+   EXPECT_EQ(CreateBitmapOfType(32, 8, 8, -1), nullptr);
+   EXPECT_EQ(CreateBitmapOfType(12, 8, 8, MEMORY), nullptr);
+}
+
+TEST_F(BitmapUtility, SystemAndVideoWithoutAModeAreNull) {
+   ASSERT_EQ(screen, nullptr);
+   EXPECT_EQ(CreateBitmapOfType(32, 8, 8, SYSTEM), nullptr);
+   EXPECT_EQ(CreateBitmapOfType(32, 8, 8, VIDEO), nullptr);
+}
+
+TEST_F(BitmapUtility, NegativeOrOverflowingSizesAreRefused) {
+   EXPECT_EQ(CreateBitmapOfType(32, -1, 8, MEMORY), nullptr);
+   EXPECT_EQ(CreateBitmapOfType(32, 8, -1, MEMORY), nullptr);
+   EXPECT_EQ(CreateBitmapOfType(32, 70000, 70000, MEMORY), nullptr);
+}
+
+TEST_F(BitmapUtility, MemTypeFollowsIdFlags) {
+   BITMAP* bmp = Make(32, 2, 2);
+   int saved = bmp->id;
+   bmp->id = saved | BMP_ID_VIDEO;
+   EXPECT_EQ(GetMemType(bmp), VIDEO);
+   bmp->id = saved | BMP_ID_VIDEO | BMP_ID_SYSTEM;
+   EXPECT_EQ(GetMemType(bmp), SYSTEM);
+   bmp->id = saved;
+}
+
+TEST_F(BitmapUtility, FontTemplateSheetSizeAndCells) {
+   BITMAP* sheet = CreateFontTemplate(32, 8, 8, font, false);
+   ASSERT_NE(sheet, nullptr);
+   made.push_back(sheet);
+   EXPECT_EQ(sheet->w, 196);
+   EXPECT_EQ(sheet->h, 76);
+   int yellow = makecol32(255, 255, 0);
+   int magenta = makecol32(255, 0, 255);
+   int black = makecol32(0, 0, 0);
+   EXPECT_EQ(getpixel(sheet, 0, 0), yellow);
+   // Cell of ' ' (row 0, column 0) is empty magenta; the cell of 'A' (65 =
+   // 32 + 16 * 2 + 1) holds some black text.
+   EXPECT_EQ(getpixel(sheet, 4, 4), magenta);
+   EXPECT_EQ(getpixel(sheet, 4 + 7, 4 + 7), magenta);
+   int ax = 4 + 1 * 12, ay = 4 + 2 * 12, ink = 0;
+   for (int y = ay; y < ay + 8; ++y) {
+      for (int x = ax; x < ax + 8; ++x) ink += getpixel(sheet, x, y) == black;
+   }
+   EXPECT_GT(ink, 5);
+   EXPECT_EQ(getpixel(sheet, ax - 1, ay), yellow);
+
+   BITMAP* narrow = CreateFontTemplate(32, 3, 3, nullptr, false);
+   ASSERT_NE(narrow, nullptr);
+   made.push_back(narrow);
+   EXPECT_EQ(narrow->w, 16 * 3 + 17 * 2);
+   EXPECT_EQ(narrow->h, 6 * 3 + 7 * 2);
+   EXPECT_EQ(getpixel(narrow, 2, 2), magenta);
+}
+
+TEST_F(BitmapUtility, ReplaceColorsAndAlpha) {
+   BITMAP* bmp = Make(32, 3, 1);
+   int mask = bitmap_mask_color(bmp);
+   putpixel(bmp, 0, 0, mask);
+   putpixel(bmp, 1, 0, makeacol32(1, 2, 3, 0));
+   putpixel(bmp, 2, 0, makeacol32(4, 5, 6, 200));
+   SetVisibleAlpha(bmp, 77);
+   EXPECT_EQ(getpixel(bmp, 1, 0), makeacol32(1, 2, 3, 0));
+   EXPECT_EQ(getpixel(bmp, 2, 0), makeacol32(4, 5, 6, 77));
+   SetAlphaChannel(bmp, 255);
+   EXPECT_EQ(getpixel(bmp, 1, 0), makeacol32(1, 2, 3, 255));
+   EXPECT_EQ(getpixel(bmp, 0, 0), makeacol32(255, 0, 255, 255));
+   putpixel(bmp, 0, 0, mask);
+   ReplaceMaskColor(bmp, 42);
+   EXPECT_EQ(getpixel(bmp, 0, 0), 42);
+   ReplaceColor(bmp, 42, 7);
+   EXPECT_EQ(getpixel(bmp, 0, 0), 7);
+   EXPECT_EQ(getpixel(bmp, 1, 0), makeacol32(1, 2, 3, 255));
+}
+
+TEST_F(BitmapUtility, BitmapsEqualNeedsSizeDepthAndPixels) {
+   BITMAP* a = Make(32, 4, 4, 5);
+   BITMAP* b = Make(32, 4, 4, 5);
+   EXPECT_TRUE(BitmapsEqual(a, b));
+   putpixel(b, 3, 3, 6);
+   EXPECT_FALSE(BitmapsEqual(a, b));
+   EXPECT_FALSE(BitmapsEqual(a, Make(32, 4, 3, 5)));
+   EXPECT_FALSE(BitmapsEqual(Make(16, 4, 4, 5), Make(15, 4, 4, 5)));
+}
+
+TEST_F(BitmapUtility, ClipBlitRectsCases) {
+   struct Case {
+      int sx, sy, dx, dy, w, h;
+      int result;
+      int csx, csy, cdx, cdy, cw, ch;
+   };
+   // Source 5 x 4; destination 10 x 10 clipped to (2, 2) .. (7, 7).
+   const Case cases[] = {
+      {-3, 0, 4, 3, 10, 2, 0, 0, 0, 7, 3, 1, 2},  // left of the source: w 5, dx + 3, then the clip
+      {0, 0, 3, 3, 3, 3, 0, 0, 0, 3, 3, 3, 3},    // inside
+      {5, 0, 3, 3, 3, 3, 1, 5, 0, 3, 3, 3, 3},    // starts right of the source
+      {0, 0, 8, 3, 4, 3, 1, 0, 0, 8, 3, 4, 3},    // at the clip's cr: w unchanged
+      {0, 0, 0, 0, 5, 4, 0, 2, 2, 2, 2, 3, 2},    // cut on the top-left by the clip
+      {0, 0, -10, 3, 5, 4, 1, 12, 0, -10, 3, -7, 4}, // cut away on the left: stops at once
+      {1, 1, 6, 6, 4, 3, 0, 1, 1, 6, 6, 2, 2},    // cut on the bottom-right
+   };
+   BITMAP* src = Make(32, 5, 4);
+   BITMAP* dest = Make(32, 10, 10);
+   set_clip_rect(dest, 2, 2, 7, 7);
+   for (const Case& c : cases) {
+      int sx = c.sx, sy = c.sy, dx = c.dx, dy = c.dy, w = c.w, h = c.h;
+      int result = ClipBlitRects(src, dest, &sx, &sy, &dx, &dy, &w, &h);
+      SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy << "," << c.dx << "," << c.dy);
+      EXPECT_EQ(result != 0, c.result != 0);
+      EXPECT_EQ(sx, c.csx);
+      EXPECT_EQ(sy, c.csy);
+      EXPECT_EQ(dx, c.cdx);
+      EXPECT_EQ(dy, c.cdy);
+      EXPECT_EQ(w, c.cw);
+      EXPECT_EQ(h, c.ch);
+   }
+}
+
+TEST_F(BitmapUtility, SmoothStretchOfEqualSizeIsACopy) {
+   BITMAP* src = Make(32, 6, 5);
+   for (int y = 0; y < 5; ++y) {
+      for (int x = 0; x < 6; ++x) putpixel(src, x, y, makecol32(x * 40, y * 50, 7));
+   }
+   BITMAP* dest = Make(32, 6, 5);
+   SmoothStretchBlit(src, dest, 0, 0, 6, 5, 0, 0, 6, 5);
+   EXPECT_TRUE(BitmapsEqual(src, dest));
+}
+
+TEST_F(BitmapUtility, SmoothStretchAveragesWhatEachPixelCovers) {
+   BITMAP* src = Make(32, 4, 2);
+   int white = makecol32(255, 255, 255);
+   int black = makecol32(0, 0, 0);
+   for (int x = 0; x < 4; ++x) {
+      putpixel(src, x, 0, x % 2 ? white : black);
+      putpixel(src, x, 1, x % 2 ? white : black);
+   }
+   // Halving: every destination pixel covers one black and one white pixel.
+   BITMAP* half = Make(32, 2, 1);
+   SmoothStretchBlit(src, half, 0, 0, 4, 2, 0, 0, 2, 1);
+   EXPECT_EQ(getr32(getpixel(half, 0, 0)), 128);
+   EXPECT_EQ(getr32(getpixel(half, 1, 0)), 128);
+   // Doubling: each source pixel becomes a 2 x 2 block, written into a 16-bit
+   // destination at its own depth.
+   BITMAP* twice = Make(16, 8, 4);
+   SmoothStretchBlit(src, twice, 0, 0, 4, 2, 0, 0, 8, 4);
+   EXPECT_EQ(getpixel(twice, 0, 0), makecol16(0, 0, 0));
+   EXPECT_EQ(getpixel(twice, 2, 3), makecol16(255, 255, 255));
+   EXPECT_EQ(getpixel(twice, 3, 1), makecol16(255, 255, 255));
+   // A destination rectangle partly off the bitmap is clipped, not overrun:
+   // columns 0 to 2 show stretch columns 2 to 4 (white, white, black).
+   BITMAP* small = Make(32, 3, 3);
+   SmoothStretchBlit(src, small, 0, 0, 4, 2, -2, -2, 8, 4);
+   EXPECT_EQ(getpixel(small, 0, 1), makecol32(255, 255, 255));
+   EXPECT_EQ(getpixel(small, 1, 1), makecol32(255, 255, 255));
+   EXPECT_EQ(getpixel(small, 2, 1), makecol32(0, 0, 0));
+}
+
+TEST_F(BitmapUtility, SmoothStretchMaskedSkipsMaskPixels) {
+   BITMAP* src = Make(32, 2, 1);
+   int mask = bitmap_mask_color(src);
+   int red = makecol32(255, 0, 0);
+   putpixel(src, 0, 0, mask);
+   putpixel(src, 1, 0, red);
+   int sentinel = makecol32(1, 2, 3);
+   BITMAP* dest = Make(32, 4, 2, sentinel);
+   SmoothStretchMaskedBlit(src, dest, 0, 0, 2, 1, 0, 0, 4, 2);
+   EXPECT_EQ(getpixel(dest, 0, 0), sentinel);
+   EXPECT_EQ(getpixel(dest, 1, 1), sentinel);
+   EXPECT_EQ(getpixel(dest, 2, 0), red);
+   EXPECT_EQ(getpixel(dest, 3, 1), red);
+   BITMAP* same = Make(32, 2, 1, sentinel);
+   SmoothStretchMaskedBlit(src, same, 0, 0, 2, 1, 0, 0, 2, 1);
+   EXPECT_EQ(getpixel(same, 0, 0), sentinel);
+   EXPECT_EQ(getpixel(same, 1, 0), red);
+}
+
+TEST_F(BitmapUtility, AlphaBlitBlendsOntoAnyDepth) {
+   BITMAP* src = Make(32, 3, 1);
+   putpixel(src, 0, 0, makeacol32(255, 255, 255, 0));
+   putpixel(src, 1, 0, makeacol32(10, 20, 30, 255));
+   putpixel(src, 2, 0, makeacol32(255, 0, 0, 128));
+   int grey = makecol32(50, 50, 50);
+   BITMAP* dest = Make(32, 3, 1, grey);
+   AlphaBlit(src, dest, 0, 0, 0, 0, 3, 1);
+   EXPECT_EQ(getpixel(dest, 0, 0), grey);
+   EXPECT_EQ(getpixel(dest, 1, 0), makeacol32(10, 20, 30, 255));
+   EXPECT_EQ(getpixel(dest, 2, 0), makeacol32((255 * 128 + 50 * 127) / 255, 50 * 127 / 255, 50 * 127 / 255, 255));
+   BITMAP* black = Make(32, 3, 1, makecol32(0, 0, 0));
+   AlphaBlit(src, black, 0, 0, 0, 0, 3, 1);
+   EXPECT_EQ(getr32(getpixel(black, 2, 0)), 128);
+   // Onto 16 bits the colour is packed at the destination's depth.
+   BITMAP* dest16 = Make(16, 4, 1, makecol16(0, 0, 0));
+   AlphaBlit(src, dest16, 0, 0, 1, 0, 3, 1);
+   EXPECT_EQ(getpixel(dest16, 0, 0), makecol16(0, 0, 0));
+   EXPECT_EQ(getpixel(dest16, 2, 0), makecol16(10, 20, 30));
+   EXPECT_EQ(getpixel(dest16, 3, 0), makecol16(128, 0, 0));
+   // Clipped: drawn one pixel left of the destination, the first column goes.
+   BITMAP* clipped = Make(32, 2, 1, grey);
+   AlphaBlit(src, clipped, 0, 0, -1, 0, 3, 1);
+   EXPECT_EQ(getpixel(clipped, 0, 0), makeacol32(10, 20, 30, 255));
+}
+
+TEST_F(BitmapUtility, AlphaLayeringRuleValues) {
+   struct Case {
+      Layered src, dest, expected;
+   };
+   const Case cases[] = {
+      {{200, 100, 50, 128}, {0, 0, 0, 0}, {200, 100, 50, 128}},      // over a clear pixel: the source itself
+      {{200, 100, 50, 128}, {0, 0, 0, 255}, {100, 50, 25, 255}},     // over opaque black
+      {{10, 20, 30, 255}, {90, 90, 90, 77}, {10, 20, 30, 255}},      // opaque source
+      {{255, 255, 255, 0}, {1, 2, 3, 4}, {1, 2, 3, 4}},              // clear source
+      {{255, 0, 0, 100}, {0, 0, 255, 100}, {158, 0, 96, 160}},       // both partly seen
+   };
+   for (const Case& c : cases) {
+      int s = makeacol32(c.src.r, c.src.g, c.src.b, c.src.a);
+      int d = makeacol32(c.dest.r, c.dest.g, c.dest.b, c.dest.a);
+      Layered got = Unpack(static_cast<int>(AlphaLayeringBlender(s, d, 0)));
+      EXPECT_EQ(got.r, c.expected.r);
+      EXPECT_EQ(got.g, c.expected.g);
+      EXPECT_EQ(got.b, c.expected.b);
+      EXPECT_EQ(got.a, c.expected.a);
+      // AlphaBlit32 and the generic path apply the same rule.
+      BITMAP* src = Make(32, 1, 1, s);
+      BITMAP* dest = Make(32, 1, 1, d);
+      AlphaBlit32(src, dest, 0, 0, 0, 0, 1, 1);
+      BITMAP* generic = Make(32, 1, 1, d);
+      AlphaBlit32Generic(src, generic, 0, 0, 0, 0, 1, 1);
+      EXPECT_EQ(getpixel(dest, 0, 0), getpixel(generic, 0, 0));
+      EXPECT_EQ(Unpack(getpixel(dest, 0, 0)).a, c.expected.a);
+      EXPECT_EQ(Unpack(getpixel(dest, 0, 0)).r, c.expected.r);
+   }
+}
+
+TEST_F(BitmapUtility, AlphaLayeringBlenderKeepsDestinationForClearSource) {
+   unsigned long y = static_cast<unsigned long>(makeacol32(9, 8, 7, 6));
+   EXPECT_EQ(AlphaLayeringBlender(static_cast<unsigned long>(makeacol32(255, 255, 255, 0)), y, 0), y);
+}
+
+TEST_F(BitmapUtility, AlphaBlit32ClipsAndKeepsOffsets) {
+   BITMAP* src = Make(32, 4, 4);
+   for (int y = 0; y < 4; ++y) {
+      for (int x = 0; x < 4; ++x) putpixel(src, x, y, makeacol32(x * 10, y * 10, 0, 255));
+   }
+   BITMAP* dest = Make(32, 5, 5, makeacol32(0, 0, 0, 0));
+   AlphaBlit32(src, dest, 1, 1, 3, -1, 4, 4);
+   EXPECT_EQ(getpixel(dest, 3, 0), makeacol32(10, 20, 0, 255));
+   EXPECT_EQ(getpixel(dest, 4, 1), makeacol32(20, 30, 0, 255));
+   EXPECT_EQ(getpixel(dest, 2, 0), makeacol32(0, 0, 0, 0));
+   EXPECT_EQ(getpixel(dest, 3, 3), makeacol32(0, 0, 0, 0));
+}
+
+// The row paths write 32-bit words; other depths must not reach them.
+TEST_F(BitmapUtility, AlphaBlit32OntoAnotherDepthStaysInsideTheBitmap) {
+   BITMAP* src = Make(32, 8, 2, makeacol32(255, 0, 0, 255));
+   BITMAP* dest16 = Make(16, 8, 2, makecol16(0, 0, 255));
+   AlphaBlit32(src, dest16, 0, 0, 0, 0, 8, 2);
+   EXPECT_EQ(getpixel(dest16, 7, 1), makecol16(255, 0, 0));
+   BITMAP* src16 = Make(16, 8, 2, makecol16(0, 255, 0));
+   BITMAP* dest = Make(32, 8, 2, makecol32(0, 0, 0));
+   AlphaBlit32(src16, dest, 0, 0, 0, 0, 8, 2);
+   // Read as 32-bit pixels, 16-bit values carry alpha 0: nothing is drawn.
+   EXPECT_EQ(getpixel(dest, 7, 1), makecol32(0, 0, 0));
+}
+
+TEST_F(BitmapUtility, BlendColors32ByTheAlphaOfX) {
+   int y = makeacol32(10, 20, 30, 99);
+   int blended = BlendColors32(makeacol32(200, 200, 200, 0), y);
+   EXPECT_EQ(getr32(blended), 10);
+   EXPECT_EQ(getg32(blended), 20);
+   EXPECT_EQ(getb32(blended), 30);
+   EXPECT_EQ(geta32(blended), 0);
+   int full = BlendColors32(makeacol32(200, 100, 50, 255), y);
+   EXPECT_EQ(getr32(full), 200);
+   EXPECT_EQ(getg32(full), 100);
+   EXPECT_EQ(getb32(full), 50);
+   // Alpha 127 weighs by 128 / 256.
+   int half = BlendColors32(makeacol32(255, 255, 255, 127), makeacol32(0, 0, 0, 0));
+   EXPECT_EQ(getr32(half), 127);
+}
+
+// Allegro calls the 15, 16 and 24-bit slots for translucent drawing at those
+// depths; an empty slot there used to be a jump to address 0.
+TEST_F(BitmapUtility, LayeringBlenderFillsEverySlot) {
+   SetAlphaLayeringBlender();
+   for (int depth : {15, 16, 24, 32}) {
+      SCOPED_TRACE(depth);
+      BITMAP* dest = Make(depth, 4, 4, makecol_depth(depth, 0, 0, 255));
+      BITMAP* sprite32 = Make(32, 2, 2, makeacol32(255, 0, 0, 255));
+      draw_trans_sprite(dest, sprite32, 1, 1);
+      EXPECT_EQ(getpixel(dest, 1, 1), depth == 32 ? makeacol32(255, 0, 0, 255) : makecol_depth(depth, 255, 0, 0));
+      EXPECT_EQ(getpixel(dest, 0, 0), makecol_depth(depth, 0, 0, 255));
+      BITMAP* sprite = Make(depth, 2, 2, makecol_depth(depth, 0, 255, 0));
+      draw_trans_sprite(dest, sprite, 2, 2);
+      if (depth != 32) {
+         EXPECT_EQ(getpixel(dest, 3, 3), makecol_depth(depth, 0, 255, 0));
+      }
+   }
+}
+
+TEST(BitmapUtilityOnX11, SystemAndVideoBitmapsAndSurfaceBlits) {
+   XvfbServer xvfb;
+   ASSERT_TRUE(xvfb.Start());
+   ASSERT_EQ(allegro_init(), 0);
+   set_color_depth(32);
+   ASSERT_EQ(set_gfx_mode(GFX_XWINDOWS, 64, 48, 0, 0), 0) << allegro_error;
+   // The X11 driver has no system memory: its system bitmap is an ordinary
+   // one without the system flag, at the screen's depth.
+   BITMAP* sys = CreateBitmapOfType(16, 8, 8, SYSTEM);
+   ASSERT_NE(sys, nullptr);
+   EXPECT_EQ(GetMemType(sys), MEMORY);
+   EXPECT_EQ(bitmap_color_depth(sys), 32);
+   // Its video bitmaps are pieces of the window.
+   BITMAP* vid = CreateBitmapOfType(16, 8, 8, VIDEO);
+   ASSERT_NE(vid, nullptr);
+   EXPECT_EQ(GetMemType(vid), VIDEO);
+   EXPECT_EQ(bitmap_color_depth(vid), 32);
+   BITMAP* vid2 = CreateBitmapOfType(32, 8, 8, VIDEO);
+   ASSERT_NE(vid2, nullptr);
+
+   BITMAP* mem = CreateBitmapOfType(32, 8, 8, MEMORY);
+   clear_to_color(mem, makeacol32(200, 100, 0, 128));
+   clear_to_color(sys, makeacol32(0, 0, 0, 255));
+   clear_to_color(vid, makeacol32(0, 0, 0, 255));
+   AlphaBlit32(mem, sys, 0, 0, 0, 0, 8, 8);   // memory to surface
+   AlphaBlit32(mem, vid, 0, 0, 0, 0, 8, 8);
+   EXPECT_EQ(getr32(getpixel(sys, 7, 7)), 100);
+   EXPECT_EQ(getr32(getpixel(vid, 7, 7)), 100);
+   BITMAP* back = CreateBitmapOfType(32, 8, 8, MEMORY);
+   clear_to_color(back, makeacol32(0, 0, 0, 0));
+   AlphaBlit32(vid, back, 0, 0, 0, 0, 8, 8);   // surface to memory
+   EXPECT_EQ(getpixel(back, 3, 3), getpixel(vid, 3, 3));
+   clear_to_color(vid2, makeacol32(0, 0, 255, 255));
+   clear_to_color(vid, makeacol32(255, 0, 0, 128));
+   AlphaBlit32(vid, vid2, 0, 0, 0, 0, 8, 8);   // surface to surface
+   EXPECT_EQ(getr32(getpixel(vid2, 0, 0)), 128);
+   EXPECT_EQ(getb32(getpixel(vid2, 0, 0)), 127);
+   EXPECT_EQ(getpixel(vid, 0, 0), makeacol32(255, 0, 0, 128));
+   destroy_bitmap(back);
+   destroy_bitmap(vid2);
+   destroy_bitmap(mem);
+   destroy_bitmap(vid);
+   destroy_bitmap(sys);
+   allegro_exit();
+}
