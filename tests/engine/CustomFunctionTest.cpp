@@ -1,0 +1,337 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/TalvenError.h"
+#include "engine/BinaryFunction.h"
+#include "engine/ConstantFunction.h"
+#include "engine/CustomFunction.h"
+#include "engine/Function.h"
+#include "engine/LogCapture.h"
+#include "engine/VariableFunction.h"
+
+namespace {
+
+class CustomFunctionTest : public ::testing::Test {
+protected:
+   void TearDown() override {
+      ClearUserFunctions();
+   }
+
+   static CustomFunction* Define(const std::string& line) {
+      return new CustomFunction(line);
+   }
+
+   static CustomFunction* Registered(const std::string& name) {
+      auto it = user_function_set.find(name);
+      return it == user_function_set.end() ? nullptr : it->second;
+   }
+
+   static double Value(const std::string& expression, const valuemap& values = valuemap()) {
+      Function f(expression);
+      double result = 0.0;
+      EXPECT_EQ(f.Evaluate(values, &result), EVAL_SUCCESS) << expression;
+      return result;
+   }
+
+   // The line must fail with exactly this message, logged once, and leave
+   // the set of definitions as it was.
+   static void ExpectDefinitionError(const std::string& line, const std::string& message) {
+      SCOPED_TRACE(line.substr(0, 60));
+      std::map<std::string, CustomFunction*> before = user_function_set;
+      LogCapture log;
+      try {
+         new CustomFunction(line);
+         ADD_FAILURE() << "definition accepted";
+      } catch (const TalvenError& e) {
+         EXPECT_EQ(std::string(e.what()), message);
+      }
+      EXPECT_EQ(log.Text(), message + "\n");
+      EXPECT_EQ(user_function_set, before);
+   }
+};
+
+}  // namespace
+
+TEST_F(CustomFunctionTest, DefinitionRegistersListsAndEvaluates) {
+   CustomFunction* f = Define("f(x) = x^2");
+   EXPECT_EQ(Registered("f"), f);
+   EXPECT_EQ(f->num_args, 1);
+   EXPECT_EQ(f->inputs, (std::set<std::string>{"x"}));
+   EXPECT_EQ(f->DefinitionString(), "f(x) = x ^ 2");
+   double result = 0.0;
+   ASSERT_EQ(f->Evaluate({{"x", 3.0}}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 9.0);
+   EXPECT_EQ(Value("f(3)", {{"x", 100.0}}), 9.0);
+   EXPECT_EQ(Value("f(x+1)*2", {{"x", 1.0}}), 8.0);
+
+   CustomFunction* dist = Define("dist(x,y) = sqrt(x^2 + y^2)");
+   EXPECT_EQ(dist->DefinitionString(), "dist(x,y) = sqrt(x ^ 2 + y ^ 2)");
+   EXPECT_EQ(Value("dist(3,4)"), 5.0);
+   EXPECT_EQ(dist->ToString(), "dist(x , y)");
+}
+
+TEST_F(CustomFunctionTest, DefinitionLineForms) {
+   CustomFunction* twice = Define("f(x,x) = x");
+   EXPECT_EQ(twice->num_args, 2);
+   EXPECT_EQ(Value("f(1, 2)"), 2.0);
+   CustomFunction* none = Define("c() = 2");
+   double result = 0.0;
+   ASSERT_EQ(none->Evaluate({{"q", 1.0}}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 2.0);
+   EXPECT_EQ(none->DefinitionString(), "c() = 2");
+   Define("  g(x) = x");
+   EXPECT_NE(Registered("g"), nullptr);
+   CustomFunction* junk = Define("h(x) junk = x");
+   EXPECT_EQ(junk->definition, "h(x) junk = x");
+   EXPECT_EQ(junk->DefinitionString(), "h(x) = x");
+   // A user function hides the built-in of its name.
+   Define("sin(t) = t");
+   EXPECT_EQ(Value("sin(2)"), 2.0);
+}
+
+TEST_F(CustomFunctionTest, DefinitionErrorsLeaveTheSetAlone) {
+   Define("f(x) = 2*x");
+   struct Case {
+      const char* line;
+      const char* message;
+   };
+   std::vector<Case> cases = {
+      {"f(x) y", "CustomFunction::Parse - no assignment to a function definition!\n"},
+      {"f(x,y) = x", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
+      {"g(x) = y", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
+      {"f(x) = y", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
+      {"g(y) = f(y) + 1", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
+      {"2f(x) = x", "CustomFunction::Parse - 2 is an invalid character to start a function name with!\n"},
+      {"f x) = x",
+       "CustomFunction::Parse - function name must be followed by a variable list enclosed in parenthesis!\n"},
+      {"f(x = x", "CustomFunction::Parse - no closing parenthesis for argument list!\n"},
+      {"f(1x) = x", "CustomFunction::Parse - Beginning of input variable contains invalid characters!\n"},
+      {"f(x y) = x", "CustomFunction::Parse - Invalid character   following variable name at index 3!\n"},
+      {"2f(x = (", "Function::ParseCheck - Unmatched opening parenthesis at index 1!\n"},
+      {"f(x) = f(x,x)", "CustomFunction::CustomFunction - f function takes 1 arguments, but was passed 2 arguments!"},
+   };
+   for (const auto& c : cases) {
+      ExpectDefinitionError(c.line, c.message);
+   }
+   // The older f is intact after all of them.
+   EXPECT_EQ(Registered("f")->DefinitionString(), "f(x) = 2 * x");
+   EXPECT_EQ(Value("f(4)"), 8.0);
+}
+
+TEST_F(CustomFunctionTest, RedefinitionReplacesButExistingCallsKeepTheirBody) {
+   Define("f(x) = 2*x");
+   CustomFunction* g = Define("g(x) = f(x) + 1");
+   Define("h(x) = f(2)");
+   Function old_call("f(5)");
+   CustomFunction* newer = Define("f(x) = 3*x");
+   EXPECT_EQ(Registered("f"), newer);
+   EXPECT_EQ(user_function_set.size(), 3u);
+   double result = 0.0;
+   ASSERT_EQ(old_call.Evaluate({}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 10.0);
+   ASSERT_EQ(g->Evaluate({{"x", 1.0}}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 3.0);
+   // A new call copies g's body and with it a fresh call of the new f.
+   EXPECT_EQ(Value("g(1)"), 4.0);
+   std::unique_ptr<FunctionBase> copy(old_call.Clone());
+   ASSERT_EQ(copy->Evaluate({}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 15.0);
+
+   Define("f(a,b) = a*b");
+   LogCapture log;
+   EXPECT_THROW(Function("g(1)"), TalvenError);
+   EXPECT_EQ(log.Text(), "CustomFunction::CustomFunction - f function takes 2 arguments, but was passed 1 arguments!\n");
+}
+
+TEST_F(CustomFunctionTest, SelfReferenceIsRefusedAndKeepsTheOlderDefinition) {
+   struct Case {
+      std::vector<const char*> before;
+      const char* line;
+      const char* message;
+   };
+   std::vector<Case> cases = {
+      {{"f(x) = x^2"}, "f(x) = f(x) + 1",
+       "CustomFunction::Register - f would call itself through its own definition!\n"},
+      {{"f(x) = x", "g(x) = f(x)"}, "f(x) = g(x)",
+       "CustomFunction::Register - f would call itself through its own definition!\n"},
+      {{"f(x) = x", "g(x) = 2*f(x)", "h(x) = g(x)+f(1)*x"}, "f(x) = (h(x))",
+       "CustomFunction::Register - f would call itself through its own definition!\n"},
+      {{"f(x) = x", "g(x) = x"}, "f(x) = g(g(f(x)))",
+       "CustomFunction::Register - f would call itself through its own definition!\n"},
+   };
+   for (const auto& c : cases) {
+      ClearUserFunctions();
+      for (const char* line : c.before) {
+         Define(line);
+      }
+      std::string old_listing = Registered("f")->DefinitionString();
+      ExpectDefinitionError(c.line, c.message);
+      EXPECT_EQ(Registered("f")->DefinitionString(), old_listing);
+      Function call("f(2)");
+      double result = 0.0;
+      EXPECT_EQ(call.Evaluate({}, &result), EVAL_SUCCESS);
+   }
+   // Calling an older definition inside a new one of another name is fine.
+   ClearUserFunctions();
+   Define("f(x) = x+1");
+   Define("g(x) = f(f(f(x)))");
+   EXPECT_EQ(Value("g(0)"), 3.0);
+}
+
+TEST_F(CustomFunctionTest, CallNodeRefusalLeavesArgumentsToTheCaller) {
+   Define("f(x) = 2*x");
+   std::unique_ptr<FunctionBase> argument(new ConstantFunction(3));
+   std::vector<FunctionBase*> arguments = {argument.get()};
+   {
+      LogCapture log;
+      EXPECT_THROW(CustomFunction("nothing", arguments, false), TalvenError);
+      EXPECT_EQ(log.Text(), "CustomFunction::CustomFunction - nothing not found in user function set!\n\n");
+   }
+   std::vector<FunctionBase*> two = {argument.get(), argument.get()};
+   EXPECT_THROW(CustomFunction("f", two, false), TalvenError);
+   // Still ours: the call node takes it over only when made.
+   CustomFunction* call = new CustomFunction("f", arguments, false);
+   argument.release();
+   std::unique_ptr<FunctionBase> owned(call);
+   double result = 0.0;
+   ASSERT_EQ(owned->Evaluate({{"x", 100.0}}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 6.0);
+   EXPECT_EQ(owned->ToString(), "f(3)");
+   EXPECT_EQ(owned->inputs, (std::set<std::string>{"x"}));
+   // Deleting a call node leaves the set alone.
+   owned.reset();
+   EXPECT_NE(Registered("f"), nullptr);
+}
+
+TEST_F(CustomFunctionTest, FailingCopiesReleaseWhatTheyMade) {
+   Define("f(x) = 2*x");
+   Define("g(x) = x");
+   // The right operand's copy fails once f takes two arguments; the left
+   // operand's copy (a call of g) must be released.
+   Function line("g(1) + f(1)");
+   Function unary("-(g(1) * 2 + f(2))");
+   Define("f(x,y) = x*y");
+   EXPECT_THROW(std::unique_ptr<FunctionBase>(line.Clone()), TalvenError);
+   EXPECT_THROW(std::unique_ptr<FunctionBase>(unary.Clone()), TalvenError);
+   // A call node copied with clone true whose body copy fails releases the
+   // argument copies it made.
+   Define("g(x) = x");
+   Define("h(x) = g(x)");
+   Function call("h(1+2)");
+   Define("g(a,b) = a+b");
+   EXPECT_THROW(std::unique_ptr<FunctionBase>(call.Clone()), TalvenError);
+}
+
+TEST_F(CustomFunctionTest, UndefinedArgumentStopsTheCall) {
+   Define("f(a,b) = a+b");
+   Function call("f(sqrt(-1), y)");
+   double result = 5.0;
+   // y is never asked for: the first argument already failed.
+   EXPECT_EQ(call.Evaluate({}, &result), EVAL_UNDEFINED);
+   EXPECT_EQ(result, 5.0);
+}
+
+TEST_F(CustomFunctionTest, EvaluatingWithWrongArgumentCountThrows) {
+   CustomFunction* f = Define("f(x) = x");
+   f->num_args = 2;
+   LogCapture log;
+   double result = 0.0;
+   EXPECT_THROW(f->Evaluate({{"x", 1.0}}, &result), TalvenError);
+   EXPECT_EQ(log.Text(), "CustomFunction::Evaluate - f function was passed 1 arguments, but takes 2! arguments!\n\n");
+   f->num_args = 1;
+}
+
+TEST_F(CustomFunctionTest, DefinitionFromBodyTakesItsVariablesAsParameters) {
+   CustomFunction* k = new CustomFunction("k", new Function("b*a + 1"));
+   EXPECT_EQ(Registered("k"), k);
+   EXPECT_EQ(k->parameters, (std::vector<std::string>{"a", "b"}));
+   EXPECT_EQ(k->DefinitionString(), "k(a,b) = b * a + 1");
+   EXPECT_EQ(Value("k(2,3)"), 7.0);
+}
+
+TEST_F(CustomFunctionTest, SimplifyOfCallsRegistersUnderscoreDefinitions) {
+   Define("f(x) = 2*x + 1");
+   Function constant_call("f(2)");
+   std::unique_ptr<FunctionBase> folded(constant_call.Simplify({}));
+   ASSERT_NE(dynamic_cast<ConstantFunction*>(folded.get()), nullptr);
+   EXPECT_EQ(folded->ToString(), "5");
+
+   Function open_call("f(y)");
+   std::unique_ptr<FunctionBase> partial(open_call.Simplify({}));
+   ASSERT_NE(partial, nullptr);
+   CustomFunction* f_ = Registered("f_");
+   ASSERT_EQ(f_, partial.get());
+   EXPECT_EQ(f_->DefinitionString(), "f_(x) = 2 * x + 1");
+   double result = 0.0;
+   ASSERT_EQ(partial->Evaluate({{"y", 3.0}}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 7.0);
+
+   Define("m(a,b) = a*b");
+   Function mixed("m(2, y)");
+   std::unique_ptr<FunctionBase> m_(mixed.Simplify({}));
+   ASSERT_NE(m_, nullptr);
+   EXPECT_EQ(static_cast<CustomFunction*>(m_.get())->DefinitionString(), "m_(b) = 2 * b");
+
+   // A second simplification replaces the registered f_, and clearing the
+   // set leaves both trees holding their own: neither is freed twice.
+   std::unique_ptr<FunctionBase> again(open_call.Simplify({}));
+   EXPECT_EQ(Registered("f_"), again.get());
+   ASSERT_EQ(partial->Evaluate({{"y", 1.0}}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 3.0);
+   ClearUserFunctions();
+   EXPECT_TRUE(user_function_set.empty());
+   ASSERT_EQ(again->Evaluate({{"y", 1.0}}, &result), EVAL_SUCCESS);
+   partial.reset();
+   again.reset();
+   m_.reset();
+
+   // A typed definition of the same name replaces a simplified one the same
+   // way, and the tree deleting it later leaves the newer entry alone.
+   Define("f(x) = x");
+   Function call("f(z)");
+   std::unique_ptr<FunctionBase> held(call.Simplify({}));
+   CustomFunction* typed = Define("f_(q) = q");
+   EXPECT_EQ(Registered("f_"), typed);
+   held.reset();
+   EXPECT_EQ(Registered("f_"), typed);
+
+   Function undefined_call("f(sqrt(-1) + z)");
+   EXPECT_EQ(std::unique_ptr<FunctionBase>(undefined_call.Simplify({})), nullptr);
+}
+
+TEST_F(CustomFunctionTest, DestructorRemovesOnlyItsOwnEntry) {
+   CustomFunction* f = Define("f(x) = x");
+   CustomFunction* impostor = new CustomFunction("f", new Function("x"));
+   EXPECT_EQ(Registered("f"), impostor);
+   (void)f;  // deleted by the registration of the impostor
+   delete impostor;
+   EXPECT_EQ(Registered("f"), nullptr);
+}
+
+TEST_F(CustomFunctionTest, ClearRemovesEveryDefinition) {
+   ClearUserFunctions();
+   EXPECT_TRUE(user_function_set.empty());
+   Define("a(x) = x");
+   Define("b(x) = a(x)");
+   Define("c() = 1");
+   ClearUserFunctions();
+   EXPECT_TRUE(user_function_set.empty());
+   LogCapture log;
+   EXPECT_THROW(Function("a(1)"), TalvenError);
+   EXPECT_EQ(log.Text(), "Function::ParseVariables - function a is undefined!\n\n");
+}
+
+TEST_F(CustomFunctionTest, LongDefinitionLinesEndQuickly) {
+   std::string parameters;
+   for (int i = 0; parameters.size() < (1u << 20); ++i) {
+      parameters += (i == 0 ? "p" : ",p") + std::to_string(i);
+   }
+   ExpectDefinitionError("f(" + parameters + ") = p0",
+                         "CustomFunction::Parse - Argument input set does not match expressions input set!\n");
+   std::string name(1 << 20, 'f');
+   CustomFunction* long_name = Define(name + "(x) = x");
+   EXPECT_EQ(long_name->name, name);
+}
