@@ -1,0 +1,587 @@
+#include "core/BitmapHandler.h"
+
+#include "core/ColorDepth.h"
+#include "core/ResourceRegistry.h"
+
+namespace {
+
+// A translucent handler needs an alpha channel: a bitmap of another depth is
+// drawn with its mask colour instead.
+int AdoptedDrawType(BITMAP* bmp, int drawtype) {
+   if (drawtype == TRANSLUCENT && bitmap_color_depth(bmp) != 32) {
+      return TRANSPARENT;
+   }
+   return drawtype;
+}
+
+// A memory copy of src at depth; null when it cannot be made.
+BITMAP* CopyAtDepth(BITMAP* src, int depth) {
+   BITMAP* copy = create_bitmap_ex(depth, src->w, src->h);
+   if (copy) {
+      blit(src, copy, 0, 0, 0, 0, src->w, src->h);
+   }
+   return copy;
+}
+
+// stretch_blit reads its source at the destination's depth and through its
+// line pointers: a source of another depth is read past the end of its rows,
+// and one in video memory is not a memory bitmap. Such sources go through a
+// memory copy first.
+void SafeStretchBlit(BITMAP* src, BITMAP* dest, int dw, int dh) {
+   bool usable = bitmap_color_depth(src) == bitmap_color_depth(dest) && !is_video_bitmap(src) &&
+                 !is_screen_bitmap(src);
+   BITMAP* copy = usable ? nullptr : CopyAtDepth(src, bitmap_color_depth(dest));
+   BITMAP* from = usable ? src : copy;
+   if (from) {
+      stretch_blit(from, dest, 0, 0, from->w, from->h, 0, 0, dw, dh);
+   }
+   if (copy) {
+      destroy_bitmap(copy);
+   }
+}
+
+void Stretch(BITMAP* src, BITMAP* dest, int dw, int dh, int smooth) {
+   if (smooth == 0) {
+      SafeStretchBlit(src, dest, dw, dh);
+   } else if (smooth == 1) {
+      SmoothStretchBlit(src, dest, 0, 0, src->w, src->h, 0, 0, dw, dh);
+   }
+}
+
+const char* MemTypeName(int memtype) {
+   switch (memtype) {
+      case MEMORY: return "MEMORY";
+      case SYSTEM: return "SYSTEM";
+      case VIDEO: return "VIDEO";
+      default: return "";
+   }
+}
+
+const char* DrawTypeName(int drawtype) {
+   switch (drawtype) {
+      case SOLID: return "SOLID";
+      case TRANSPARENT: return "TRANSPARENT";
+      case TRANSLUCENT: return "TRANSLUCENT";
+      default: return "";
+   }
+}
+
+const char* BlenderName(int blender_type) {
+   switch (blender_type) {
+      case USE_ALPHA_BLENDER: return "USE_ALPHA_BLENDER";
+      case USE_ALPHA_LAYERING_BLENDER: return "USE_ALPHA_LAYERING_BLENDER";
+      default: return "";
+   }
+}
+
+}  // namespace
+
+BitmapHandler::BitmapHandler()
+   : bmp(nullptr), cd(32), w(0), h(0), clear_color(0, 0, 0, 255, 32), memtype(MEMORY), drawtype(SOLID),
+     image_path(), palette(nullptr), registry(nullptr), blender_type(USE_ALPHA_BLENDER) {}
+
+BitmapHandler::BitmapHandler(ResourceRegistry* registry) : BitmapHandler() {
+   this->registry = registry;
+}
+
+BitmapHandler::BitmapHandler(int w, int h, int memtype, int drawtype, ResourceRegistry* registry)
+   : BitmapHandler(registry) {
+   cd = CurrentColorDepth();
+   clear_color.SetColorDepth(cd);
+   Realloc(CurrentColorDepth(), w, h, memtype, drawtype);
+   ResetClearColor();
+}
+
+BitmapHandler::BitmapHandler(int cd, int w, int h, Color clear, int memtype, int drawtype,
+                             ResourceRegistry* registry)
+   : BitmapHandler(registry) {
+   this->cd = cd;
+   this->w = w;
+   this->h = h;
+   this->memtype = memtype;
+   this->drawtype = drawtype;
+   clear_color = clear;
+   clear_color.SetColorDepth(cd);
+   if (Realloc(cd, w, h, memtype, drawtype)) {
+      clear_to_color(bmp, clear_color.color);
+   }
+}
+
+BitmapHandler::BitmapHandler(BITMAP* src, int sx, int sy, int w, int h, int cd, int memtype, int drawtype,
+                             ResourceRegistry* registry)
+   : BitmapHandler(registry) {
+   this->cd = cd;
+   clear_color.SetColorDepth(cd);
+   Realloc(cd, w, h, memtype, drawtype);
+   ResetClearColor();
+   if (bmp && src) {
+      blit(src, bmp, sx, sy, 0, 0, w, h);
+   }
+}
+
+BitmapHandler::BitmapHandler(const char* path, RGB* palette, int memtype, int drawtype, bool load,
+                             ResourceRegistry* registry)
+   : BitmapHandler(registry) {
+   image_path = path ? path : "";
+   this->palette = palette;
+   this->memtype = memtype;
+   this->drawtype = drawtype;
+   if (load) {
+      LoadImage(path, palette, memtype, drawtype);
+   }
+}
+
+BitmapHandler::BitmapHandler(const char* path, RGB* palette, int cd, int memtype, int drawtype, bool load,
+                             ResourceRegistry* registry)
+   : BitmapHandler(registry) {
+   image_path = path ? path : "";
+   this->palette = palette;
+   this->memtype = memtype;
+   this->drawtype = drawtype;
+   // Reload uses the stored depth, so an image not loaded yet keeps it too.
+   if (ColorDepthIndex(cd) != DEPTH_INDEX_INVALID) {
+      this->cd = cd;
+   }
+   if (load) {
+      LoadImageAtDepth(path, palette, cd, memtype, drawtype);
+   }
+}
+
+BitmapHandler::BitmapHandler(BITMAP* bmp, int memtype, int drawtype, bool copy, ResourceRegistry* registry)
+   : BitmapHandler(registry) {
+   this->memtype = memtype;
+   this->drawtype = drawtype;
+   Register();
+   if (!bmp) {
+      return;
+   }
+   if (copy) {
+      CopyBitmap(bmp, clear_color, memtype, drawtype);
+   } else {
+      Adopt(bmp, AdoptedDrawType(bmp, drawtype));
+      ResetClearColor();
+   }
+}
+
+BitmapHandler::BitmapHandler(BITMAP* bmp, int drawtype, ResourceRegistry* registry) : BitmapHandler(registry) {
+   Register();
+   if (bmp) {
+      Adopt(bmp, AdoptedDrawType(bmp, drawtype));
+      ResetClearColor();
+   }
+}
+
+BitmapHandler::BitmapHandler(const BitmapHandler& other) : BitmapHandler(other, other.registry) {}
+
+BitmapHandler::BitmapHandler(const BitmapHandler& other, ResourceRegistry* registry)
+   : BitmapHandler(other, other.cd, other.memtype, registry) {}
+
+BitmapHandler::BitmapHandler(const BitmapHandler& other, int cd, int memtype, ResourceRegistry* registry)
+   : BitmapHandler(registry) {
+   this->cd = other.cd;
+   w = other.w;
+   h = other.h;
+   clear_color = other.clear_color;
+   this->memtype = other.memtype;
+   drawtype = other.drawtype;
+   image_path = other.image_path;
+   palette = other.palette;
+   CopyFrom(other, cd, memtype);
+}
+
+BitmapHandler::~BitmapHandler() {
+   if (registry) {
+      registry->RemoveBitmap(this);
+   }
+   Free();
+}
+
+BitmapHandler& BitmapHandler::operator=(const BitmapHandler& other) {
+   if (&other == this) {
+      return *this;
+   }
+   // Two handlers owning one bitmap would both destroy it: the bitmap is
+   // copied, never shared.
+   BITMAP* copy = nullptr;
+   if (other.bmp) {
+      copy = CreateBitmapOfType(bitmap_color_depth(other.bmp), other.bmp->w, other.bmp->h, other.memtype);
+      if (copy) {
+         blit(other.bmp, copy, 0, 0, 0, 0, other.bmp->w, other.bmp->h);
+      }
+   }
+   Free();
+   bmp = copy;
+   cd = copy ? bitmap_color_depth(copy) : other.cd;
+   w = other.w;
+   h = other.h;
+   clear_color = other.clear_color;
+   memtype = other.memtype;
+   drawtype = other.drawtype;
+   image_path = other.image_path;
+   palette = other.palette;
+   if (bmp) {
+      Register();
+   }
+   return *this;
+}
+
+void BitmapHandler::Register() {
+   if (registry) {
+      registry->AddBitmap(this);
+   }
+}
+
+bool BitmapHandler::Free() {
+   if (bmp) {
+      destroy_bitmap(bmp);
+      bmp = nullptr;
+   }
+   return true;
+}
+
+bool BitmapHandler::FreeAndClearSize() {
+   Free();
+   w = 0;
+   h = 0;
+   return true;
+}
+
+void BitmapHandler::Replace(BITMAP* new_bmp, int new_memtype, int new_drawtype) {
+   Free();
+   bmp = new_bmp;
+   cd = bitmap_color_depth(new_bmp);
+   w = new_bmp->w;
+   h = new_bmp->h;
+   memtype = new_memtype;
+   drawtype = new_drawtype;
+   clear_color.SetColorDepth(cd);
+}
+
+bool BitmapHandler::Realloc(int cd, int w, int h, int memtype, int drawtype) {
+   Register();
+   int depth = cd;
+   // Without a screen there is no screen depth to read; system and video
+   // bitmaps cannot be made then anyway.
+   if (memtype != MEMORY && screen) {
+      depth = bitmap_color_depth(screen);
+   }
+   if (bmp && depth == this->cd && w == this->w && h == this->h && memtype == this->memtype) {
+      return true;
+   }
+   BITMAP* made = CreateBitmapOfType(depth, w, h, memtype);
+   if (!made) {
+      return false;
+   }
+   Replace(made, memtype, drawtype);
+   return true;
+}
+
+bool BitmapHandler::ReallocAndClear(int cd, int w, int h, int memtype, int drawtype) {
+   if (!Realloc(cd, w, h, memtype, drawtype)) {
+      return false;
+   }
+   clear_to_color(bmp, clear_color.color);
+   return true;
+}
+
+bool BitmapHandler::Ready() {
+   if (bmp) {
+      return true;
+   }
+   return Realloc(cd, w, h, memtype, drawtype);
+}
+
+bool BitmapHandler::LoadImageAtDepth(const char* path, RGB* palette, int cd, int memtype, int drawtype) {
+   Register();
+   if (!path || ColorDepthIndex(cd) == DEPTH_INDEX_INVALID) {
+      return false;
+   }
+   // The file is read at its own depth; the blit below converts it.
+   PALETTE scratch_palette;
+   int conversion = get_color_conversion();
+   set_color_conversion(COLORCONV_NONE);
+   BITMAP* loaded = load_bitmap(path, palette ? palette : scratch_palette);
+   set_color_conversion(conversion);
+   if (!loaded) {
+      return false;
+   }
+   BITMAP* made = CreateBitmapOfType(cd, loaded->w, loaded->h, memtype);
+   if (made) {
+      blit(loaded, made, 0, 0, 0, 0, loaded->w, loaded->h);
+   }
+   destroy_bitmap(loaded);
+   if (!made) {
+      return false;
+   }
+   Replace(made, memtype, drawtype);
+   ResetClearColor();
+   return true;
+}
+
+bool BitmapHandler::LoadImage(const char* path, RGB* palette, int memtype, int drawtype) {
+   return LoadImageAtDepth(path, palette, CurrentColorDepth(), memtype, drawtype);
+}
+
+bool BitmapHandler::Reload() {
+   return LoadImageAtDepth(image_path.c_str(), palette, cd, memtype, drawtype);
+}
+
+bool BitmapHandler::SaveImage(const char* path, const RGB* palette) {
+   if (!bmp || !path) {
+      return false;
+   }
+   return save_bitmap(path, bmp, palette) == 0;
+}
+
+bool BitmapHandler::CopyBitmap(BITMAP* src, int memtype, int drawtype) {
+   if (!src || src == bmp) {
+      return src && src == bmp;
+   }
+   if (!Realloc(bitmap_color_depth(src), src->w, src->h, memtype, drawtype)) {
+      return false;
+   }
+   blit(src, bmp, 0, 0, 0, 0, src->w, src->h);
+   ResetClearColor();
+   return true;
+}
+
+bool BitmapHandler::CopyBitmap(BITMAP* src, int drawtype) {
+   if (!src) {
+      return false;
+   }
+   return CopyBitmap(src, GetMemType(src), drawtype);
+}
+
+bool BitmapHandler::CopyBitmap(BITMAP* src, Color clear, int memtype, int drawtype) {
+   if (!src || src == bmp) {
+      return src && src == bmp;
+   }
+   if (!Realloc(bitmap_color_depth(src), src->w, src->h, memtype, drawtype)) {
+      return false;
+   }
+   blit(src, bmp, 0, 0, 0, 0, src->w, src->h);
+   clear_color = clear;
+   clear_color.SetColorDepth(cd);
+   return true;
+}
+
+bool BitmapHandler::CopyFrom(const BitmapHandler& other, int cd, int memtype) {
+   if (!other.bmp) {
+      return false;
+   }
+   if (&other == this) {
+      // Realloc would destroy the very bitmap about to be copied.
+      return Convert(cd, memtype, drawtype);
+   }
+   if (!Realloc(cd, other.bmp->w, other.bmp->h, memtype, other.drawtype)) {
+      return false;
+   }
+   clear_color = other.clear_color;
+   clear_color.SetColorDepth(this->cd);
+   blit(other.bmp, bmp, 0, 0, 0, 0, other.bmp->w, other.bmp->h);
+   return true;
+}
+
+bool BitmapHandler::CopyFrom(const BitmapHandler& other, int memtype) {
+   return CopyFrom(other, other.cd, memtype);
+}
+
+bool BitmapHandler::CopyFrom(const BitmapHandler& other) {
+   return CopyFrom(other, other.cd, other.memtype);
+}
+
+bool BitmapHandler::Adopt(BITMAP* new_bmp, int drawtype) {
+   Register();
+   if (!new_bmp) {
+      return false;
+   }
+   if (new_bmp != bmp) {
+      Free();
+   }
+   bmp = new_bmp;
+   cd = bitmap_color_depth(new_bmp);
+   w = new_bmp->w;
+   h = new_bmp->h;
+   memtype = GetMemType(new_bmp);
+   this->drawtype = drawtype;
+   return true;
+}
+
+bool BitmapHandler::StretchFrom(BITMAP* src, int cd, int w, int h, int memtype, int drawtype, int smooth) {
+   // Stretching the handler's own bitmap: keep it alive until it was read.
+   BITMAP* own_source = src && src == bmp ? bmp : nullptr;
+   if (own_source) {
+      bmp = nullptr;
+   }
+   bool made = Realloc(cd, w, h, memtype, drawtype);
+   if (!made) {
+      if (own_source) {
+         bmp = own_source;
+      }
+      return false;
+   }
+   if (src) {
+      Stretch(src, bmp, this->w, this->h, smooth);
+   }
+   if (own_source) {
+      destroy_bitmap(own_source);
+   }
+   return true;
+}
+
+BITMAP* BitmapHandler::MakeCleared(int depth, int new_w, int new_h, int new_memtype) const {
+   if (new_memtype != MEMORY) {
+      if (!screen) {
+         return nullptr;
+      }
+      depth = bitmap_color_depth(screen);
+   }
+   BITMAP* made = CreateBitmapOfType(depth, new_w, new_h, new_memtype);
+   if (made) {
+      Color clear = clear_color;
+      clear.SetColorDepth(bitmap_color_depth(made));
+      clear_to_color(made, clear.color);
+   }
+   return made;
+}
+
+bool BitmapHandler::Convert(int cd, int memtype, int drawtype) {
+   if (ColorDepthIndex(cd) == DEPTH_INDEX_INVALID) {
+      return false;
+   }
+   Register();
+   if (!bmp) {
+      this->cd = cd;
+      this->memtype = memtype;
+      this->drawtype = drawtype;
+      return true;
+   }
+   if (this->cd == cd && this->memtype == memtype) {
+      this->drawtype = drawtype;
+      return true;
+   }
+   BITMAP* made = MakeCleared(cd, w, h, memtype);
+   if (!made) {
+      return false;
+   }
+   blit(bmp, made, 0, 0, 0, 0, w, h);
+   // The image path and palette stay: Reload after a conversion must still
+   // find the file.
+   Replace(made, memtype, drawtype);
+   return true;
+}
+
+bool BitmapHandler::Resize(int cd, int w, int h, int memtype, int drawtype, int smooth) {
+   if (!bmp) {
+      return false;
+   }
+   BITMAP* made = MakeCleared(cd, w, h, memtype);
+   if (!made) {
+      return false;
+   }
+   Stretch(bmp, made, w, h, smooth);
+   Replace(made, memtype, drawtype);
+   return true;
+}
+
+void BitmapHandler::ResetClearColor() {
+   switch (drawtype) {
+      case SOLID:
+         clear_color.SetRGBAAtDepth(0, 0, 0, 255, cd);
+         break;
+      case TRANSLUCENT:
+         clear_color.SetRGBAAtDepth(0, 0, 0, 0, cd);
+         break;
+      case TRANSPARENT:
+         if (bmp || cd == 8) {
+            clear_color.cd = cd;
+            clear_color.depth_index = ColorDepthIndex(cd);
+            clear_color.SetPacked(bmp ? bitmap_mask_color(bmp) : 0);
+         } else {
+            clear_color.SetRGB(255, 0, 255, cd);
+         }
+         break;
+      default:
+         break;
+   }
+}
+
+void BitmapHandler::DrawTo(BITMAP* dest, int x, int y, int drawtype) const {
+   if (!bmp || !dest) {
+      return;
+   }
+   switch (drawtype) {
+      case SOLID:
+         blit(bmp, dest, 0, 0, x, y, w, h);
+         break;
+      case TRANSPARENT:
+      case TRANSLUCENT: {
+         // masked_blit and the sprite routines read the source at the
+         // destination's depth (only a 32-bit translucent sprite has its own
+         // routine): a bitmap of another depth goes through a converted copy.
+         bool own_routine = drawtype == TRANSLUCENT && bitmap_color_depth(bmp) == 32;
+         BITMAP* copy = nullptr;
+         if (!own_routine && bitmap_color_depth(bmp) != bitmap_color_depth(dest)) {
+            copy = CopyAtDepth(bmp, bitmap_color_depth(dest));
+            if (!copy) {
+               break;
+            }
+         }
+         BITMAP* from = copy ? copy : bmp;
+         if (drawtype == TRANSPARENT) {
+            masked_blit(from, dest, 0, 0, x, y, w, h);
+         } else {
+            if (blender_type == USE_ALPHA_LAYERING_BLENDER) {
+               SetAlphaLayeringBlender();
+            } else {
+               set_alpha_blender();
+            }
+            draw_trans_sprite(dest, from, x, y);
+         }
+         if (copy) {
+            destroy_bitmap(copy);
+         }
+         break;
+      }
+      default:
+         break;
+   }
+}
+
+void BitmapHandler::SetRegistry(ResourceRegistry* new_registry) {
+   if (registry) {
+      registry->RemoveBitmap(this);
+   }
+   registry = new_registry;
+   Register();
+}
+
+void BitmapHandler::SetBlenderType(int new_blender_type) {
+   blender_type = new_blender_type;
+}
+
+void BitmapHandler::PrintTo(std::ostream& os, Indenter& indent) const {
+   os << indent << "BitmapHandler (" << static_cast<const void*>(this) << ") : {" << std::endl;
+   ++indent;
+   os << indent << "bmp = " << static_cast<const void*>(bmp) << " , (cd,w,h = " << cd << "," << w << "," << h
+      << ")" << std::endl;
+   os << indent << "Clear color :" << std::endl;
+   clear_color.PrintTo(os, indent);
+   os << indent << "memtype = " << MemTypeName(memtype) << " , drawtype = " << DrawTypeName(drawtype) << std::endl;
+   os << indent << "Image path = '" << image_path << "' , Store palette = " << static_cast<const void*>(palette)
+      << std::endl;
+   os << indent << "Registry = " << static_cast<const void*>(registry) << " , blender type = "
+      << BlenderName(blender_type) << std::endl;
+   --indent;
+   os << indent << "}" << std::endl;
+}
+
+void BitmapHandler::PrintTo(std::ostream& os) const {
+   Indenter indent(0, 3);
+   PrintTo(os, indent);
+}
+
+std::ostream& operator<<(std::ostream& os, const BitmapHandler& handler) {
+   handler.PrintTo(os);
+   return os;
+}

@@ -1,0 +1,464 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+#include <allegro.h>
+#include <loadpng.h>
+
+#include "core/BitmapHandler.h"
+#include "core/ResourceRegistry.h"
+#include "support/HeadlessAllegro.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+class BitmapHandlerTest : public ::testing::Test {
+protected:
+   ResourceRegistry registry;
+
+   void SetUp() override { StartHeadlessAllegro(); }
+
+   static void Fill(BitmapHandler& handler, int color) { clear_to_color(handler.bmp, color); }
+
+   bool Registered(const BitmapHandler* handler) const {
+      for (BitmapHandler* listed : registry.bitmaps) {
+         if (listed == handler) return true;
+      }
+      return false;
+   }
+
+   std::string TempPath(const char* name) const {
+      return std::string(::testing::TempDir()) + "/" + std::to_string(getpid()) + "-" + name;
+   }
+};
+
+}  // namespace
+
+TEST_F(BitmapHandlerTest, DefaultHandlerIsEmpty) {
+   BitmapHandler handler;
+   EXPECT_EQ(handler.bmp, nullptr);
+   EXPECT_EQ(handler.cd, 32);
+   EXPECT_EQ(handler.w, 0);
+   EXPECT_EQ(handler.h, 0);
+   EXPECT_EQ(handler.memtype, MEMORY);
+   EXPECT_EQ(handler.drawtype, SOLID);
+   EXPECT_EQ(handler.registry, nullptr);
+   EXPECT_EQ(handler.blender_type, USE_ALPHA_BLENDER);
+   EXPECT_EQ(handler.clear_color.a, 255);
+   BitmapHandler with_registry(&registry);
+   EXPECT_EQ(with_registry.registry, &registry);
+   EXPECT_TRUE(registry.bitmaps.empty());
+}
+
+TEST_F(BitmapHandlerTest, SizedConstructorsMakeAndRegister) {
+   set_color_depth(16);
+   BitmapHandler sized(7, 5, MEMORY, SOLID, &registry);
+   set_color_depth(32);
+   ASSERT_NE(sized.bmp, nullptr);
+   EXPECT_EQ(sized.cd, 16);
+   EXPECT_EQ(bitmap_color_depth(sized.bmp), 16);
+   EXPECT_EQ(sized.w, 7);
+   EXPECT_EQ(sized.h, 5);
+   EXPECT_EQ(sized.clear_color.cd, 16);
+   EXPECT_TRUE(Registered(&sized));
+
+   BitmapHandler cleared(24, 4, 3, Color(10, 20, 30, 32), MEMORY, TRANSPARENT, &registry);
+   ASSERT_NE(cleared.bmp, nullptr);
+   EXPECT_EQ(getpixel(cleared.bmp, 3, 2), makecol24(10, 20, 30));
+   EXPECT_EQ(cleared.clear_color.cd, 24);
+   EXPECT_EQ(cleared.drawtype, TRANSPARENT);
+
+   BitmapHandler failed(12, 4, 3, Color(), MEMORY, SOLID, nullptr);
+   EXPECT_EQ(failed.bmp, nullptr);
+   EXPECT_EQ(failed.w, 4);
+
+   BITMAP* src = create_bitmap_ex(32, 10, 10);
+   clear_to_color(src, makecol32(1, 2, 3));
+   putpixel(src, 4, 5, makecol32(200, 0, 0));
+   BitmapHandler area(src, 4, 5, 3, 2, 16, MEMORY, SOLID, nullptr);
+   ASSERT_NE(area.bmp, nullptr);
+   EXPECT_EQ(area.cd, 16);
+   EXPECT_EQ(getpixel(area.bmp, 0, 0), makecol16(200, 0, 0));
+   EXPECT_EQ(getpixel(area.bmp, 1, 1), makecol16(1, 2, 3));
+   destroy_bitmap(src);
+}
+
+TEST_F(BitmapHandlerTest, DestructorAndSetRegistryKeepEntriesCurrent) {
+   ResourceRegistry other;
+   {
+      BitmapHandler handler(4, 4, MEMORY, SOLID, &registry);
+      EXPECT_TRUE(Registered(&handler));
+      handler.SetRegistry(&other);
+      EXPECT_FALSE(Registered(&handler));
+      EXPECT_EQ(other.bitmaps.size(), 1u);
+      handler.SetRegistry(nullptr);
+      EXPECT_TRUE(other.bitmaps.empty());
+      handler.SetRegistry(&registry);
+   }
+   EXPECT_TRUE(registry.bitmaps.empty());
+}
+
+TEST_F(BitmapHandlerTest, ReallocKeepsAMatchingBitmap) {
+   BitmapHandler handler(32, 6, 6, Color(), MEMORY, SOLID, nullptr);
+   BITMAP* before = handler.bmp;
+   EXPECT_TRUE(handler.Realloc(32, 6, 6, MEMORY, TRANSLUCENT));
+   EXPECT_EQ(handler.bmp, before);
+   EXPECT_EQ(handler.drawtype, SOLID);
+   EXPECT_TRUE(handler.Realloc(16, 6, 6, MEMORY, TRANSPARENT));
+   EXPECT_NE(handler.bmp, nullptr);
+   EXPECT_EQ(handler.cd, 16);
+   EXPECT_EQ(handler.drawtype, TRANSPARENT);
+   EXPECT_EQ(handler.clear_color.cd, 16);
+   // A failed Realloc keeps the old bitmap and fields.
+   BITMAP* kept = handler.bmp;
+   EXPECT_FALSE(handler.Realloc(12, 9, 9, MEMORY, SOLID));
+   EXPECT_EQ(handler.bmp, kept);
+   EXPECT_EQ(handler.w, 6);
+   // Without a graphics mode system and video bitmaps fail cleanly.
+   EXPECT_FALSE(handler.Realloc(32, 6, 6, VIDEO, SOLID));
+   EXPECT_FALSE(handler.Realloc(32, 6, 6, SYSTEM, SOLID));
+   EXPECT_EQ(handler.bmp, kept);
+   EXPECT_EQ(handler.cd, 16);
+   EXPECT_TRUE(handler.ReallocAndClear(32, 2, 2, MEMORY, SOLID));
+   EXPECT_EQ(getpixel(handler.bmp, 1, 1), handler.clear_color.color);
+}
+
+TEST_F(BitmapHandlerTest, ReadyRemakesAFreedBitmap) {
+   BitmapHandler handler(32, 5, 4, Color(), MEMORY, SOLID, nullptr);
+   handler.Free();
+   EXPECT_EQ(handler.bmp, nullptr);
+   EXPECT_EQ(handler.w, 5);
+   EXPECT_TRUE(handler.Ready());
+   ASSERT_NE(handler.bmp, nullptr);
+   EXPECT_EQ(handler.bmp->w, 5);
+   handler.FreeAndClearSize();
+   EXPECT_EQ(handler.w, 0);
+   EXPECT_EQ(handler.h, 0);
+}
+
+TEST_F(BitmapHandlerTest, LoadRefusesBadArgumentsWithoutTouchingTheBitmap) {
+   BitmapHandler handler(32, 3, 3, Color(), MEMORY, SOLID, nullptr);
+   BITMAP* before = handler.bmp;
+   set_color_conversion(COLORCONV_TOTAL);
+   EXPECT_FALSE(handler.LoadImageAtDepth("whatever.png", nullptr, 12, MEMORY, SOLID));
+   EXPECT_FALSE(handler.LoadImageAtDepth(nullptr, nullptr, 32, MEMORY, SOLID));
+   EXPECT_FALSE(handler.LoadImageAtDepth("/nonexistent/missing.bmp", nullptr, 32, MEMORY, SOLID));
+   EXPECT_EQ(handler.bmp, before);
+   EXPECT_EQ(get_color_conversion(), COLORCONV_TOTAL);
+}
+
+TEST_F(BitmapHandlerTest, SavesAndReloadsPng) {
+   register_png_file_type();
+   std::string path = TempPath("handler.png");
+   BitmapHandler source(32, 4, 3, Color(), MEMORY, SOLID, nullptr);
+   clear_to_color(source.bmp, makeacol32(10, 200, 30, 255));
+   putpixel(source.bmp, 3, 2, makeacol32(250, 5, 6, 255));
+   ASSERT_TRUE(source.SaveImage(path.c_str(), nullptr));
+
+   BitmapHandler lazy(path.c_str(), nullptr, MEMORY, SOLID, false, &registry);
+   EXPECT_EQ(lazy.bmp, nullptr);
+   EXPECT_EQ(lazy.cd, 32);
+   EXPECT_EQ(lazy.w, 0);
+   EXPECT_TRUE(registry.bitmaps.empty());
+   ASSERT_TRUE(lazy.Reload());
+   EXPECT_TRUE(Registered(&lazy));
+   ASSERT_NE(lazy.bmp, nullptr);
+   EXPECT_EQ(lazy.cd, 32);
+   EXPECT_EQ(lazy.w, 4);
+   EXPECT_EQ(getpixel(lazy.bmp, 3, 2), makeacol32(250, 5, 6, 255));
+
+   BitmapHandler at16(path.c_str(), nullptr, 16, MEMORY, TRANSPARENT, true, nullptr);
+   ASSERT_NE(at16.bmp, nullptr);
+   EXPECT_EQ(at16.cd, 16);
+   EXPECT_EQ(getpixel(at16.bmp, 0, 0), makecol16(10, 200, 30));
+   EXPECT_EQ(at16.clear_color.color, 0xF81F);
+   EXPECT_FALSE(BitmapHandler().SaveImage(path.c_str(), nullptr));
+   std::remove(path.c_str());
+}
+
+TEST_F(BitmapHandlerTest, DrawTypes) {
+   BitmapHandler sprite(32, 2, 1, Color(), MEMORY, SOLID, nullptr);
+   int mask = bitmap_mask_color(sprite.bmp);
+   putpixel(sprite.bmp, 0, 0, mask);
+   putpixel(sprite.bmp, 1, 0, makeacol32(255, 0, 0, 255));
+   BITMAP* dest = create_bitmap_ex(32, 3, 1);
+   int blue = makeacol32(0, 0, 255, 255);
+
+   clear_to_color(dest, blue);
+   sprite.DrawTo(dest, 1, 0, 3);
+   EXPECT_EQ(getpixel(dest, 1, 0), blue);
+   EXPECT_EQ(getpixel(dest, 2, 0), blue);
+
+   sprite.DrawTo(dest, 1, 0, TRANSPARENT);
+   EXPECT_EQ(getpixel(dest, 1, 0), blue);
+   EXPECT_EQ(getpixel(dest, 2, 0), makeacol32(255, 0, 0, 255));
+
+   clear_to_color(dest, blue);
+   sprite.DrawTo(dest, 1, 0, SOLID);
+   EXPECT_EQ(getpixel(dest, 1, 0), mask);
+
+   // Translucent with the layering blender: half-seen red over opaque blue.
+   putpixel(sprite.bmp, 0, 0, makeacol32(255, 0, 0, 0));
+   putpixel(sprite.bmp, 1, 0, makeacol32(255, 0, 0, 128));
+   sprite.SetBlenderType(USE_ALPHA_LAYERING_BLENDER);
+   clear_to_color(dest, blue);
+   sprite.DrawTo(dest, 0, 0, TRANSLUCENT);
+   EXPECT_EQ(getpixel(dest, 0, 0), blue);
+   EXPECT_EQ(getr32(getpixel(dest, 1, 0)), 128);
+   EXPECT_EQ(getb32(getpixel(dest, 1, 0)), 127);
+   EXPECT_EQ(geta32(getpixel(dest, 1, 0)), 255);
+   // Allegro's own alpha blender drops the destination's alpha byte.
+   sprite.SetBlenderType(USE_ALPHA_BLENDER);
+   clear_to_color(dest, blue);
+   sprite.DrawTo(dest, 0, 0, TRANSLUCENT);
+   EXPECT_GT(getr32(getpixel(dest, 1, 0)), 100);
+   EXPECT_EQ(getb32(getpixel(dest, 0, 0)), 255);
+   EXPECT_EQ(getr32(getpixel(dest, 0, 0)), 0);
+   destroy_bitmap(dest);
+   BitmapHandler().DrawTo(screen, 0, 0, SOLID);
+}
+
+// masked_blit and the sprite routines read the source at the destination's
+// depth; a handler of another depth used to be read past its rows.
+TEST_F(BitmapHandlerTest, DrawsOntoADestinationOfAnotherDepth) {
+   BitmapHandler small16(16, 3, 2, Color(0, 255, 0, 16), MEMORY, TRANSPARENT, nullptr);
+   putpixel(small16.bmp, 0, 0, bitmap_mask_color(small16.bmp));
+   BITMAP* dest = create_bitmap_ex(32, 4, 2);
+   int blue = makecol32(0, 0, 255);
+   clear_to_color(dest, blue);
+   small16.DrawTo(dest, 0, 0, TRANSPARENT);
+   EXPECT_EQ(getpixel(dest, 0, 0), blue);
+   EXPECT_EQ(getpixel(dest, 2, 1), makecol32(0, 255, 0));
+   EXPECT_EQ(getpixel(dest, 3, 1), blue);
+   set_trans_blender(0, 0, 0, 255);
+   small16.DrawTo(dest, 0, 0, TRANSLUCENT);
+   EXPECT_EQ(getpixel(dest, 3, 1), blue);
+   destroy_bitmap(dest);
+}
+
+TEST_F(BitmapHandlerTest, ResetClearColorByDrawType) {
+   BitmapHandler empty16;
+   empty16.cd = 16;
+   empty16.drawtype = TRANSPARENT;
+   empty16.ResetClearColor();
+   EXPECT_EQ(empty16.clear_color.color, makecol16(255, 0, 255));
+   EXPECT_EQ(empty16.clear_color.cd, 16);
+   BitmapHandler empty8;
+   empty8.cd = 8;
+   empty8.drawtype = TRANSPARENT;
+   empty8.ResetClearColor();
+   EXPECT_EQ(empty8.clear_color.color, 0);
+   EXPECT_EQ(empty8.clear_color.cd, 8);
+
+   BitmapHandler with16(16, 2, 2, Color(), MEMORY, TRANSPARENT, nullptr);
+   with16.ResetClearColor();
+   EXPECT_EQ(with16.clear_color.color, 0xF81F);
+   with16.drawtype = TRANSLUCENT;
+   with16.ResetClearColor();
+   EXPECT_EQ(with16.clear_color.a, 0);
+   with16.drawtype = SOLID;
+   with16.ResetClearColor();
+   EXPECT_EQ(with16.clear_color.color, makecol16(0, 0, 0));
+   EXPECT_EQ(with16.clear_color.a, 255);
+}
+
+TEST_F(BitmapHandlerTest, AdoptingTakesOwnershipAndDemotesTranslucency) {
+   BitmapHandler eight(create_bitmap_ex(8, 3, 3), TRANSLUCENT, &registry);
+   EXPECT_EQ(eight.drawtype, TRANSPARENT);
+   EXPECT_EQ(eight.cd, 8);
+   EXPECT_EQ(eight.w, 3);
+   EXPECT_TRUE(Registered(&eight));
+   BitmapHandler eight_too(create_bitmap_ex(8, 3, 3), MEMORY, TRANSLUCENT, false, nullptr);
+   EXPECT_EQ(eight_too.drawtype, TRANSPARENT);
+   BitmapHandler full(create_bitmap_ex(32, 3, 3), TRANSLUCENT, nullptr);
+   EXPECT_EQ(full.drawtype, TRANSLUCENT);
+   EXPECT_EQ(full.clear_color.a, 0);
+
+   BitmapHandler adopter;
+   EXPECT_TRUE(adopter.Adopt(create_bitmap_ex(8, 2, 2), TRANSLUCENT));
+   EXPECT_EQ(adopter.drawtype, TRANSLUCENT);
+   EXPECT_EQ(adopter.memtype, MEMORY);
+   EXPECT_FALSE(adopter.Adopt(nullptr, SOLID));
+   EXPECT_NE(adopter.bmp, nullptr);
+   // Adopting the bitmap it already owns must not destroy it.
+   EXPECT_TRUE(adopter.Adopt(adopter.bmp, SOLID));
+   putpixel(adopter.bmp, 1, 1, 5);
+   EXPECT_EQ(getpixel(adopter.bmp, 1, 1), 5);
+
+   BITMAP* original = create_bitmap_ex(32, 2, 2);
+   clear_to_color(original, makecol32(9, 9, 9));
+   BitmapHandler copier(original, MEMORY, SOLID, true, nullptr);
+   ASSERT_NE(copier.bmp, nullptr);
+   EXPECT_NE(copier.bmp, original);
+   EXPECT_EQ(getpixel(copier.bmp, 1, 1), makecol32(9, 9, 9));
+   destroy_bitmap(original);
+}
+
+TEST_F(BitmapHandlerTest, ConvertKeepsThePictureAndThePath) {
+   BitmapHandler empty(&registry);
+   EXPECT_TRUE(empty.Convert(16, MEMORY, TRANSPARENT));
+   EXPECT_EQ(empty.cd, 16);
+   EXPECT_EQ(empty.drawtype, TRANSPARENT);
+   EXPECT_EQ(empty.bmp, nullptr);
+   EXPECT_FALSE(empty.Convert(12, MEMORY, SOLID));
+
+   BitmapHandler handler(32, 3, 2, Color(), MEMORY, SOLID, &registry);
+   handler.image_path = "picture.png";
+   handler.SetBlenderType(USE_ALPHA_LAYERING_BLENDER);
+   clear_to_color(handler.bmp, makecol32(255, 0, 0));
+   BITMAP* before = handler.bmp;
+   EXPECT_TRUE(handler.Convert(32, MEMORY, TRANSLUCENT));
+   EXPECT_EQ(handler.bmp, before);
+   EXPECT_EQ(handler.drawtype, TRANSLUCENT);
+
+   EXPECT_TRUE(handler.Convert(16, MEMORY, SOLID));
+   ASSERT_NE(handler.bmp, nullptr);
+   EXPECT_EQ(handler.cd, 16);
+   EXPECT_EQ(bitmap_color_depth(handler.bmp), 16);
+   EXPECT_EQ(getpixel(handler.bmp, 2, 1), makecol16(255, 0, 0));
+   EXPECT_EQ(handler.image_path, "picture.png");
+   EXPECT_EQ(handler.registry, &registry);
+   EXPECT_EQ(handler.blender_type, USE_ALPHA_LAYERING_BLENDER);
+   EXPECT_TRUE(Registered(&handler));
+   EXPECT_TRUE(resource_registry.bitmaps.empty());
+   EXPECT_FALSE(handler.Convert(32, VIDEO, SOLID));
+   EXPECT_EQ(handler.cd, 16);
+}
+
+TEST_F(BitmapHandlerTest, ResizeScalesByTheRequestedMethod) {
+   BitmapHandler empty;
+   EXPECT_FALSE(empty.Resize(32, 4, 4, MEMORY, SOLID, 0));
+
+   BitmapHandler handler(32, 2, 1, Color(), MEMORY, SOLID, nullptr);
+   putpixel(handler.bmp, 0, 0, makecol32(0, 0, 0));
+   putpixel(handler.bmp, 1, 0, makecol32(255, 255, 255));
+   BitmapHandler nearest(handler, nullptr);
+   ASSERT_TRUE(nearest.Resize(16, 4, 2, MEMORY, SOLID, 0));
+   EXPECT_EQ(nearest.w, 4);
+   EXPECT_EQ(nearest.cd, 16);
+   EXPECT_EQ(getpixel(nearest.bmp, 1, 1), makecol16(0, 0, 0));
+   EXPECT_EQ(getpixel(nearest.bmp, 2, 1), makecol16(255, 255, 255));
+   BitmapHandler smooth(handler, nullptr);
+   ASSERT_TRUE(smooth.Resize(32, 1, 1, MEMORY, SOLID, 1));
+   EXPECT_EQ(getr32(getpixel(smooth.bmp, 0, 0)), 128);
+   BitmapHandler neither(handler, nullptr);
+   ASSERT_TRUE(neither.Resize(32, 3, 3, MEMORY, SOLID, 2));
+   EXPECT_EQ(getpixel(neither.bmp, 2, 2), neither.clear_color.color);
+}
+
+TEST_F(BitmapHandlerTest, StretchFromAnyDepthAndFromItself) {
+   BITMAP* src16 = create_bitmap_ex(16, 2, 2);
+   clear_to_color(src16, makecol16(255, 0, 0));
+   BitmapHandler handler;
+   EXPECT_TRUE(handler.StretchFrom(src16, 32, 6, 6, MEMORY, SOLID, 0));
+   EXPECT_EQ(getpixel(handler.bmp, 5, 5), makecol32(255, 0, 0));
+   EXPECT_TRUE(handler.StretchFrom(src16, 32, 4, 4, MEMORY, SOLID, 1));
+   EXPECT_EQ(getpixel(handler.bmp, 3, 3), makecol32(255, 0, 0));
+   EXPECT_TRUE(handler.StretchFrom(handler.bmp, 32, 8, 8, MEMORY, SOLID, 0));
+   EXPECT_EQ(getpixel(handler.bmp, 7, 7), makecol32(255, 0, 0));
+   EXPECT_TRUE(handler.StretchFrom(nullptr, 32, 2, 2, MEMORY, SOLID, 0));
+   EXPECT_EQ(handler.w, 2);
+   destroy_bitmap(src16);
+}
+
+// Copies used to share one bitmap and free it twice.
+TEST_F(BitmapHandlerTest, CopiesOwnTheirBitmaps) {
+   auto* original = new BitmapHandler(32, 3, 3, Color(1, 2, 3, 32), MEMORY, TRANSPARENT, &registry);
+   original->image_path = "x.png";
+   BitmapHandler copy(*original);
+   BitmapHandler elsewhere(*original, nullptr);
+   BitmapHandler at16(*original, 16, MEMORY, nullptr);
+   BitmapHandler assigned;
+   assigned = *original;
+   assigned = assigned;
+   for (BitmapHandler* handler : {&copy, &elsewhere, &at16, &assigned}) {
+      ASSERT_NE(handler->bmp, nullptr);
+      EXPECT_NE(handler->bmp, original->bmp);
+      EXPECT_EQ(handler->image_path, "x.png");
+      EXPECT_EQ(handler->drawtype, TRANSPARENT);
+   }
+   EXPECT_EQ(copy.registry, &registry);
+   EXPECT_TRUE(Registered(&copy));
+   EXPECT_EQ(at16.cd, 16);
+   EXPECT_EQ(getpixel(at16.bmp, 2, 2), makecol16(1, 2, 3));
+   EXPECT_EQ(assigned.registry, nullptr);
+   delete original;
+   EXPECT_EQ(getpixel(copy.bmp, 2, 2), makeacol32(1, 2, 3, 255));
+   EXPECT_EQ(getpixel(assigned.bmp, 2, 2), makeacol32(1, 2, 3, 255));
+
+   BitmapHandler empty;
+   BitmapHandler empty_copy(empty, nullptr);
+   EXPECT_EQ(empty_copy.bmp, nullptr);
+   assigned = empty;
+   EXPECT_EQ(assigned.bmp, nullptr);
+   EXPECT_FALSE(assigned.CopyFrom(empty));
+   EXPECT_TRUE(copy.CopyFrom(copy, 16, MEMORY));
+   EXPECT_EQ(getpixel(copy.bmp, 0, 0), makecol16(1, 2, 3));
+}
+
+TEST_F(BitmapHandlerTest, CopyBitmapForms) {
+   BITMAP* src = create_bitmap_ex(16, 2, 2);
+   clear_to_color(src, makecol16(0, 0, 255));
+   BitmapHandler handler;
+   EXPECT_TRUE(handler.CopyBitmap(src, TRANSPARENT));
+   EXPECT_EQ(handler.cd, 16);
+   EXPECT_EQ(handler.clear_color.color, 0xF81F);
+   EXPECT_TRUE(handler.CopyBitmap(src, Color(1, 1, 1, 32), MEMORY, SOLID));
+   EXPECT_EQ(handler.clear_color.cd, 16);
+   EXPECT_EQ(handler.clear_color.color, makecol16(1, 1, 1));
+   EXPECT_FALSE(handler.CopyBitmap(nullptr, SOLID));
+   destroy_bitmap(src);
+}
+
+TEST_F(BitmapHandlerTest, PrintFormat) {
+   BitmapHandler handler;
+   handler.image_path = "a.png";
+   std::ostringstream os;
+   os << handler;
+   std::string text = os.str();
+   std::ostringstream address;
+   address << static_cast<const void*>(&handler);
+   EXPECT_EQ(text.rfind("BitmapHandler (" + address.str() + ") : {\n", 0), 0u) << text;
+   EXPECT_NE(text.find("\n   bmp = 0 , (cd,w,h = 32,0,0)\n"), std::string::npos) << text;
+   EXPECT_NE(text.find("\n   Clear color :\n   Color ("), std::string::npos) << text;
+   EXPECT_NE(text.find(", cd = 32)   memtype = MEMORY , drawtype = SOLID\n"), std::string::npos) << text;
+   EXPECT_NE(text.find("\n   Image path = 'a.png' , Store palette = 0\n"), std::string::npos) << text;
+   EXPECT_NE(text.find("\n   Registry = 0 , blender type = USE_ALPHA_BLENDER\n}\n"), std::string::npos) << text;
+}
+
+TEST(BitmapHandlerOnX11, SystemAndVideoHandlersTakeTheScreensDepth) {
+   XvfbServer xvfb;
+   ASSERT_TRUE(xvfb.Start());
+   ASSERT_EQ(allegro_init(), 0);
+   set_color_depth(32);
+   ASSERT_EQ(set_gfx_mode(GFX_XWINDOWS, 64, 48, 0, 0), 0) << allegro_error;
+   ResourceRegistry registry;
+   {
+      BitmapHandler video(16, 8, 8, Color(0, 255, 0, 16), VIDEO, SOLID, &registry);
+      ASSERT_NE(video.bmp, nullptr);
+      EXPECT_EQ(video.cd, 32);
+      EXPECT_EQ(video.memtype, VIDEO);
+      EXPECT_EQ(getpixel(video.bmp, 7, 7) & 0xFFFFFF, makecol32(0, 255, 0));
+      BitmapHandler system(8, 8, SYSTEM, SOLID, &registry);
+      ASSERT_NE(system.bmp, nullptr);
+      EXPECT_EQ(system.cd, 32);
+      EXPECT_EQ(system.memtype, SYSTEM);
+
+      EXPECT_TRUE(video.Convert(16, MEMORY, SOLID));
+      EXPECT_EQ(video.memtype, MEMORY);
+      EXPECT_EQ(getpixel(video.bmp, 7, 7), makecol16(0, 255, 0));
+      EXPECT_TRUE(video.Convert(16, VIDEO, SOLID));
+      EXPECT_EQ(video.cd, 32);
+      EXPECT_TRUE(is_video_bitmap(video.bmp));
+      EXPECT_EQ(getpixel(video.bmp, 7, 7) & 0xFFFFFF, makecol32(0, 255, 0));
+      BitmapHandler copy(video, nullptr);
+      EXPECT_TRUE(is_video_bitmap(copy.bmp));
+      EXPECT_TRUE(copy.Resize(32, 4, 4, MEMORY, SOLID, 0));
+      EXPECT_EQ(getpixel(copy.bmp, 3, 3) & 0xFFFFFF, makecol32(0, 255, 0));
+   }
+   EXPECT_TRUE(registry.bitmaps.empty());
+   allegro_exit();
+}
