@@ -1,0 +1,193 @@
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/BitmapHandler.h"
+#include "support/HeadlessAllegro.h"
+#include "support/ProbeWidget.h"
+#include "support/SyntheticInput.h"
+#include "widgets/Camera.h"
+
+namespace {
+
+const double FRAME = 1.0 / 60.0;
+
+class CameraTest : public ::testing::Test {
+protected:
+   BITMAP* picture = nullptr;
+   ProbeWidget* sink = nullptr;
+
+   void SetUp() override {
+      StartHeadlessAllegro();
+      synthetic::ResetInput();
+      synthetic::Step();
+      picture = create_bitmap_ex(32, 400, 300);
+      clear_to_color(picture, makecol32(10, 20, 30));
+      sink = new ProbeWidget("sink");
+   }
+   void TearDown() override {
+      delete sink;
+      destroy_bitmap(picture);
+   }
+
+   std::vector<int> Sent() {
+      std::vector<int> out;
+      for (const WidgetMsg& m : sink->received) {
+         if (m.topic == TOPIC_CAMERA) {
+            out.push_back(m.msgs);
+         }
+      }
+      sink->received.clear();
+      return out;
+   }
+};
+
+}  // namespace
+
+TEST_F(CameraTest, DestinationAndViewSizeStayInsideTheBitmap) {
+   Camera cam("cam", SOLID, picture, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
+   cam.SetDestination(350, -20);
+   EXPECT_EQ(cam.dest_x, 300);
+   EXPECT_EQ(cam.dest_y, 0);
+   EXPECT_EQ(cam.view.x, 0);  // the view itself does not move
+   cam.SetViewArea(Rectangle(10, 10, 1000, 0));
+   EXPECT_EQ(cam.view.w, 400);
+   EXPECT_EQ(cam.view.h, 1);
+   EXPECT_EQ(cam.view.x, 0);
+   EXPECT_EQ(cam.view.y, 10);
+}
+
+struct MoveCase {
+   const char* what;
+   bool decelerate;
+   double at;
+   int expected_x;
+};
+
+TEST_F(CameraTest, TimedMovesFollowTheirCurves) {
+   const std::vector<MoveCase> cases = {
+      {"decelerating, half way", true, 0.5, 150},
+      {"decelerating, at the end", true, 1.0, 200},
+      {"constant, half way", false, 0.5, 100},
+      {"constant, a quarter", false, 0.25, 50},
+   };
+   for (const MoveCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      Camera cam("cam", SOLID, picture, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50),
+                 DEFAULT_WIDGET_FLAGS);
+      cam.parent = sink;
+      if (c.decelerate) {
+         cam.AccMoveViewTo(200, 0, 1.0);
+      } else {
+         cam.MoveViewTo(200, 0, 1.0);
+      }
+      Sent();
+      cam.Update(c.at);
+      EXPECT_EQ(cam.view.x, c.expected_x);
+      if (c.at >= 1.0) {
+         EXPECT_EQ(Sent(), (std::vector<int>{CAMERA_VIEW_MOVED, CAMERA_VIEW_DEST_REACHED}));
+         EXPECT_EQ(cam.move_duration, 0.0);
+      } else {
+         EXPECT_EQ(Sent(), std::vector<int>{CAMERA_VIEW_MOVED});
+      }
+   }
+}
+
+TEST_F(CameraTest, ZeroTimeMoveJumpsAndReportsBoth) {
+   Camera cam("cam", SOLID, picture, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
+   cam.parent = sink;
+   cam.MoveViewBy(40, 30, 0.0);
+   EXPECT_EQ(cam.view.x, 40);
+   EXPECT_EQ(cam.view.y, 30);
+   EXPECT_EQ(Sent(), (std::vector<int>{CAMERA_VIEW_MOVED, CAMERA_VIEW_DEST_REACHED}));
+}
+
+TEST_F(CameraTest, EveryStepReportsAMoveEvenWithoutProgress) {
+   Camera cam("cam", SOLID, picture, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
+   cam.parent = sink;
+   cam.MoveViewTo(1, 0, 10.0);
+   Sent();
+   cam.Update(0.01);
+   cam.Update(0.01);
+   EXPECT_EQ(cam.view.x, 0);
+   EXPECT_EQ(Sent(), (std::vector<int>{CAMERA_VIEW_MOVED, CAMERA_VIEW_MOVED}));
+}
+
+TEST_F(CameraTest, LeftPressTakesFocusOnlyWhenAllowed) {
+   Camera cam("cam", SOLID, picture, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
+   synthetic::SetMouse(10, 10, 1);
+   synthetic::Step(FRAME);
+   EXPECT_EQ(cam.CheckInputs(10, 10).msgs, 0x18);
+   cam.SetTakesFocus(false);
+   EXPECT_EQ(cam.CheckInputs(10, 10).msgs, DIALOG_OKAY);
+   EXPECT_EQ(cam.CheckInputs(200, 10).msgs, DIALOG_OKAY);
+   cam.SetTakesFocus(true);
+   cam.SetEnabledState(false);
+   EXPECT_EQ(cam.CheckInputs(10, 10).msgs, DIALOG_OKAY);
+}
+
+TEST_F(CameraTest, MiddleDragPullsTheViewLikePaper) {
+   Camera cam("cam", SOLID, picture, Rectangle(50, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
+   synthetic::SetMouse(10, 10, 4);
+   synthetic::Step(FRAME);
+   EXPECT_EQ(cam.CheckInputs(10, 10).msgs, 0x18);
+   EXPECT_TRUE(cam.dragging);
+   synthetic::SetMouse(40, 10, 4);
+   synthetic::Step(FRAME);
+   EXPECT_EQ(cam.CheckInputs(40, 10).msgs, DIALOG_INPUT_USED);
+   EXPECT_EQ(cam.view.x, 20);
+   synthetic::SetMouse(100, 10, 4);
+   synthetic::Step(FRAME);
+   cam.CheckInputs(100, 10);
+   EXPECT_EQ(cam.view.x, 0);  // stops at the bitmap's left edge
+   synthetic::SetMouse(100, 10, 0);
+   synthetic::Step(FRAME);
+   EXPECT_EQ(cam.CheckInputs(100, 10).msgs, DIALOG_OKAY);
+   EXPECT_FALSE(cam.dragging);
+}
+
+TEST_F(CameraTest, SeeThroughCameraAsksForBackgroundRedraws) {
+   ProbeWidget composite("composite");
+   Camera cam("cam", TRANSPARENT, picture, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50),
+              DEFAULT_WIDGET_FLAGS);
+   cam.parent = &composite;
+   cam.ClearRedrawFlag();
+   cam.SetRedrawFlag();
+   EXPECT_TRUE(cam.flags & NEEDS_BG_REDRAW);
+   EXPECT_TRUE(composite.flags & NEEDS_BG_REDRAW);
+}
+
+TEST_F(CameraTest, ViewIsCentredInTheArea) {
+   BITMAP* target = create_bitmap_ex(32, 200, 200);
+   clear_to_color(target, 0);
+   rectfill(picture, 0, 0, 49, 49, makecol32(255, 0, 0));
+   Camera cam("cam", SOLID, picture, Rectangle(0, 0, 50, 50), Rectangle(10, 20, 100, 80), DEFAULT_WIDGET_FLAGS);
+   cam.DisplayOn(target, 0, 0);
+   EXPECT_EQ(getpixel(target, 35, 35), makecol32(255, 0, 0));
+   EXPECT_EQ(getpixel(target, 84, 84), makecol32(255, 0, 0));
+   EXPECT_EQ(getpixel(target, 34, 35), 0);
+   EXPECT_EQ(getpixel(target, 85, 84), 0);
+   EXPECT_FALSE(cam.flags & NEEDS_REDRAW);
+   // The target's clip is given back.
+   EXPECT_EQ(target->cl, 0);
+   EXPECT_EQ(target->cr, 200);
+   destroy_bitmap(target);
+}
+
+TEST_F(CameraTest, SubBitmapCameraDrawsItsViewAndFreesOnlyItsSubBitmap) {
+   BITMAP* target = create_bitmap_ex(32, 100, 100);
+   clear_to_color(target, 0);
+   putpixel(picture, 70, 40, makecol32(0, 255, 0));
+   {
+      SBCamera cam("sb", picture, 0, Rectangle(60, 30, 20, 20), Rectangle(0, 0, 20, 20), DEFAULT_WIDGET_FLAGS);
+      ASSERT_NE(cam.subview, nullptr);
+      EXPECT_TRUE(is_sub_bitmap(cam.subview));
+      cam.DisplayOn(target, 0, 0);
+      EXPECT_EQ(getpixel(target, 10, 10), makecol32(0, 255, 0));
+      cam.SetViewPos(0, 0);
+      EXPECT_EQ(cam.subview->w, 20);
+   }
+   // The viewed bitmap survives its camera.
+   EXPECT_EQ(getpixel(picture, 70, 40), makecol32(0, 255, 0));
+   destroy_bitmap(target);
+}

@@ -1,0 +1,136 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/HeadlessAllegro.h"
+#include "widgets/TextWidget.h"
+
+namespace {
+
+class TextWidgetTest : public ::testing::Test {
+protected:
+   void SetUp() override { StartHeadlessAllegro(); }
+};
+
+}  // namespace
+
+TEST_F(TextWidgetTest, CentredLabelSitsAroundItsAnchor) {
+   TextWidget label("label", std::string("ab"), font, ALIGN_CENTER, ALIGN_MIDDLE, 100, 50, DEFAULT_WIDGET_FLAGS);
+   const int w = text_length(font, "ab");
+   ASSERT_EQ(text_height(font), 8);
+   EXPECT_EQ(label.area.x, 100 - w / 2);
+   EXPECT_EQ(label.area.y, 46);
+   EXPECT_EQ(label.area.w, w);
+   EXPECT_EQ(label.area.h, 8);
+}
+
+struct AlignCase {
+   const char* what;
+   int halign, valign;
+};
+
+TEST_F(TextWidgetTest, LongerTextKeepsItsPlaceAgainstTheAnchor) {
+   const std::vector<AlignCase> cases = {{"centre", ALIGN_CENTER, ALIGN_MIDDLE},
+                                         {"right and bottom", ALIGN_RIGHT, ALIGN_BOTTOM},
+                                         {"left and top", ALIGN_LEFT, ALIGN_TOP}};
+   for (const AlignCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      TextWidget label("label", std::string("ab"), font, c.halign, c.valign, 100, 50, DEFAULT_WIDGET_FLAGS);
+      label.SetText("a much longer text");
+      const int w = text_length(font, "a much longer text");
+      EXPECT_EQ(label.area.w, w);
+      switch (c.halign) {
+      case ALIGN_CENTER: EXPECT_EQ(label.area.x, 100 - w / 2); break;
+      case ALIGN_RIGHT: EXPECT_EQ(label.area.brx, 99); break;
+      default: EXPECT_EQ(label.area.x, 100); break;
+      }
+      switch (c.valign) {
+      case ALIGN_MIDDLE: EXPECT_EQ(label.area.y, 46); break;
+      case ALIGN_BOTTOM: EXPECT_EQ(label.area.bry, 49); break;
+      default: EXPECT_EQ(label.area.y, 50); break;
+      }
+   }
+}
+
+TEST_F(TextWidgetTest, MovingShiftsTheAnchorAndSizesAreIgnored) {
+   TextWidget label("label", std::string("xyz"), font, ALIGN_LEFT, ALIGN_TOP, 20, 30, DEFAULT_WIDGET_FLAGS);
+   const Rectangle before = label.area;
+   label.SetArea(Rectangle(before.x + 10, before.y, 500, 500));
+   EXPECT_EQ(label.anchor_x, 30);
+   EXPECT_EQ(label.area.x, 30);
+   EXPECT_EQ(label.area.w, before.w);
+   EXPECT_EQ(label.area.h, before.h);
+   label.SetDrawDimensions(1, 1);
+   EXPECT_EQ(label.area.w, before.w);
+   label.SetDrawPos(0, 0);
+   EXPECT_EQ(label.anchor_x, 0);
+   EXPECT_EQ(label.anchor_y, 0);
+}
+
+TEST_F(TextWidgetTest, EmptyTextAndUnknownAlignment) {
+   TextWidget empty("empty", std::string(""), font, ALIGN_LEFT, ALIGN_TOP, 40, 60, DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(empty.area.w, 0);
+   EXPECT_EQ(empty.area.x, 40);
+   EXPECT_EQ(empty.area.y, 60);
+   TextWidget odd("odd", std::string("hi"), font, 3, 7, 40, 60, DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(odd.area.x, 0);
+   EXPECT_EQ(odd.area.y, 0);
+}
+
+TEST_F(TextWidgetTest, NumbersAreFormattedByTheLabel) {
+   struct Case {
+      std::string shown;
+      std::string expected;
+   };
+   const std::vector<Case> cases = {
+      {TextWidget("d", 2.5, 0, 0, DEFAULT_WIDGET_FLAGS).text, "2.500000"},
+      {TextWidget("w", 2.5, 8u, 3u, 0, 0, DEFAULT_WIDGET_FLAGS).text, "   2.500"},
+      {TextWidget("i", -7, 0, 0, DEFAULT_WIDGET_FLAGS).text, "-7"},
+      {TextWidget("f", 12, font, ALIGN_RIGHT, ALIGN_TOP, 0, 0, DEFAULT_WIDGET_FLAGS).text, "12"},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(c.shown, c.expected);
+   }
+}
+
+TEST_F(TextWidgetTest, HugeNumbersAreShownWhole) {
+   TextWidget big("big", 1e300, 0, 0, DEFAULT_WIDGET_FLAGS);
+   EXPECT_GT(big.text.size(), 300u);
+   EXPECT_EQ(big.text.substr(big.text.size() - 7), ".000000");
+   TextWidget wide("wide", 1.0, 400u, 2u, 0, 0, DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(wide.text.size(), 400u);
+}
+
+TEST_F(TextWidgetTest, LabelIsPassive) {
+   TextWidget label("label", std::string("text"), 0, 0, DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(label.CheckInputs(1, 1), WidgetMsg(&label, TOPIC_DIALOG, DIALOG_OKAY));
+   EXPECT_EQ(label.Update(1.0), WidgetMsg(&label, TOPIC_DIALOG, DIALOG_OKAY));
+   EXPECT_FALSE(label.AcceptsFocus());
+}
+
+TEST_F(TextWidgetTest, DrawsTransparentlyInTheTextColour) {
+   BITMAP* bmp = create_bitmap_ex(32, 100, 40);
+   const int background = makecol32(1, 2, 3);
+   clear_to_color(bmp, background);
+   TextWidget label("label", std::string("W"), font, ALIGN_LEFT, ALIGN_TOP, 10, 10, DEFAULT_WIDGET_FLAGS);
+   label.SetRedrawFlag();
+   label.DisplayOn(bmp, 5, 5);
+   int text_pixels = 0;
+   int other = 0;
+   for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 100; ++x) {
+         const int c = getpixel(bmp, x, y);
+         if (c == label.wc[5].color) {
+            ++text_pixels;
+            EXPECT_TRUE(x >= 15 && x < 23 && y >= 15 && y < 23) << x << "," << y;
+         } else if (c != background) {
+            ++other;
+         }
+      }
+   }
+   EXPECT_GT(text_pixels, 0);
+   EXPECT_EQ(other, 0);
+   EXPECT_FALSE(label.flags & NEEDS_REDRAW);
+   destroy_bitmap(bmp);
+}

@@ -1,0 +1,189 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/HeadlessAllegro.h"
+#include "support/ProbeWidget.h"
+#include "support/SyntheticInput.h"
+#include "widgets/TitleBar.h"
+#include "widgets/WidgetHandler.h"
+
+namespace {
+
+const double FRAME = 1.0 / 60.0;
+
+class TitleBarTest : public ::testing::Test {
+protected:
+   ProbeWidget* sink = nullptr;
+
+   void SetUp() override {
+      StartHeadlessAllegro();
+      synthetic::ResetInput();
+      synthetic::Step();
+      sink = new ProbeWidget("sink");
+   }
+   void TearDown() override { delete sink; }
+
+   std::vector<WidgetMsg> Sent() {
+      std::vector<WidgetMsg> out = sink->received;
+      sink->received.clear();
+      return out;
+   }
+
+   static void MouseFrame(int screen_x, int screen_y, int buttons) {
+      synthetic::SetMouse(screen_x, screen_y, buttons);
+      synthetic::Step(FRAME);
+   }
+};
+
+void ExpectRect(const Rectangle& r, int x, int y, int w, int h) {
+   EXPECT_EQ(r.x, x);
+   EXPECT_EQ(r.y, y);
+   EXPECT_EQ(r.w, w);
+   EXPECT_EQ(r.h, h);
+}
+
+}  // namespace
+
+TEST_F(TitleBarTest, LayoutPlacesTitleStripAndSquareButtons) {
+   TitleBar bar("bar", font, "Title", true, false);
+   bar.SetArea(0, 0, 200, 16);
+   ExpectRect(bar.area, 0, 0, 200, 16);
+   ExpectRect(bar.title_clip, 17, 1, 152, 14);
+   EXPECT_EQ(bar.title.anchor_x, 17);
+   EXPECT_EQ(bar.title.anchor_y, 8);
+   ExpectRect(bar.min_btn.area, 170, 1, 14, 14);
+   ExpectRect(bar.close_btn.area, 185, 1, 14, 14);
+   EXPECT_EQ(bar.title.parent, &bar);
+   EXPECT_EQ(bar.min_btn.wcols, &bar.wc);
+}
+
+TEST_F(TitleBarTest, FullBarSnapsBackToItsWindowWhileAMinimizedBarKeepsItsArea) {
+   WidgetHandler window("win", nullptr, Rectangle(0, 0, 200, 100), DEFAULT_WIDGET_FLAGS);
+   TitleBar bar("bar", font, "", false, false);
+   bar.SetWindow(&window);
+   ExpectRect(bar.area, 1, 1, 198, 16);
+   bar.SetArea(50, 50, 20, 20);
+   ExpectRect(bar.area, 1, 1, 198, 16);
+   TitleBar small("small", font, "", true, false);
+   small.SetWindow(&window);
+   small.SetArea(50, 50, 60, 20);
+   ExpectRect(small.area, 50, 50, 60, 20);
+}
+
+TEST_F(TitleBarTest, CloseButtonSignalsCloseWithoutDragging) {
+   TitleBar bar("bar", font, "", true, false);
+   bar.parent = sink;
+   bar.SetArea(0, 0, 200, 16);
+   MouseFrame(190, 8, 1);
+   const WidgetMsg result = bar.CheckInputs(190, 8);
+   EXPECT_TRUE(result.msgs & DIALOG_CLOSE);
+   EXPECT_FALSE(result.msgs & DIALOG_TAKE_FOCUS);
+   EXPECT_FALSE(bar.dragging);
+   const std::vector<WidgetMsg> sent = Sent();
+   ASSERT_EQ(sent.size(), 1u);
+   EXPECT_EQ(sent[0], WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_SIGNAL_CLOSE));
+}
+
+TEST_F(TitleBarTest, MinimizeButtonTogglesAndReportsEveryChange) {
+   TitleBar bar("bar", font, "", false, false);
+   bar.parent = sink;
+   bar.WidgetBase::SetArea(0, 0, 200, 16);
+   bar.ResetPositions(false);
+   MouseFrame(175, 8, 1);
+   EXPECT_EQ(bar.CheckInputs(175, 8).msgs, DIALOG_OKAY);
+   EXPECT_TRUE(bar.IsMinimized());
+   EXPECT_FALSE(bar.dragging);
+   MouseFrame(175, 8, 0);
+   MouseFrame(175, 8, 1);
+   bar.CheckInputs(175, 8);
+   EXPECT_FALSE(bar.IsMinimized());
+   bar.Restore();
+   EXPECT_EQ(Sent(), (std::vector<WidgetMsg>{WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_MINIMIZED),
+                                             WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_MAXIMIZED),
+                                             WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_MAXIMIZED)}));
+}
+
+TEST_F(TitleBarTest, CaptionPressTakesFocusButOnlyAllowedBarsDrag) {
+   for (bool allowed : {false, true}) {
+      SCOPED_TRACE(allowed ? "drag allowed" : "drag not allowed");
+      WidgetHandler window("win", nullptr, Rectangle(100, 50, 200, 100), DEFAULT_WIDGET_FLAGS);
+      TitleBar bar("bar", font, "", false, allowed);
+      bar.SetWindow(&window);
+      MouseFrame(300, 200, 1);
+      EXPECT_EQ(bar.CheckInputs(50, 5).msgs, DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS);
+      EXPECT_TRUE(bar.dragging);
+      MouseFrame(320, 190, 1);
+      bar.CheckInputs(50, 5);
+      EXPECT_EQ(window.area.x, allowed ? 120 : 100);
+      EXPECT_EQ(window.area.y, allowed ? 40 : 50);
+      MouseFrame(320, 190, 0);
+      bar.CheckInputs(50, 5);
+      EXPECT_FALSE(bar.dragging);
+      MouseFrame(400, 250, 0);
+      bar.CheckInputs(50, 5);
+      EXPECT_EQ(window.area.x, allowed ? 120 : 100);
+   }
+}
+
+TEST_F(TitleBarTest, DisabledBarIgnoresInputButStillUpdatesItsButtons) {
+   TitleBar bar("bar", font, "", true, false);
+   bar.SetArea(0, 0, 200, 16);
+   bar.close_btn.up = false;  // springing back
+   bar.SetEnabledState(false);
+   MouseFrame(190, 8, 1);
+   EXPECT_EQ(bar.CheckInputs(190, 8).msgs, 0);
+   bar.Update(1.0);
+   EXPECT_TRUE(bar.close_btn.up);
+}
+
+TEST_F(TitleBarTest, LongTitleIsCutAtTheStrip) {
+   BITMAP* bmp = create_bitmap_ex(32, 220, 40);
+   clear_to_color(bmp, 0);
+   TitleBar bar("bar", font, std::string(60, 'W'), true, false);
+   bar.SetArea(0, 0, 200, 16);
+   bar.DisplayOn(bmp, 10, 10);
+   const int text_color = bar.wc[5].color;
+   int text_pixels = 0;
+   for (int y = 0; y < 40; ++y) {
+      for (int x = 0; x < 220; ++x) {
+         if (getpixel(bmp, x, y) == text_color) {
+            ++text_pixels;
+            EXPECT_LE(x, 10 + bar.title_clip.brx) << x << "," << y;
+            EXPECT_GE(x, 10 + bar.title_clip.x) << x << "," << y;
+         }
+      }
+   }
+   EXPECT_GT(text_pixels, 0);
+   EXPECT_EQ(bmp->cl, 0);
+   EXPECT_EQ(bmp->cr, 220);
+   destroy_bitmap(bmp);
+}
+
+TEST_F(TitleBarTest, IconsShowTheMinimizedState) {
+   BITMAP* bmp = create_bitmap_ex(32, 200, 16);
+   TitleBar bar("bar", font, "", true, false);
+   bar.SetArea(0, 0, 200, 16);
+   const int c = bar.wc[3].color;
+   // Icon box of the 14 x 14 button at (170, 1): x 172..181, y 3..12.
+   clear_to_color(bmp, 0);
+   bar.min_btn.DisplayOn(bmp, 0, 0);
+   EXPECT_EQ(getpixel(bmp, 172, 3), c);   // nested squares
+   EXPECT_EQ(getpixel(bmp, 173, 4), c);
+   bar.min_btn.minimized = false;
+   clear_to_color(bmp, 0);
+   bar.min_btn.DisplayOn(bmp, 0, 0);
+   EXPECT_EQ(getpixel(bmp, 172, 3), 0);   // a bar at the bottom instead
+   EXPECT_EQ(getpixel(bmp, 172, 12), c);
+   EXPECT_EQ(getpixel(bmp, 181, 11), c);
+   destroy_bitmap(bmp);
+}
+
+TEST_F(TitleBarTest, MinimizingAMinimizedBarReportsAgain) {
+   TitleBar bar("bar", font, "", true, false);
+   bar.parent = sink;
+   bar.Minimize();
+   EXPECT_EQ(Sent(), std::vector<WidgetMsg>{WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_MINIMIZED)});
+   EXPECT_FALSE(bar.AcceptsFocus());
+}

@@ -1,0 +1,395 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/HeadlessAllegro.h"
+#include "support/ProbeWidget.h"
+#include "support/SyntheticInput.h"
+#include "widgets/Button.h"
+#include "widgets/TabGroup.h"
+#include "widgets/WidgetHandler.h"
+
+namespace {
+
+const double FRAME = 1.0 / 60.0;
+
+class WidgetHandlerInputTest : public ::testing::Test {
+protected:
+   void SetUp() override {
+      StartHeadlessAllegro();
+      synthetic::ResetInput();
+      synthetic::Step();
+   }
+
+   static void MouseFrame(int x, int y, int buttons) {
+      synthetic::SetMouse(x, y, buttons);
+      synthetic::Step(FRAME);
+   }
+
+   static void TabFrame(bool shift) {
+      synthetic::SetKey(KEY_LSHIFT, shift);
+      synthetic::SetKey(KEY_TAB, false);
+      synthetic::Step(FRAME);
+      synthetic::SetKey(KEY_TAB, true);
+      synthetic::Step(FRAME);
+   }
+};
+
+std::vector<std::string> Names(const std::vector<WidgetBase*>& list) {
+   std::vector<std::string> out;
+   for (WidgetBase* w : list) {
+      out.push_back(w->name);
+   }
+   return out;
+}
+
+// Detaches probes living on the test's stack before the handlers go.
+struct Detacher {
+   WidgetHandler& h;
+   ~Detacher() { h.ClearLayout(); }
+};
+
+}  // namespace
+
+TEST_F(WidgetHandlerInputTest, OnlyTheTitleBarMeansNothingToReport) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(gui.CheckInputs(10, 10), WidgetMsg(&gui, TOPIC_DIALOG, DIALOG_OKAY));
+   gui.SetEnabledState(false);
+   EXPECT_EQ(gui.CheckInputs(10, 10), WidgetMsg(&gui, TOPIC_DIALOG, DIALOG_DISABLED));
+}
+
+TEST_F(WidgetHandlerInputTest, MouseReachesMembersInBufferCoordinates) {
+   WidgetHandler gui("gui", nullptr, Rectangle(100, 50, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget probe("probe", Rectangle(0, 0, 200, 200));
+   gui << probe;
+   Detacher detach{gui};
+   ASSERT_TRUE(gui.SetBufferDimensions(300, 300));
+   ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   gui.CheckInputs(110, 60);
+   EXPECT_EQ(probe.last_msx, 10);
+   EXPECT_EQ(probe.last_msy, 10);
+   EXPECT_EQ(gui.TargetToCameraX(110), 10);
+   gui.cam.SetViewPos(30, 0);
+   gui.CheckInputs(110, 60);
+   EXPECT_EQ(probe.last_msx, 40);
+   EXPECT_EQ(probe.last_msy, 10);
+   EXPECT_EQ(gui.TargetToCameraX(110), 10);
+}
+
+TEST_F(WidgetHandlerInputTest, TopmostMemberUnderTheMouseIsHovered) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget below("below", Rectangle(0, 30, 50, 50));
+   ProbeWidget above("above", Rectangle(20, 50, 50, 50), ENABLED | MOVEABLE | RESIZEABLE);
+   gui << below << above;
+   Detacher detach{gui};
+   above.SetDisplayPriority(200);
+   gui.SortDrawOrder();
+   gui.CheckInputs(30, 60);
+   EXPECT_EQ(gui.whover, &above);  // hidden, but drawn on top
+   EXPECT_TRUE(above.flags & HOVER);
+   gui.CheckInputs(10, 35);
+   EXPECT_EQ(gui.whover, &below);
+   EXPECT_FALSE(above.flags & HOVER);
+   gui.CheckInputs(90, 20);
+   EXPECT_EQ(gui.whover, nullptr);
+   EXPECT_FALSE(below.flags & HOVER);
+}
+
+TEST_F(WidgetHandlerInputTest, UsedInputStopsTheWalk) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget first("first"), second("second");
+   gui << first << second;
+   Detacher detach{gui};
+   first.check_default = DIALOG_INPUT_USED | DIALOG_REDRAW_ME;
+   synthetic::SetKey(KEY_TAB, true);
+   synthetic::Step(FRAME);
+   EXPECT_EQ(gui.CheckInputs(5, 5).msgs, DIALOG_INPUT_USED | DIALOG_REDRAW_ME);
+   EXPECT_EQ(first.check_count, 1);
+   EXPECT_EQ(second.check_count, 0);
+   EXPECT_EQ(gui.wfocus, nullptr);  // TAB was not handled
+}
+
+TEST_F(WidgetHandlerInputTest, PressedMemberTakesTheFocusAndMovesInBothOrders) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget a("a"), b("b"), c("c");
+   gui << a << b << c;
+   Detacher detach{gui};
+   b.check_script = {DIALOG_TAKE_FOCUS | DIALOG_INPUT_USED | DIALOG_REDRAW_ME};
+   EXPECT_EQ(gui.CheckInputs(5, 5).msgs, DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
+   EXPECT_EQ(gui.wfocus, &b);
+   EXPECT_TRUE(b.flags & HASFOCUS);
+   EXPECT_TRUE(gui.flags & HASFOCUS);
+   EXPECT_EQ(c.check_count, 0);
+   EXPECT_EQ(Names(gui.inputlist), (std::vector<std::string>{"b", "gui-titlebar", "a", "c"}));
+   EXPECT_EQ(Names(gui.drawlist), (std::vector<std::string>{"c", "a", "gui-titlebar", "b"}));
+   EXPECT_EQ(gui.focus_index, 2);
+}
+
+TEST_F(WidgetHandlerInputTest, HiddenMemberKeepsTheFocusItTakes) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget hidden("hidden", Rectangle(0, 0, 10, 10), ENABLED);
+   gui << hidden;
+   Detacher detach{gui};
+   hidden.check_script = {DIALOG_TAKE_FOCUS};
+   EXPECT_EQ(gui.CheckInputs(5, 5).msgs, DIALOG_OKAY);
+   EXPECT_EQ(gui.wfocus, &hidden);
+}
+
+TEST_F(WidgetHandlerInputTest, HotKeyButtonsOfAPlotLikeWindowReportTheirClicks) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 320, 240), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget plotter("plotter", Rectangle(0, 0, 320, 240));
+   Button quit("quitbtn", RECTANGLE_BTN, SPRING_BTN, font, "",
+               InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_ESC)), Rectangle(0, 0, 1, 1),
+               ENABLED | MOVEABLE | RESIZEABLE);
+   Button save("savebtn", RECTANGLE_BTN, SPRING_BTN, font, "",
+               Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_S) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_CTRL),
+               Rectangle(0, 0, 1, 1), ENABLED | MOVEABLE | RESIZEABLE);
+   gui << plotter << quit << save;
+   Detacher detach{gui};
+   ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+
+   auto frame = [&]() {
+      synthetic::Step(FRAME);
+      gui.Update(FRAME);
+      gui.CheckInputs(mouse_x, mouse_y);
+   };
+   frame();
+   EXPECT_FALSE(gui.HasMessages());
+   synthetic::SetKey(KEY_S, true);  // S without Control: nothing
+   frame();
+   synthetic::SetKey(KEY_S, false);
+   frame();
+   EXPECT_FALSE(gui.HasMessages());
+   synthetic::SetKey(KEY_LCONTROL, true);
+   frame();
+   synthetic::SetKey(KEY_S, true);
+   frame();
+   ASSERT_TRUE(gui.HasMessages());
+   EXPECT_EQ(gui.TakeNextMessage(), WidgetMsg(&save, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED));
+   synthetic::SetKey(KEY_S, false);
+   synthetic::SetKey(KEY_LCONTROL, false);
+   frame();
+   synthetic::SetKey(KEY_ESC, true);
+   frame();
+   std::vector<WidgetMsg> clicks;
+   while (gui.HasMessages()) {
+      const WidgetMsg m = gui.TakeNextMessage();
+      if (m.msgs == BUTTON_CLICKED) {
+         clicks.push_back(m);
+      }
+   }
+   EXPECT_EQ(clicks, std::vector<WidgetMsg>{WidgetMsg(&quit, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED)});
+}
+
+TEST_F(WidgetHandlerInputTest, PressInsideANestedHandlerAsksForItsFocus) {
+   WidgetHandler root("root", nullptr, Rectangle(0, 0, 200, 200), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler nested("nested", nullptr, Rectangle(50, 50, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget idle("idle", Rectangle(0, 0, 10, 10));
+   root << nested;
+   nested << idle;
+   Detacher detach_root{root};
+   Detacher detach_nested{nested};
+   MouseFrame(60, 60, 1);
+   EXPECT_EQ(nested.CheckInputs(60, 60).msgs, DIALOG_TAKE_FOCUS);
+   root.CheckInputs(60, 60);
+   EXPECT_EQ(root.wfocus, &nested);
+   EXPECT_TRUE(nested.flags & HASFOCUS);
+}
+
+TEST_F(WidgetHandlerInputTest, TabWalksEveryCandidateAcrossNestedHandlersAndWraps) {
+   WidgetHandler root("root", nullptr, Rectangle(0, 0, 300, 300), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(root.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   ProbeWidget a("a", Rectangle(0, 0, 10, 10));
+   WidgetHandler nested("nested", nullptr, Rectangle(50, 50, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(nested.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   ProbeWidget n1("n1", Rectangle(0, 0, 10, 10));
+   ProbeWidget n2("n2", Rectangle(20, 0, 10, 10));
+   ProbeWidget hidden("hidden", Rectangle(20, 20, 10, 10), ENABLED);
+   ProbeWidget off_camera("off_camera", Rectangle(1000, 1000, 10, 10));
+   ProbeWidget refuses("refuses", Rectangle(40, 40, 10, 10));
+   refuses.accepts_focus = false;
+   ProbeWidget b("b", Rectangle(200, 200, 10, 10));
+   root << a << nested << hidden << off_camera << refuses << b;
+   nested << n1 << n2;
+   Detacher detach_root{root};
+   Detacher detach_nested{nested};
+
+   std::vector<std::string> forward;
+   for (int i = 0; i < 6; ++i) {
+      TabFrame(false);
+      root.CheckInputs(299, 299);
+      forward.push_back(root.wfocus ? root.wfocus->name : "none");
+   }
+   EXPECT_EQ(forward, (std::vector<std::string>{"a", "n1", "n2", "b", "a", "n1"}));
+   EXPECT_EQ(nested.wfocus, &n1);
+
+   std::vector<std::string> backward;
+   for (int i = 0; i < 4; ++i) {
+      TabFrame(true);
+      root.CheckInputs(299, 299);
+      backward.push_back(root.wfocus ? root.wfocus->name : "none");
+   }
+   EXPECT_EQ(backward, (std::vector<std::string>{"a", "b", "n2", "n1"}));
+
+   // TAB inside the nested handler is the root's business only.
+   TabFrame(false);
+   nested.CheckInputs(0, 0);
+   EXPECT_EQ(root.wfocus, &n1);
+}
+
+TEST_F(WidgetHandlerInputTest, TabWithoutCandidatesDropsTheFocus) {
+   WidgetHandler root("root", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget hidden("hidden", Rectangle(0, 0, 10, 10), ENABLED);
+   root << hidden;
+   Detacher detach{root};
+   root.GiveWidgetFocus(&hidden, true);
+   TabFrame(false);
+   root.CheckInputs(0, 0);
+   EXPECT_EQ(root.wfocus, nullptr);
+   EXPECT_FALSE(hidden.flags & HASFOCUS);
+}
+
+TEST_F(WidgetHandlerInputTest, GivingTheFocusToNothingClearsItInNestedHandlers) {
+   WidgetHandler root("root", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler outer("outer", nullptr, Rectangle(0, 0, 80, 80), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler inner("inner", nullptr, Rectangle(0, 0, 60, 60), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget deep("deep");
+   root << outer;
+   outer << inner;
+   inner << deep;
+   Detacher d1{root}, d2{outer}, d3{inner};
+   ASSERT_TRUE(root.GiveWidgetFocus(&deep, true));
+   EXPECT_TRUE(inner.flags & HASFOCUS);
+   EXPECT_FALSE(root.flags & HASFOCUS);  // only a direct member's focus marks a handler
+   EXPECT_TRUE(root.GiveWidgetFocus(nullptr, true));
+   EXPECT_EQ(root.wfocus, nullptr);
+   EXPECT_EQ(outer.wfocus, nullptr);
+   EXPECT_EQ(inner.wfocus, nullptr);
+   EXPECT_FALSE(deep.flags & HASFOCUS);
+   EXPECT_FALSE(inner.flags & HASFOCUS);
+}
+
+TEST_F(WidgetHandlerInputTest, MovingTheFocusOutOfADeepHandlerClearsEveryLevel) {
+   WidgetHandler root("root", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler outer("outer", nullptr, Rectangle(0, 0, 80, 80), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler inner("inner", nullptr, Rectangle(0, 0, 60, 60), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget deep("deep"), top("top");
+   root << outer << top;
+   outer << inner;
+   inner << deep;
+   Detacher d1{root}, d2{outer}, d3{inner};
+   root.GiveWidgetFocus(&deep, true);
+   root.GiveWidgetFocus(&top, true);
+   EXPECT_EQ(root.wfocus, &top);
+   EXPECT_EQ(outer.wfocus, nullptr);
+   EXPECT_EQ(inner.wfocus, nullptr);
+}
+
+TEST_F(WidgetHandlerInputTest, RemovingFromANestedHandlerKeepsTheFocusElsewhere) {
+   WidgetHandler root("root", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler nested("nested", nullptr, Rectangle(0, 0, 60, 60), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget inside("inside"), focused("focused");
+   root << nested << focused;
+   nested << inside;
+   Detacher d1{root}, d2{nested};
+   root.GiveWidgetFocus(&focused, true);
+   nested.RemoveWidget(&inside);
+   EXPECT_EQ(root.wfocus, &focused);
+   EXPECT_TRUE(focused.flags & HASFOCUS);
+}
+
+TEST_F(WidgetHandlerInputTest, CloseFromAMemberIsReturnedAsItsOwnMessage) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget closer("closer"), after("after");
+   gui << closer << after;
+   Detacher detach{gui};
+   closer.check_script = {DIALOG_CLOSE | DIALOG_REDRAW_ME};
+   closer.update_script = {DIALOG_CLOSE};
+   EXPECT_EQ(gui.CheckInputs(0, 0), WidgetMsg(&closer, TOPIC_DIALOG, DIALOG_CLOSE | DIALOG_REDRAW_ME));
+   EXPECT_EQ(after.check_count, 0);
+   EXPECT_EQ(gui.Update(FRAME), WidgetMsg(&closer, TOPIC_DIALOG, DIALOG_CLOSE));
+   EXPECT_EQ(after.update_count, 0);
+}
+
+TEST_F(WidgetHandlerInputTest, UpdateFoldsRedrawRequestsAndQueuesNothingElse) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget a("a"), b("b", Rectangle(0, 0, 5, 5), VISIBLE);
+   gui << a << b;
+   Detacher detach{gui};
+   gui.DisplayOn(nullptr, 0, 0);
+   gui.clear_background = false;
+   a.update_script = {DIALOG_REDRAW_ALL | DIALOG_INPUT_USED};
+   b.update_script = {DIALOG_REMOVE_ME};
+   EXPECT_EQ(gui.Update(0.5).msgs, DIALOG_REDRAW_ME);
+   EXPECT_TRUE(gui.clear_background);
+   EXPECT_EQ(b.update_count, 1);  // disabled members update too
+   EXPECT_DOUBLE_EQ(b.last_tsec, 0.5);
+   EXPECT_TRUE(gui.removal_queue.empty());
+}
+
+TEST_F(WidgetHandlerInputTest, RemoveMeIsQueuedForTheNextDraw) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget* leaving = new ProbeWidget("leaving");
+   int gone = 0;
+   leaving->destroyed = &gone;
+   gui.AddWidget(leaving, true);
+   leaving->check_script = {DIALOG_REMOVE_ME};
+   gui.CheckInputs(0, 0);
+   EXPECT_EQ(gone, 0);
+   gui.DisplayOn(nullptr, 0, 0);
+   EXPECT_EQ(gone, 1);
+   EXPECT_EQ(gui.wlist.size(), 1u);
+}
+
+namespace {
+
+class ProbeTabGroup : public TabGroup {
+public:
+   int style = -1;
+   explicit ProbeTabGroup(std::string name) : TabGroup(std::move(name)) {}
+   WidgetMsg Update(double) override { return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY); }
+   WidgetMsg CheckInputs(int, int) override { return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY); }
+   void DisplayOn(BITMAP*, int, int) override { ClearRedrawFlag(); }
+   void SetFocusStyle(int s) override { style = s; }
+};
+
+}  // namespace
+
+TEST_F(WidgetHandlerInputTest, FocusStyleReachesTabGroupsAndNestedHandlers) {
+   WidgetHandler root("root", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler nested("nested", nullptr, Rectangle(0, 0, 60, 60), DEFAULT_WIDGET_FLAGS);
+   ProbeTabGroup group("group");
+   root << nested << group;
+   Detacher detach{root};
+   root.SetFocusStyle(FOCUS_DOTTED, true);
+   EXPECT_EQ(nested.focus_style, FOCUS_DOTTED);
+   EXPECT_EQ(group.style, FOCUS_DOTTED);
+   root.SetFocusStyle(7, false);
+   EXPECT_EQ(root.focus_style, 7);
+   EXPECT_EQ(nested.focus_style, FOCUS_DOTTED);
+}
+
+TEST_F(WidgetHandlerInputTest, AreaFreeNeedsRoomInsideAndNoOverlap) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   gui.ShowTitleBar(false);
+   ProbeWidget a("a", Rectangle(10, 10, 20, 20));
+   gui << a;
+   Detacher detach{gui};
+   gui.titlebar.WidgetBase::SetArea(0, 0, 1, 1);
+   struct Case {
+      Rectangle r;
+      WidgetBase* except;
+      bool free;
+   };
+   const std::vector<Case> cases = {
+      {Rectangle(50, 50, 50, 50), nullptr, true},
+      {Rectangle(50, 50, 51, 50), nullptr, false},  // one pixel outside
+      {Rectangle(29, 29, 5, 5), nullptr, false},     // touches a's corner
+      {Rectangle(29, 29, 5, 5), &a, true},
+      {Rectangle(30, 30, 5, 5), nullptr, true},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(gui.AreaFree(c.r, c.except), c.free) << c.r;
+   }
+}

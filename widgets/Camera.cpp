@@ -1,0 +1,324 @@
+#include "widgets/Camera.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/BitmapHandler.h"
+#include "core/BitmapUtility.h"
+#include "core/Input.h"
+#include "core/InputState.h"
+
+Camera::Camera(std::string name, int type, BITMAP* bmp, Rectangle view_area, Rectangle position,
+               unsigned int widget_flags)
+   : WidgetBase(std::move(name), position, widget_flags),
+     view_bitmap(nullptr),
+     view(0, 0, 0, 0),
+     start_x(0.0),
+     start_y(0.0),
+     dest_x(0),
+     dest_y(0),
+     vx(0.0),
+     vy(0.0),
+     ax(0.0),
+     ay(0.0),
+     move_time(0.0),
+     move_duration(0.0),
+     drag_mouse_x(0),
+     drag_mouse_y(0),
+     drag_view_x(0),
+     drag_view_y(0),
+     dragging(false),
+     middle_drag(true),
+     takes_focus(true),
+     draw_type(type),
+     blender_type(0) {
+   SetView(bmp, view_area);
+}
+
+Camera::Camera(std::string name)
+   : WidgetBase(std::move(name)),
+     view_bitmap(nullptr),
+     view(0, 0, 0, 0),
+     start_x(0.0),
+     start_y(0.0),
+     dest_x(0),
+     dest_y(0),
+     vx(0.0),
+     vy(0.0),
+     ax(0.0),
+     ay(0.0),
+     move_time(0.0),
+     move_duration(0.0),
+     drag_mouse_x(0),
+     drag_mouse_y(0),
+     drag_view_x(0),
+     drag_view_y(0),
+     dragging(false),
+     middle_drag(true),
+     takes_focus(true),
+     draw_type(SOLID),
+     blender_type(0) {}
+
+void Camera::SetView(BITMAP* bmp, Rectangle view_area) {
+   view_bitmap = bmp;
+   SetViewArea(view_area);
+}
+
+void Camera::SetViewArea(Rectangle r) {
+   int w = std::max(r.w, 1);
+   int h = std::max(r.h, 1);
+   if (view_bitmap) {
+      w = std::min(view_bitmap->w, w);
+      h = std::min(view_bitmap->h, h);
+   }
+   view.SetDimensions(w, h);
+   SetDestination(r.x, r.y);
+   SetViewPos(dest_x, dest_y);
+   SetBgRedrawFlag();
+}
+
+void Camera::SetDestination(int x, int y) {
+   // Without a bitmap there is nothing to keep the view inside.
+   if (view_bitmap) {
+      x = std::max(x, 0);
+      if (x + view.w > view_bitmap->w) {
+         x = view_bitmap->w - view.w;
+      }
+      y = std::max(y, 0);
+      if (y + view.h > view_bitmap->h) {
+         y = view_bitmap->h - view.h;
+      }
+   }
+   dest_x = x;
+   dest_y = y;
+}
+
+void Camera::SetViewPos(int x, int y) {
+   view.SetPos(x, y);
+   QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_MOVED));
+   SetRedrawFlag();
+}
+
+void Camera::SetDrawType(int type) {
+   draw_type = type;
+   SetBgRedrawFlag();
+}
+
+void Camera::SetBlenderType(int type) {
+   blender_type = type;
+   SetRedrawFlag();
+}
+
+void Camera::SetRedrawFlag() {
+   // Whatever lies behind a see-through camera must be repainted first.
+   if (draw_type != SOLID) {
+      SetBgRedrawFlag();
+   } else {
+      WidgetBase::SetRedrawFlag();
+   }
+}
+
+// A camera draws with no colour: colour changes ask for no redraw.
+void Camera::SetColors(const WidgetColorset& colors) {
+   wc = colors;
+   wcols = &wc;
+}
+
+void Camera::UseColorset(WidgetColorset* colorset) {
+   if (colorset) {
+      wcols = colorset;
+   }
+}
+
+void Camera::UseWidgetColorset() {
+   wcols = &wc;
+}
+
+void Camera::StartMove(int x, int y, double secs, bool decelerate) {
+   SetDestination(x, y);
+   start_x = view.x;
+   start_y = view.y;
+   if (secs <= 0.0) {
+      SetViewPos(dest_x, dest_y);
+      move_duration = 0.0;
+      QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_DEST_REACHED));
+      return;
+   }
+   move_duration = secs;
+   move_time = 0.0;
+   const double dx = dest_x - start_x;
+   const double dy = dest_y - start_y;
+   if (decelerate) {
+      vx = 2.0 * dx / secs;
+      vy = 2.0 * dy / secs;
+      ax = -2.0 * dx / (secs * secs);
+      ay = -2.0 * dy / (secs * secs);
+   } else {
+      vx = dx / secs;
+      vy = dy / secs;
+      ax = 0.0;
+      ay = 0.0;
+   }
+}
+
+void Camera::AccMoveViewTo(int x, int y, double secs) { StartMove(x, y, secs, true); }
+
+void Camera::AccMoveViewCenterTo(int x, int y, double secs) {
+   AccMoveViewTo(x - view.w / 2, y - view.h / 2, secs);
+}
+
+void Camera::AccMoveViewBy(int dx, int dy, double secs) { AccMoveViewTo(view.x + dx, view.y + dy, secs); }
+
+void Camera::MoveViewTo(int x, int y, double secs) { StartMove(x, y, secs, false); }
+
+void Camera::MoveViewCenterTo(int x, int y, double secs) {
+   MoveViewTo(x - view.w / 2, y - view.h / 2, secs);
+}
+
+void Camera::MoveViewBy(int dx, int dy, double secs) { MoveViewTo(view.x + dx, view.y + dy, secs); }
+
+void Camera::UpdateViewMove() {
+   if (move_duration <= 0.0) {
+      return;
+   }
+   if (move_time >= move_duration) {
+      SetViewPos(dest_x, dest_y);
+      QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_DEST_REACHED));
+      move_duration = 0.0;
+      return;
+   }
+   const double t = move_time;
+   const int x = static_cast<int>(start_x + vx * t + ax * t * t / 2.0);
+   const int y = static_cast<int>(start_y + vy * t + ay * t * t / 2.0);
+   SetViewPos(x, y);
+}
+
+WidgetMsg Camera::Update(double tsec) {
+   move_time += std::max(tsec, 0.0);
+   UpdateViewMove();
+   return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+}
+
+WidgetMsg Camera::CheckInputs(int msx, int msy) {
+   if (!(flags & ENABLED)) {
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+   if (area.Contains(msx, msy)) {
+      if (Input(INPUT_MOUSE, INPUT_PRESS, 0) && takes_focus) {
+         return WidgetMsg(this, TOPIC_DIALOG, DIALOG_TAKE_FOCUS | DIALOG_INPUT_USED);
+      }
+      if (middle_drag && Input(INPUT_MOUSE, INPUT_PRESS, 2)) {
+         dragging = true;
+         drag_mouse_x = mouse_state_x;
+         drag_mouse_y = mouse_state_y;
+         drag_view_x = view.x;
+         drag_view_y = view.y;
+         return WidgetMsg(this, TOPIC_DIALOG, DIALOG_TAKE_FOCUS | DIALOG_INPUT_USED);
+      }
+   }
+   if (dragging && Input(INPUT_MOUSE, INPUT_HELD, 2)) {
+      SetDestination(drag_view_x - (mouse_state_x - drag_mouse_x), drag_view_y - (mouse_state_y - drag_mouse_y));
+      SetViewPos(dest_x, dest_y);
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_INPUT_USED);
+   }
+   if (Input(INPUT_MOUSE, INPUT_RELEASE, 2)) {
+      dragging = false;
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+}
+
+void Camera::DisplayOn(BITMAP* bmp, int x, int y) {
+   if (view_bitmap && bmp && (flags & VISIBLE)) {
+      Rectangle r = area;
+      r.MoveBy(x, y);
+      Rectangle saved_clip;
+      saved_clip.GetClipRect(bmp);
+      r.SetClipRect(bmp);
+      const int tx = r.x + CenterOffsetX();
+      const int ty = r.y + CenterOffsetY();
+      switch (draw_type) {
+      case SOLID:
+         blit(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
+         break;
+      case TRANSPARENT:
+         masked_blit(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
+         break;
+      case TRANSLUCENT:
+         if (blender_type == 0) {
+            AlphaBlit(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
+         } else if (blender_type == 1) {
+            AlphaBlit32(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
+         }
+         break;
+      default:
+         break;
+      }
+      saved_clip.SetClipRect(bmp);
+   }
+   ClearRedrawFlag();
+}
+
+SBCamera::SBCamera(std::string name, BITMAP* bmp, int type, Rectangle view_area, Rectangle position,
+                   unsigned int widget_flags)
+   : Camera(std::move(name), type, bmp, view_area, position, widget_flags), subview(nullptr), sb_draw_type(type) {
+   Camera::SetDestination(view_area.x, view_area.y);
+   SetViewPos(dest_x, dest_y);
+}
+
+SBCamera::SBCamera(std::string name, int type) : Camera(std::move(name)), subview(nullptr), sb_draw_type(type) {}
+
+SBCamera::~SBCamera() {
+   FreeSubBitmap();
+}
+
+void SBCamera::FreeSubBitmap() {
+   if (subview) {
+      destroy_bitmap(subview);
+      subview = nullptr;
+   }
+}
+
+void SBCamera::SetViewPos(int x, int y) {
+   Camera::SetViewPos(x, y);
+   FreeSubBitmap();
+   if (view_bitmap) {
+      subview = create_sub_bitmap(view_bitmap, view.x, view.y, view.w, view.h);
+   }
+   if (sb_draw_type == 0) {
+      SetRedrawFlag();
+   } else {
+      SetBgRedrawFlag();
+   }
+}
+
+void SBCamera::SetDrawType(int type) {
+   sb_draw_type = type;
+}
+
+void SBCamera::DisplayOn(BITMAP* bmp, int x, int y) {
+   if (subview && bmp && (flags & VISIBLE)) {
+      Rectangle r = area;
+      r.MoveBy(x, y);
+      Rectangle saved_clip;
+      saved_clip.GetClipRect(bmp);
+      r.SetClipRect(bmp);
+      const int tx = r.x + CenterOffsetX();
+      const int ty = r.y + CenterOffsetY();
+      switch (sb_draw_type) {
+      case 0:
+         blit(subview, bmp, 0, 0, tx, ty, subview->w, subview->h);
+         break;
+      case 1:
+         draw_sprite(bmp, subview, tx, ty);
+         break;
+      case 2:
+         set_alpha_blender();
+         draw_trans_sprite(bmp, subview, tx, ty);
+         break;
+      default:
+         break;
+      }
+      saved_clip.SetClipRect(bmp);
+   }
+   ClearRedrawFlag();
+}

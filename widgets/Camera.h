@@ -1,0 +1,92 @@
+#ifndef WIDGETS_CAMERA_H
+#define WIDGETS_CAMERA_H
+
+#include <string>
+
+#include "widgets/WidgetBase.h"
+
+// Shows the view, a rectangular part of a larger bitmap (not owned), centred
+// in its own area, and moves the view: at once, in a timed move (slowing to a
+// stop or at constant speed) or by a middle-button drag.
+class Camera : public WidgetBase {
+public:
+   BITMAP* view_bitmap;
+   Rectangle view;
+   double start_x;
+   double start_y;
+   int dest_x;
+   int dest_y;
+   double vx;
+   double vy;
+   double ax;
+   double ay;
+   double move_time;
+   double move_duration;
+   int drag_mouse_x;
+   int drag_mouse_y;
+   int drag_view_x;
+   int drag_view_y;
+   bool dragging;
+   bool middle_drag;
+   bool takes_focus;
+   int draw_type;
+   int blender_type;
+
+   Camera(std::string name, int draw_type, BITMAP* bmp, Rectangle view_area, Rectangle position,
+          unsigned int flags);
+   explicit Camera(std::string name);
+
+   WidgetMsg Update(double tsec) override;
+   WidgetMsg CheckInputs(int msx, int msy) override;
+   void DisplayOn(BITMAP* bmp, int x, int y) override;
+   void SetColors(const WidgetColorset& colors) override;
+   void UseColorset(WidgetColorset* colorset) override;
+   void UseWidgetColorset() override;
+   void SetRedrawFlag() override;
+
+   virtual void SetDestination(int x, int y);
+   virtual void SetViewPos(int x, int y);
+   virtual void SetView(BITMAP* bmp, Rectangle view_area);
+   virtual void SetViewArea(Rectangle r);
+   virtual void SetDrawType(int type);
+   virtual void SetBlenderType(int type);
+
+   void AllowMiddleMouseButtonDrag(bool allow) { middle_drag = allow; }
+   void SetTakesFocus(bool takes) { takes_focus = takes; }
+
+   void AccMoveViewTo(int x, int y, double secs);
+   void AccMoveViewCenterTo(int x, int y, double secs);
+   void AccMoveViewBy(int dx, int dy, double secs);
+   void MoveViewTo(int x, int y, double secs);
+   void MoveViewCenterTo(int x, int y, double secs);
+   void MoveViewBy(int dx, int dy, double secs);
+   void UpdateViewMove();
+
+protected:
+   // Where the view lands centred in r (negative when the view is larger).
+   int CenterOffsetX() const { return (area.w - view.w) / 2; }
+   int CenterOffsetY() const { return (area.h - view.h) / 2; }
+
+private:
+   void StartMove(int x, int y, double secs, bool decelerate);
+};
+
+// A camera that keeps a sub-bitmap of its view and draws that.
+class SBCamera : public Camera {
+public:
+   BITMAP* subview;
+   int sb_draw_type;
+
+   SBCamera(std::string name, BITMAP* bmp, int draw_type, Rectangle view_area, Rectangle position,
+            unsigned int flags);
+   SBCamera(std::string name, int draw_type);
+   ~SBCamera() override;
+
+   void DisplayOn(BITMAP* bmp, int x, int y) override;
+   void SetViewPos(int x, int y) override;
+   void SetDrawType(int type) override;
+
+   void FreeSubBitmap();
+};
+
+#endif

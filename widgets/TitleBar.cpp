@@ -1,0 +1,300 @@
+#include "widgets/TitleBar.h"
+
+#include <utility>
+
+#include "core/Input.h"
+#include "widgets/WidgetHandler.h"
+
+namespace {
+
+// Never fires: no key produces code 0.
+InputGroup NeverFires() {
+   return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, 0));
+}
+
+bool LeftPressed() {
+   return static_cast<bool>(Input(INPUT_MOUSE, INPUT_PRESS, 0));
+}
+
+// The icon box shared by both title-bar buttons.
+struct IconBox {
+   int lx, rx, ty, by;
+   explicit IconBox(const Rectangle& r)
+      : lx(r.x + r.w / 5), rx(r.x + (8 * r.w) / 10), ty(r.y + r.h / 5), by(r.y + (8 * r.h) / 10) {}
+};
+
+// Outlines a title-bar button; returns the icon box inside it.
+IconBox DrawButtonFrame(Button& button, BITMAP* bmp, int x, int y) {
+   Rectangle r = button.area;
+   r.MoveBy(x, y);
+   const bool window_active = button.parent && (button.parent->flags & HASFOCUS);
+   const int c = (*button.wcols)[window_active ? 1 : 3].color;
+   rect(bmp, r.x, r.y, r.brx, r.bry, c);
+   return IconBox(r);
+}
+
+int IconColor(Button& button) {
+   const bool window_active = button.parent && (button.parent->flags & HASFOCUS);
+   return (*button.wcols)[window_active ? 1 : 3].color;
+}
+
+}  // namespace
+
+MinimizeButton::MinimizeButton(std::string name, bool is_minimized, Rectangle position, unsigned int widget_flags)
+   : Button(std::move(name), RECTANGLE_BTN, TOGGLE_BTN, ::font, "", NeverFires(), position, widget_flags),
+     minimized(is_minimized) {}
+
+void MinimizeButton::Minimize() {
+   minimized = true;
+   WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_MINIMIZE_BUTTON, MINIMIZED));
+   WidgetBase::SetBgRedrawFlag();
+}
+
+void MinimizeButton::Restore() {
+   minimized = false;
+   WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_MINIMIZE_BUTTON, MAXIMIZED));
+   WidgetBase::SetBgRedrawFlag();
+}
+
+void MinimizeButton::SetMinimizedState(bool state) {
+   if (state) {
+      Minimize();
+   } else {
+      Restore();
+   }
+}
+
+void MinimizeButton::ToggleMinimized() {
+   SetMinimizedState(!minimized);
+}
+
+WidgetMsg MinimizeButton::CheckInputs(int msx, int msy) {
+   if ((flags & ENABLED) && LeftPressed() && area.Contains(msx, msy)) {
+      ToggleMinimized();
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+}
+
+void MinimizeButton::DisplayOn(BITMAP* bmp, int x, int y) {
+   if (flags & VISIBLE) {
+      const IconBox box = DrawButtonFrame(*this, bmp, x, y);
+      const int c = IconColor(*this);
+      if (minimized) {
+         rect(bmp, box.lx, box.ty, box.rx, box.by, c);
+         rect(bmp, box.lx + 1, box.ty + 1, box.rx - 1, box.by - 1, c);
+      } else {
+         hline(bmp, box.lx, box.by, box.rx, c);
+         hline(bmp, box.lx, box.by - 1, box.rx, c);
+      }
+   }
+   ClearRedrawFlag();
+}
+
+CloseButton::CloseButton(std::string name, Rectangle position, unsigned int widget_flags)
+   : Button(std::move(name), RECTANGLE_BTN, SPRING_BTN, ::font, "", NeverFires(), position,
+            widget_flags | ALLOW_CLOSE) {}
+
+WidgetMsg CloseButton::CheckInputs(int msx, int msy) {
+   if ((flags & ENABLED) && LeftPressed() && area.Contains(msx, msy)) {
+      WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_CLOSE_BUTTON, SIGNAL_CLOSE));
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_CLOSE);
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+}
+
+void CloseButton::DisplayOn(BITMAP* bmp, int x, int y) {
+   if (flags & VISIBLE) {
+      const IconBox box = DrawButtonFrame(*this, bmp, x, y);
+      const int c = IconColor(*this);
+      line(bmp, box.lx, box.ty, box.rx, box.by, c);
+      line(bmp, box.lx + 1, box.ty, box.rx + 1, box.by, c);
+      line(bmp, box.lx, box.by, box.rx, box.ty, c);
+      line(bmp, box.lx + 1, box.by, box.rx + 1, box.ty, c);
+   }
+   ClearRedrawFlag();
+}
+
+TitleBar::TitleBar(std::string name, FONT* font, std::string caption, bool minimized, bool allow_drag)
+   : WidgetBase(name),
+     title(name + "-title", caption, font, ALIGN_LEFT, ALIGN_MIDDLE, 0, 0, DEFAULT_WIDGET_FLAGS),
+     title_clip(),
+     min_btn(name + "-min_btn", minimized, Rectangle(), DEFAULT_WIDGET_FLAGS),
+     close_btn(name + "-close_btn", Rectangle(), DEFAULT_WIDGET_FLAGS),
+     window(nullptr),
+     drag_allowed(allow_drag),
+     dragging(false),
+     drag_start_area(0, 0, 0, 0),
+     drag_start_x(0),
+     drag_start_y(0) {
+   title.parent = this;
+   min_btn.parent = this;
+   close_btn.parent = this;
+   title.WidgetBase::UseColorset(&wc);
+   min_btn.WidgetBase::UseColorset(&wc);
+   close_btn.WidgetBase::UseColorset(&wc);
+}
+
+void TitleBar::SetWindow(WidgetHandler* handler) {
+   if (!handler) {
+      return;
+   }
+   window = handler;
+   ResetPositions(false);
+}
+
+void TitleBar::ResetPositions(bool minimized) {
+   if (!minimized && window) {
+      // The base operation, so that the layout does not run again.
+      WidgetBase::SetArea(window->TitleBarArea());
+   }
+   const int x = area.x;
+   const int y = area.y;
+   const int w = area.w;
+   const int h = area.h;
+   title_clip = Rectangle(x + h + 1, y + 1, w - 3 * h, h - 2);
+   title.SetTextPos(x + h + 1, y + 1 + (h - 2) / 2);
+   min_btn.SetArea(x + w - 2 * h + 2, y + 1, h - 2, h - 2);
+   close_btn.SetArea(x + w - h + 1, y + 1, h - 2, h - 2);
+}
+
+void TitleBar::SetTitle(std::string caption) {
+   title.SetText(caption);
+}
+
+void TitleBar::SetFont(FONT* font) {
+   title.SetFont(font);
+}
+
+void TitleBar::Minimize() {
+   min_btn.Minimize();
+   SetRedrawFlag();
+}
+
+void TitleBar::Restore() {
+   min_btn.Restore();
+   SetRedrawFlag();
+}
+
+void TitleBar::SetMinimizedState(bool state) {
+   if (state) {
+      Minimize();
+   } else {
+      Restore();
+   }
+}
+
+void TitleBar::ToggleMinimized() {
+   min_btn.ToggleMinimized();
+}
+
+void TitleBar::ChildrenUse(WidgetColorset* colorset) {
+   title.UseColorset(colorset);
+   min_btn.UseColorset(colorset);
+   close_btn.UseColorset(colorset);
+}
+
+void TitleBar::SetColors(const WidgetColorset& colors) {
+   WidgetBase::SetColors(colors);
+   ChildrenUse(&wc);
+}
+
+void TitleBar::UseColorset(WidgetColorset* colorset) {
+   WidgetBase::UseColorset(colorset);
+   ChildrenUse(wcols);
+}
+
+void TitleBar::UseWidgetColorset() {
+   WidgetBase::UseWidgetColorset();
+   ChildrenUse(&wc);
+}
+
+void TitleBar::SetDrawPos(int x, int y) {
+   WidgetBase::SetDrawPos(x, y);
+   ResetPositions(min_btn.minimized);
+}
+
+void TitleBar::SetDrawDimensions(int w, int h) {
+   WidgetBase::SetDrawDimensions(w, h);
+   ResetPositions(min_btn.minimized);
+}
+
+void TitleBar::SetArea(int x, int y, int w, int h) {
+   WidgetBase::SetArea(x, y, w, h);
+   ResetPositions(min_btn.minimized);
+}
+
+void TitleBar::SetArea(const Rectangle& r) {
+   WidgetBase::SetArea(r);
+   ResetPositions(min_btn.minimized);
+}
+
+bool TitleBar::AcceptsFocus() { return false; }
+
+void TitleBar::QueueUserMessage(const WidgetMsg& msg) {
+   if (msg == WidgetMsg(&min_btn, TOPIC_MINIMIZE_BUTTON, MINIMIZED)) {
+      WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_TITLE_BAR, TITLE_MINIMIZED));
+   } else if (msg == WidgetMsg(&min_btn, TOPIC_MINIMIZE_BUTTON, MAXIMIZED)) {
+      WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_TITLE_BAR, TITLE_MAXIMIZED));
+   } else if (msg == WidgetMsg(&close_btn, TOPIC_CLOSE_BUTTON, SIGNAL_CLOSE)) {
+      WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_TITLE_BAR, TITLE_SIGNAL_CLOSE));
+   } else {
+      WidgetBase::QueueUserMessage(msg);
+   }
+}
+
+WidgetMsg TitleBar::Update(double tsec) {
+   const int bits = title.Update(tsec).msgs | min_btn.Update(tsec).msgs | close_btn.Update(tsec).msgs;
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+WidgetMsg TitleBar::CheckInputs(int msx, int msy) {
+   if (!(flags & ENABLED)) {
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+   int bits = title.CheckInputs(msx, msy).msgs | min_btn.CheckInputs(msx, msy).msgs |
+              close_btn.CheckInputs(msx, msy).msgs;
+   // The drag follows Allegro's live mouse, in screen coordinates, so it does
+   // not depend on the bar's own coordinates while the window moves.
+   if (drag_allowed && dragging && Input(INPUT_MOUSE, INPUT_HELD, 0) && window) {
+      window->SetDrawPos(drag_start_area.x + mouse_x - drag_start_x, drag_start_area.y + mouse_y - drag_start_y);
+      bits |= DIALOG_INPUT_USED;
+   }
+   if (Input(INPUT_MOUSE, INPUT_RELEASE, 0)) {
+      dragging = false;
+   }
+   if (LeftPressed() && area.Contains(msx, msy) && !min_btn.Area().Contains(msx, msy) &&
+       !close_btn.Area().Contains(msx, msy) && window) {
+      dragging = true;
+      drag_start_area = window->Area();
+      drag_start_x = mouse_x;
+      drag_start_y = mouse_y;
+      bits |= DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+void TitleBar::DisplayOn(BITMAP* bmp, int x, int y) {
+   if (flags & VISIBLE) {
+      Rectangle r = area;
+      r.MoveBy(x, y);
+      const WidgetColorset& cols = *wcols;
+      const bool focused = (flags & HASFOCUS) != 0;
+      const int end_color = cols[focused ? 4 : 0].color;
+      if (cols[0].cd == 32) {
+         r.GradientLeftRightRGBA(bmp, cols[2].color, end_color);
+      } else {
+         r.GradientLeftRight(bmp, cols[2].color, end_color);
+      }
+      rect(bmp, r.x, r.y, r.brx, r.bry, cols[focused ? 3 : 0].color);
+      Rectangle saved_clip;
+      saved_clip.GetClipRect(bmp);
+      Rectangle strip = title_clip;
+      strip.MoveBy(x, y);
+      strip.SetClipRect(bmp);
+      title.DisplayOn(bmp, x, y);
+      saved_clip.SetClipRect(bmp);
+      min_btn.DisplayOn(bmp, x, y);
+      close_btn.DisplayOn(bmp, x, y);
+   }
+   ClearRedrawFlag();
+}

@@ -1,0 +1,84 @@
+#ifndef WIDGETS_TITLEBAR_H
+#define WIDGETS_TITLEBAR_H
+
+#include <string>
+
+#include "widgets/Button.h"
+#include "widgets/TextWidget.h"
+
+class WidgetHandler;
+
+// The title bar's minimize button: a toggle that reports every state change
+// (also a repeated one) as MINIMIZED or MAXIMIZED on TOPIC_MINIMIZE_BUTTON.
+class MinimizeButton : public Button {
+public:
+   bool minimized;
+
+   MinimizeButton(std::string name, bool minimized, Rectangle area, unsigned int flags);
+
+   void Minimize();
+   void Restore();
+   void SetMinimizedState(bool state);
+   void ToggleMinimized();
+
+   WidgetMsg CheckInputs(int msx, int msy) override;
+   void DisplayOn(BITMAP* bmp, int x, int y) override;
+};
+
+// The title bar's close button: a click sends SIGNAL_CLOSE on
+// TOPIC_CLOSE_BUTTON and answers DIALOG_CLOSE.
+class CloseButton : public Button {
+public:
+   CloseButton(std::string name, Rectangle area, unsigned int flags);
+
+   WidgetMsg CheckInputs(int msx, int msy) override;
+   void DisplayOn(BITMAP* bmp, int x, int y) override;
+};
+
+// The caption strip of a dialog: the title on the left, a minimize and a
+// close button on the right. Drags its window with the left button (when
+// allowed) and reports minimize, restore and close to it on TOPIC_TITLE_BAR.
+class TitleBar : public WidgetBase {
+public:
+   TextWidget title;
+   Rectangle title_clip;
+   MinimizeButton min_btn;
+   CloseButton close_btn;
+   WidgetHandler* window;
+   bool drag_allowed;
+   bool dragging;
+   Rectangle drag_start_area;
+   int drag_start_x;
+   int drag_start_y;
+
+   TitleBar(std::string name, FONT* font, std::string title, bool minimized, bool drag_allowed);
+
+   void SetWindow(WidgetHandler* window);
+   void ResetPositions(bool minimized);
+   void SetTitle(std::string title);
+   void Minimize();
+   void Restore();
+   void SetMinimizedState(bool state);
+   void ToggleMinimized();
+   bool IsMinimized() const { return min_btn.minimized; }
+   FONT* TitleFont() const { return title.text_font; }
+
+   WidgetMsg Update(double tsec) override;
+   WidgetMsg CheckInputs(int msx, int msy) override;
+   void DisplayOn(BITMAP* bmp, int x, int y) override;
+   void QueueUserMessage(const WidgetMsg& msg) override;
+   void SetColors(const WidgetColorset& colors) override;
+   void UseColorset(WidgetColorset* colorset) override;
+   void UseWidgetColorset() override;
+   void SetDrawPos(int x, int y) override;
+   void SetDrawDimensions(int w, int h) override;
+   void SetArea(int x, int y, int w, int h) override;
+   void SetArea(const Rectangle& r) override;
+   bool AcceptsFocus() override;
+   void SetFont(FONT* font) override;
+
+private:
+   void ChildrenUse(WidgetColorset* colorset);
+};
+
+#endif

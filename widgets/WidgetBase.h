@@ -1,0 +1,124 @@
+#ifndef WIDGETS_WIDGETBASE_H
+#define WIDGETS_WIDGETBASE_H
+
+#include <ostream>
+#include <string>
+
+#include <allegro.h>
+
+#include "core/Color.h"
+#include "core/Indenter.h"
+#include "core/Rectangle.h"
+#include "widgets/WidgetMsg.h"
+
+class WidgetHandler;
+
+// State flags of a widget.
+enum WidgetFlag : unsigned int {
+   ENABLED = 0x1,
+   VISIBLE = 0x2,
+   HOVER = 0x4,
+   HASFOCUS = 0x8,
+   MOVEABLE = 0x10,
+   RESIZEABLE = 0x20,
+   NEEDS_REDRAW = 0x40,
+   NEEDS_BG_REDRAW = 0x80,
+   ALLOW_CLOSE = 0x100,
+   ALLOW_OVERLAP = 0x200
+};
+
+// ENABLED | VISIBLE | MOVEABLE | RESIZEABLE: what most widgets start with.
+const unsigned int DEFAULT_WIDGET_FLAGS = 0x33;
+
+// The base of every widget. Containers drive widgets only through the
+// virtual table below, whose order is fixed; a widget never owns its parent,
+// its drawing target or the colour set it points at.
+class WidgetBase {
+public:
+   std::string name;
+   WidgetBase* parent;
+   WidgetBase* message_target;
+   WidgetColorset wc;
+   WidgetColorset* wcols;
+   BITMAP* dest;
+   Rectangle area;
+   int minw;
+   int minh;
+   unsigned int flags;
+   int display_priority;
+
+   WidgetBase(std::string name, BITMAP* dest, Rectangle area, unsigned int flags);
+   WidgetBase(std::string name, Rectangle area, unsigned int flags);
+   explicit WidgetBase(std::string name);
+   virtual ~WidgetBase();
+
+   WidgetBase(const WidgetBase&) = delete;
+   WidgetBase& operator=(const WidgetBase&) = delete;
+
+   virtual WidgetMsg Update(double tsec) = 0;
+   virtual WidgetMsg CheckInputs(int msx, int msy) = 0;
+   virtual void DisplayOn(BITMAP* bmp, int x, int y) = 0;
+   virtual bool Init();
+   virtual bool Ready();
+   virtual bool Shutdown();
+   virtual void QueueUserMessage(const WidgetMsg& msg);
+   virtual void SetColors(const WidgetColorset& colors);
+   virtual void UseColorset(WidgetColorset* colorset);
+   virtual void UseWidgetColorset();
+   virtual void SetDrawingTarget(BITMAP* dest);
+   virtual void SetDrawPos(int x, int y);
+   virtual void SetDrawDimensions(int w, int h);
+   virtual void SetArea(int x, int y, int w, int h);
+   virtual void SetArea(const Rectangle& r);
+   virtual void SetFlagStates(unsigned int flags, bool state);
+   virtual void SetEnabledState(bool state);
+   virtual void SetVisibilityState(bool state);
+   virtual void SetHoverState(bool state);
+   virtual void SetFocusState(bool state);
+   virtual void SetMoveableState(bool state);
+   virtual void SetResizeableState(bool state);
+   virtual void SetNeedsRedrawState(bool state);
+   virtual void SetNeedsBgRedrawState(bool state);
+   virtual void SetAllowCloseState(bool state);
+   virtual void SetAllowOverlapState(bool state);
+   virtual void SetRedrawFlag();
+   virtual void SetBgRedrawFlag();
+   virtual void ClearRedrawFlag();
+   virtual void SetRedrawAllFlag();
+   virtual void ShowWidget();
+   virtual void HideWidget();
+   virtual void ToggleWidgetVisibility();
+   virtual bool AcceptsFocus();
+   virtual bool IsMouseOver(int msx, int msy);
+   virtual bool GiveWidgetFocus(WidgetBase* w, bool notify_parent);
+   virtual bool SetColorDepth(int color_depth);
+   virtual void SetFont(FONT* font);
+   virtual int AbsMinWidth();
+   virtual int AbsMinHeight();
+   virtual bool IsWidgetHandler();
+   virtual WidgetHandler* GetWidgetHandler();
+   virtual Rectangle Area();
+   virtual std::ostream& PrintTo(std::ostream& os, Indenter& indent);
+
+   void SetMinWidth(int w);
+   void SetMinHeight(int h);
+   void SetMinDimensions(int w, int h);
+   void SetDisplayPriority(int priority);
+
+   WidgetHandler* NearestWidgetHandler();
+   WidgetHandler* RootWidgetHandler();
+
+   bool HasFlags(unsigned int f) const { return (flags & f) == f; }
+
+protected:
+   // Records the current area as dirty in a direct WidgetHandler parent
+   // before a visible widget moves or changes size.
+   void MarkOldAreaDirty();
+};
+
+// The draw-order comparison of containers (ascending display priority).
+bool DisplayPriorityLess(const WidgetBase* a, const WidgetBase* b);
+
+std::ostream& operator<<(std::ostream& os, WidgetBase& widget);
+
+#endif

@@ -1,0 +1,188 @@
+#ifndef WIDGETS_WIDGETHANDLER_H
+#define WIDGETS_WIDGETHANDLER_H
+
+#include <list>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "core/BitmapHandler.h"
+#include "core/InputGroup.h"
+#include "widgets/Camera.h"
+#include "widgets/TitleBar.h"
+#include "widgets/WidgetBase.h"
+
+enum BackgroundType { BG_COLOR = 0, BG_DEFAULT = 1, BG_MASK = 2, BG_CLEAR = 3, BG_IMAGE = 4 };
+
+enum FocusStyle {
+   FOCUS_NONE = 0,
+   FOCUS_RECT = 1,
+   FOCUS_DOUBLE_RECT = 2,
+   FOCUS_DOTTED = 3,
+   FOCUS_DOUBLE_DOTTED = 4
+};
+
+// The dialog container. Members draw into its buffer (so their areas are in
+// buffer coordinates) over its background; the buffer is shown on the
+// drawing target through the embedded camera. Handlers nest; the one with no
+// parent and no message target is the root, and only the root queues
+// messages for the application.
+class WidgetHandler : public WidgetBase {
+public:
+   int bg_type;
+   BITMAP* user_bg;
+   BitmapHandler background;
+   BitmapHandler buffer;
+   std::vector<WidgetBase*> wlist;
+   std::vector<WidgetBase*> inputlist;
+   std::vector<WidgetBase*> drawlist;
+   int focus_index;
+   bool focus_wrapped;
+   WidgetBase* wfocus;
+   WidgetBase* whover;
+   std::list<WidgetMsg> queue;
+   bool clear_background;
+   InputGroup focus_next_input;
+   InputGroup focus_prev_input;
+   int border_size;
+   double border_ratio;
+   TitleBar titlebar;
+   TitleBar mintitlebar;
+   bool minimized;
+   int focus_style;
+   std::list<Rectangle> dirty;
+   Camera cam;
+   int buffer_w;
+   int buffer_h;
+   std::map<WidgetBase*, bool> delete_map;
+   std::vector<WidgetBase*> removal_queue;
+
+   WidgetHandler(std::string name, BITMAP* dest, Rectangle area, unsigned int flags);
+   WidgetHandler(std::string name, FONT* title_font, std::string title, bool minimized, bool drag_allowed,
+                 BITMAP* dest, Rectangle area, unsigned int flags);
+   explicit WidgetHandler(std::string name);
+   ~WidgetHandler() override;
+
+   // Per frame.
+   WidgetMsg Update(double tsec) override;
+   WidgetMsg CheckInputs(int msx, int msy) override;
+   void DisplayOn(BITMAP* bmp, int x, int y) override;
+
+   bool Init() override;
+   bool Ready() override;
+   bool Shutdown() override;
+   void QueueUserMessage(const WidgetMsg& msg) override;
+   void SetColors(const WidgetColorset& colors) override;
+   void UseColorset(WidgetColorset* colorset) override;
+   void SetDrawingTarget(BITMAP* dest) override;
+   void SetDrawPos(int x, int y) override;
+   void SetDrawDimensions(int w, int h) override;
+   void SetArea(int x, int y, int w, int h) override;
+   void SetArea(const Rectangle& r) override;
+   void SetEnabledState(bool state) override;
+   void SetVisibilityState(bool state) override;
+   void SetFocusState(bool state) override;
+   void SetNeedsRedrawState(bool state) override;
+   void SetRedrawFlag() override;
+   void SetRedrawAllFlag() override;
+   bool GiveWidgetFocus(WidgetBase* w, bool notify_parent) override;
+   bool SetColorDepth(int color_depth) override;
+   bool IsWidgetHandler() override;
+   WidgetHandler* GetWidgetHandler() override;
+   Rectangle Area() override;
+   std::ostream& PrintTo(std::ostream& os, Indenter& indent) override;
+
+   virtual void AddWidget(WidgetBase* w, bool delete_when_removed);
+   virtual void SetWidgetColor(const int& index, int color);
+   virtual bool ChangeBitmapFormat(int color_depth, int memtype, int drawtype);
+
+   // Members.
+   WidgetHandler& operator<<(WidgetBase& w);
+   bool HasWidget(const WidgetBase* w) const;
+   bool OwnsWidget(const WidgetBase* w) const;
+   int IndexOfWidgetContaining(const WidgetBase* w) const;
+   std::vector<WidgetBase*>::iterator FindInInputOrder(const WidgetBase* w);
+   void SortDrawOrder();
+   void RemoveWidget(WidgetBase* w);
+   void QueueRemoval(WidgetBase* w);
+   void RemoveQueuedWidgets();
+   void ClearLayout();
+
+   // Messages for the application (root only).
+   bool HasMessages() const { return !queue.empty(); }
+   WidgetMsg TakeNextMessage();
+   void ClearMessageQueue() { queue.clear(); }
+
+   // Title bars and the minimized state.
+   void ShowTitleBar(bool show);
+   Rectangle TitleBarArea();
+   void SetTitleFont(FONT* font);
+   void PositionTitleBars();
+   void Minimize();
+   void Maximize();
+   void SetMinimizedState(bool state);
+   void ToggleMinimizedState() { SetMinimizedState(!minimized); }
+   bool IsMinimized() const { return minimized; }
+   Rectangle GetMinimizedTitleBarArea() { return mintitlebar.WidgetBase::Area(); }
+   void SetTitle(std::string title);
+
+   // Focus.
+   WidgetBase* GetFocusWidget() const { return wfocus; }
+   void FocusNextWidget();
+   void FocusPreviousWidget();
+   WidgetBase* FindNextFocusWidget();
+   WidgetBase* FindPreviousFocusWidget();
+   void RestartFocusSearch() { focus_wrapped = true; }
+   bool IsOnCamera(const WidgetBase* w);
+   void SetFocusStyle(int style, bool recurse);
+   void DrawFocus();
+   bool AreaFree(const Rectangle& r, WidgetBase* except);
+
+   // Bitmaps and background.
+   bool SetupBitmapHandlers(int bg_type, int memtype, int drawtype);
+   bool SetBufferDimensions(int w, int h);
+   bool ChangeMemoryType(int memtype);
+   void FreeBitmaps();
+   void RetargetWidgets();
+   int BufferDrawType() const { return buffer.drawtype; }
+   bool BufferIsTransparent() const { return buffer.drawtype != SOLID; }
+   bool SetBackgroundType(int type);
+   void SetBackgroundBitmap(BITMAP* bmp);
+   void DrawDefaultBackground();
+   void SetBorderRatio(double ratio);
+
+   // Redraw bookkeeping.
+   void MakeAreaDirty(const Rectangle& r);
+   void MarkDirtyOverlaps();
+   void CascadeRedraw(unsigned int index);
+
+   // Camera settings.
+   void SetCameraBlenderType(int type);
+   void AccMoveViewTo(int x, int y, double secs) { cam.AccMoveViewTo(x, y, secs); }
+   void AccMoveViewCenterTo(int x, int y, double secs) { cam.AccMoveViewCenterTo(x, y, secs); }
+   void AccMoveViewBy(int x, int y, double secs) { cam.AccMoveViewBy(x, y, secs); }
+   void MoveViewTo(int x, int y, double secs) { cam.MoveViewTo(x, y, secs); }
+   void MoveViewCenterTo(int x, int y, double secs) { cam.MoveViewCenterTo(x, y, secs); }
+   void MoveViewBy(int x, int y, double secs) { cam.MoveViewBy(x, y, secs); }
+   void AllowMiddleMouseButtonDrag(bool allow) { cam.AllowMiddleMouseButtonDrag(allow); }
+
+   // Coordinate conversions: the drawing target's coordinates to the
+   // buffer's (for members) and to the camera's (relative to the handler).
+   int TargetToBufferX(int msx) const { return cam.view.x + msx - area.x; }
+   int TargetToBufferY(int msy) const { return cam.view.y + msy - area.y; }
+   int TargetToCameraX(int msx) const { return msx - area.x; }
+   int TargetToCameraY(int msy) const { return msy - area.y; }
+
+private:
+   void Construct(bool hide_titlebar, bool size_from_area);
+   void FinishResize();
+   void RefreshBackground();
+   void ClearFocusPath();
+   void DrawMember(WidgetBase* w);
+   bool FocusIsInside(const WidgetBase* w) const;
+};
+
+std::ostream& operator<<(std::ostream& os, WidgetHandler& handler);
+
+#endif
