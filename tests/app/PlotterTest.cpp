@@ -1,0 +1,533 @@
+#include "app/Plotter.h"
+
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "core/InputState.h"
+#include "core/Log.h"
+#include "core/TalvenError.h"
+#include "support/HeadlessAllegro.h"
+
+namespace {
+
+// Plain evaluators: the graph does not care where its values come from.
+double g_constant = 0.0;
+int ConstantValue(valuemap*, double* result) {
+   *result = g_constant;
+   return EVAL_SUCCESS;
+}
+
+int SquareRootOfX(valuemap* values, double* result) {
+   const double x = (*values)["x"];
+   if (x < 0.0) {
+      return EVAL_UNDEFINED;
+   }
+   *result = std::sqrt(x);
+   return EVAL_SUCCESS;
+}
+
+// Defined only in the column of x = 0.0125 (column 400 of the standard
+// view); elsewhere the status of g_elsewhere.
+int g_elsewhere = EVAL_ERROR;
+int OnlyColumn400(valuemap* values, double* result) {
+   const double x = (*values)["x"];
+   if (std::fabs(x - 0.0125) > 0.01) {
+      return g_elsewhere;
+   }
+   *result = 0.0;
+   return EVAL_SUCCESS;
+}
+
+// Huge and tiny values in alternate columns.
+int SpikesOfX(valuemap* values, double* result) {
+   const double x = (*values)["x"];
+   const long column = std::lround((x + 9.9875) / 0.025);
+   *result = (column % 2 == 0) ? 0.0 : 1e300;
+   return EVAL_SUCCESS;
+}
+
+int NotANumberRightOfZero(valuemap* values, double* result) {
+   const double x = (*values)["x"];
+   *result = x > 0.0 ? std::numeric_limits<double>::quiet_NaN() : 0.0;
+   return EVAL_SUCCESS;
+}
+
+std::vector<double> g_samples;
+int RecordSamples(valuemap* values, double* result) {
+   g_samples.push_back((*values)["x"]);
+   *result = 0.0;
+   return EVAL_SUCCESS;
+}
+
+int Throws(valuemap*, double*) {
+   throw TalvenError("test evaluator - no such variable\n");
+}
+
+class PlotterTest : public ::testing::Test {
+protected:
+   void SetUp() override {
+      StartHeadlessAllegro();
+      bmp = create_bitmap_ex(32, 800, 600);
+      ASSERT_NE(bmp, nullptr);
+      clear_to_color(bmp, makecol32(255, 0, 255));
+      ResetInputState();
+      SetMouse(0, 0, 0, 0);
+      UpdateInputState(0.0);
+      UpdateInputState(0.0);
+   }
+   void TearDown() override {
+      if (bmp) {
+         destroy_bitmap(bmp);
+      }
+   }
+
+   // Writes Allegro's mouse globals (no mouse driver runs headless) and takes
+   // one frame of input, then hands the frame to the graph.
+   void Frame(Plotter& p, int x, int y, int buttons, int z) {
+      SetMouse(x, y, buttons, z);
+      UpdateInputState(1.0 / 60.0);
+      p.CheckInputs(mouse_state_x, mouse_state_y);
+   }
+   static void SetMouse(int x, int y, int buttons, int z) {
+      mouse_x = x;
+      mouse_y = y;
+      mouse_pos = (x << 16) | (y & 0xFFFF);
+      mouse_b = buttons;
+      mouse_z = z;
+   }
+
+   int Pixel(int x, int y) { return getpixel(bmp, x, y); }
+   int Slot(const Plotter& p, int slot) { return (*p.wcols)[slot].color; }
+
+   BITMAP* bmp = nullptr;
+};
+
+std::unique_ptr<Plotter> StandardPlotter(int (*eval)(valuemap*, double*)) {
+   auto p = std::make_unique<Plotter>("plotter", Rectangle(0, 0, 800, 600));
+   p->variable = "x";
+   p->SetEvaluator(eval);
+   p->SetView(-10, 10, -10, 10);
+   return p;
+}
+
+TEST_F(PlotterTest, ConvertsBetweenGraphAndScreenCoordinates) {
+   auto p = StandardPlotter(ConstantValue);
+   EXPECT_DOUBLE_EQ(p->units_per_pixel_x, 0.025);
+   EXPECT_DOUBLE_EQ(p->pixels_per_unit_x, 40.0);
+   EXPECT_DOUBLE_EQ(p->units_per_pixel_y, 20.0 / 600.0);
+   EXPECT_DOUBLE_EQ(p->ScreenToWorldX(0.5), -9.9875);
+   EXPECT_DOUBLE_EQ(p->ScreenToWorldX(799.5), 9.9875);
+   EXPECT_EQ(p->WorldToScreenY(0.0), 300.0);
+   EXPECT_DOUBLE_EQ(p->WorldToScreenY(10.0), 0.0);
+   EXPECT_DOUBLE_EQ(p->WorldToScreenX(-10.0), 0.0);
+
+   // The inverse pairs hold on an area that does not start at the origin.
+   Plotter q("q", Rectangle(30, 40, 200, 100));
+   q.SetView(-3, 5, 2, 7);
+   for (double v : {-3.0, 0.0, 1.25, 5.0}) {
+      EXPECT_NEAR(q.ScreenToWorldX(q.WorldToScreenX(v)), v, 1e-12);
+   }
+   for (double v : {2.0, 3.5, 7.0}) {
+      EXPECT_NEAR(q.ScreenToWorldY(q.WorldToScreenY(v)), v, 1e-12);
+   }
+   EXPECT_DOUBLE_EQ(q.WorldToScreenY(2.0), 140.0);
+   EXPECT_DOUBLE_EQ(q.WorldToScreenX(-3.0), 30.0);
+}
+
+TEST_F(PlotterTest, SetViewOrdersTheEndsAndRefusesAZeroRange) {
+   Plotter p("p", Rectangle(0, 0, 100, 100));
+   p.SetView(4, -2, 9, 1);
+   EXPECT_EQ(p.xmin, -2);
+   EXPECT_EQ(p.xmax, 4);
+   EXPECT_EQ(p.ymin, 1);
+   EXPECT_EQ(p.ymax, 9);
+   EXPECT_EQ(p.xrange, 6);
+   EXPECT_EQ(p.xcenter, 1);
+   EXPECT_EQ(p.ycenter, 5);
+
+   struct Case {
+      double x0, x1, y0, y1;
+      const char* message;
+   };
+   const std::vector<Case> cases = {
+       {3, 1, 5, 5, "Plotter::SetView - y range is 0.0!\n"},
+       {1, 1, 0, 1, "Plotter::SetView - x range is 0.0!\n"},
+       {2, 2, 7, 7, "Plotter::SetView - x range is 0.0!\n"},
+   };
+   for (const Case& c : cases) {
+      std::ostringstream log;
+      std::ostream* old = GetLog();
+      SetLog(&log);
+      try {
+         p.SetView(c.x0, c.x1, c.y0, c.y1);
+         ADD_FAILURE() << "view accepted";
+      } catch (const TalvenError& e) {
+         EXPECT_EQ(e.message, c.message);
+      }
+      SetLog(old);
+      EXPECT_EQ(log.str(), std::string(c.message) + "\n");
+      EXPECT_EQ(p.xmin, -2);
+      EXPECT_EQ(p.xmax, 4);
+      EXPECT_EQ(p.ymin, 1);
+      EXPECT_EQ(p.ymax, 9);
+   }
+}
+
+TEST_F(PlotterTest, IsReadyOnlyWithASourceAViewAndAnArea) {
+   Plotter fresh("fresh", Rectangle(0, 0, 100, 100));
+   EXPECT_FALSE(fresh.ready);
+   fresh.SetEvaluator(ConstantValue);
+   EXPECT_FALSE(fresh.ready) << "no view yet";
+   fresh.SetView(0, 1, 0, 1);
+   EXPECT_TRUE(fresh.ready);
+   fresh.SetEvaluator(nullptr);
+   EXPECT_FALSE(fresh.ready);
+
+   Plotter viewed("viewed", Rectangle(0, 0, 100, 100));
+   viewed.SetView(0, 1, 0, 1);
+   EXPECT_FALSE(viewed.ready) << "no source yet";
+   viewed.SetFunction(nullptr);
+   EXPECT_TRUE(viewed.use_function_object);
+   EXPECT_EQ(viewed.evaluator, &EvaluatePlotTarget);
+   EXPECT_TRUE(viewed.ready);
+
+   // A range that is not a number is no range.
+   viewed.SetView(0, std::numeric_limits<double>::quiet_NaN(), 0, 1);
+   EXPECT_FALSE(viewed.ready);
+}
+
+TEST_F(PlotterTest, ANonPositiveAreaBecomesOnePixelWide) {
+   Plotter p("p", Rectangle(5, 6, 0, -3));
+   EXPECT_EQ(p.area.x, 5);
+   EXPECT_EQ(p.area.y, 6);
+   EXPECT_EQ(p.area.w, 1);
+   EXPECT_EQ(p.area.h, 1);
+   EXPECT_EQ(p.flags & 0x3F, 0x33u);
+}
+
+TEST_F(PlotterTest, EvaluatePlotTargetWithoutATargetIsAnError) {
+   plot_target = nullptr;
+   valuemap values;
+   double v = 7.0;
+   EXPECT_EQ(EvaluatePlotTarget(&values, &v), EVAL_ERROR);
+   EXPECT_EQ(v, 7.0);
+}
+
+TEST_F(PlotterTest, WheelZoomsAboutTheCentre) {
+   struct Case {
+      int dz;
+      double half_x, half_y;
+   };
+   const std::vector<Case> cases = {
+       {+2, 10.0 / 2.25, 10.0 / 2.25},
+       {-1, 15.0, 15.0},
+       {+1, 10.0 / 1.5, 10.0 / 1.5},
+   };
+   for (const Case& c : cases) {
+      auto p = StandardPlotter(ConstantValue);
+      p->SetView(-10 + 3, 10 + 3, -10 - 1, 10 - 1);
+      Frame(*p, 400, 300, 0, 0);
+      Frame(*p, 400, 300, 0, c.dz);
+      EXPECT_NEAR(p->xmin, 3 - c.half_x, 1e-12) << c.dz;
+      EXPECT_NEAR(p->xmax, 3 + c.half_x, 1e-12) << c.dz;
+      EXPECT_NEAR(p->ymin, -1 - c.half_y, 1e-12) << c.dz;
+      EXPECT_NEAR(p->ymax, -1 + c.half_y, 1e-12) << c.dz;
+      EXPECT_TRUE(p->ready);
+      SetMouse(0, 0, 0, 0);
+      UpdateInputState(0.0);
+   }
+}
+
+TEST_F(PlotterTest, WheelOutsideTheAreaDoesNothing) {
+   Plotter p("p", Rectangle(100, 100, 200, 200));
+   p.SetEvaluator(ConstantValue);
+   p.SetView(-10, 10, -10, 10);
+   Frame(p, 50, 50, 0, 0);
+   Frame(p, 50, 50, 0, 3);
+   EXPECT_EQ(p.xmin, -10);
+   EXPECT_EQ(p.xmax, 10);
+   // The edges belong to the area.
+   Frame(p, 299, 299, 0, 4);
+   EXPECT_NEAR(p.xmax, 10 / 1.5, 1e-12);
+}
+
+TEST_F(PlotterTest, DragMovesThePlaneWithThePointer) {
+   auto p = StandardPlotter(ConstantValue);
+   Frame(*p, 400, 300, 0, 0);
+   Frame(*p, 400, 300, 1, 0);  // press
+   EXPECT_TRUE(p->dragging);
+   Frame(*p, 440, 300, 1, 0);  // 40 pixels to the right
+   EXPECT_DOUBLE_EQ(p->xmin, -11);
+   EXPECT_DOUBLE_EQ(p->xmax, 9);
+   EXPECT_DOUBLE_EQ(p->ymin, -10);
+   Frame(*p, 440, 330, 1, 0);  // 30 pixels down
+   EXPECT_DOUBLE_EQ(p->ymin, -9);
+   EXPECT_DOUBLE_EQ(p->ymax, 11);
+   // The drag goes on outside the area and ends on release wherever it is.
+   Frame(*p, 900, 330, 1, 0);
+   EXPECT_DOUBLE_EQ(p->xmin, -11 - 460 * 0.025);
+   Frame(*p, 900, 330, 0, 0);
+   EXPECT_FALSE(p->dragging);
+   const double xmin_after = p->xmin;
+   Frame(*p, 100, 100, 0, 0);
+   EXPECT_EQ(p->xmin, xmin_after);
+}
+
+TEST_F(PlotterTest, PressOutsideTheAreaStartsNoDrag) {
+   Plotter p("p", Rectangle(100, 100, 200, 200));
+   p.SetEvaluator(ConstantValue);
+   p.SetView(-10, 10, -10, 10);
+   Frame(p, 50, 50, 0, 0);
+   Frame(p, 50, 50, 1, 0);
+   EXPECT_FALSE(p.dragging);
+   Frame(p, 150, 150, 1, 0);
+   EXPECT_EQ(p.xmin, -10);
+}
+
+TEST_F(PlotterTest, ARefusedOrOverflowingZoomKeepsTheView) {
+   std::ostringstream log;
+   std::ostream* old = GetLog();
+   SetLog(&log);
+
+   // Zooming in until the range is no longer a double's width apart.
+   Plotter deep("deep", Rectangle(0, 0, 800, 600));
+   deep.SetEvaluator(ConstantValue);
+   const double one_up = std::nextafter(1.0, 2.0);
+   deep.SetView(1.0, one_up, -10, 10);
+   Frame(deep, 10, 10, 0, 0);
+   EXPECT_NO_THROW(Frame(deep, 10, 10, 0, 40));
+   EXPECT_EQ(deep.xmin, 1.0);
+   EXPECT_EQ(deep.xmax, one_up);
+   EXPECT_TRUE(deep.ready);
+   EXPECT_NE(log.str().find("Plotter::SetView - x range is 0.0!"), std::string::npos);
+
+   // Zooming out past the largest double.
+   Plotter wide("wide", Rectangle(0, 0, 800, 600));
+   wide.SetEvaluator(ConstantValue);
+   wide.SetView(-1e307, 1e307, -10, 10);
+   Frame(wide, 10, 10, 0, 40);
+   Frame(wide, 10, 10, 0, 0);
+   EXPECT_EQ(wide.xmin, -1e307);
+   EXPECT_EQ(wide.xmax, 1e307);
+   EXPECT_TRUE(wide.ready);
+   SetLog(old);
+}
+
+TEST_F(PlotterTest, SamplesOneValueAtTheCentreOfEveryColumn) {
+   auto p = StandardPlotter(RecordSamples);
+   g_samples.clear();
+   p->DrawGraph(bmp, 0, 0);
+   ASSERT_EQ(g_samples.size(), 800u);
+   EXPECT_DOUBLE_EQ(g_samples.front(), -9.9875);
+   EXPECT_DOUBLE_EQ(g_samples.back(), 9.9875);
+   EXPECT_NEAR(g_samples[400], 0.0125, 1e-12);
+   EXPECT_EQ(p->values.count("x"), 1u);
+}
+
+TEST_F(PlotterTest, ConstantZeroIsDrawnJustAboveTheXAxis) {
+   g_constant = 0.0;
+   auto p = StandardPlotter(ConstantValue);
+   p->DrawGraph(bmp, 0, 0);
+   for (int c : {0, 1, 200, 399, 401, 799}) {
+      EXPECT_EQ(Pixel(c, 299), Slot(*p, 3)) << c;
+      EXPECT_EQ(Pixel(c, 300), Slot(*p, 4)) << c;
+      EXPECT_EQ(Pixel(c, 298), Slot(*p, 1)) << c;
+      EXPECT_EQ(Pixel(c, 301), Slot(*p, 1)) << c;
+   }
+   // The y axis at x = 0 is the column 400, drawn before the curve.
+   for (int r : {0, 150, 450, 599}) {
+      EXPECT_EQ(Pixel(400, r), Slot(*p, 4)) << r;
+   }
+   EXPECT_EQ(Pixel(400, 299), Slot(*p, 3));
+   EXPECT_FALSE(p->flags & NEEDS_REDRAW);
+}
+
+TEST_F(PlotterTest, AWholeScreenYBelongsToTheRowAbove) {
+   // y from 0 to 600 on 600 rows: one unit per row, so the screen y of a
+   // value is exact.
+   struct Case {
+      double value;
+      int row;  // -1: nothing on the area
+   };
+   const std::vector<Case> cases = {
+       {600.5, 0},   // screen y -0.5 truncates to the top row
+       {600.0, -1},  // screen y 0 goes to row -1 and is clipped
+       {1.0, 598},   // screen y 599
+       {0.5, 599},   // screen y 599.5
+   };
+   for (const Case& c : cases) {
+      clear_to_color(bmp, makecol32(255, 0, 255));
+      g_constant = c.value;
+      auto p = StandardPlotter(ConstantValue);
+      p->SetView(-10, 10, 0, 600);
+      p->draw_axes = false;
+      p->DrawGraph(bmp, 0, 0);
+      for (int r = 0; r < 600; ++r) {
+         const int expected = (r == c.row) ? Slot(*p, 3) : Slot(*p, 1);
+         ASSERT_EQ(Pixel(100, r), expected) << c.value << " row " << r;
+      }
+   }
+}
+
+TEST_F(PlotterTest, UndefinedColumnsAreFullHeightAndTheCurveRestartsWithAPoint) {
+   auto p = StandardPlotter(SquareRootOfX);
+   p->DrawGraph(bmp, 0, 0);
+   for (int c : {0, 150, 399}) {
+      for (int r : {0, 100, 300, 599}) {
+         EXPECT_EQ(Pixel(c, r), Slot(*p, 2)) << c << "," << r;
+      }
+   }
+   // First defined column: x = 0.0125, sqrt about 0.112, a single point.
+   const double sy = p->WorldToScreenY(std::sqrt(0.0125));
+   EXPECT_EQ(Pixel(400, static_cast<int>(sy)), Slot(*p, 3));
+   EXPECT_EQ(Pixel(400, 0), Slot(*p, 4));
+   EXPECT_EQ(Pixel(401, 0), Slot(*p, 1));
+}
+
+TEST_F(PlotterTest, AnIsolatedValueIsAPointAfterAnUndefinedColumnAndNothingAfterAFailure) {
+   struct Case {
+      int elsewhere;
+      bool point_drawn;
+   };
+   const std::vector<Case> cases = {{EVAL_UNDEFINED, true}, {EVAL_ERROR, false}};
+   for (const Case& c : cases) {
+      clear_to_color(bmp, makecol32(255, 0, 255));
+      g_elsewhere = c.elsewhere;
+      auto p = StandardPlotter(OnlyColumn400);
+      p->draw_axes = false;
+      p->DrawGraph(bmp, 0, 0);
+      EXPECT_EQ(Pixel(400, 299) == Slot(*p, 3), c.point_drawn) << c.elsewhere;
+      const int other = c.elsewhere == EVAL_UNDEFINED ? Slot(*p, 2) : Slot(*p, 1);
+      for (int col : {0, 399, 401, 799}) {
+         EXPECT_EQ(Pixel(col, 299), other) << c.elsewhere << " column " << col;
+      }
+      for (int r : {0, 298, 300, 599}) {
+         EXPECT_EQ(Pixel(400, r), Slot(*p, 1)) << c.elsewhere << " row " << r;
+      }
+   }
+}
+
+TEST_F(PlotterTest, HugeValuesAreClampedAndStillDrawnTowardThem) {
+   auto p = StandardPlotter(SpikesOfX);
+   p->draw_axes = false;
+   // Drawn point by point, lines toward the clamped ends would take seconds.
+   const auto start = std::chrono::steady_clock::now();
+   EXPECT_NO_THROW(p->DrawGraph(bmp, 0, 0));
+   EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+   // Every spike's line rises from row 299 through the top of the area.
+   int columns_reaching_top = 0;
+   for (int c = 0; c < 800; ++c) {
+      if (Pixel(c, 0) == Slot(*p, 3)) {
+         ++columns_reaching_top;
+      }
+   }
+   EXPECT_GE(columns_reaching_top, 399);
+   EXPECT_EQ(Pixel(0, 299), Slot(*p, 3));
+
+   EXPECT_EQ(ScreenCoordToPixel(1e300), 4194304);
+   EXPECT_EQ(ScreenCoordToPixel(-1e300), -4194304);
+   EXPECT_EQ(ScreenCoordToPixel(-2.7), -2);
+   EXPECT_EQ(ScreenCoordToPixel(std::numeric_limits<double>::infinity()), 4194304);
+}
+
+TEST_F(PlotterTest, AxesFarOutsideTheViewAreClippedAway) {
+   auto p = StandardPlotter(ConstantValue);
+   g_constant = 1e200;
+   // Both axes lie some 1e17 pixels away.
+   p->SetView(1e10, 1e10 + 1e-5, 1e10, 1e10 + 1e-5);
+   EXPECT_NO_THROW(p->DrawGraph(bmp, 0, 0));
+   for (int c = 0; c < 800; c += 7) {
+      for (int r = 0; r < 600; r += 7) {
+         ASSERT_EQ(Pixel(c, r), Slot(*p, 1)) << c << "," << r;
+      }
+   }
+}
+
+TEST_F(PlotterTest, NotANumberDrawsNothing) {
+   auto p = StandardPlotter(NotANumberRightOfZero);
+   p->draw_axes = false;
+   p->DrawGraph(bmp, 0, 0);
+   EXPECT_EQ(Pixel(399, 299), Slot(*p, 3));
+   for (int c : {400, 401, 600, 799}) {
+      for (int r = 0; r < 600; ++r) {
+         ASSERT_EQ(Pixel(c, r), Slot(*p, 1)) << c << "," << r;
+      }
+   }
+}
+
+TEST_F(PlotterTest, DrawsAtTheGivenOffsetAndKeepsTheClip) {
+   g_constant = 0.0;
+   Plotter p("p", Rectangle(0, 0, 100, 60));
+   p.variable = "x";
+   p.SetEvaluator(ConstantValue);
+   p.SetView(-10, 10, -10, 10);
+   set_clip_rect(bmp, 3, 4, 700, 500);
+   p.DrawGraph(bmp, 50, 70);
+   EXPECT_EQ(bmp->cl, 3);
+   EXPECT_EQ(bmp->ct, 4);
+   EXPECT_EQ(bmp->cr, 701);
+   EXPECT_EQ(bmp->cb, 501);
+   EXPECT_EQ(Pixel(49, 70), makecol32(255, 0, 255));
+   EXPECT_EQ(Pixel(50, 69), makecol32(255, 0, 255));
+   EXPECT_EQ(Pixel(50, 70 + 29), Slot(p, 3));
+   EXPECT_EQ(Pixel(50, 70 + 30), Slot(p, 4));
+   EXPECT_EQ(Pixel(100, 70), Slot(p, 4));
+   EXPECT_EQ(Pixel(149, 129), Slot(p, 1));
+   EXPECT_EQ(Pixel(150, 100), makecol32(255, 0, 255));
+}
+
+TEST_F(PlotterTest, AThrowingEvaluatorLeavesTheClipAsItWas) {
+   auto p = StandardPlotter(Throws);
+   set_clip_rect(bmp, 10, 20, 300, 400);
+   std::ostringstream log;
+   std::ostream* old = GetLog();
+   SetLog(&log);
+   EXPECT_THROW(p->DrawGraph(bmp, 0, 0), TalvenError);
+   SetLog(old);
+   EXPECT_EQ(bmp->cl, 10);
+   EXPECT_EQ(bmp->ct, 20);
+   EXPECT_EQ(bmp->cr, 301);
+   EXPECT_EQ(bmp->cb, 401);
+}
+
+TEST_F(PlotterTest, NotReadyShowsWhatIsMissing) {
+   struct Case {
+      bool with_source;
+      const char* second_line;
+   };
+   const std::vector<Case> cases = {
+       {false, "No function. Range invalid."},
+       {true, " Range invalid."},
+   };
+   for (const Case& c : cases) {
+      clear_to_color(bmp, makecol32(255, 0, 255));
+      Plotter p("p", Rectangle(0, 0, 200, 100));
+      if (c.with_source) {
+         p.SetEvaluator(ConstantValue);
+      }
+      p.DrawGraph(bmp, 0, 0);
+
+      BITMAP* expected = create_bitmap_ex(32, 800, 600);
+      clear_to_color(expected, makecol32(255, 0, 255));
+      rectfill(expected, 0, 0, 199, 99, Slot(p, 1));
+      const int th = text_height(font);
+      textout_centre_ex(expected, font, "Not Ready!", 100, 50 - th / 2, Slot(p, 5), -1);
+      textout_centre_ex(expected, font, c.second_line, 100, 50 + th / 2 + 4, Slot(p, 5), -1);
+      for (int y = 0; y < 120; ++y) {
+         for (int x = 0; x < 220; ++x) {
+            ASSERT_EQ(Pixel(x, y), getpixel(expected, x, y)) << c.second_line << " at " << x << "," << y;
+         }
+      }
+      destroy_bitmap(expected);
+   }
+}
+
+}  // namespace
