@@ -1,0 +1,199 @@
+#include "core/AllegroSetup.h"
+
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "core/GfxModeHandler.h"
+#include "support/LogCapture.h"
+#include "support/SharedXvfb.h"
+
+namespace {
+
+std::vector<std::string> captured_messages;
+
+void CaptureMessage(const std::string& text) {
+   captured_messages.push_back(text);
+}
+
+const std::string desktop_line = "$$$ Desktop resolution and color depth determined to be 1024 X 768 X 32";
+
+TEST(AllegroSetupHeadless, DesktopFiguresAreUnknownBeforeAnyCheck) {
+   EXPECT_EQ(DesktopWidth(), -1);
+   EXPECT_EQ(DesktopHeight(), -1);
+   EXPECT_EQ(DesktopColorDepth(), -1);
+   EXPECT_FALSE(DesktopInfoKnown());
+   int w = 7, h = 8, d = 9;
+   EXPECT_FALSE(GetDesktopInfo(&w, &h, &d));
+   EXPECT_EQ(w, 7);
+   EXPECT_EQ(h, 8);
+   EXPECT_EQ(d, 9);
+   // Without Allegro there is nothing to ask, and no crash.
+   EXPECT_FALSE(CheckDesktopInfo());
+}
+
+TEST(AllegroSetupHeadless, CloseCallbackSetsTheFlagAndLogs) {
+   LogCapture log;
+   EXPECT_FALSE(close_requested.load());
+   CloseProgramCallback();
+   EXPECT_TRUE(close_requested.load());
+   EXPECT_EQ(log.Text(), "Close Program callback called.\n");
+}
+
+TEST(AllegroSetupHeadless, CloseCallbackLinesFromManyThreadsStayWhole) {
+   LogCapture log;
+   std::vector<std::thread> threads;
+   for (int t = 0; t < 8; ++t) {
+      threads.emplace_back([] {
+         for (int i = 0; i < 200; ++i) {
+            CloseProgramCallback();
+         }
+      });
+   }
+   for (std::thread& t : threads) {
+      t.join();
+   }
+   std::vector<std::string> lines = log.Lines();
+   ASSERT_EQ(lines.size(), 1600u);
+   for (const std::string& line : lines) {
+      ASSERT_EQ(line, "Close Program callback called.");
+   }
+}
+
+TEST(AllegroSetupHeadless, AssertHandlerLogsOneLineAndLetsAllegroGoOn) {
+   LogCapture log;
+   EXPECT_EQ(AllegroAssertHandler("Assert failed at line 12 of gfx.c"), 0);
+   EXPECT_EQ(log.Text(), "Assert failed at line 12 of gfx.c\n");
+}
+
+TEST(AllegroSetupHeadless, MessageHookTakesTheTextVerbatim) {
+   captured_messages.clear();
+   SetMessageHook(CaptureMessage);
+   ShowMessage("100% %s %d done");
+   SetMessageHook(nullptr);
+   ASSERT_EQ(captured_messages.size(), 1u);
+   EXPECT_EQ(captured_messages[0], "100% %s %d done");
+   EXPECT_EQ(GetMessageHook(), nullptr);
+}
+
+TEST(AllegroSetupHeadless, TraceOutputStaysOutOfTheWorkingDirectory) {
+   char dir_template[] = "/tmp/trace-test-XXXXXX";
+   ASSERT_NE(mkdtemp(dir_template), nullptr);
+   std::string old_dir(1024, '\0');
+   ASSERT_NE(getcwd(&old_dir[0], old_dir.size()), nullptr);
+   ASSERT_EQ(chdir(dir_template), 0);
+   InstallTraceHandler();
+   al_trace("traced %d\n", 1);
+   bool exists = access("allegro.log", F_OK) == 0;
+   ASSERT_EQ(chdir(old_dir.c_str()), 0);
+   std::string file = std::string(dir_template) + "/allegro.log";
+   unlink(file.c_str());
+   rmdir(dir_template);
+   EXPECT_FALSE(exists);
+}
+
+TEST(AllegroSetupNoDisplay, FailedStartIsReportedEveryTimeWithoutASecondInit) {
+   unsetenv("DISPLAY");
+   LogCapture log;
+   EXPECT_FALSE(SetupAllegro(true, true, true));
+   std::vector<std::string> lines = log.Lines();
+   ASSERT_EQ(lines.size(), 1u);
+   EXPECT_EQ(lines[0].rfind("### Allegro initialization failed. Allegro reports : ", 0), 0u);
+   log.Clear();
+   EXPECT_FALSE(SetupAllegro(false, false, false));
+   EXPECT_EQ(log.Lines().size(), 1u);
+}
+
+class AllegroSetupXvfb : public ::testing::Test {
+protected:
+   void SetUp() override { ASSERT_TRUE(StartSharedXvfb()); }
+};
+
+TEST_F(AllegroSetupXvfb, FullSetupLogsEveryStepThenASecondCallReusesAllegro) {
+   LogCapture log;
+   ASSERT_TRUE(SetupAllegro(true, true, true));
+   const std::vector<std::string> expect = {
+      "$$$ Allegro initialization successful.",
+      "$$$ Close button callback successfully set.",
+      desktop_line,
+      "$$$ Allegro keyboard initialization successful.",
+      "$$$ Allegro timer initialization successful.",
+      "$$$ Allegro mouse initialization successful. The mouse in use has 3 buttons.",
+      "",
+   };
+   EXPECT_EQ(log.Lines(), expect);
+   int w = 0, h = 0, d = 0;
+   EXPECT_TRUE(GetDesktopInfo(&w, &h, &d));
+   EXPECT_EQ(w, 1024);
+   EXPECT_EQ(h, 768);
+   EXPECT_EQ(d, 32);
+   EXPECT_TRUE(GetDesktopInfo(nullptr, nullptr, nullptr));
+   EXPECT_EQ(DesktopWidth(), 1024);
+
+   log.Clear();
+   ASSERT_TRUE(SetupAllegro(false, false, true));
+   const std::vector<std::string> again = {
+      "$$$ Allegro initialization successful.",
+      "$$$ Close button callback successfully set.",
+      desktop_line,
+      "### Allegro mouse routines need the timer module installed, installing allegro timer.",
+      "$$$ Allegro timer initialization successful.",
+      "### Allegro mouse initialization already completed. No need to call it again.",
+      "",
+   };
+   EXPECT_EQ(log.Lines(), again);
+}
+
+TEST_F(AllegroSetupXvfb, SetupWithoutTimerOrMouseInstallsNeither) {
+   LogCapture log;
+   ASSERT_TRUE(SetupAllegro(false, false, false));
+   const std::vector<std::string> expect = {
+      "$$$ Allegro initialization successful.",
+      "$$$ Close button callback successfully set.",
+      desktop_line,
+      "",
+   };
+   EXPECT_EQ(log.Lines(), expect);
+   EXPECT_EQ(timer_driver, nullptr);
+   EXPECT_EQ(keyboard_driver, nullptr);
+}
+
+TEST_F(AllegroSetupXvfb, MouseWithoutTimerInstallsTheTimerToo) {
+   LogCapture log;
+   ASSERT_TRUE(SetupAllegro(false, false, true));
+   const std::vector<std::string> expect = {
+      "$$$ Allegro initialization successful.",
+      "$$$ Close button callback successfully set.",
+      desktop_line,
+      "### Allegro mouse routines need the timer module installed, installing allegro timer.",
+      "$$$ Allegro timer initialization successful.",
+      "$$$ Allegro mouse initialization successful. The mouse in use has 3 buttons.",
+      "",
+   };
+   EXPECT_EQ(log.Lines(), expect);
+   EXPECT_NE(timer_driver, nullptr);
+}
+
+TEST_F(AllegroSetupXvfb, WindowCloseButtonRaisesTheCloseRequest) {
+   SetMessageHook(CaptureMessage);
+   ASSERT_TRUE(SetupAllegro(true, true, true));
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 320, 200, 32, CRM_DIRECT));
+   set_window_title("close-request-test");
+   LogCapture log;
+   EXPECT_FALSE(close_requested.load());
+   std::string command = std::string(TOOL_close_window) + " close-request-test 10";
+   ASSERT_EQ(std::system(command.c_str()), 0);
+   for (int waited = 0; waited < 500 && !close_requested.load(); ++waited) {
+      rest(10);
+   }
+   EXPECT_TRUE(close_requested.load());
+   EXPECT_TRUE(log.HasLine("Close Program callback called."));
+   SetMessageHook(nullptr);
+}
+
+}  // namespace

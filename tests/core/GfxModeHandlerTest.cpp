@@ -1,0 +1,272 @@
+#include "core/GfxModeHandler.h"
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "core/AllegroSetup.h"
+#include "core/TickTimer.h"
+#include "support/HeadlessAllegro.h"
+#include "support/LogCapture.h"
+#include "support/SharedXvfb.h"
+
+namespace {
+
+std::vector<std::string> messages;
+
+void CaptureMessage(const std::string& text) {
+   messages.push_back(text);
+}
+
+TEST(GfxModeNames, ChangeModeFlagsString) {
+   struct Case {
+      int flags;
+      const char* text;
+   };
+   const Case cases[] = {
+      {0, "FULL_SUCCESS"},
+      {1, "-NEW_MODE_FAILURE----"},
+      {3, "-NEW_MODE_FAILURE-REVERT_MODE_FAILURE---"},
+      {4, "---SWITCH_MODE_FAILURE--"},
+      {5, "-NEW_MODE_FAILURE--SWITCH_MODE_FAILURE--"},
+      {12, "---SWITCH_MODE_FAILURE-SWITCH_CALLBACK_FAILURE-"},
+      {15, "-NEW_MODE_FAILURE-REVERT_MODE_FAILURE-SWITCH_MODE_FAILURE-SWITCH_CALLBACK_FAILURE-"},
+      {16, "-----"},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(ChangeModeFlagsString(c.flags), c.text) << c.flags;
+   }
+}
+
+TEST(GfxModeNames, ModeAndSwitchNames) {
+   EXPECT_STREQ(ChangeResModeName(1), "CRM_DIRECT");
+   EXPECT_STREQ(ChangeResModeName(2), "CRM_GFX_TEXT");
+   EXPECT_STREQ(ChangeResModeName(3), "CRM_GFX_TEXT_ALLEGRO_MESSAGE");
+   EXPECT_STREQ(ChangeResModeName(0), "");
+   EXPECT_STREQ(ChangeResModeName(4), "");
+   const char* switch_names[] = {"SWITCH_NONE", "SWITCH_PAUSE", "SWITCH_AMNESIA",
+                                 "SWITCH_BACKGROUND", "SWITCH_BACKAMNESIA"};
+   for (int i = 0; i < 5; ++i) {
+      EXPECT_STREQ(DisplaySwitchModeName(i), switch_names[i]);
+   }
+   EXPECT_STREQ(DisplaySwitchModeName(5), "SWITCH_UNKNOWN");
+   EXPECT_STREQ(DisplaySwitchModeName(-1), "SWITCH_UNKNOWN");
+}
+
+TEST(GfxModeNames, DriverNames) {
+   StartHeadlessAllegro();
+   EXPECT_STREQ(GfxDriverName(GFX_AUTODETECT), "GFX_AUTODETECT");
+   EXPECT_STREQ(GfxDriverName(GFX_AUTODETECT_FULLSCREEN), "GFX_AUTODETECT_FULLSCREEN");
+   EXPECT_STREQ(GfxDriverName(GFX_AUTODETECT_WINDOWED), "GFX_AUTODETECT_WINDOWED");
+   EXPECT_STREQ(GfxDriverName(GFX_NONE), "GFX_NONE");
+   EXPECT_STREQ(GfxDriverName(GFX_SAFE), "GFX_SAFE");
+   EXPECT_STREQ(GfxDriverName(GFX_TEXT), "GFX_TEXT");
+}
+
+TEST(GfxModeNames, UnknownDriverIdsShareOneBuffer) {
+   StartHeadlessAllegro();
+   const char* first = GfxDriverName(AL_ID('D', 'X', 'A', 'C'));
+   EXPECT_STREQ(first, "DXAC");
+   const char* second = GfxDriverName(AL_ID('A', 'B', 'C', 'D'));
+   EXPECT_EQ(first, second);
+   EXPECT_STREQ(first, "ABCD");
+   EXPECT_STREQ(DriverIdString(AL_ID('W', 'X', 'Y', 'Z')), "WXYZ");
+}
+
+TEST(GfxModeData, ValidityNeedsDriverSizeAndDepth) {
+   StartHeadlessAllegro();
+   EXPECT_TRUE(GfxModeData(GFX_AUTODETECT_WINDOWED, 800, 600, 32).IsValid());
+   EXPECT_TRUE(GfxModeData(GFX_AUTODETECT, 640, 480, 8).IsValid());
+   EXPECT_FALSE(GfxModeData(GFX_AUTODETECT_WINDOWED, 800, 600, 12).IsValid());
+   EXPECT_FALSE(GfxModeData(GFX_AUTODETECT_WINDOWED, 0, 600, 32).IsValid());
+   EXPECT_FALSE(GfxModeData(GFX_AUTODETECT_WINDOWED, 800, -1, 32).IsValid());
+   EXPECT_FALSE(GfxModeData(AL_ID('A', 'B', 'C', 'D'), 800, 600, 32).IsValid());
+   EXPECT_FALSE(GfxModeData().IsValid());
+}
+
+TEST(GfxModeData, PrintedForm) {
+   std::ostringstream os;
+   os << GfxModeData(GFX_AUTODETECT_WINDOWED, 800, 600, 32);
+   EXPECT_EQ(os.str(), "Graphics Mode : GFX_AUTODETECT_WINDOWED at 800 X 600 in 32 bit color depth.");
+}
+
+TEST(GfxModeHandlerSwitch, SwitchCallbacksToggleThePauseAndCallTheApplication) {
+   static int outs = 0, ins = 0;
+   GfxModeHandler& handler = gfx_mode_handler;
+   handler.SetSwitchMode(SW_PAUSE, [] { ++ins; }, [] { ++outs; });
+   handler.pause_timer = true;
+   ticker_paused.store(false);
+   LogCapture log;
+   SwitchOutCallback();
+   EXPECT_TRUE(TickerPaused());
+   EXPECT_EQ(outs, 1);
+   SwitchInCallback();
+   EXPECT_FALSE(TickerPaused());
+   EXPECT_EQ(ins, 1);
+   const std::vector<std::string> expect = {"GfxModeHandler : Program lost window focus.",
+                                            "GfxModeHandler : Program regained window focus."};
+   EXPECT_EQ(log.Lines(), expect);
+   handler.pause_timer = false;
+   SwitchOutCallback();
+   EXPECT_FALSE(TickerPaused());
+   handler.SetSwitchMode(SW_PAUSE, nullptr, nullptr);
+   SwitchOutCallback();
+   EXPECT_EQ(outs, 2);
+}
+
+TEST(GfxModeCapabilities, NoDriverGivesOnlyTheHeading) {
+   StartHeadlessAllegro();
+   std::ostringstream os;
+   PrintGfxCapabilities(os);
+   EXPECT_EQ(os.str(), "Graphics capabilities for the current driver (GFX_NONE)\n");
+}
+
+class GfxModeXvfb : public ::testing::Test {
+protected:
+   void SetUp() override {
+      ASSERT_TRUE(StartSharedXvfb());
+      messages.clear();
+      SetMessageHook(CaptureMessage);
+      ASSERT_TRUE(SetupAllegro(true, true, true));
+   }
+   void TearDown() override { SetMessageHook(nullptr); }
+};
+
+TEST_F(GfxModeXvfb, StartModeIsSetDirectlyAndLogged) {
+   LogCapture log;
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 800, 600, DesktopColorDepth(), CRM_DIRECT));
+   const std::vector<std::string> expect = {
+      "",
+      "Starting change_res(2 (GFX_AUTODETECT_WINDOWED) , 800 , 600 , 32 , mode = CRM_DIRECT)",
+      "    Success changing to new resolution",
+   };
+   EXPECT_EQ(log.Lines(), expect);
+   ASSERT_NE(screen, nullptr);
+   EXPECT_EQ(SCREEN_W, 800);
+   EXPECT_EQ(SCREEN_H, 600);
+   EXPECT_EQ(bitmap_color_depth(screen), 32);
+   EXPECT_STREQ(GfxDriverName(gfx_driver->id), "X11 window");
+   EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(GfxModeXvfb, UnknownModeNameStillPassesThroughTextMode) {
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 640, 480, 32, CRM_DIRECT));
+   LogCapture log;
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 320, 240, 32, 0));
+   EXPECT_TRUE(log.HasLine(
+      "Starting change_res(2 (GFX_AUTODETECT_WINDOWED) , 320 , 240 , 32 , mode = )"));
+   EXPECT_EQ(SCREEN_W, 320);
+}
+
+TEST_F(GfxModeXvfb, MessageModeShowsTheChangeFirst) {
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 640, 480, 32, CRM_GFX_TEXT_ALLEGRO_MESSAGE));
+   ASSERT_EQ(messages.size(), 1u);
+   EXPECT_EQ(messages[0], "  Changing to 640 X 480 X 32 in GFX_AUTODETECT_WINDOWED mode");
+}
+
+TEST_F(GfxModeXvfb, FailedChangeLogsDropsToTextModeAndShowsTheError) {
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 640, 480, 32, CRM_DIRECT));
+   LogCapture log;
+   EXPECT_FALSE(change_res(AL_ID('A', 'B', 'C', 'D'), 640, 480, 32, CRM_DIRECT));
+   std::vector<std::string> lines = log.Lines();
+   ASSERT_EQ(lines.size(), 4u);
+   EXPECT_EQ(lines[1], "Starting change_res(1094861636 (ABCD) , 640 , 480 , 32 , mode = CRM_DIRECT)");
+   EXPECT_EQ(lines[2], "    Failed to set 640 X 480 X 32 using ABCD graphics mode");
+   EXPECT_EQ(lines[3].rfind("      Allegro reports this error : ", 0), 0u);
+   EXPECT_EQ(screen, nullptr);
+   ASSERT_EQ(messages.size(), 1u);
+   EXPECT_EQ(lines[3], "      Allegro reports this error : " + messages[0]);
+}
+
+TEST_F(GfxModeXvfb, WindowSizesX11CannotTakeAreRefusedBeforeAllegroIsAsked) {
+   struct Case {
+      int w, h;
+   };
+   const Case cases[] = {{70000, 600}, {800, 65536}, {0, 0}, {-5, -5}, {32768, 100}};
+   for (const Case& c : cases) {
+      messages.clear();
+      ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 320, 200, 32, CRM_DIRECT));
+      LogCapture log;
+      EXPECT_FALSE(change_res(GFX_AUTODETECT_WINDOWED, c.w, c.h, 32, CRM_DIRECT)) << c.w << "x" << c.h;
+      std::ostringstream failed;
+      failed << "    Failed to set " << c.w << " X " << c.h << " X 32 using GFX_AUTODETECT_WINDOWED graphics mode";
+      EXPECT_TRUE(log.HasLine(failed.str())) << log.Text();
+      EXPECT_EQ(screen, nullptr);
+      EXPECT_EQ(messages.size(), 1u);
+   }
+   // The largest side accepted still works.
+   EXPECT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 32767, 16, 32, CRM_DIRECT));
+}
+
+TEST_F(GfxModeXvfb, HandlerFallsBackToTheLastGoodMode) {
+   GfxModeHandler& handler = gfx_mode_handler;
+   const GfxModeData good(GFX_AUTODETECT_WINDOWED, 640, 480, 32);
+   const GfxModeData bad(AL_ID('A', 'B', 'C', 'D'), 800, 600, 32);
+
+   // Nothing set yet: a failure cannot revert.
+   LogCapture log;
+   EXPECT_EQ(handler.ChangeMode(bad, CRM_DIRECT), 3);
+   EXPECT_EQ(log.Lines().back(), "Change Mode Flags : -NEW_MODE_FAILURE-REVERT_MODE_FAILURE---");
+   EXPECT_TRUE(log.HasLine("GfxModeHandler : Old mode is invalid, cannot revert."));
+   EXPECT_EQ(handler.old_mode, GfxModeData());
+
+   log.Clear();
+   int flags = handler.ChangeMode(good, CRM_DIRECT);
+   // The X11 window refuses SWITCH_PAUSE and SWITCH_AMNESIA.
+   EXPECT_EQ(flags, SWITCH_MODE_FAILURE) << log.Text();
+   EXPECT_EQ(log.Lines().front(), "Gfx_mode_handler attempting new mode...");
+   EXPECT_TRUE(log.HasLine("GfxModeHandler : Failed to set the SW_PAUSE display switch mode."));
+   EXPECT_TRUE(log.HasLine("GfxModeHandler : Successfully set the display callback in."));
+   EXPECT_TRUE(log.HasLine("GfxModeHandler : Successfully set the display callback out."));
+   EXPECT_EQ(handler.old_mode, good);
+   EXPECT_EQ(SCREEN_W, 640);
+
+   log.Clear();
+   EXPECT_EQ(handler.ChangeMode(good, CRM_DIRECT), 0);
+   EXPECT_EQ(log.Text(), "");
+
+   log.Clear();
+   flags = handler.ChangeMode(bad, CRM_DIRECT);
+   EXPECT_EQ(flags, NEW_MODE_FAILURE | SWITCH_MODE_FAILURE);
+   EXPECT_TRUE(log.HasLine("GfxModeHandler : Old mode valid, attempting to revert to old mode..."));
+   EXPECT_TRUE(log.HasLine("GfxModeHandler : Successfully reverted to previous mode."));
+   EXPECT_EQ(handler.old_mode, good);
+   ASSERT_NE(screen, nullptr);
+   EXPECT_EQ(SCREEN_W, 640);
+}
+
+TEST_F(GfxModeXvfb, BackgroundSwitchModeAndRepeatedChangesKeepCallbacksInstallable) {
+   GfxModeHandler& handler = gfx_mode_handler;
+   handler.SetSwitchMode(SW_BACKGROUND, nullptr, nullptr);
+   EXPECT_EQ(handler.ChangeMode(GfxModeData(GFX_AUTODETECT_WINDOWED, 320, 240, 32), CRM_DIRECT), 0);
+   EXPECT_EQ(handler.current_switch_mode, SWITCH_BACKGROUND);
+   EXPECT_FALSE(handler.pause_timer);
+   EXPECT_FALSE(handler.contents_lost);
+   handler.SetSwitchMode(SW_PAUSE, nullptr, nullptr);
+   for (int i = 0; i < 12; ++i) {
+      GfxModeData mode(GFX_AUTODETECT_WINDOWED, 300 + 10 * i, 200, 32);
+      int flags = handler.ChangeMode(mode, CRM_DIRECT);
+      EXPECT_EQ(flags & SWITCH_CALLBACK_FAILURE, 0) << "change " << i;
+   }
+}
+
+TEST_F(GfxModeXvfb, CapabilitiesListEveryFlag) {
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 320, 200, 32, CRM_DIRECT));
+   std::ostringstream os;
+   PrintGfxCapabilities(os);
+   std::istringstream in(os.str());
+   std::vector<std::string> lines;
+   std::string line;
+   while (std::getline(in, line)) {
+      lines.push_back(line);
+   }
+   ASSERT_EQ(lines.size(), 28u);
+   EXPECT_EQ(lines[0], "Graphics capabilities for the current driver (X11 window)");
+   EXPECT_EQ(lines[1], "(N) GFX_CAN_SCROLL");
+   EXPECT_EQ(lines[27], "(N) GFX_HW_SYS_STRETCH_BLIT_MASKED");
+}
+
+}  // namespace
