@@ -1,0 +1,154 @@
+#include "app/PlotWindow.h"
+
+#include <exception>
+#include <string>
+
+#include <allegro.h>
+
+#include "app/Plotter.h"
+#include "core/AllegroSetup.h"
+#include "core/BitmapHandler.h"
+#include "core/InputGroup.h"
+#include "core/InputState.h"
+#include "core/Log.h"
+#include "core/TextFormat.h"
+#include "core/TickTimer.h"
+#include "engine/CustomFunction.h"
+#include "widgets/Button.h"
+#include "widgets/WidgetHandler.h"
+
+int plot_save_count = 1;
+
+namespace {
+
+// 60.001 ticks a second in Allegro's timer units of 1/1193181 s.
+const int kPlotTickerTicks = 19886;
+
+// Keeps Allegro's pointer off the screen while a frame is shown, and gives
+// the screen back on every way out, a throwing graph included.
+class ScreenDrawing {
+public:
+   ScreenDrawing() {
+      scare_mouse();
+      acquire_bitmap(screen);
+   }
+   ~ScreenDrawing() {
+      release_bitmap(screen);
+      unscare_mouse();
+   }
+   ScreenDrawing(const ScreenDrawing&) = delete;
+   ScreenDrawing& operator=(const ScreenDrawing&) = delete;
+};
+
+void SaveNextPicture(BITMAP* bmp) {
+   const std::string file_name = FormatString("plot%i.png", plot_save_count);
+   // The number is used up whether or not the save works.
+   ++plot_save_count;
+   if (SavePlotPicture(file_name.c_str(), bmp) != 0) {
+      WriteConsole(std::string("save_bitmap failed - allegro reports ") + allegro_error + "\n");
+   }
+}
+
+void RunPlotLoop(CustomFunction* function, const std::string& variable, double xmin, double xmax,
+                 double ymin, double ymax) {
+   // Declared in this order so that they are destroyed save button, quit
+   // button, graph, container; the container owns none of the three.
+   WidgetHandler gui("gui", screen, Rectangle(0, 0, SCREEN_W, SCREEN_H), DEFAULT_WIDGET_FLAGS);
+   if (!gui.SetupBitmapHandlers(0, MEMORY, SOLID)) {
+      WriteConsole("Error allocating gui's bitmap handlers.\n");
+      return;
+   }
+
+   Plotter plotter("plotter", Rectangle(0, 0, SCREEN_W, SCREEN_H));
+   plotter.SetFunction(function);
+   plotter.SetView(xmin, xmax, ymin, ymax);
+   plotter.variable = variable;
+
+   Button quit_button("quitbtn", RECTANGLE_BTN, SPRING_BTN, font, "",
+                      InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_ESC)), Rectangle(0, 0, 1, 1),
+                      DEFAULT_WIDGET_FLAGS);
+   Button save_button("savebtn", RECTANGLE_BTN, SPRING_BTN, font, "",
+                      Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_S) &&
+                          Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_CTRL),
+                      Rectangle(0, 0, 1, 1), DEFAULT_WIDGET_FLAGS);
+   // Hidden but still enabled: their conditions keep firing.
+   quit_button.SetVisibilityState(false);
+   save_button.SetVisibilityState(false);
+
+   gui << plotter << quit_button << save_button;
+
+   if (StartTickerTicks(kPlotTickerTicks) != 0) {
+      WriteConsole("Error setting up timer.\n");
+      return;
+   }
+   SetTickerCount(0);
+
+   const WidgetMsg quit_click(&quit_button, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED);
+   const WidgetMsg save_click(&save_button, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED);
+   while (!close_requested) {
+      {
+         ScreenDrawing drawing;
+         gui.DisplayOn(screen, 0, 0);
+      }
+      // Sleeps rather than spins until the timer thread has counted a tick.
+      while (GetTickerCount() < 1) {
+         rest(1);
+      }
+      const double dt = TakeElapsedSeconds();
+      UpdateInputState(dt);
+      gui.Update(dt);
+      gui.CheckInputs(mouse_state_x, mouse_state_y);
+      while (gui.HasMessages()) {
+         const WidgetMsg msg = gui.TakeNextMessage();
+         if (msg == quit_click) {
+            // Whatever is still queued goes with the container.
+            StopTicker();
+            return;
+         }
+         if (msg == save_click) {
+            SaveNextPicture(gui.buffer.bmp);
+         }
+      }
+   }
+   StopTicker();
+}
+
+}  // namespace
+
+int SavePlotPicture(const char* filename, BITMAP* bmp) {
+   // loadpng writes a 32-bit bitmap with its alpha byte, and colours packed
+   // by makecol32 carry alpha 0: saved as it is, the picture would be fully
+   // transparent. A 24-bit copy has no alpha to write.
+   BITMAP* opaque = create_bitmap_ex(24, bmp->w, bmp->h);
+   if (opaque == nullptr) {
+      ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, "Not enough memory for the picture");
+      return -1;
+   }
+   blit(bmp, opaque, 0, 0, 0, 0, bmp->w, bmp->h);
+   const int result = save_bitmap(filename, opaque, nullptr);
+   destroy_bitmap(opaque);
+   return result;
+}
+
+void RunPlotWindow(CustomFunction* function, std::string variable, double xmin, double xmax,
+                   double ymin, double ymax) {
+   // After a failed mode change whose restore failed too there is no screen
+   // to draw on, and Allegro would crash on the first blit.
+   if (screen == nullptr || gfx_driver == nullptr) {
+      WriteConsole("plot : No graphics mode is set. Set one with change_res(width,height) first.\n");
+      return;
+   }
+   try {
+      RunPlotLoop(function, variable, xmin, xmax, ymin, ymax);
+   } catch (const std::exception& e) {
+      // The graph's own errors (a function that cannot be evaluated, a
+      // refused view) have been logged where they arose; the window closes
+      // and the console goes on.
+      StopTicker();
+      std::string reason = e.what();
+      while (!reason.empty() && reason.back() == '\n') {
+         reason.pop_back();
+      }
+      LogLine("RunPlotWindow - plot window closed after an error: " + reason);
+   }
+}

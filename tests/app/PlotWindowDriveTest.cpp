@@ -1,0 +1,307 @@
+// The plot window inside the test process, on a private Xvfb, driven with
+// xdotool from a second thread while the main thread runs the frame loop.
+#include "app/PlotWindow.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+#include <loadpng.h>
+
+#include "core/AllegroSetup.h"
+#include "core/Log.h"
+#include "engine/CustomFunction.h"
+#include "engine/FunctionNames.h"
+#include "support/PlotPng.h"
+#include "support/XvfbServer.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The colours of the library's default set, as the window draws them.
+const Rgb kBackground(64, 64, 64);
+const Rgb kUndefined(127, 127, 127);
+const Rgb kCurve(192, 192, 192);
+const Rgb kAxes(255, 255, 255);
+
+void Pause(double seconds) {
+   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+int Xdo(const std::string& args) {
+   return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
+}
+
+// The window is the only top-level window, titled after this program.
+std::string WindowTitle() {
+   char path[4096] = {0};
+   ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+   std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : "app_tests";
+   return std::filesystem::path(exe).filename().string();
+}
+
+// Moves the pointer to (x, y) inside the window; with no window manager the
+// keyboard focus follows it.
+void PointerAt(int x, int y) {
+   Xdo("search --sync --name '^" + WindowTitle() + "$' mousemove --window %1 " + std::to_string(x) +
+       " " + std::to_string(y));
+}
+
+// Input is polled once a frame: a chord needs its modifiers down first.
+void Chord(const std::vector<std::string>& modifiers, const std::string& key) {
+   for (const std::string& m : modifiers) {
+      Xdo("keydown " + m);
+   }
+   Pause(0.1);
+   Xdo("keydown " + key);
+   Pause(0.1);
+   Xdo("keyup " + key);
+   for (const std::string& m : modifiers) {
+      Xdo("keyup " + m);
+   }
+   Pause(0.2);
+}
+
+// Held for a few frames: a tap shorter than a frame can fall between two
+// polls of the keyboard.
+void PressKey(const std::string& key) {
+   Xdo("keydown " + key);
+   Pause(0.1);
+   Xdo("keyup " + key);
+}
+
+bool WaitForFile(const std::string& path, double seconds) {
+   const auto start = Clock::now();
+   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+      if (std::filesystem::exists(path)) {
+         // Let the writer finish the file.
+         Pause(0.3);
+         return true;
+      }
+      Pause(0.05);
+   }
+   return false;
+}
+
+class PlotWindowDriveTest : public ::testing::Test {
+protected:
+   void SetUp() override {
+      ASSERT_TRUE(xvfb.Start());
+      ASSERT_TRUE(SetupAllegro(true, true, true));
+      loadpng_init();
+      set_color_depth(32);
+      ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0), 0) << allegro_error;
+      show_mouse(screen);
+
+      std::string templ = (std::filesystem::temp_directory_path() / "plot-drive-XXXXXX").string();
+      std::vector<char> buf(templ.begin(), templ.end());
+      buf.push_back('\0');
+      ASSERT_NE(mkdtemp(buf.data()), nullptr);
+      dir = buf.data();
+      old_dir = std::filesystem::current_path();
+      std::filesystem::current_path(dir);
+   }
+   void TearDown() override {
+      ClearUserFunctions();
+      // Allegro must let go of the display before the server stops, or its
+      // window thread ends the process on the broken connection.
+      allegro_exit();
+      if (!old_dir.empty()) {
+         std::filesystem::current_path(old_dir);
+      }
+      std::error_code ec;
+      if (!dir.empty()) {
+         std::filesystem::remove_all(dir, ec);
+      }
+   }
+
+   CustomFunction* Define(const std::string& line, const std::string& name) {
+      new CustomFunction(line);
+      return user_function_set.at(name);
+   }
+
+   // Runs the window on this thread while driver acts on it from another.
+   // Returns the seconds the window stayed open. Should the window not close
+   // within limit seconds, a close request ends it so the test cannot hang.
+   double RunDriven(CustomFunction* f, const std::string& variable, double x0, double x1, double y0,
+                    double y1, const std::function<void()>& driver, double limit = 40.0) {
+      std::atomic<bool> done{false};
+      std::thread thread([&] {
+         driver();
+         const auto start = Clock::now();
+         while (!done && std::chrono::duration<double>(Clock::now() - start).count() < limit) {
+            Pause(0.05);
+         }
+         if (!done) {
+            watchdog_fired = true;
+            close_requested = true;
+         }
+      });
+      const auto start = Clock::now();
+      RunPlotWindow(f, variable, x0, x1, y0, y1);
+      const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+      done = true;
+      thread.join();
+      return seconds;
+   }
+
+   XvfbServer xvfb;
+   std::string dir;
+   std::filesystem::path old_dir;
+   bool watchdog_fired = false;
+};
+
+TEST_F(PlotWindowDriveTest, ControlSSavesNumberedOpaquePicturesAndEscapeCloses) {
+   // Undefined left of 0, the constant 5 right of it.
+   CustomFunction* h = Define("h(x) = sqrt(x) / sqrt(x) + 4", "h");
+   const int first = plot_save_count;
+   RunDriven(h, "x", -10, 10, -10, 10, [&] {
+      Pause(1.0);
+      PointerAt(600, 450);
+      Pause(0.3);
+      Chord({"ctrl"}, "s");
+      WaitForFile(dir + "/plot" + std::to_string(first) + ".png", 5);
+      Chord({"shift", "ctrl"}, "s");
+      Chord({}, "s");
+      Chord({"alt", "ctrl"}, "s");
+      Chord({"ctrl"}, "s");
+      WaitForFile(dir + "/plot" + std::to_string(first + 1) + ".png", 5);
+      PressKey("Escape");
+   });
+   EXPECT_FALSE(watchdog_fired) << "Escape did not close the window";
+   EXPECT_EQ(plot_save_count, first + 2);
+   EXPECT_FALSE(std::filesystem::exists(dir + "/plot" + std::to_string(first + 2) + ".png"));
+
+   PngPicture picture;
+   ASSERT_TRUE(picture.Load(dir + "/plot" + std::to_string(first) + ".png")) << picture.error;
+   EXPECT_EQ(picture.width, 800);
+   EXPECT_EQ(picture.height, 600);
+   EXPECT_TRUE(picture.FullyOpaque());
+   // Every column left of 0 is undefined from top to bottom, over the x axis.
+   for (int x : {0, 1, 200, 399}) {
+      for (int y : {0, 149, 300, 599}) {
+         EXPECT_EQ(picture.At(x, y), kUndefined) << x << "," << y;
+      }
+   }
+   // The axes: column 400 (x = 0) and row 300 (y = 0), right of the gap.
+   EXPECT_EQ(picture.At(400, 0), kAxes);
+   EXPECT_EQ(picture.At(400, 599), kAxes);
+   EXPECT_EQ(picture.At(401, 300), kAxes);
+   EXPECT_EQ(picture.At(799, 300), kAxes);
+   // The constant 5 lies on screen y 150 exactly, so it is drawn on row 149.
+   for (int x : {400, 401, 600, 799}) {
+      EXPECT_EQ(picture.At(x, 149), kCurve) << x;
+      EXPECT_EQ(picture.At(x, 148), x == 400 ? kAxes : kBackground) << x;
+      EXPECT_EQ(picture.At(x, 150), x == 400 ? kAxes : kBackground) << x;
+   }
+   EXPECT_EQ(picture.At(600, 450), kBackground);
+}
+
+TEST_F(PlotWindowDriveTest, DragPansAndWheelZoomsAboutTheCentre) {
+   CustomFunction* c = Define("c(x) = x * 0 + 5", "c");
+   const int first = plot_save_count;
+   RunDriven(c, "x", -10, 10, -10, 10, [&] {
+      Pause(1.0);
+      PointerAt(400, 300);
+      Pause(0.2);
+      Xdo("mousedown 1");
+      Pause(0.2);
+      PointerAt(420, 315);
+      Pause(0.2);
+      PointerAt(440, 330);
+      Pause(0.2);
+      Xdo("mouseup 1");
+      Pause(0.2);
+      Chord({"ctrl"}, "s");
+      WaitForFile(dir + "/plot" + std::to_string(first) + ".png", 5);
+      Xdo("click 4");
+      Pause(0.3);
+      Chord({"ctrl"}, "s");
+      WaitForFile(dir + "/plot" + std::to_string(first + 1) + ".png", 5);
+      Xdo("click 5");
+      Pause(0.1);
+      Xdo("click 5");
+      Pause(0.3);
+      Chord({"ctrl"}, "s");
+      WaitForFile(dir + "/plot" + std::to_string(first + 2) + ".png", 5);
+      PressKey("Escape");
+   });
+   EXPECT_FALSE(watchdog_fired);
+
+   // Dragged 40 right and 30 down at 1/40 and 1/30 units a pixel: the view
+   // is x -11..9, y -9..11, so the axes sit at column 440 and row 330.
+   PngPicture panned;
+   ASSERT_TRUE(panned.Load(dir + "/plot" + std::to_string(first) + ".png")) << panned.error;
+   EXPECT_EQ(panned.FirstRowInColumn(5, kAxes), 330);
+   EXPECT_EQ(panned.At(440, 5), kAxes);
+   EXPECT_EQ(panned.At(439, 5), kBackground);
+   // The curve y = 5: screen y 600 - 14 * 30 = 180, drawn on row 179.
+   EXPECT_EQ(panned.FirstRowInColumn(100, kCurve), 179);
+
+   // One notch up zooms in by 1.5 about the centre (-1, 1): x -7.667..5.667
+   // at 60 pixels a unit, y -5.667..7.667 at 45.
+   PngPicture zoomed;
+   ASSERT_TRUE(zoomed.Load(dir + "/plot" + std::to_string(first + 1) + ".png")) << zoomed.error;
+   const int axis_row = zoomed.FirstRowInColumn(5, kAxes);
+   EXPECT_NEAR(axis_row, 345, 1);
+   EXPECT_EQ(zoomed.At(460, 5) == kAxes || zoomed.At(459, 5) == kAxes, true);
+   const int curve_row = zoomed.FirstRowInColumn(100, kCurve);
+   EXPECT_NEAR(curve_row, 120, 1);
+
+   // Two notches down: 1.5 squared wider than the zoomed view, 1.5 times the
+   // panned one: x -16..14, y -14..16 at 26.67 and 20 pixels a unit.
+   PngPicture wide;
+   ASSERT_TRUE(wide.Load(dir + "/plot" + std::to_string(first + 2) + ".png")) << wide.error;
+   EXPECT_NEAR(wide.FirstRowInColumn(5, kAxes), 320, 1);
+   EXPECT_NEAR(wide.FirstRowInColumn(100, kCurve), 219, 1);
+}
+
+TEST_F(PlotWindowDriveTest, ACloseRequestEndsTheWindowAtOnce) {
+   CustomFunction* c = Define("k() = 2", "k");
+   const double seconds = RunDriven(c, "", -10, 10, -10, 10, [&] {
+      Pause(1.0);
+      const std::string command = std::string(TOOL_close_window) + " '" + WindowTitle() + "' 5";
+      EXPECT_EQ(std::system(command.c_str()), 0);
+   });
+   EXPECT_FALSE(watchdog_fired) << "the close request did not end the window";
+   EXPECT_TRUE(close_requested);
+   EXPECT_LT(seconds, 10.0);
+}
+
+TEST_F(PlotWindowDriveTest, AFunctionThatCannotBeEvaluatedClosesTheWindowWithALogLine) {
+   CustomFunction* f = Define("f(x) = x * 2", "f");
+   std::ostringstream log;
+   std::ostream* old = GetLog();
+   SetLog(&log);
+   // Sampled through a variable it does not have, f throws at once.
+   RunDriven(f, "t", -10, 10, -10, 10, [] {}, 10.0);
+   SetLog(old);
+   EXPECT_FALSE(watchdog_fired) << "the window stayed open";
+   EXPECT_NE(log.str().find("RunPlotWindow - plot window closed after an error"), std::string::npos)
+       << log.str();
+}
+
+TEST_F(PlotWindowDriveTest, AZeroRangeIsRefusedWithoutOpeningTheWindow) {
+   CustomFunction* f = Define("f(x) = x", "f");
+   std::ostringstream log;
+   std::ostream* old = GetLog();
+   SetLog(&log);
+   RunDriven(f, "x", 1, 1, -10, 10, [] {}, 10.0);
+   SetLog(old);
+   EXPECT_FALSE(watchdog_fired);
+   EXPECT_NE(log.str().find("Plotter::SetView - x range is 0.0!"), std::string::npos) << log.str();
+}
+
+}  // namespace

@@ -1,0 +1,47 @@
+#ifndef TESTS_SUPPORT_PLOTPNG_H
+#define TESTS_SUPPORT_PLOTPNG_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+struct Rgb {
+   int r = 0;
+   int g = 0;
+   int b = 0;
+   Rgb() = default;
+   Rgb(int red, int green, int blue) : r(red), g(green), b(blue) {}
+   bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+   bool operator!=(const Rgb& o) const { return !(*this == o); }
+};
+
+std::ostream& operator<<(std::ostream& os, const Rgb& c);
+
+// A saved picture read back with libpng itself, as any viewer reads it, not
+// through the program's own loader.
+class PngPicture {
+public:
+   bool Load(const std::string& path);
+
+   Rgb At(int x, int y) const;
+   int AlphaAt(int x, int y) const;
+   // True when the file has no alpha channel or every pixel's alpha is 255.
+   bool FullyOpaque() const;
+
+   // The first row (from the top) and column (from the left) whose pixels
+   // all have colour c, -1 when none.
+   int FullRowOf(const Rgb& c) const;
+   int FullColumnOf(const Rgb& c) const;
+   // The first row of column x with colour c, -1 when none.
+   int FirstRowInColumn(int x, const Rgb& c) const;
+
+   int width = 0;
+   int height = 0;
+   bool has_alpha = false;
+   std::string error;
+
+private:
+   std::vector<unsigned char> rgba;
+};
+
+#endif
