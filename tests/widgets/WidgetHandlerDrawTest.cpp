@@ -1,0 +1,314 @@
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/HeadlessAllegro.h"
+#include "support/ProbeWidget.h"
+#include "support/SyntheticInput.h"
+#include "widgets/WidgetHandler.h"
+
+namespace {
+
+const double FRAME = 1.0 / 60.0;
+
+// A handler at (10, 20), 100 x 80, drawn onto a 200 x 200 target, with three
+// probes: a and c overlap b, d lies apart.
+class WidgetHandlerDrawTest : public ::testing::Test {
+protected:
+   BITMAP* target = nullptr;
+   WidgetHandler* gui = nullptr;
+   ProbeWidget* a = nullptr;
+   ProbeWidget* b = nullptr;
+   ProbeWidget* c = nullptr;
+   ProbeWidget* d = nullptr;
+   std::vector<std::string> log;
+   int bg = 0;
+
+   void SetUp() override {
+      StartHeadlessAllegro();
+      synthetic::ResetInput();
+      synthetic::Step();
+      target = create_bitmap_ex(32, 200, 200);
+      clear_to_color(target, makecol32(1, 1, 1));
+      gui = new WidgetHandler("gui", target, Rectangle(10, 20, 100, 80), DEFAULT_WIDGET_FLAGS);
+      a = Probe("a", Rectangle(0, 0, 30, 30), makecol32(255, 0, 0));
+      b = Probe("b", Rectangle(20, 20, 30, 30), makecol32(0, 255, 0));
+      c = Probe("c", Rectangle(40, 40, 30, 30), makecol32(0, 0, 255));
+      d = Probe("d", Rectangle(80, 60, 10, 10), makecol32(255, 255, 0));
+      ASSERT_TRUE(gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      bg = (*gui->wcols)[1].color;
+   }
+
+   void TearDown() override {
+      delete gui;
+      destroy_bitmap(target);
+   }
+
+   ProbeWidget* Probe(const char* name, Rectangle area, int color) {
+      ProbeWidget* p = new ProbeWidget(name, area);
+      p->fill_color = color;
+      p->log = &log;
+      gui->AddWidget(p, true);
+      return p;
+   }
+
+   // Draws one frame and returns the names of the members drawn in it.
+   std::vector<std::string> Draw() {
+      log.clear();
+      gui->DisplayOn(target, 0, 0);
+      std::vector<std::string> drawn;
+      for (const std::string& entry : log) {
+         const size_t colon = entry.find(':');
+         if (entry.substr(colon + 1) == "DisplayOn") {
+            drawn.push_back(entry.substr(0, colon));
+         }
+      }
+      return drawn;
+   }
+
+   int BufferAt(int x, int y) const { return getpixel(gui->buffer.bmp, x, y); }
+};
+
+using Names = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(WidgetHandlerDrawTest, SetupMakesTheBitmapsOnceAtTheScreenDepth) {
+   EXPECT_EQ(gui->buffer.w, 100);
+   EXPECT_EQ(gui->buffer.h, 80);
+   EXPECT_EQ(bitmap_color_depth(gui->buffer.bmp), 32);
+   EXPECT_EQ(getpixel(gui->background.bmp, 50, 50), bg);
+   EXPECT_EQ(gui->cam.view_bitmap, gui->buffer.bmp);
+   EXPECT_EQ(gui->cam.view.w, 100);
+   EXPECT_EQ(a->dest, gui->buffer.bmp);
+   EXPECT_TRUE(gui->Ready());
+   BITMAP* const buffer = gui->buffer.bmp;
+   BITMAP* const background = gui->background.bmp;
+   EXPECT_TRUE(gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   EXPECT_EQ(gui->buffer.bmp, buffer);
+   EXPECT_EQ(gui->background.bmp, background);
+
+   WidgetHandler bare("bare");
+   EXPECT_TRUE(bare.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   EXPECT_EQ(bare.buffer.bmp, nullptr);
+}
+
+TEST_F(WidgetHandlerDrawTest, FirstDrawIsAFullPassShownAtTheHandlersPlace) {
+   EXPECT_EQ(Draw(), (Names{"d", "c", "b", "a"}));
+   EXPECT_EQ(BufferAt(5, 5), makecol32(255, 0, 0));
+   EXPECT_EQ(BufferAt(45, 45), makecol32(0, 255, 0));  // b was drawn after c
+   EXPECT_EQ(BufferAt(95, 5), bg);
+   EXPECT_EQ(getpixel(target, 10 + 5, 20 + 5), makecol32(255, 0, 0));
+   EXPECT_EQ(getpixel(target, 10 + 95, 20 + 5), bg);
+   EXPECT_EQ(getpixel(target, 9, 20), makecol32(1, 1, 1));
+   EXPECT_EQ(getpixel(target, 110, 20), makecol32(1, 1, 1));
+   EXPECT_FALSE(gui->clear_background);
+   EXPECT_FALSE(gui->flags & NEEDS_REDRAW);
+   EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(WidgetHandlerDrawTest, RedrawnMemberRedrawsWhatLiesOnTopOfIt) {
+   Draw();
+   putpixel(gui->buffer.bmp, 95, 5, makecol32(9, 9, 9));  // nothing repaints it
+   b->SetRedrawFlag();
+   // Draw order is (d, c, b, a): a lies on top of b, c below it.
+   EXPECT_EQ(Draw(), (Names{"b", "a"}));
+   EXPECT_EQ(BufferAt(95, 5), makecol32(9, 9, 9));
+}
+
+TEST_F(WidgetHandlerDrawTest, HiddenMemberLeavesItsAreaToTheBackground) {
+   Draw();
+   b->SetVisibilityState(false);
+   EXPECT_EQ(Draw(), (Names{"c", "a"}));
+   EXPECT_EQ(BufferAt(35, 35), bg);  // only b covered this pixel
+   EXPECT_EQ(BufferAt(25, 25), makecol32(255, 0, 0));
+   EXPECT_EQ(getpixel(target, 10 + 35, 20 + 35), bg);
+}
+
+TEST_F(WidgetHandlerDrawTest, HiddenMemberShownAgainIsDrawnAgain) {
+   Draw();
+   b->SetVisibilityState(false);
+   b->SetRedrawFlag();  // a request while hidden
+   Draw();
+   b->SetVisibilityState(true);
+   const Names drawn = Draw();
+   EXPECT_NE(std::find(drawn.begin(), drawn.end(), "b"), drawn.end());
+   EXPECT_EQ(BufferAt(35, 35), makecol32(0, 255, 0));
+}
+
+TEST_F(WidgetHandlerDrawTest, OverlapMembersDrawAfterAnythingDrawnBeforeThem) {
+   a->SetAllowOverlapState(true);
+   Draw();
+   // The hidden title bar keeps the redraw it was never drawn for, which
+   // would flag a (lying beneath it) in every pass.
+   gui->titlebar.ClearRedrawFlag();
+   d->SetRedrawFlag();
+   EXPECT_EQ(Draw(), (Names{"d", "a"}));
+   a->SetRedrawFlag();
+   a->ClearRedrawFlag();
+   EXPECT_TRUE(Draw().empty());
+}
+
+TEST_F(WidgetHandlerDrawTest, OverlappingDirtyRectanglesAreRepaintedFromTheBackground) {
+   Draw();
+   rectfill(gui->buffer.bmp, 60, 0, 99, 39, makecol32(7, 7, 7));
+   gui->MakeAreaDirty(Rectangle(60, 0, 30, 30));
+   gui->MakeAreaDirty(Rectangle(70, 10, 30, 30));
+   Draw();
+   EXPECT_EQ(BufferAt(65, 5), bg);
+   EXPECT_EQ(BufferAt(99, 39), bg);
+   EXPECT_EQ(BufferAt(65, 35), makecol32(7, 7, 7));  // not dirty
+   EXPECT_TRUE(gui->dirty.empty());
+}
+
+TEST_F(WidgetHandlerDrawTest, FocusMarkIsDrawnRightAfterTheFocusedMember) {
+   gui->GiveWidgetFocus(c, true);
+   Draw();
+   const int c4 = (*c->wcols)[4].color;
+   EXPECT_EQ(BufferAt(40, 40), c4);
+   EXPECT_EQ(BufferAt(69, 69), c4);
+   EXPECT_EQ(BufferAt(41, 41), makecol32(0, 0, 255));
+   gui->SetFocusStyle(7, false);
+   gui->SetRedrawAllFlag();
+   Draw();
+   EXPECT_EQ(BufferAt(40, 40), makecol32(0, 0, 255));
+}
+
+TEST_F(WidgetHandlerDrawTest, BorderRatioIsClampedAndSizesTheBorder) {
+   WidgetHandler dialog("dialog", nullptr, Rectangle(0, 0, 300, 200), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(dialog.SetupBitmapHandlers(BG_DEFAULT, MEMORY, SOLID));
+   dialog.SetBorderRatio(2.0);
+   EXPECT_DOUBLE_EQ(dialog.border_ratio, 1.0);
+   EXPECT_EQ(dialog.border_size, 100);
+   EXPECT_EQ(getpixel(dialog.background.bmp, 0, 0), bitmap_mask_color(dialog.background.bmp));
+   EXPECT_EQ(getpixel(dialog.background.bmp, 150, 100), dialog.wc[1].color);
+   dialog.SetBorderRatio(-1);
+   EXPECT_DOUBLE_EQ(dialog.border_ratio, 0.0);
+   EXPECT_EQ(dialog.border_size, 0);
+}
+
+TEST_F(WidgetHandlerDrawTest, ResizingPostsResizedAndOnlyGrowsTheBuffer) {
+   WidgetHandler root("root", nullptr, Rectangle(0, 0, 300, 300), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler* moving = new WidgetHandler("moving", nullptr, Rectangle(0, 0, 50, 50), MOVEABLE | VISIBLE);
+   root.AddWidget(moving, true);
+   moving->SetArea(10, 10, 90, 90);
+   EXPECT_EQ(moving->area.x, 10);
+   EXPECT_EQ(moving->area.w, 50);
+   EXPECT_FALSE(root.HasMessages());
+
+   gui->SetArea(5, 5, 150, 120);
+   ASSERT_EQ(gui->queue.size(), 1u);
+   EXPECT_EQ(gui->TakeNextMessage(), WidgetMsg(gui, TOPIC_GUI, GUI_RESIZED));
+   EXPECT_EQ(gui->buffer.w, 150);
+   EXPECT_EQ(gui->buffer.h, 120);
+   EXPECT_EQ(gui->cam.area.w, 150);
+   gui->SetArea(5, 5, 60, 40);
+   EXPECT_EQ(gui->buffer.w, 150);
+   EXPECT_EQ(gui->cam.area.w, 60);
+}
+
+// After a shrink the camera still shows the buffer pixel the mouse lands on.
+TEST_F(WidgetHandlerDrawTest, ShrinkingKeepsPictureAndMouseAligned) {
+   gui->SetArea(10, 20, 50, 40);
+   gui->TakeNextMessage();
+   Draw();
+   clear_to_color(target, 0);
+   gui->SetRedrawAllFlag();
+   Draw();
+   for (int k : {0, 15, 35}) {
+      EXPECT_EQ(getpixel(target, 10 + k, 20 + k), BufferAt(gui->cam.view.x + k, gui->cam.view.y + k)) << k;
+   }
+   EXPECT_EQ(getpixel(target, 10 + 50, 20 + 5), 0);  // nothing beyond the new width
+   gui->CheckInputs(10 + 35, 20 + 35);
+   EXPECT_EQ(b->last_msx, 35);
+   EXPECT_EQ(gui->whover, b);
+}
+
+TEST_F(WidgetHandlerDrawTest, TransparentBufferTurnsRedrawsIntoBackgroundRedraws) {
+   WidgetHandler root("root", nullptr, Rectangle(0, 0, 300, 300), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler* glass = new WidgetHandler("glass", nullptr, Rectangle(20, 30, 50, 50), DEFAULT_WIDGET_FLAGS);
+   root.AddWidget(glass, true);
+   ASSERT_TRUE(glass->SetupBitmapHandlers(BG_MASK, MEMORY, TRANSPARENT));
+   EXPECT_TRUE(glass->BufferIsTransparent());
+   glass->DisplayOn(nullptr, 0, 0);
+   root.dirty.clear();
+   glass->SetRedrawFlag();
+   EXPECT_TRUE(glass->flags & NEEDS_BG_REDRAW);
+   ASSERT_FALSE(root.dirty.empty());
+   EXPECT_EQ(root.dirty.back().x, 20);
+   EXPECT_EQ(root.dirty.back().w, 50);
+}
+
+TEST_F(WidgetHandlerDrawTest, BackgroundColourChangeRepaintsEverything) {
+   Draw();
+   const int teal = makecol32(0, 128, 128);
+   gui->SetWidgetColor(1, teal);
+   EXPECT_TRUE(gui->clear_background);
+   EXPECT_EQ(getpixel(gui->background.bmp, 95, 5), teal);
+   Draw();
+   EXPECT_EQ(BufferAt(95, 5), teal);
+   gui->SetWidgetColor(9, teal);  // no such slot: nothing happens
+}
+
+TEST_F(WidgetHandlerDrawTest, ImageBackgroundIsStretchedOverTheBuffer) {
+   BITMAP* picture = create_bitmap_ex(32, 10, 10);
+   clear_to_color(picture, makecol32(50, 60, 70));
+   gui->SetBackgroundBitmap(picture);
+   EXPECT_EQ(gui->bg_type, BG_IMAGE);
+   EXPECT_EQ(getpixel(gui->background.bmp, 99, 79), makecol32(50, 60, 70));
+   gui->SetBackgroundBitmap(nullptr);
+   EXPECT_EQ(gui->user_bg, picture);
+   EXPECT_TRUE(gui->SetBackgroundType(BG_COLOR));
+   EXPECT_EQ(gui->user_bg, nullptr);
+   destroy_bitmap(picture);
+}
+
+TEST_F(WidgetHandlerDrawTest, HandlerWithoutBitmapsDrawsNothingAndSurvivesFormatChanges) {
+   WidgetHandler bare("bare", target, Rectangle(0, 0, 40, 40), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget p("p", Rectangle(0, 0, 10, 10));
+   bare << p;
+   clear_to_color(target, 0);
+   bare.DisplayOn(target, 0, 0);
+   EXPECT_EQ(p.draw_count, 0);
+   EXPECT_EQ(getpixel(target, 5, 5), 0);
+   EXPECT_FALSE(bare.flags & NEEDS_REDRAW);
+   bare.ChangeBitmapFormat(16, MEMORY, SOLID);
+   bare.ChangeMemoryType(MEMORY);
+   bare.SetColorDepth(32);
+   bare.DisplayOn(target, 0, 0);
+   EXPECT_EQ(p.dest, nullptr);
+   bare.RemoveWidget(&p);
+}
+
+TEST_F(WidgetHandlerDrawTest, InitPaintsTheBufferWithoutShowingIt) {
+   EXPECT_TRUE(gui->Init());
+   EXPECT_EQ(BufferAt(5, 5), makecol32(255, 0, 0));
+   EXPECT_EQ(getpixel(target, 15, 25), makecol32(1, 1, 1));
+   EXPECT_TRUE(gui->flags & VISIBLE);
+}
+
+TEST_F(WidgetHandlerDrawTest, MinimizedHandlerShowsOnlyItsSmallTitleBar) {
+   Draw();
+   clear_to_color(target, 0);
+   gui->Minimize();
+   a->SetRedrawFlag();
+   EXPECT_TRUE(Draw().empty());
+   const Rectangle small = gui->GetMinimizedTitleBarArea();
+   EXPECT_NE(getpixel(target, small.x + small.w / 2, small.y + small.h / 2), 0);
+   EXPECT_EQ(getpixel(target, 10 + 50, 20 + 60), 0);
+   gui->Update(FRAME);
+   EXPECT_EQ(a->update_count, 0);
+}
+
+TEST_F(WidgetHandlerDrawTest, ColourDepthChangeConvertsBothBitmaps) {
+   ASSERT_TRUE(gui->SetColorDepth(16));
+   EXPECT_EQ(bitmap_color_depth(gui->buffer.bmp), 16);
+   EXPECT_EQ(bitmap_color_depth(gui->background.bmp), 16);
+   EXPECT_EQ(gui->cam.view_bitmap, gui->buffer.bmp);
+   EXPECT_EQ(a->dest, gui->buffer.bmp);
+   EXPECT_EQ(a->wc[1].cd, 16);
+   ASSERT_TRUE(gui->ChangeBitmapFormat(32, MEMORY, SOLID));
+   EXPECT_EQ(bitmap_color_depth(gui->buffer.bmp), 32);
+}
