@@ -6,6 +6,7 @@
 #include "support/HeadlessAllegro.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
+#include "core/InputState.h"
 #include "widgets/Button.h"
 #include "widgets/TabGroup.h"
 #include "widgets/WidgetHandler.h"
@@ -148,11 +149,16 @@ TEST_F(WidgetHandlerInputTest, HotKeyButtonsOfAPlotLikeWindowReportTheirClicks) 
    gui << plotter << quit << save;
    Detacher detach{gui};
    ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   gui.ShowTitleBar(false);
+   BITMAP* window = create_bitmap_ex(32, 320, 240);
+   plotter.fill_color = makecol32(0, 0, 90);
 
+   // The plot window's frame: draw, input snapshot, update, input.
    auto frame = [&]() {
+      gui.DisplayOn(window, 0, 0);
       synthetic::Step(FRAME);
       gui.Update(FRAME);
-      gui.CheckInputs(mouse_x, mouse_y);
+      gui.CheckInputs(mouse_state_x, mouse_state_y);
    };
    frame();
    EXPECT_FALSE(gui.HasMessages());
@@ -180,6 +186,11 @@ TEST_F(WidgetHandlerInputTest, HotKeyButtonsOfAPlotLikeWindowReportTheirClicks) 
       }
    }
    EXPECT_EQ(clicks, std::vector<WidgetMsg>{WidgetMsg(&quit, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED)});
+   frame();
+   EXPECT_EQ(getpixel(window, 0, 0), makecol32(0, 0, 90));  // hidden buttons leave the graph alone
+   EXPECT_EQ(getpixel(window, 319, 239), makecol32(0, 0, 90));
+   EXPECT_EQ(plotter.dest, gui.buffer.bmp);
+   destroy_bitmap(window);
 }
 
 TEST_F(WidgetHandlerInputTest, PressInsideANestedHandlerAsksForItsFocus) {
