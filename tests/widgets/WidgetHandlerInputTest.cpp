@@ -404,3 +404,47 @@ TEST_F(WidgetHandlerInputTest, AreaFreeNeedsRoomInsideAndNoOverlap) {
       EXPECT_EQ(gui.AreaFree(c.r, c.except), c.free) << c.r;
    }
 }
+
+TEST_F(WidgetHandlerInputTest, NestedDialogIsFocusedAndDraggedByItsTitleBar) {
+   WidgetHandler root("root", nullptr, Rectangle(0, 0, 300, 300), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler dialog("dialog", font, "Dialog", false, true, nullptr, Rectangle(50, 50, 200, 100),
+                        DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(root.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   ASSERT_TRUE(dialog.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   root << dialog;
+   Detacher detach{root};
+   ASSERT_EQ(dialog.titlebar.area.y, 1);
+
+   MouseFrame(60, 55, 1);  // on the caption, in dialog buffer coordinates (10, 5)
+   EXPECT_EQ(root.CheckInputs(60, 55).msgs & DIALOG_INPUT_USED, DIALOG_INPUT_USED);
+   EXPECT_EQ(root.wfocus, &dialog);
+   EXPECT_TRUE(dialog.titlebar.flags & HASFOCUS);
+   MouseFrame(80, 45, 1);
+   root.CheckInputs(80, 45);
+   EXPECT_EQ(dialog.area.x, 70);
+   EXPECT_EQ(dialog.area.y, 40);
+   MouseFrame(80, 45, 0);
+   root.CheckInputs(80, 45);
+   EXPECT_FALSE(dialog.titlebar.dragging);
+}
+
+TEST_F(WidgetHandlerInputTest, ColourSetsReachMembersAndTheMinimizedBar) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget shared("shared"), own("own");
+   gui << shared << own;
+   Detacher detach{gui};
+   own.UseWidgetColorset();
+   WidgetColorset other = DefaultColorset();
+   gui.UseColorset(&other);
+   EXPECT_EQ(shared.wcols, &other);
+   EXPECT_EQ(own.wcols, &other);
+   EXPECT_EQ(gui.mintitlebar.wcols, &other);
+   EXPECT_EQ(gui.mintitlebar.close_btn.wcols, &other);
+   EXPECT_TRUE(gui.clear_background);
+   own.UseWidgetColorset();
+   gui.SetColors(DefaultColorset());
+   EXPECT_EQ(gui.wcols, &gui.wc);
+   EXPECT_EQ(shared.wcols, &gui.wc);
+   EXPECT_EQ(own.wcols, &own.wc);
+   EXPECT_EQ(gui.titlebar.title.wcols, &gui.wc);
+}
