@@ -187,3 +187,22 @@ TEST_F(TitleBarTest, MinimizingAMinimizedBarReportsAgain) {
    EXPECT_EQ(Sent(), std::vector<WidgetMsg>{WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_MINIMIZED)});
    EXPECT_FALSE(bar.AcceptsFocus());
 }
+
+TEST_F(TitleBarTest, BarTooSmallForItsLayoutDrawsNoTitle) {
+   BITMAP* bmp = create_bitmap_ex(32, 60, 30);
+   clear_to_color(bmp, 0);
+   TitleBar bar("bar", font, "Title", true, false);
+   bar.SetArea(2, 2, 20, 16);
+   EXPECT_LT(bar.title_clip.w, 0);
+   bar.DisplayOn(bmp, 0, 0);
+   const int text_color = bar.wc[5].color;
+   for (int y = 0; y < 30; ++y) {
+      for (int x = 0; x < 60; ++x) {
+         EXPECT_NE(getpixel(bmp, x, y), text_color) << x << "," << y;
+      }
+   }
+   EXPECT_EQ(bmp->cl, 0);
+   EXPECT_EQ(bmp->cr, 60);
+   EXPECT_EQ(bmp->cb, 30);
+   destroy_bitmap(bmp);
+}
