@@ -312,3 +312,21 @@ TEST_F(WidgetHandlerDrawTest, ColourDepthChangeConvertsBothBitmaps) {
    ASSERT_TRUE(gui->ChangeBitmapFormat(32, MEMORY, SOLID));
    EXPECT_EQ(bitmap_color_depth(gui->buffer.bmp), 32);
 }
+
+// A see-through camera turns the redraw it gets from the overlap marking into
+// a new dirty rectangle, appended while the dirty list is being walked.
+TEST_F(WidgetHandlerDrawTest, DirtyRectanglesAddedDuringMarkingAreRepaintedToo) {
+   BITMAP* picture = create_bitmap_ex(32, 40, 40);
+   clear_to_color(picture, bitmap_mask_color(picture));
+   Camera* glass = new Camera("glass", TRANSPARENT, picture, Rectangle(0, 0, 40, 40), Rectangle(50, 0, 40, 40),
+                              DEFAULT_WIDGET_FLAGS);
+   gui->AddWidget(glass, true);
+   Draw();
+   rectfill(gui->buffer.bmp, 50, 0, 89, 39, makecol32(7, 7, 7));
+   gui->MakeAreaDirty(Rectangle(60, 10, 5, 5));
+   Draw();
+   EXPECT_EQ(BufferAt(52, 2), bg);  // from the camera's own dirty area
+   EXPECT_EQ(BufferAt(88, 38), bg);
+   gui->RemoveWidget(glass);
+   destroy_bitmap(picture);
+}

@@ -448,3 +448,51 @@ TEST_F(WidgetHandlerInputTest, ColourSetsReachMembersAndTheMinimizedBar) {
    EXPECT_EQ(own.wcols, &own.wc);
    EXPECT_EQ(gui.titlebar.title.wcols, &gui.wc);
 }
+
+namespace {
+
+// Removes (and so deletes) a sibling from inside its own input handling.
+class Remover : public ProbeWidget {
+public:
+   WidgetHandler* gui = nullptr;
+   WidgetBase* victim = nullptr;
+   explicit Remover(std::string name) : ProbeWidget(std::move(name), Rectangle(0, 0, 10, 10)) {}
+   WidgetMsg Update(double tsec) override {
+      if (victim) {
+         gui->RemoveWidget(victim);
+         victim = nullptr;
+      }
+      return ProbeWidget::Update(tsec);
+   }
+   WidgetMsg CheckInputs(int msx, int msy) override {
+      if (victim) {
+         gui->RemoveWidget(victim);
+         victim = nullptr;
+      }
+      return ProbeWidget::CheckInputs(msx, msy);
+   }
+};
+
+}  // namespace
+
+TEST_F(WidgetHandlerInputTest, MembersRemovedDuringTheWalkAreNotCalled) {
+   for (bool in_update : {false, true}) {
+      SCOPED_TRACE(in_update ? "Update" : "CheckInputs");
+      WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+      Remover* remover = new Remover("remover");
+      ProbeWidget* victim = new ProbeWidget("victim");
+      int gone = 0;
+      victim->destroyed = &gone;
+      gui.AddWidget(remover, true);
+      gui.AddWidget(victim, true);
+      remover->gui = &gui;
+      remover->victim = victim;
+      if (in_update) {
+         gui.Update(FRAME);
+      } else {
+         gui.CheckInputs(5, 5);
+      }
+      EXPECT_EQ(gone, 1);
+      EXPECT_EQ(gui.wlist.size(), 2u);
+   }
+}
