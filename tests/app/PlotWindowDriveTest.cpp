@@ -2,6 +2,7 @@
 // xdotool from a second thread while the main thread runs the frame loop.
 #include "app/PlotWindow.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -266,6 +267,30 @@ TEST_F(PlotWindowDriveTest, DragPansAndWheelZoomsAboutTheCentre) {
    ASSERT_TRUE(wide.Load(dir + "/plot" + std::to_string(first + 2) + ".png")) << wide.error;
    EXPECT_NEAR(wide.FirstRowInColumn(5, kAxes), 320, 1);
    EXPECT_NEAR(wide.FirstRowInColumn(100, kCurve), 219, 1);
+}
+
+double ProcessCpuSeconds() {
+   rusage usage{};
+   getrusage(RUSAGE_SELF, &usage);
+   return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
+          (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+TEST_F(PlotWindowDriveTest, AnIdleWindowSleepsBetweenFrames) {
+   CustomFunction* f = Define("f(x) = x^2", "f");
+   double cpu = 0.0;
+   const double wall = 3.0;
+   RunDriven(f, "x", -10, 10, -10, 10, [&] {
+      Pause(1.0);
+      const double before = ProcessCpuSeconds();
+      Pause(wall);
+      cpu = ProcessCpuSeconds() - before;
+      PressKey("Escape");
+   });
+   EXPECT_FALSE(watchdog_fired);
+   // A loop that spun would use a whole core; showing 60 frames a second
+   // takes a small part of one.
+   EXPECT_LT(cpu / wall, 0.6) << cpu << " s of processor time in " << wall << " s";
 }
 
 TEST_F(PlotWindowDriveTest, ACloseRequestEndsTheWindowAtOnce) {
