@@ -91,6 +91,28 @@ void CollectCalledNames(FunctionBase* node, std::set<std::string>& names) {
    }
 }
 
+// Number of nodes a copy of the tree makes: call nodes copy their arguments
+// and a body as large as their own.
+long CountNodes(FunctionBase* node) {
+   if (node == nullptr) {
+      return 0;
+   }
+   long count = 1;
+   if (CustomFunction* call = dynamic_cast<CustomFunction*>(node)) {
+      for (FunctionBase* argument : call->arguments) {
+         count += CountNodes(argument);
+      }
+      count += CountNodes(call->body);
+   } else if (Function* function = dynamic_cast<Function*>(node)) {
+      count += CountNodes(function->root);
+   } else if (UnaryFunction* unary = dynamic_cast<UnaryFunction*>(node)) {
+      count += CountNodes(unary->child);
+   } else if (BinaryFunction* binary = dynamic_cast<BinaryFunction*>(node)) {
+      count += CountNodes(binary->left) + CountNodes(binary->right);
+   }
+   return count;
+}
+
 std::set<std::string> UnionOfInputs(const std::vector<FunctionBase*>& nodes) {
    std::set<std::string> names;
    for (FunctionBase* node : nodes) {
@@ -141,6 +163,11 @@ CustomFunction::CustomFunction(const std::string& call_name, const std::vector<F
    if (std::find(bodies_being_copied.begin(), bodies_being_copied.end(), name) != bodies_being_copied.end()) {
       Fail(FormatString("CustomFunction::CustomFunction - %s calls itself through its own definition!\n",
                         name.c_str()));
+   }
+   if (!ChargeCopiedNodes(CountNodes(called->body))) {
+      Fail(FormatString("CustomFunction::CustomFunction - Copying the body of %s makes the expression larger than %li "
+                        "nodes!\n",
+                        name.c_str(), MAX_COPIED_NODES_PER_LINE));
    }
    std::unique_ptr<FunctionBase> body_copy;
    {

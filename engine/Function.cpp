@@ -20,6 +20,8 @@ namespace {
 
 // Nested Functions parse inside their parent's parse; this counts the levels.
 int parse_depth = 0;
+// Nodes copied from user function bodies since the outermost parse began.
+long copied_nodes = 0;
 
 struct ParseDepthGuard {
    ParseDepthGuard() {
@@ -152,6 +154,14 @@ bool IsNegationPosition(const std::string& s, size_t i) {
 
 }  // namespace
 
+bool ChargeCopiedNodes(long count) {
+   if (parse_depth == 0) {
+      return true;
+   }
+   copied_nodes += count;
+   return copied_nodes <= MAX_COPIED_NODES_PER_LINE;
+}
+
 std::set<std::string> GetFunctionSet() {
    std::set<std::string> names;
    for (const auto& entry : user_function_set) {
@@ -237,6 +247,9 @@ FunctionBase* Function::LookupSymbol(unsigned number) {
 
 void Function::Parse(const std::string& new_text) {
    ParseDepthGuard depth;
+   if (parse_depth == 1) {
+      copied_nodes = 0;
+   }
    Clear();
    text = new_text;
    parse_string = new_text;

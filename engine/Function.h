@@ -16,6 +16,16 @@ const int MAX_EXPRESSION_LENGTH = 4096;
 // Deepest nesting of parentheses and call arguments: each level parses in a
 // nested Function, one level of recursion each.
 const int MAX_NESTING_DEPTH = 100;
+// Every call of a user function copies its definition's body, and calls of
+// calls multiply the copies, so three short definition lines can ask for
+// billions of nodes. The nodes copied while one line parses are counted, and
+// the line is refused beyond this many.
+const long MAX_COPIED_NODES_PER_LINE = 1000000;
+
+// Counts nodes copied from user function bodies against the allowance of the
+// line being parsed; false once the line has copied too many. Copies made
+// outside a parse are not counted.
+bool ChargeCopiedNodes(long count);
 
 // A parsed expression: it keeps its text, owns its tree and forwards every
 // node operation to the tree's root.

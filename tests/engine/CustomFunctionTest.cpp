@@ -335,3 +335,25 @@ TEST_F(CustomFunctionTest, LongDefinitionLinesEndQuickly) {
    CustomFunction* long_name = Define(name + "(x) = x");
    EXPECT_EQ(long_name->name, name);
 }
+
+TEST_F(CustomFunctionTest, CallsOfCallsCannotCopyWithoutBound) {
+   std::string big = "x";
+   while (big.size() < 2000) {
+      big += "+x";
+   }
+   Define("f(x) = " + big);
+   std::string calls = "f(x)";
+   for (int i = 1; i < 100; ++i) {
+      calls += "+f(x)";
+   }
+   Define("g(x) = " + calls);
+   EXPECT_EQ(Value("g(1)"), 100.0 * 1001.0);
+   // Each call of g would copy about 200000 nodes: a few are fine, a line
+   // that asks for millions is refused before it builds them.
+   EXPECT_EQ(Value("g(1)+g(2)"), 300.0 * 1001.0);
+   ExpectDefinitionError("h(x) = " + calls.replace(0, std::string::npos, "g(x)+g(x)+g(x)+g(x)+g(x)+g(x)"),
+                         "CustomFunction::CustomFunction - Copying the body of g makes the expression larger than "
+                         "1000000 nodes!\n");
+   // The allowance is per line.
+   EXPECT_EQ(Value("g(1)+g(2)"), 300.0 * 1001.0);
+}

@@ -6,6 +6,7 @@
 
 #include "core/TalvenError.h"
 #include "engine/Function.h"
+#include "engine/FunctionNames.h"
 #include "engine/LogCapture.h"
 
 namespace {
@@ -156,4 +157,20 @@ TEST(FunctionEvaluation, CopyOfFunctionWithoutTextIsRefused) {
    LogCapture log;
    EXPECT_THROW(Function(static_cast<Function*>(nullptr)), TalvenError);
    EXPECT_EQ(log.Text(), "Function::Function(Function* f) -  f is NULL!\n\n");
+}
+
+TEST(FunctionEvaluation, EveryBuiltInNameIsCallable) {
+   for (const char* name : unary_name_table) {
+      Function f(std::string(name) + "(0.5)");
+      double result = 0.0;
+      EXPECT_EQ(f.Evaluate(valuemap(), &result), EVAL_SUCCESS) << name;
+   }
+   for (const char* name : binary_name_table) {
+      Function f(std::string(name) + "(0.5, 2)");
+      double result = 0.0;
+      EXPECT_EQ(f.Evaluate(valuemap(), &result), EVAL_SUCCESS) << name;
+   }
+   EXPECT_EQ(unary_function_names.size(), 12u);
+   EXPECT_EQ(binary_function_names.size(), 4u);
+   EXPECT_EQ(GetFunctionSet().size(), 16u);
 }
