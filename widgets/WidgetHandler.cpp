@@ -405,7 +405,13 @@ void WidgetHandler::SetTitleFont(FONT* title_font) {
    titlebar.SetArea(TitleBarArea());
    mintitlebar.SetFont(title_font);
    Rectangle r = mintitlebar.WidgetBase::Area();
-   mintitlebar.SetArea(r.x, r.y, r.w, std::max(r.h, 2 * text_height(title_font)));
+   r.SetDimensions(r.w, std::max(r.h, 2 * text_height(title_font)));
+   // A bar that is not minimized would snap to the title bar area, which is
+   // in buffer coordinates; place it the way PositionTitleBars does.
+   const bool was_minimized = mintitlebar.IsMinimized();
+   mintitlebar.Minimize();
+   mintitlebar.SetArea(r);
+   mintitlebar.SetMinimizedState(was_minimized);
    if (minimized && parent) {
       parent->SetRedrawAllFlag();
    }

@@ -327,3 +327,25 @@ TEST_F(WidgetHandlerTest, DumpNamesBitmapsFocusAndMembers) {
    EXPECT_EQ(text.substr(text.size() - 7), "   }\n}\n");
    gui.RemoveWidget(&a);
 }
+
+TEST_F(WidgetHandlerTest, NewTitleFontKeepsTheMinimizedBarInPlace) {
+   FONT* other = extract_font_range(font, -1, -1);
+   ASSERT_NE(other, nullptr);
+   {
+      WidgetHandler gui("gui", font, "T", false, false, nullptr, Rectangle(20, 30, 200, 100),
+                        DEFAULT_WIDGET_FLAGS);
+      const Rectangle before = gui.GetMinimizedTitleBarArea();
+      gui.SetTitleFont(other);
+      EXPECT_EQ(gui.titlebar.TitleFont(), other);
+      EXPECT_EQ(gui.mintitlebar.TitleFont(), other);
+      const Rectangle after = gui.GetMinimizedTitleBarArea();
+      EXPECT_EQ(after.x, before.x);
+      EXPECT_EQ(after.y, before.y);
+      EXPECT_EQ(after.h, 16);
+      EXPECT_FALSE(gui.IsMinimized());
+      EXPECT_FALSE(gui.mintitlebar.IsMinimized());
+      gui.SetTitleFont(nullptr);
+      EXPECT_EQ(gui.titlebar.TitleFont(), other);
+   }
+   destroy_font(other);
+}
