@@ -196,4 +196,34 @@ TEST_F(AllegroSetupXvfb, WindowCloseButtonRaisesTheCloseRequest) {
    SetMessageHook(nullptr);
 }
 
+
+
+TEST_F(AllegroSetupXvfb, GraphicsToDesktopSetsTheDesktopModeAndABuffer) {
+   ASSERT_TRUE(SetupAllegro(true, true, true));
+   LogCapture log;
+   BITMAP* buffer = nullptr;
+   ASSERT_TRUE(SetGraphicsToDesktop(&buffer)) << log.Text();
+   ASSERT_NE(buffer, nullptr);
+   const std::vector<std::string> expect = {
+      "Using desktop resolution and color depth of 1024 X 768 X 32.",
+      "Graphics mode set to (GFX_AUTODETECT_FULLSCREEN , 1024 , 768 , 0 , 0)",
+      "Buffer allocated successfully. Width = 1024 , Height = 768 , Color Depth = 32",
+      "Graphics mode set successfully and buffer ready.",
+   };
+   EXPECT_EQ(log.Lines(), expect);
+   EXPECT_EQ(SCREEN_W, 1024);
+   destroy_bitmap(buffer);
+}
+
+TEST_F(AllegroSetupXvfb, GraphicsToDesktopWithoutABufferPointerKeepsTheMode) {
+   ASSERT_TRUE(SetupAllegro(true, true, true));
+   LogCapture log;
+   EXPECT_FALSE(SetGraphicsToDesktop(nullptr));
+   std::vector<std::string> lines = log.Lines();
+   ASSERT_EQ(lines.size(), 4u);
+   EXPECT_EQ(lines[2], "The address passed for buffer allocation is a NULL pointer. Buffer will not be allocated.");
+   EXPECT_EQ(lines[3], "Set Graphics to Desktop function failed.");
+   EXPECT_NE(screen, nullptr);
+}
+
 }  // namespace

@@ -3,7 +3,11 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include "core/AllegroSetup.h"
+#include "core/Color.h"
+#include "core/GfxModeHandler.h"
 #include "support/HeadlessAllegro.h"
+#include "support/SharedXvfb.h"
 
 namespace {
 
@@ -83,6 +87,23 @@ TEST(ColorDepth, CurrentDepthFollowsSetColorDepthWithoutAScreen) {
    EXPECT_EQ(CurrentColorDepth(), 16);
    set_color_depth(32);
    EXPECT_EQ(CurrentColorDepth(), 32);
+}
+
+
+
+TEST(ColorDepthWithScreen, CurrentDepthAndColoursetsFollowTheScreen) {
+   ASSERT_TRUE(StartSharedXvfb());
+   ASSERT_TRUE(SetupAllegro(false, false, false));
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 320, 200, 16, CRM_DIRECT));
+   ASSERT_EQ(bitmap_color_depth(screen), 16);
+   set_color_depth(32);
+   EXPECT_EQ(CurrentColorDepth(), 16);
+   WidgetColorset set = DefaultColorset();
+   EXPECT_EQ(set[3].cd, 16);
+   EXPECT_EQ(set[3].color, makecol16(192, 192, 192));
+   Color unpacked(makecol16(255, 0, 0));
+   EXPECT_EQ(unpacked.cd, 16);
+   EXPECT_EQ(unpacked.r, 255);
 }
 
 }  // namespace
