@@ -62,8 +62,10 @@ void Decode32(int color, int out[4]) {
    out[3] = (color >> _rgb_a_shift_32) & 0xFF;
 }
 
+// The RGBA forms draw on 32-bit bitmaps; makeacol would pack for Allegro's
+// current depth, which need not be 32 at the time.
 int Pack32(const ChannelRun& run) {
-   return makeacol(run.Channel(0), run.Channel(1), run.Channel(2), run.Channel(3));
+   return makeacol32(run.Channel(0), run.Channel(1), run.Channel(2), run.Channel(3));
 }
 
 enum class Lines { Columns, Rows, Rings };

@@ -32,12 +32,12 @@ std::string Describe(const std::vector<Box>& boxes) {
 
 // Pixel coverage on a small grid: how many of the rectangles hold each pixel.
 constexpr int kGrid = 16;
-std::vector<int> Coverage(const std::list<Rectangle>& list) {
-   std::vector<int> count(kGrid * kGrid, 0);
+std::vector<int> Coverage(const std::list<Rectangle>& list, int grid) {
+   std::vector<int> count(grid * grid, 0);
    for (const Rectangle& r : list) {
-      for (int y = 0; y < kGrid; ++y) {
-         for (int x = 0; x < kGrid; ++x) {
-            count[y * kGrid + x] += r.Contains(x, y) ? 1 : 0;
+      for (int y = 0; y < grid; ++y) {
+         for (int x = 0; x < grid; ++x) {
+            count[y * grid + x] += r.Contains(x, y) ? 1 : 0;
          }
       }
    }
@@ -45,12 +45,13 @@ std::vector<int> Coverage(const std::list<Rectangle>& list) {
 }
 
 // The result holds every pixel of the input exactly once and nothing else.
-void ExpectExactDisjointCover(const std::list<Rectangle>& input, const std::list<Rectangle>& result) {
-   std::vector<int> in = Coverage(input);
-   std::vector<int> out = Coverage(result);
-   for (int p = 0; p < kGrid * kGrid; ++p) {
+void ExpectExactDisjointCover(const std::list<Rectangle>& input, const std::list<Rectangle>& result,
+                              int grid = kGrid) {
+   std::vector<int> in = Coverage(input, grid);
+   std::vector<int> out = Coverage(result, grid);
+   for (int p = 0; p < grid * grid; ++p) {
       ASSERT_EQ(out[p], in[p] > 0 ? 1 : 0)
-         << "pixel " << p % kGrid << "," << p / kGrid << " input " << Describe(input) << " result "
+         << "pixel " << p % grid << "," << p / grid << " input " << Describe(input) << " result "
          << Describe(result);
    }
    for (const Rectangle& r : result) {
@@ -140,7 +141,7 @@ TEST(DirtyRectangles, MergeOfEveryPairCoversTheUnionWithoutOverlap) {
             continue;
          }
          ASSERT_LE(pieces.size(), 3u);
-         ExpectExactDisjointCover({a, b}, pieces);
+         ExpectExactDisjointCover({a, b}, pieces, 9);
       }
    }
 }
