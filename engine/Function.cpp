@@ -1,6 +1,7 @@
 #include "engine/Function.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -137,6 +138,18 @@ size_t ScanNumber(const std::string& s, size_t pos) {
       }
    }
    return i - pos;
+}
+
+// The value of a number the grammar accepted. from_chars ignores the locale,
+// which could otherwise make '.' stop the number; values beyond the range of
+// a double become infinity or zero as the C library's conversion gives them.
+double ReadNumber(const char* text, size_t length) {
+   double value = 0.0;
+   std::from_chars_result read = std::from_chars(text, text + length, value);
+   if (read.ec == std::errc::result_out_of_range) {
+      value = strtod(std::string(text, length).c_str(), nullptr);
+   }
+   return value;
 }
 
 // Position of the ')' matching the '(' at open, or npos.
@@ -350,7 +363,7 @@ void Function::ParseConstants() {
          Fail(FormatString("Function::ParseConstants 1 - sscanf failed to read the number!\n   %s , i = %i",
                            s.c_str(), static_cast<int>(i)));
       }
-      double value = strtod(s.substr(i, length).c_str(), nullptr);
+      double value = ReadNumber(s.data() + i, length);
       auto slot = NewSymbol();
       slot->second = new ConstantFunction(value);
       s.replace(i, length, slot->first);
