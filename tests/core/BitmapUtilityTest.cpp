@@ -389,3 +389,16 @@ TEST(BitmapUtilityOnX11, SystemAndVideoBitmapsAndSurfaceBlits) {
    destroy_bitmap(sys);
    allegro_exit();
 }
+
+// Layered pixels are 32-bit pixels whatever depth Allegro is set to.
+TEST_F(BitmapUtility, AlphaBlit32IgnoresTheCurrentColourDepth) {
+   BITMAP* src = Make(32, 1, 1, makeacol32(200, 100, 50, 128));
+   BITMAP* dest = Make(32, 1, 1, makeacol32(0, 0, 0, 255));
+   BITMAP* opaque = Make(32, 1, 1, makeacol32(0, 0, 0, 255));
+   set_color_depth(16);
+   AlphaBlit32(src, dest, 0, 0, 0, 0, 1, 1);
+   AlphaBlit(src, opaque, 0, 0, 0, 0, 1, 1);
+   set_color_depth(32);
+   EXPECT_EQ(getpixel(dest, 0, 0), makeacol32(100, 50, 25, 255));
+   EXPECT_EQ(getpixel(opaque, 0, 0), makeacol32(100, 50, 25, 255));
+}

@@ -244,3 +244,15 @@ TEST_F(Gradients, RingHasNoHolesBetweenItsRadii) {
       }
    }
 }
+
+// The RGBA forms draw 32-bit pixels whatever depth Allegro is set to.
+TEST_F(Gradients, RgbaFormsIgnoreTheCurrentColourDepth) {
+   Make(32, 3, 1);
+   int a = makeacol32(0, 0, 0, 0);
+   int b = makeacol32(255, 255, 255, 255);
+   set_color_depth(16);
+   Rectangle(0, 0, 3, 1).GradientLeftRightRGBA(bmp, a, b);
+   set_color_depth(32);
+   EXPECT_EQ(Px(1, 0), makeacol32(127, 127, 127, 127));
+   EXPECT_EQ(Px(2, 0), b);
+}
