@@ -91,7 +91,7 @@ void RunPlotLoop(CustomFunction* function, const std::string& variable, double x
          gui.DisplayOn(screen, 0, 0);
       }
       // Sleeps rather than spins until the timer thread has counted a tick.
-      while (GetTickerCount() < 1) {
+      while (GetTickerCount() < 1 && !close_requested) {
          rest(1);
       }
       const double dt = TakeElapsedSeconds();
@@ -102,7 +102,6 @@ void RunPlotLoop(CustomFunction* function, const std::string& variable, double x
          const WidgetMsg msg = gui.TakeNextMessage();
          if (msg == quit_click) {
             // Whatever is still queued goes with the container.
-            StopTicker();
             return;
          }
          if (msg == save_click) {
@@ -110,7 +109,6 @@ void RunPlotLoop(CustomFunction* function, const std::string& variable, double x
          }
       }
    }
-   StopTicker();
 }
 
 }  // namespace
@@ -144,11 +142,13 @@ void RunPlotWindow(CustomFunction* function, std::string variable, double xmin, 
       // The graph's own errors (a function that cannot be evaluated, a
       // refused view) have been logged where they arose; the window closes
       // and the console goes on.
-      StopTicker();
       std::string reason = e.what();
       while (!reason.empty() && reason.back() == '\n') {
          reason.pop_back();
       }
       LogLine("RunPlotWindow - plot window closed after an error: " + reason);
    }
+   // Nothing runs on the ticker between plot windows; the next one starts
+   // it again.
+   StopTicker();
 }
