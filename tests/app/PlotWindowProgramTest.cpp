@@ -1,0 +1,263 @@
+// End-to-end: "plot" in the real evaluator under a private Xvfb, the window
+// driven with xdotool, the saved pictures read back by their pixels.
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/PlotPng.h"
+#include "support/ProgramRunner.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const Rgb kBackground(64, 64, 64);
+const Rgb kUndefined(127, 127, 127);
+const Rgb kCurve(192, 192, 192);
+const Rgb kAxes(255, 255, 255);
+const Rgb kBlack(0, 0, 0);
+
+void Pause(double seconds) {
+   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+}
+
+// DISPLAY is the runner's Xvfb (set in this process when it started).
+int Xdo(const std::string& args) {
+   return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
+}
+
+// With no window manager the keyboard focus follows the pointer.
+void PointerAt(int x, int y) {
+   Xdo("search --sync --name '^evaluator$' mousemove --window %1 " + std::to_string(x) + " " +
+       std::to_string(y));
+}
+
+// Input is polled once a frame: the modifier goes down first.
+void ControlS() {
+   Xdo("keydown ctrl");
+   Pause(0.1);
+   Xdo("keydown s");
+   Pause(0.1);
+   Xdo("keyup s");
+   Xdo("keyup ctrl");
+   Pause(0.2);
+}
+
+// Held for a few frames: a tap shorter than a frame can fall between two
+// polls of the keyboard.
+void PressKey(const std::string& key) {
+   Xdo("keydown " + key);
+   Pause(0.1);
+   Xdo("keyup " + key);
+}
+
+bool WaitForFile(const std::string& path, double seconds) {
+   const auto start = Clock::now();
+   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
+      if (std::filesystem::exists(path)) {
+         Pause(0.3);
+         return true;
+      }
+      Pause(0.05);
+   }
+   return false;
+}
+
+// Sends a line and waits for the prompt that follows its handling.
+bool SendAndWaitForPrompt(ProgramRunner& runner, const std::string& line, double seconds = 30) {
+   const std::size_t from = runner.Output().size();
+   if (!runner.Send(line + "\n")) {
+      return false;
+   }
+   return runner.WaitUntil([from](const std::string& out) { return out.size() > from && out.back() == '>'; },
+                           seconds);
+}
+
+void StartAtPrompt(ProgramRunner& runner) {
+   ASSERT_TRUE(runner.Start());
+   ASSERT_TRUE(runner.WaitForOutput("Enter input at prompt (>).\n\n>", 30)) << runner.Output();
+}
+
+// A picture of the window as it is on the X screen.
+bool CaptureWindow(const std::string& path) {
+   const std::string command = "import -window \"$(xdotool search --name '^evaluator$' | head -n 1)\" '" +
+                               path + "' >/dev/null 2>&1";
+   return std::system(command.c_str()) == 0;
+}
+
+TEST(PlotWindowProgram, PlotSavesNumberedPicturesAndEscapeReturnsToTheConsole) {
+   ProgramRunner runner;
+   StartAtPrompt(runner);
+   const std::string dir = runner.WorkDir();
+   // Undefined left of 0, the constant 5 right of it.
+   ASSERT_TRUE(SendAndWaitForPrompt(runner, "h(x) = sqrt(x) / sqrt(x) + 4"));
+
+   // The plot command prints nothing while the window runs.
+   const std::size_t before_plot = runner.Output().size();
+   ASSERT_TRUE(runner.Send("plot h\n"));
+   Pause(1.5);
+   PointerAt(600, 450);
+   Pause(0.3);
+   ControlS();
+   ASSERT_TRUE(WaitForFile(dir + "/plot1.png", 10)) << runner.Output();
+   PressKey("Escape");
+   ASSERT_TRUE(runner.WaitUntil(
+       [before_plot](const std::string& out) { return out.size() > before_plot && out.back() == '>'; }, 10))
+       << "no prompt after Escape";
+
+   // Back at the console the window shows the console-prompt screen.
+   const std::string shot = dir + "/shot.png";
+   if (CaptureWindow(shot)) {
+      PngPicture screen;
+      ASSERT_TRUE(screen.Load(shot)) << screen.error;
+      EXPECT_EQ(screen.At(5, 5), kBlack);
+      EXPECT_EQ(screen.At(600, 450), kBlack);
+      bool white_near_centre = false;
+      for (int y = 290; y < 310 && !white_near_centre; ++y) {
+         for (int x = 250; x < 550 && !white_near_centre; ++x) {
+            white_near_centre = screen.At(x, y) == Rgb(255, 255, 255);
+         }
+      }
+      EXPECT_TRUE(white_near_centre);
+   }
+
+   // The numbering goes on through the next plot window.
+   ASSERT_TRUE(runner.Send("plot h(x)\n"));
+   Pause(1.5);
+   PointerAt(600, 450);
+   Pause(0.3);
+   ControlS();
+   ASSERT_TRUE(WaitForFile(dir + "/plot2.png", 10));
+   ControlS();
+   ASSERT_TRUE(WaitForFile(dir + "/plot3.png", 10));
+   PressKey("Escape");
+   ASSERT_TRUE(SendAndWaitForPrompt(runner, "1+1"));
+   runner.Send("exit\n");
+   ProgramResult result = runner.Finish(30);
+   EXPECT_EQ(result.exit_code, 0) << result.errors;
+   EXPECT_FALSE(std::filesystem::exists(dir + "/plot4.png"));
+
+   PngPicture picture;
+   ASSERT_TRUE(picture.Load(dir + "/plot1.png")) << picture.error;
+   EXPECT_EQ(picture.width, 800);
+   EXPECT_EQ(picture.height, 600);
+   EXPECT_TRUE(picture.FullyOpaque());
+   for (int x : {0, 200, 399}) {
+      for (int y : {0, 149, 300, 599}) {
+         EXPECT_EQ(picture.At(x, y), kUndefined) << x << "," << y;
+      }
+   }
+   EXPECT_EQ(picture.At(400, 0), kAxes);
+   EXPECT_EQ(picture.At(400, 599), kAxes);
+   EXPECT_EQ(picture.At(401, 300), kAxes);
+   EXPECT_EQ(picture.At(799, 300), kAxes);
+   for (int x : {401, 600, 799}) {
+      EXPECT_EQ(picture.At(x, 149), kCurve) << x;
+      EXPECT_EQ(picture.At(x, 148), kBackground) << x;
+      EXPECT_EQ(picture.At(x, 150), kBackground) << x;
+   }
+   PngPicture third;
+   ASSERT_TRUE(third.Load(dir + "/plot3.png")) << third.error;
+   EXPECT_TRUE(third.FullyOpaque());
+   EXPECT_EQ(third.At(600, 149), kCurve);
+}
+
+TEST(PlotWindowProgram, DragAndWheelChangeTheSavedView) {
+   ProgramRunner runner;
+   StartAtPrompt(runner);
+   const std::string dir = runner.WorkDir();
+   ASSERT_TRUE(SendAndWaitForPrompt(runner, "c() = 5"));
+   ASSERT_TRUE(runner.Send("plot c\n"));
+   Pause(1.5);
+   PointerAt(400, 300);
+   Pause(0.2);
+   Xdo("mousedown 1");
+   Pause(0.2);
+   PointerAt(420, 315);
+   Pause(0.2);
+   PointerAt(440, 330);
+   Pause(0.2);
+   Xdo("mouseup 1");
+   Pause(0.2);
+   ControlS();
+   ASSERT_TRUE(WaitForFile(dir + "/plot1.png", 10));
+   Xdo("click 5");
+   Pause(0.3);
+   ControlS();
+   ASSERT_TRUE(WaitForFile(dir + "/plot2.png", 10));
+   PressKey("Escape");
+   ASSERT_TRUE(SendAndWaitForPrompt(runner, "1+1"));
+   runner.Send("exit\n");
+   ProgramResult result = runner.Finish(30);
+   EXPECT_EQ(result.exit_code, 0);
+
+   // x -11..9 and y -9..11 after the drag: axes at column 440 and row 330,
+   // the constant 5 on row 179.
+   PngPicture panned;
+   ASSERT_TRUE(panned.Load(dir + "/plot1.png")) << panned.error;
+   EXPECT_EQ(panned.FirstRowInColumn(5, kAxes), 330);
+   EXPECT_EQ(panned.At(440, 5), kAxes);
+   EXPECT_EQ(panned.At(439, 5), kBackground);
+   EXPECT_EQ(panned.FirstRowInColumn(100, kCurve), 179);
+
+   // One notch down zooms out by 1.5 about (-1, 1): x -16..14, y -14..16.
+   PngPicture wide;
+   ASSERT_TRUE(wide.Load(dir + "/plot2.png")) << wide.error;
+   EXPECT_NEAR(wide.FirstRowInColumn(5, kAxes), 320, 1);
+   EXPECT_NEAR(wide.FirstRowInColumn(100, kCurve), 219, 1);
+}
+
+TEST(PlotWindowProgram, AFailedSaveIsReportedAndUsesUpItsNumber) {
+   ProgramRunner runner;
+   StartAtPrompt(runner);
+   const std::string dir = runner.WorkDir();
+   // A folder in the way: the first picture cannot be written.
+   std::filesystem::create_directory(dir + "/plot1.png");
+   ASSERT_TRUE(SendAndWaitForPrompt(runner, "f(x) = x"));
+   ASSERT_TRUE(runner.Send("plot f\n"));
+   Pause(1.5);
+   PointerAt(600, 450);
+   Pause(0.3);
+   ControlS();
+   ASSERT_TRUE(runner.WaitForOutput("save_bitmap failed - allegro reports ", 10)) << runner.Output();
+   ControlS();
+   EXPECT_TRUE(WaitForFile(dir + "/plot2.png", 10));
+   PressKey("Escape");
+   ASSERT_TRUE(SendAndWaitForPrompt(runner, "1+1"));
+   runner.Send("exit\n");
+   ProgramResult result = runner.Finish(30);
+   EXPECT_EQ(result.exit_code, 0);
+   EXPECT_TRUE(std::filesystem::is_directory(dir + "/plot1.png"));
+   PngPicture second;
+   ASSERT_TRUE(second.Load(dir + "/plot2.png")) << second.error;
+   EXPECT_TRUE(second.FullyOpaque());
+}
+
+TEST(PlotWindowProgram, TheCloseButtonEndsThePlotWindowAndThenTheProgram) {
+   ProgramRunner runner;
+   StartAtPrompt(runner);
+   ASSERT_TRUE(SendAndWaitForPrompt(runner, "f(x) = x^2"));
+   const std::size_t before_plot = runner.Output().size();
+   ASSERT_TRUE(runner.Send("plot f\n"));
+   Pause(1.5);
+   const std::string command = std::string(TOOL_close_window) + " evaluator 10";
+   ASSERT_EQ(std::system(command.c_str()), 0);
+   // Standard input stays open: the program must end by itself.
+   const auto start = Clock::now();
+   while (runner.Running() && std::chrono::duration<double>(Clock::now() - start).count() < 10) {
+      Pause(0.05);
+   }
+   EXPECT_FALSE(runner.Running()) << "still running after the close request";
+   ProgramResult result = runner.Finish(10);
+   EXPECT_FALSE(result.timed_out);
+   EXPECT_EQ(result.exit_code, 0) << result.errors;
+   // No prompt follows the plot command.
+   EXPECT_EQ(result.output.find('>', before_plot), std::string::npos) << result.output.substr(before_plot);
+}
+
+}  // namespace
