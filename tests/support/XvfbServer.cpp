@@ -18,6 +18,10 @@ bool XvfbServer::Start(const std::string& screen) {
    if (pipe(fds) != 0) {
       return false;
    }
+   // Everything the child needs is built before fork: between fork and exec
+   // only async-signal-safe calls are allowed, and allocating there can
+   // deadlock when another thread held the allocator's lock.
+   const std::string fd = std::to_string(fds[1]);
    pid = fork();
    if (pid < 0) {
       close(fds[0]);
@@ -32,7 +36,6 @@ bool XvfbServer::Start(const std::string& screen) {
          dup2(devnull, 1);
          dup2(devnull, 2);
       }
-      std::string fd = std::to_string(fds[1]);
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
       _exit(127);
