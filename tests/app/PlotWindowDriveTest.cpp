@@ -269,6 +269,38 @@ TEST_F(PlotWindowDriveTest, DragPansAndWheelZoomsAboutTheCentre) {
    EXPECT_NEAR(wide.FirstRowInColumn(100, kCurve), 219, 1);
 }
 
+TEST_F(PlotWindowDriveTest, AfterASaveTheSaveButtonHasTheFocusSoEnterSavesAgain) {
+   CustomFunction* f = Define("f(x) = x", "f");
+   const int first = plot_save_count;
+   RunDriven(f, "x", -10, 10, -10, 10, [&] {
+      Pause(1.0);
+      PointerAt(600, 450);
+      Pause(0.3);
+      Chord({"ctrl"}, "s");
+      WaitForFile(dir + "/plot" + std::to_string(first) + ".png", 5);
+      PressKey("Return");
+      WaitForFile(dir + "/plot" + std::to_string(first + 1) + ".png", 5);
+      PressKey("Escape");
+   });
+   EXPECT_FALSE(watchdog_fired);
+   EXPECT_EQ(plot_save_count, first + 2);
+   EXPECT_TRUE(std::filesystem::exists(dir + "/plot" + std::to_string(first + 1) + ".png"));
+}
+
+TEST_F(PlotWindowDriveTest, APressOnTheTopLeftPixelHitsTheHiddenQuitButton) {
+   CustomFunction* f = Define("f(x) = x", "f");
+   const double seconds = RunDriven(f, "x", -10, 10, -10, 10, [&] {
+      Pause(1.0);
+      PointerAt(0, 0);
+      Pause(0.2);
+      Xdo("mousedown 1");
+      Pause(0.1);
+      Xdo("mouseup 1");
+   }, 10.0);
+   EXPECT_FALSE(watchdog_fired) << "the press did not close the window";
+   EXPECT_LT(seconds, 5.0);
+}
+
 double ProcessCpuSeconds() {
    rusage usage{};
    getrusage(RUSAGE_SELF, &usage);
