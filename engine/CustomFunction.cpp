@@ -113,6 +113,10 @@ long CountNodes(FunctionBase* node) {
    return count;
 }
 
+int simplify_depth = 0;
+// Definitions replaced while a simplification ran, deleted once it is over.
+std::vector<CustomFunction*> retired_definitions;
+
 std::set<std::string> UnionOfInputs(const std::vector<FunctionBase*>& nodes) {
    std::set<std::string> names;
    for (FunctionBase* node : nodes) {
@@ -362,6 +366,10 @@ void CustomFunction::Register() {
       if (replaced->held_by_tree) {
          replaced->registered = false;
          user_function_set.erase(older);
+      } else if (simplify_depth > 0) {
+         replaced->registered = false;
+         user_function_set.erase(older);
+         retired_definitions.push_back(replaced);
       } else {
          delete replaced;  // its destructor removes the entry
       }
@@ -454,6 +462,7 @@ std::string CustomFunction::DefinitionString() {
 }
 
 FunctionBase* CustomFunction::Simplify(const valuemap& values) {
+   SimplifyScope scope;
    if (CanEvaluate(values)) {
       double value = 0.0;
       if (Evaluate(values, &value) != EVAL_SUCCESS) {
@@ -481,6 +490,7 @@ FunctionBase* CustomFunction::Simplify(const valuemap& values) {
          remaining_arguments.push_back(std::move(simplified[i]));
       }
    }
+   std::string new_name = name + "_";
    std::unique_ptr<FunctionBase> simplified_body(body->Simplify(binding));
    if (!simplified_body) {
       return nullptr;
@@ -492,7 +502,7 @@ FunctionBase* CustomFunction::Simplify(const valuemap& values) {
    }
    // The new definition takes the parts over and releases them itself if
    // it is refused.
-   return new CustomFunction(name + "_", remaining_parameters, taken, simplified_body.release());
+   return new CustomFunction(new_name, remaining_parameters, taken, simplified_body.release());
 }
 
 void ClearUserFunctions() {
@@ -505,6 +515,20 @@ void ClearUserFunctions() {
          user_function_set.erase(first);
       } else {
          delete definition;  // its destructor removes the entry
+      }
+   }
+}
+
+SimplifyScope::SimplifyScope() {
+   ++simplify_depth;
+}
+
+SimplifyScope::~SimplifyScope() {
+   if (--simplify_depth == 0) {
+      std::vector<CustomFunction*> retired;
+      retired.swap(retired_definitions);
+      for (CustomFunction* definition : retired) {
+         delete definition;
       }
    }
 }

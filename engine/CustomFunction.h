@@ -64,4 +64,17 @@ private:
 // Deletes every registered definition; user_function_set is empty afterwards.
 void ClearUserFunctions();
 
+// Held while a tree is simplified. Simplifying registers definitions, and a
+// registration replaces an older definition of the same name, which may be
+// the very definition (or own the very body) being simplified further up the
+// stack: while any scope is open, replaced definitions are only unregistered,
+// and they are deleted when the outermost scope closes.
+class SimplifyScope {
+public:
+   SimplifyScope();
+   ~SimplifyScope();
+   SimplifyScope(const SimplifyScope&) = delete;
+   SimplifyScope& operator=(const SimplifyScope&) = delete;
+};
+
 #endif

@@ -862,5 +862,6 @@ std::string Function::ToString() {
 }
 
 FunctionBase* Function::Simplify(const valuemap& values) {
+   SimplifyScope scope;
    return root == nullptr ? nullptr : root->Simplify(values);
 }

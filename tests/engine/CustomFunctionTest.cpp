@@ -300,6 +300,17 @@ TEST_F(CustomFunctionTest, SimplifyOfCallsRegistersUnderscoreDefinitions) {
 
    Function undefined_call("f(sqrt(-1) + z)");
    EXPECT_EQ(std::unique_ptr<FunctionBase>(undefined_call.Simplify({})), nullptr);
+
+   // Simplifying a registered definition directly may register a new
+   // definition under that definition's own name on the way (here s_, made
+   // from the call of s in its body), which replaces the definition being
+   // simplified; the result must still be built whole.
+   Define("s(x) = x");
+   Define("s_(x) = s(x) * 2");
+   std::unique_ptr<FunctionBase> result_tree(Registered("s_")->Simplify({}));
+   ASSERT_NE(result_tree, nullptr);
+   EXPECT_EQ(static_cast<CustomFunction*>(result_tree.get())->name, "s__");
+   EXPECT_EQ(Registered("s__"), result_tree.get());
 }
 
 TEST_F(CustomFunctionTest, DestructorRemovesOnlyItsOwnEntry) {
