@@ -21,8 +21,8 @@ int EvaluatePlotTarget(valuemap* values, double* result) {
 
 namespace {
 
-// Far beyond any window, yet small enough that Allegro's line clipping, which
-// multiplies coordinate differences in int, cannot overflow.
+// Far beyond any window, yet far inside int: rows and columns this far out
+// can still be offset and subtracted without overflow.
 const double kPixelLimit = 4194304.0;
 
 // Restores a bitmap's clipping rectangle on every way out, an evaluator that
@@ -52,18 +52,16 @@ void DrawClippedSegment(BITMAP* bmp, int x0, int y0, int x1, int y1, int top, in
    if ((y0 < above && y1 < above) || (y0 > below && y1 > below)) {
       return;
    }
-   const double fx0 = x0;
-   const double fy0 = y0;
-   const double slope = (static_cast<double>(x1) - fx0) / (static_cast<double>(y1) - fy0);
+   // Only an end outside the band is cut, and then the two ends lie on
+   // different rows, so the division is safe.
+   const double fx0 = x0, fy0 = y0, fx1 = x1, fy1 = y1;
    auto cut = [&](int& x, int& y) {
       const int edge = y < above ? above : (y > below ? below : y);
       if (edge != y) {
-         x = static_cast<int>(std::lround(fx0 + (edge - fy0) * slope));
+         x = static_cast<int>(std::lround(fx0 + (edge - fy0) * (fx1 - fx0) / (fy1 - fy0)));
          y = edge;
       }
    };
-   // A segment with both ends inside the band has y0 != y1 or needs no cut;
-   // one that needs a cut always has y0 != y1, so slope is finite there.
    cut(x0, y0);
    cut(x1, y1);
    line(bmp, x0, y0, x1, y1, color);

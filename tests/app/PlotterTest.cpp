@@ -431,6 +431,13 @@ TEST_F(PlotterTest, HugeValuesAreClampedAndStillDrawnTowardThem) {
    }
    EXPECT_GE(columns_reaching_top, 399);
    EXPECT_EQ(Pixel(0, 299), Slot(*p, 3));
+   // Toward a point millions of rows up, a line leaves its start column only
+   // far above the area: the spike's own column stays empty on screen.
+   for (int r = 0; r < 600; ++r) {
+      ASSERT_EQ(Pixel(0, r), r <= 299 ? Slot(*p, 3) : Slot(*p, 1)) << r;
+      ASSERT_EQ(Pixel(1, r), Slot(*p, 1)) << r;
+      ASSERT_EQ(Pixel(2, r), r <= 299 ? Slot(*p, 3) : Slot(*p, 1)) << r;
+   }
 
    EXPECT_EQ(ScreenCoordToPixel(1e300), 4194304);
    EXPECT_EQ(ScreenCoordToPixel(-1e300), -4194304);
