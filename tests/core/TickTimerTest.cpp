@@ -122,23 +122,36 @@ TEST_F(TickTimerTest, NoTickIsLostOrCountedTwiceBetweenTakes) {
    EXPECT_EQ(taken + GetTickerCount(), total);
 }
 
+// Ticks counted over a real wait, against the ticks due in the time that
+// actually passed (a loaded machine may sleep longer than asked).
+struct Measured {
+   int counted;
+   double due;
+};
+
+Measured CountOver(int ms, double rate) {
+   ResetTickerCount();
+   auto start = std::chrono::steady_clock::now();
+   rest(ms);
+   int counted = GetTickerCount();
+   std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
+   return {counted, elapsed.count() * rate};
+}
+
 TEST_F(TickTimerTest, RealTimerCountsAtItsRate) {
    ASSERT_TRUE(StartSharedXvfb());
    ASSERT_TRUE(SetupAllegro(false, true, false));
    ASSERT_EQ(StartTickerTicks(19886), 0);
    EXPECT_TRUE(TickerRunning());
-   ResetTickerCount();
-   rest(500);
-   int counted = GetTickerCount();
-   // 30 ticks in half a second; a loaded machine may lose a few.
-   EXPECT_GE(counted, 15);
-   EXPECT_LE(counted, 40);
+   Measured m = CountOver(500, TickerRateHz());
+   EXPECT_GE(m.counted, m.due * 0.5 - 2) << m.due;
+   EXPECT_LE(m.counted, m.due + 3) << m.due;
 
    // A running ticker takes a new period at once and reports Allegro's result.
    EXPECT_EQ(SetTickerRate(200), 0);
-   ResetTickerCount();
-   rest(500);
-   EXPECT_GE(GetTickerCount(), 60);
+   m = CountOver(500, 200.0);
+   EXPECT_GE(m.counted, m.due * 0.5 - 2) << m.due;
+   EXPECT_LE(m.counted, m.due + 3) << m.due;
 
    StopTicker();
    EXPECT_FALSE(TickerRunning());
