@@ -25,6 +25,7 @@
 #include "engine/CustomFunction.h"
 #include "engine/FunctionNames.h"
 #include "support/PlotPng.h"
+#include "support/PlotScreen.h"
 #include "support/XvfbServer.h"
 
 namespace {
@@ -169,7 +170,7 @@ TEST_F(PlotWindowDriveTest, ControlSSavesNumberedOpaquePicturesAndEscapeCloses) 
    CustomFunction* h = Define("h(x) = sqrt(x) / sqrt(x) + 4", "h");
    const int first = plot_save_count;
    RunDriven(h, "x", -10, 10, -10, 10, [&] {
-      Pause(1.0);
+      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
       PointerAt(600, 450);
       Pause(0.3);
       Chord({"ctrl"}, "s");
@@ -214,7 +215,7 @@ TEST_F(PlotWindowDriveTest, DragPansAndWheelZoomsAboutTheCentre) {
    CustomFunction* c = Define("c(x) = x * 0 + 5", "c");
    const int first = plot_save_count;
    RunDriven(c, "x", -10, 10, -10, 10, [&] {
-      Pause(1.0);
+      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
       PointerAt(400, 300);
       Pause(0.2);
       Xdo("mousedown 1");
@@ -273,7 +274,7 @@ TEST_F(PlotWindowDriveTest, AfterASaveTheSaveButtonHasTheFocusSoEnterSavesAgain)
    CustomFunction* f = Define("f(x) = x", "f");
    const int first = plot_save_count;
    RunDriven(f, "x", -10, 10, -10, 10, [&] {
-      Pause(1.0);
+      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
       PointerAt(600, 450);
       Pause(0.3);
       Chord({"ctrl"}, "s");
@@ -290,7 +291,7 @@ TEST_F(PlotWindowDriveTest, AfterASaveTheSaveButtonHasTheFocusSoEnterSavesAgain)
 TEST_F(PlotWindowDriveTest, APressOnTheTopLeftPixelHitsTheHiddenQuitButton) {
    CustomFunction* f = Define("f(x) = x", "f");
    const double seconds = RunDriven(f, "x", -10, 10, -10, 10, [&] {
-      Pause(1.0);
+      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
       PointerAt(0, 0);
       Pause(0.2);
       Xdo("mousedown 1");
@@ -313,7 +314,7 @@ TEST_F(PlotWindowDriveTest, AnIdleWindowSleepsBetweenFrames) {
    double cpu = 0.0;
    const double wall = 3.0;
    RunDriven(f, "x", -10, 10, -10, 10, [&] {
-      Pause(1.0);
+      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
       const double before = ProcessCpuSeconds();
       Pause(wall);
       cpu = ProcessCpuSeconds() - before;
@@ -328,7 +329,7 @@ TEST_F(PlotWindowDriveTest, AnIdleWindowSleepsBetweenFrames) {
 TEST_F(PlotWindowDriveTest, ACloseRequestEndsTheWindowAtOnce) {
    CustomFunction* c = Define("k() = 2", "k");
    const double seconds = RunDriven(c, "", -10, 10, -10, 10, [&] {
-      Pause(1.0);
+      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
       const std::string command = std::string(TOOL_close_window) + " '" + WindowTitle() + "' 5";
       EXPECT_EQ(std::system(command.c_str()), 0);
    });

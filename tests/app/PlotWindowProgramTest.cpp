@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "support/PlotPng.h"
+#include "support/PlotScreen.h"
 #include "support/ProgramRunner.h"
 
 namespace {
@@ -83,13 +84,6 @@ void StartAtPrompt(ProgramRunner& runner) {
    ASSERT_TRUE(runner.WaitForOutput("Enter input at prompt (>).\n\n>", 30)) << runner.Output();
 }
 
-// A picture of the window as it is on the X screen.
-bool CaptureWindow(const std::string& path) {
-   const std::string command = "import -window \"$(xdotool search --name '^evaluator$' | head -n 1)\" '" +
-                               path + "' >/dev/null 2>&1";
-   return std::system(command.c_str()) == 0;
-}
-
 TEST(PlotWindowProgram, PlotSavesNumberedPicturesAndEscapeReturnsToTheConsole) {
    ProgramRunner runner;
    StartAtPrompt(runner);
@@ -100,7 +94,7 @@ TEST(PlotWindowProgram, PlotSavesNumberedPicturesAndEscapeReturnsToTheConsole) {
    // The plot command prints nothing while the window runs.
    const std::size_t before_plot = runner.Output().size();
    ASSERT_TRUE(runner.Send("plot h\n"));
-   Pause(1.5);
+   ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
    PointerAt(600, 450);
    Pause(0.3);
    ControlS();
@@ -112,7 +106,7 @@ TEST(PlotWindowProgram, PlotSavesNumberedPicturesAndEscapeReturnsToTheConsole) {
 
    // Back at the console the window shows the console-prompt screen.
    const std::string shot = dir + "/shot.png";
-   if (CaptureWindow(shot)) {
+   if (CaptureWindow("evaluator", shot)) {
       PngPicture screen;
       ASSERT_TRUE(screen.Load(shot)) << screen.error;
       EXPECT_EQ(screen.At(5, 5), kBlack);
@@ -128,7 +122,7 @@ TEST(PlotWindowProgram, PlotSavesNumberedPicturesAndEscapeReturnsToTheConsole) {
 
    // The numbering goes on through the next plot window.
    ASSERT_TRUE(runner.Send("plot h(x)\n"));
-   Pause(1.5);
+   ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
    PointerAt(600, 450);
    Pause(0.3);
    ControlS();
@@ -173,7 +167,7 @@ TEST(PlotWindowProgram, DragAndWheelChangeTheSavedView) {
    const std::string dir = runner.WorkDir();
    ASSERT_TRUE(SendAndWaitForPrompt(runner, "c() = 5"));
    ASSERT_TRUE(runner.Send("plot c\n"));
-   Pause(1.5);
+   ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
    PointerAt(400, 300);
    Pause(0.2);
    Xdo("mousedown 1");
@@ -220,7 +214,7 @@ TEST(PlotWindowProgram, AFailedSaveIsReportedAndUsesUpItsNumber) {
    std::filesystem::create_directory(dir + "/plot1.png");
    ASSERT_TRUE(SendAndWaitForPrompt(runner, "f(x) = x"));
    ASSERT_TRUE(runner.Send("plot f\n"));
-   Pause(1.5);
+   ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
    PointerAt(600, 450);
    Pause(0.3);
    ControlS();
@@ -244,7 +238,7 @@ TEST(PlotWindowProgram, TheCloseButtonEndsThePlotWindowAndThenTheProgram) {
    ASSERT_TRUE(SendAndWaitForPrompt(runner, "f(x) = x^2"));
    const std::size_t before_plot = runner.Output().size();
    ASSERT_TRUE(runner.Send("plot f\n"));
-   Pause(1.5);
+   ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
    const std::string command = std::string(TOOL_close_window) + " evaluator 10";
    ASSERT_EQ(std::system(command.c_str()), 0);
    // Standard input stays open: the program must end by itself.

@@ -1,0 +1,42 @@
+#include "support/PlotScreen.h"
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+#include "support/PlotPng.h"
+
+bool CaptureWindow(const std::string& title, const std::string& path) {
+   const std::string command = "import -window \"$(xdotool search --name '^" + title +
+                               "$' | head -n 1)\" '" + path + "' >/dev/null 2>&1";
+   return std::system(command.c_str()) == 0;
+}
+
+bool WaitForPlotWindow(const std::string& title, double seconds) {
+   const std::string path = "/tmp/plot-window-" + std::to_string(getpid()) + ".png";
+   const auto start = std::chrono::steady_clock::now();
+   bool shown = false;
+   while (!shown &&
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
+      PngPicture picture;
+      if (CaptureWindow(title, path) && picture.Load(path)) {
+         for (int y = 25; y < picture.height && !shown; y += 50) {
+            for (int x = 25; x < picture.width && !shown; x += 50) {
+               shown = picture.At(x, y) == Rgb(64, 64, 64);
+            }
+         }
+      }
+      if (!shown) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+   }
+   std::remove(path.c_str());
+   if (shown) {
+      // The first frame is on the screen; let the loop reach its polling.
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+   }
+   return shown;
+}

@@ -1,0 +1,16 @@
+#ifndef TESTS_SUPPORT_PLOTSCREEN_H
+#define TESTS_SUPPORT_PLOTSCREEN_H
+
+#include <string>
+
+// Saves a picture of the top-level window titled title (on $DISPLAY) as a
+// PNG file. False when there is no such window or the capture failed.
+bool CaptureWindow(const std::string& title, const std::string& path);
+
+// Waits until the window titled title shows the plot window: its background
+// colour (64, 64, 64), which neither a fresh window nor the console-prompt
+// screen has. Keys sent before the frame loop polls would be lost, so tests
+// wait for this before they drive the window.
+bool WaitForPlotWindow(const std::string& title, double seconds);
+
+#endif
