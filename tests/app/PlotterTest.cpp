@@ -246,6 +246,19 @@ TEST_F(PlotterTest, WheelZoomsAboutTheCentre) {
    }
 }
 
+TEST_F(PlotterTest, AChangedViewAsksForARedrawWhileTheFrameResultsStayOkay) {
+   auto p = StandardPlotter(ConstantValue);
+   p->ClearRedrawFlag();
+   Frame(*p, 400, 300, 0, 0);
+   EXPECT_FALSE(p->flags & NEEDS_REDRAW) << "nothing changed";
+   SetMouse(400, 300, 0, 1);
+   UpdateInputState(1.0 / 60.0);
+   const WidgetMsg input = p->CheckInputs(400, 300);
+   EXPECT_TRUE(p->flags & NEEDS_REDRAW) << "the zoom asked for a redraw";
+   EXPECT_EQ(input, WidgetMsg(p.get(), TOPIC_DIALOG, DIALOG_OKAY));
+   EXPECT_EQ(p->Update(0.5), WidgetMsg(p.get(), TOPIC_DIALOG, DIALOG_OKAY));
+}
+
 TEST_F(PlotterTest, WheelOutsideTheAreaDoesNothing) {
    Plotter p("p", Rectangle(100, 100, 200, 200));
    p.SetEvaluator(ConstantValue);
