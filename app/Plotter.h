@@ -76,9 +76,10 @@ extern FunctionBase* plot_target;
 // The evaluator SetFunction installs: FunctionBase::Evaluate of plot_target.
 int EvaluatePlotTarget(valuemap* values, double* result);
 
-// A screen coordinate as an int pixel: truncated toward zero after being
-// brought into a range that Allegro's clipping arithmetic handles (a value far
-// outside the view, or a huge zoom, must not overflow the conversion).
+// A screen coordinate as an int pixel, truncated toward zero after being
+// clamped to a few million pixels either way: a value far outside the view,
+// or a huge zoom, must not overflow the conversion. Not a number gives the
+// lower limit.
 int ScreenCoordToPixel(double s);
 
 #endif
