@@ -179,6 +179,28 @@ TEST_F(ColorTest, InvertTwiceRestores) {
    EXPECT_EQ(c.color, makeacol32(12, 34, 56, 78));
 }
 
+TEST_F(ColorTest, EverySetterRepacks) {
+   Color c(0, 0, 0, 32);
+   c.SetRGB(1, 2, 3);
+   EXPECT_EQ(c.color, makeacol32(1, 2, 3, 255));
+   c.SetAlpha(9);
+   EXPECT_EQ(c.color, makeacol32(1, 2, 3, 9));
+   c.SetRGBA(4, 5, 6, 7);
+   EXPECT_EQ(c.color, makeacol32(4, 5, 6, 7));
+   c.SetRGB(8, 9, 10, 16);
+   EXPECT_EQ(c.cd, 16);
+   EXPECT_EQ(c.depth_index, 2);
+   EXPECT_EQ(c.color, makecol16(8, 9, 10));
+   c.SetRGBAAtDepth(200, 0, 0, 1, 24);
+   EXPECT_EQ(c.color, makecol24(200, 0, 0));
+   EXPECT_EQ(c.a, 1);
+   c.SetHSV(120.0f, 1.0f, 1.0f);
+   EXPECT_EQ(c.r, 0);
+   EXPECT_EQ(c.g, 255);
+   EXPECT_EQ(c.b, 0);
+   EXPECT_EQ(c.color, makecol24(0, 255, 0));
+}
+
 TEST_F(ColorTest, PrintFormOfDefaultColour) {
    Color c;
    std::ostringstream os;
@@ -240,6 +262,17 @@ TEST_F(ColorsetTest, HsvSetWithoutSaturationIsGreysOfTheValueLevels) {
       EXPECT_EQ(set[i].a, 254);
       EXPECT_EQ(set[i].cd, 32);
    }
+}
+
+TEST_F(ColorsetTest, HsvSetRunsFromBlackToFullBrightnessInOneHue) {
+   WidgetColorset set = HsvColorset(0.0f, 1.0f);
+   EXPECT_EQ(set[0].r, 0);
+   EXPECT_EQ(set[2].r, 102);
+   EXPECT_EQ(set[2].g, 0);
+   EXPECT_EQ(set[4].r, 255);
+   EXPECT_EQ(set[4].g, 0);
+   EXPECT_EQ(set[4].b, 0);
+   EXPECT_EQ(set[5].color, makeacol32(255, 0, 0, 254));
 }
 
 TEST_F(ColorsetTest, ValueLevelsAreClamped) {
