@@ -11,53 +11,12 @@
 Camera::Camera(std::string name, int type, BITMAP* bmp, Rectangle view_area, Rectangle position,
                unsigned int widget_flags)
    : WidgetBase(std::move(name), position, widget_flags),
-     view_bitmap(nullptr),
-     view(0, 0, 0, 0),
-     start_x(0.0),
-     start_y(0.0),
-     dest_x(0),
-     dest_y(0),
-     vx(0.0),
-     vy(0.0),
-     ax(0.0),
-     ay(0.0),
-     move_time(0.0),
-     move_duration(0.0),
-     drag_mouse_x(0),
-     drag_mouse_y(0),
-     drag_view_x(0),
-     drag_view_y(0),
-     dragging(false),
-     middle_drag(true),
-     takes_focus(true),
-     draw_type(type),
-     blender_type(0) {
+     draw_type(type) {
    SetView(bmp, view_area);
 }
 
 Camera::Camera(std::string name)
-   : WidgetBase(std::move(name)),
-     view_bitmap(nullptr),
-     view(0, 0, 0, 0),
-     start_x(0.0),
-     start_y(0.0),
-     dest_x(0),
-     dest_y(0),
-     vx(0.0),
-     vy(0.0),
-     ax(0.0),
-     ay(0.0),
-     move_time(0.0),
-     move_duration(0.0),
-     drag_mouse_x(0),
-     drag_mouse_y(0),
-     drag_view_x(0),
-     drag_view_y(0),
-     dragging(false),
-     middle_drag(true),
-     takes_focus(true),
-     draw_type(SOLID),
-     blender_type(0) {}
+   : WidgetBase(std::move(name)) {}
 
 void Camera::SetView(BITMAP* bmp, Rectangle view_area) {
    view_bitmap = bmp;

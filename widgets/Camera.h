@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/BitmapHandler.h"
 #include "widgets/WidgetBase.h"
 
 // Shows the view, a rectangular part of a larger bitmap (not owned), centred
@@ -10,27 +11,27 @@
 // stop or at constant speed) or by a middle-button drag.
 class Camera : public WidgetBase {
 public:
-   BITMAP* view_bitmap;
-   Rectangle view;
-   double start_x;
-   double start_y;
-   int dest_x;
-   int dest_y;
-   double vx;
-   double vy;
-   double ax;
-   double ay;
-   double move_time;
-   double move_duration;
-   int drag_mouse_x;
-   int drag_mouse_y;
-   int drag_view_x;
-   int drag_view_y;
-   bool dragging;
-   bool middle_drag;
-   bool takes_focus;
-   int draw_type;
-   int blender_type;
+   BITMAP* view_bitmap = nullptr;
+   Rectangle view = Rectangle(0, 0, 0, 0);
+   double start_x = 0.0;
+   double start_y = 0.0;
+   int dest_x = 0;
+   int dest_y = 0;
+   double vx = 0.0;
+   double vy = 0.0;
+   double ax = 0.0;
+   double ay = 0.0;
+   double move_time = 0.0;
+   double move_duration = 0.0;
+   int drag_mouse_x = 0;
+   int drag_mouse_y = 0;
+   int drag_view_x = 0;
+   int drag_view_y = 0;
+   bool dragging = false;
+   bool middle_drag = true;
+   bool takes_focus = true;
+   int draw_type = SOLID;
+   int blender_type = 0;
 
    Camera(std::string name, int draw_type, BITMAP* bmp, Rectangle view_area, Rectangle position,
           unsigned int flags);

@@ -29,74 +29,27 @@ void EraseValue(std::vector<T>& list, const T& value) {
 
 WidgetHandler::WidgetHandler(std::string name, BITMAP* target, Rectangle position, unsigned int widget_flags)
    : WidgetBase(name, target, position, widget_flags),
-     bg_type(BG_COLOR),
-     user_bg(nullptr),
-     focus_index(0),
-     focus_wrapped(false),
-     wfocus(nullptr),
-     whover(nullptr),
-     clear_background(true),
-     focus_next_input(Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_TAB) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD)),
-     focus_prev_input(Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_TAB) &&
-                      Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_SHIFT)),
-     border_size(0),
-     border_ratio(0.5),
      titlebar(name + "-titlebar", ::font, "", false, false),
      mintitlebar(name + "-mintitlebar", ::font, "", false, false),
-     minimized(false),
-     focus_style(FOCUS_RECT),
-     cam(name + "-cam"),
-     buffer_w(0),
-     buffer_h(0) {
+     cam(name + "-cam") {
    Construct(true, true);
 }
 
 WidgetHandler::WidgetHandler(std::string name, FONT* title_font, std::string title, bool is_minimized,
                              bool drag_allowed, BITMAP* target, Rectangle position, unsigned int widget_flags)
    : WidgetBase(name, target, position, widget_flags),
-     bg_type(BG_COLOR),
-     user_bg(nullptr),
-     focus_index(0),
-     focus_wrapped(false),
-     wfocus(nullptr),
-     whover(nullptr),
-     clear_background(true),
-     focus_next_input(Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_TAB) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD)),
-     focus_prev_input(Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_TAB) &&
-                      Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_SHIFT)),
-     border_size(0),
-     border_ratio(0.5),
      titlebar(name + "-titlebar", title_font, title, is_minimized, drag_allowed),
      mintitlebar(name + "-mintitlebar", title_font, title, is_minimized, drag_allowed),
      minimized(is_minimized),
-     focus_style(FOCUS_RECT),
-     cam(name + "-cam"),
-     buffer_w(0),
-     buffer_h(0) {
+     cam(name + "-cam") {
    Construct(false, true);
 }
 
 WidgetHandler::WidgetHandler(std::string name)
    : WidgetBase(name, nullptr, Rectangle(0, 0, 0, 0), DEFAULT_WIDGET_FLAGS),
-     bg_type(BG_COLOR),
-     user_bg(nullptr),
-     focus_index(0),
-     focus_wrapped(false),
-     wfocus(nullptr),
-     whover(nullptr),
-     clear_background(true),
-     focus_next_input(Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_TAB) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD)),
-     focus_prev_input(Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_TAB) &&
-                      Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_SHIFT)),
-     border_size(0),
-     border_ratio(0.5),
      titlebar(name + "-titlebar", ::font, "", false, false),
      mintitlebar(name + "-mintitlebar", ::font, "", false, false),
-     minimized(false),
-     focus_style(FOCUS_RECT),
-     cam(name + "-cam"),
-     buffer_w(0),
-     buffer_h(0) {
+     cam(name + "-cam") {
    Construct(false, false);
 }
 

@@ -30,31 +30,33 @@ enum FocusStyle {
 // messages for the application.
 class WidgetHandler : public WidgetBase {
 public:
-   int bg_type;
-   BITMAP* user_bg;
+   int bg_type = BG_COLOR;
+   BITMAP* user_bg = nullptr;
    BitmapHandler background;
    BitmapHandler buffer;
    std::vector<WidgetBase*> wlist;
    std::vector<WidgetBase*> inputlist;
    std::vector<WidgetBase*> drawlist;
-   int focus_index;
-   bool focus_wrapped;
-   WidgetBase* wfocus;
-   WidgetBase* whover;
+   int focus_index = 0;
+   bool focus_wrapped = false;
+   WidgetBase* wfocus = nullptr;
+   WidgetBase* whover = nullptr;
    std::list<WidgetMsg> queue;
-   bool clear_background;
-   InputGroup focus_next_input;
-   InputGroup focus_prev_input;
-   int border_size;
-   double border_ratio;
+   bool clear_background = true;
+   InputGroup focus_next_input =
+      Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_TAB) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD);
+   InputGroup focus_prev_input =
+      Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_TAB) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_SHIFT);
+   int border_size = 0;
+   double border_ratio = 0.5;
    TitleBar titlebar;
    TitleBar mintitlebar;
-   bool minimized;
-   int focus_style;
+   bool minimized = false;
+   int focus_style = FOCUS_RECT;
    std::list<Rectangle> dirty;
    Camera cam;
-   int buffer_w;
-   int buffer_h;
+   int buffer_w = 0;
+   int buffer_h = 0;
    std::map<WidgetBase*, bool> delete_map;
    std::vector<WidgetBase*> removal_queue;
 

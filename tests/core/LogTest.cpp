@@ -7,20 +7,9 @@
 #include "core/Indenter.h"
 #include "core/Log.h"
 #include "core/TalvenError.h"
+#include "support/LogCapture.h"
 
 namespace {
-
-// Points the log at a string stream for one test and puts it back after.
-class LogCapture {
-public:
-   LogCapture() : old(GetLog()) { SetLog(&out); }
-   ~LogCapture() { SetLog(old); }
-   std::string Text() const { return out.str(); }
-
-private:
-   std::ostream* old;
-   std::ostringstream out;
-};
 
 std::string TempPath(const char* name) {
    return std::string(::testing::TempDir()) + name;

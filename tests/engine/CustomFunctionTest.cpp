@@ -9,7 +9,7 @@
 #include "engine/ConstantFunction.h"
 #include "engine/CustomFunction.h"
 #include "engine/Function.h"
-#include "engine/LogCapture.h"
+#include "support/LogCapture.h"
 #include "engine/VariableFunction.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/TalvenError.h"
 #include "engine/Function.h"
 #include "engine/FunctionNames.h"
-#include "engine/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "core/TalvenError.h"
 #include "engine/CustomFunction.h"
 #include "engine/Function.h"
-#include "engine/LogCapture.h"
+#include "support/LogCapture.h"
 
 namespace {
 
