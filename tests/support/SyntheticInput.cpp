@@ -72,4 +72,14 @@ void ClickMouse(int button, double dt) {
    Step(dt);
 }
 
+void MouseFrame(int x, int y, int buttons, double dt) {
+   SetMouse(x, y, buttons);
+   Step(dt);
+}
+
+void KeyFrame(int code, bool down, double dt) {
+   SetKey(code, down);
+   Step(dt);
+}
+
 }  // namespace synthetic

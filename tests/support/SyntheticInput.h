@@ -23,6 +23,10 @@ void Step(double dt = 1.0 / 60.0);
 // Helpers for whole gestures, each one frame per change.
 void TapKey(int code, double dt = 1.0 / 60.0);    // press frame, release frame
 void ClickMouse(int button, double dt = 1.0 / 60.0);
+// One frame with the mouse at (x, y) and the given buttons down.
+void MouseFrame(int x, int y, int buttons, double dt = 1.0 / 60.0);
+// One frame with one key set down or up.
+void KeyFrame(int code, bool down, double dt = 1.0 / 60.0);
 
 }  // namespace synthetic
 

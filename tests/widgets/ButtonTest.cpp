@@ -5,9 +5,9 @@
 
 #include "core/Input.h"
 #include "core/InputGroup.h"
-#include "support/HeadlessAllegro.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
 #include "widgets/Button.h"
 #include "widgets/ButtonBase.h"
 
@@ -15,43 +15,15 @@ namespace {
 
 const double FRAME = 1.0 / 60.0;
 
-// Owns the parent that records what a button sends, and steps frames.
-class ButtonTest : public ::testing::Test {
+// The parent records what a button sends.
+class ButtonTest : public MessageSinkTest {
 protected:
-   ProbeWidget* sink = nullptr;
-
-   void SetUp() override {
-      StartHeadlessAllegro();
-      synthetic::ResetInput();
-      synthetic::Step();
-      sink = new ProbeWidget("sink");
-   }
-   void TearDown() override { delete sink; }
-
-   void Adopt(WidgetBase& w) { w.parent = sink; }
-
    // Messages on TOPIC_BUTTON_WIDGET since the last call.
-   std::vector<int> Sent() {
-      std::vector<int> out;
-      for (const WidgetMsg& m : sink->received) {
-         if (m.topic == TOPIC_BUTTON_WIDGET) {
-            out.push_back(m.msgs);
-         }
-      }
-      sink->received.clear();
-      return out;
-   }
-
-   // One frame of input: the mouse at (x, y) with the given buttons.
-   static void MouseFrame(int x, int y, int buttons) {
-      synthetic::SetMouse(x, y, buttons);
-      synthetic::Step(FRAME);
-   }
-   static void KeyFrame(int code, bool down) {
-      synthetic::SetKey(code, down);
-      synthetic::Step(FRAME);
-   }
+   std::vector<int> Sent() { return TakeSent(TOPIC_BUTTON_WIDGET); }
 };
+
+using synthetic::KeyFrame;
+using synthetic::MouseFrame;
 
 InputGroup KeyPress(int code) {
    return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, code));

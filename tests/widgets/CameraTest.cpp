@@ -3,43 +3,32 @@
 #include <gtest/gtest.h>
 
 #include "core/BitmapHandler.h"
-#include "support/HeadlessAllegro.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
 #include "widgets/Camera.h"
 
 namespace {
 
 const double FRAME = 1.0 / 60.0;
 
-class CameraTest : public ::testing::Test {
+// A 400 x 300 picture for the cameras to show; the parent records what they
+// send.
+class CameraTest : public MessageSinkTest {
 protected:
    BITMAP* picture = nullptr;
-   ProbeWidget* sink = nullptr;
 
    void SetUp() override {
-      StartHeadlessAllegro();
-      synthetic::ResetInput();
-      synthetic::Step();
+      MessageSinkTest::SetUp();
       picture = create_bitmap_ex(32, 400, 300);
       clear_to_color(picture, makecol32(10, 20, 30));
-      sink = new ProbeWidget("sink");
    }
    void TearDown() override {
-      delete sink;
+      MessageSinkTest::TearDown();
       destroy_bitmap(picture);
    }
 
-   std::vector<int> Sent() {
-      std::vector<int> out;
-      for (const WidgetMsg& m : sink->received) {
-         if (m.topic == TOPIC_CAMERA) {
-            out.push_back(m.msgs);
-         }
-      }
-      sink->received.clear();
-      return out;
-   }
+   std::vector<int> Sent() { return TakeSent(TOPIC_CAMERA); }
 };
 
 }  // namespace
@@ -115,8 +104,7 @@ TEST_F(CameraTest, EveryStepReportsAMoveEvenWithoutProgress) {
 
 TEST_F(CameraTest, LeftPressTakesFocusOnlyWhenAllowed) {
    Camera cam("cam", SOLID, picture, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
-   synthetic::SetMouse(10, 10, 1);
-   synthetic::Step(FRAME);
+   synthetic::MouseFrame(10, 10, 1);
    EXPECT_EQ(cam.CheckInputs(10, 10).msgs, 0x18);
    cam.SetTakesFocus(false);
    EXPECT_EQ(cam.CheckInputs(10, 10).msgs, DIALOG_OKAY);
@@ -128,20 +116,16 @@ TEST_F(CameraTest, LeftPressTakesFocusOnlyWhenAllowed) {
 
 TEST_F(CameraTest, MiddleDragPullsTheViewLikePaper) {
    Camera cam("cam", SOLID, picture, Rectangle(50, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
-   synthetic::SetMouse(10, 10, 4);
-   synthetic::Step(FRAME);
+   synthetic::MouseFrame(10, 10, 4);
    EXPECT_EQ(cam.CheckInputs(10, 10).msgs, 0x18);
    EXPECT_TRUE(cam.dragging);
-   synthetic::SetMouse(40, 10, 4);
-   synthetic::Step(FRAME);
+   synthetic::MouseFrame(40, 10, 4);
    EXPECT_EQ(cam.CheckInputs(40, 10).msgs, DIALOG_INPUT_USED);
    EXPECT_EQ(cam.view.x, 20);
-   synthetic::SetMouse(100, 10, 4);
-   synthetic::Step(FRAME);
+   synthetic::MouseFrame(100, 10, 4);
    cam.CheckInputs(100, 10);
    EXPECT_EQ(cam.view.x, 0);  // stops at the bitmap's left edge
-   synthetic::SetMouse(100, 10, 0);
-   synthetic::Step(FRAME);
+   synthetic::MouseFrame(100, 10, 0);
    EXPECT_EQ(cam.CheckInputs(100, 10).msgs, DIALOG_OKAY);
    EXPECT_FALSE(cam.dragging);
 }

@@ -3,39 +3,16 @@
 
 #include <gtest/gtest.h>
 
-#include "support/HeadlessAllegro.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
 #include "widgets/TitleBar.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
 
-const double FRAME = 1.0 / 60.0;
-
-class TitleBarTest : public ::testing::Test {
-protected:
-   ProbeWidget* sink = nullptr;
-
-   void SetUp() override {
-      StartHeadlessAllegro();
-      synthetic::ResetInput();
-      synthetic::Step();
-      sink = new ProbeWidget("sink");
-   }
-   void TearDown() override { delete sink; }
-
-   std::vector<WidgetMsg> Sent() {
-      std::vector<WidgetMsg> out = sink->received;
-      sink->received.clear();
-      return out;
-   }
-
-   static void MouseFrame(int screen_x, int screen_y, int buttons) {
-      synthetic::SetMouse(screen_x, screen_y, buttons);
-      synthetic::Step(FRAME);
-   }
-};
+using TitleBarTest = MessageSinkTest;
+using synthetic::MouseFrame;
 
 void ExpectRect(const Rectangle& r, int x, int y, int w, int h) {
    EXPECT_EQ(r.x, x);
@@ -81,7 +58,7 @@ TEST_F(TitleBarTest, CloseButtonSignalsCloseWithoutDragging) {
    EXPECT_TRUE(result.msgs & DIALOG_CLOSE);
    EXPECT_FALSE(result.msgs & DIALOG_TAKE_FOCUS);
    EXPECT_FALSE(bar.dragging);
-   const std::vector<WidgetMsg> sent = Sent();
+   const std::vector<WidgetMsg> sent = TakeSent();
    ASSERT_EQ(sent.size(), 1u);
    EXPECT_EQ(sent[0], WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_SIGNAL_CLOSE));
 }
@@ -100,7 +77,7 @@ TEST_F(TitleBarTest, MinimizeButtonTogglesAndReportsEveryChange) {
    bar.CheckInputs(175, 8);
    EXPECT_FALSE(bar.IsMinimized());
    bar.Restore();
-   EXPECT_EQ(Sent(), (std::vector<WidgetMsg>{WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_MINIMIZED),
+   EXPECT_EQ(TakeSent(), (std::vector<WidgetMsg>{WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_MINIMIZED),
                                              WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_MAXIMIZED),
                                              WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_MAXIMIZED)}));
 }
@@ -184,7 +161,7 @@ TEST_F(TitleBarTest, MinimizingAMinimizedBarReportsAgain) {
    TitleBar bar("bar", font, "", true, false);
    bar.parent = sink;
    bar.Minimize();
-   EXPECT_EQ(Sent(), std::vector<WidgetMsg>{WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_MINIMIZED)});
+   EXPECT_EQ(TakeSent(), std::vector<WidgetMsg>{WidgetMsg(&bar, TOPIC_TITLE_BAR, TITLE_MINIMIZED)});
    EXPECT_FALSE(bar.AcceptsFocus());
 }
 

@@ -4,9 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "support/HeadlessAllegro.h"
 #include "support/ProbeWidget.h"
-#include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -15,7 +14,7 @@ const double FRAME = 1.0 / 60.0;
 
 // A handler at (10, 20), 100 x 80, drawn onto a 200 x 200 target, with three
 // probes: a and c overlap b, d lies apart.
-class WidgetHandlerDrawTest : public ::testing::Test {
+class WidgetHandlerDrawTest : public HeadlessInputTest {
 protected:
    BITMAP* target = nullptr;
    WidgetHandler* gui = nullptr;
@@ -27,9 +26,7 @@ protected:
    int bg = 0;
 
    void SetUp() override {
-      StartHeadlessAllegro();
-      synthetic::ResetInput();
-      synthetic::Step();
+      HeadlessInputTest::SetUp();
       target = create_bitmap_ex(32, 200, 200);
       clear_to_color(target, makecol32(1, 1, 1));
       gui = new WidgetHandler("gui", target, Rectangle(10, 20, 100, 80), DEFAULT_WIDGET_FLAGS);

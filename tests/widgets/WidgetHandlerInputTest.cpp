@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "support/HeadlessAllegro.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
 #include "core/InputState.h"
 #include "widgets/Button.h"
 #include "widgets/TabGroup.h"
@@ -15,25 +15,14 @@ namespace {
 
 const double FRAME = 1.0 / 60.0;
 
-class WidgetHandlerInputTest : public ::testing::Test {
+using synthetic::MouseFrame;
+
+class WidgetHandlerInputTest : public HeadlessInputTest {
 protected:
-   void SetUp() override {
-      StartHeadlessAllegro();
-      synthetic::ResetInput();
-      synthetic::Step();
-   }
-
-   static void MouseFrame(int x, int y, int buttons) {
-      synthetic::SetMouse(x, y, buttons);
-      synthetic::Step(FRAME);
-   }
-
    static void TabFrame(bool shift) {
       synthetic::SetKey(KEY_LSHIFT, shift);
-      synthetic::SetKey(KEY_TAB, false);
-      synthetic::Step(FRAME);
-      synthetic::SetKey(KEY_TAB, true);
-      synthetic::Step(FRAME);
+      synthetic::KeyFrame(KEY_TAB, false);
+      synthetic::KeyFrame(KEY_TAB, true);
    }
 };
 
@@ -103,8 +92,7 @@ TEST_F(WidgetHandlerInputTest, UsedInputStopsTheWalk) {
    gui << first << second;
    Detacher detach{gui};
    first.check_default = DIALOG_INPUT_USED | DIALOG_REDRAW_ME;
-   synthetic::SetKey(KEY_TAB, true);
-   synthetic::Step(FRAME);
+   synthetic::KeyFrame(KEY_TAB, true);
    EXPECT_EQ(gui.CheckInputs(5, 5).msgs, DIALOG_INPUT_USED | DIALOG_REDRAW_ME);
    EXPECT_EQ(first.check_count, 1);
    EXPECT_EQ(second.check_count, 0);

@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "core/Input.h"
-#include "support/HeadlessAllegro.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
 #include "widgets/Button.h"
 #include "widgets/WidgetHandler.h"
 
@@ -15,14 +15,8 @@ namespace {
 
 const double FRAME = 1.0 / 60.0;
 
-class WidgetHandlerTest : public ::testing::Test {
+class WidgetHandlerTest : public HeadlessInputTest {
 protected:
-   void SetUp() override {
-      StartHeadlessAllegro();
-      synthetic::ResetInput();
-      synthetic::Step();
-   }
-
    static Rectangle Screen() { return Rectangle(0, 0, 320, 240); }
 };
 
@@ -33,6 +27,20 @@ std::vector<std::string> Names(const std::vector<WidgetBase*>& list) {
    }
    return out;
 }
+
+// A root handler holding a nested one that holds the probe a, which has the
+// focus. Built inside a test, after Allegro has started.
+struct FocusInNested {
+   WidgetHandler root{"root", nullptr, Rectangle(0, 0, 320, 240), DEFAULT_WIDGET_FLAGS};
+   WidgetHandler* nested = new WidgetHandler("nested", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   ProbeWidget* a = new ProbeWidget("a");
+
+   FocusInNested() {
+      root.AddWidget(nested, true);
+      nested->AddWidget(a, true);
+      root.GiveWidgetFocus(a, true);
+   }
+};
 
 std::vector<WidgetMsg> Drain(WidgetHandler& root) {
    std::vector<WidgetMsg> out;
@@ -261,8 +269,7 @@ TEST_F(WidgetHandlerTest, RemovingAFocusedHoveredMemberLeavesNoPointerToIt) {
    EXPECT_EQ(root.wfocus, victim);
    EXPECT_EQ(outer->wfocus, victim);
    EXPECT_EQ(inner->wfocus, victim);
-   synthetic::SetMouse(8, 8, 0);
-   synthetic::Step(FRAME);
+   synthetic::MouseFrame(8, 8, 0);
    root.CheckInputs(8, 8);
    EXPECT_EQ(inner->whover, victim);
    inner->QueueRemoval(victim);
@@ -277,35 +284,24 @@ TEST_F(WidgetHandlerTest, RemovingAFocusedHoveredMemberLeavesNoPointerToIt) {
    EXPECT_FALSE(inner->flags & HASFOCUS);
 
    // The whole tree goes on working without touching the deleted member.
-   synthetic::SetKey(KEY_TAB, true);
-   synthetic::Step(FRAME);
+   synthetic::KeyFrame(KEY_TAB, true);
    root.CheckInputs(8, 8);
    root.Update(FRAME);
    root.DisplayOn(nullptr, 0, 0);
 }
 
 TEST_F(WidgetHandlerTest, ClearingANestedLayoutDropsTheFocusEverywhere) {
-   WidgetHandler root("root", nullptr, Screen(), DEFAULT_WIDGET_FLAGS);
-   WidgetHandler* nested = new WidgetHandler("nested", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
-   ProbeWidget* a = new ProbeWidget("a");
-   root.AddWidget(nested, true);
-   nested->AddWidget(a, true);
-   root.GiveWidgetFocus(a, true);
-   nested->ClearLayout();
-   EXPECT_EQ(root.wfocus, nullptr);
-   EXPECT_EQ(nested->wfocus, nullptr);
+   FocusInNested t;
+   t.nested->ClearLayout();
+   EXPECT_EQ(t.root.wfocus, nullptr);
+   EXPECT_EQ(t.nested->wfocus, nullptr);
 }
 
 TEST_F(WidgetHandlerTest, RemovingANestedHandlerHoldingTheFocusDropsIt) {
-   WidgetHandler root("root", nullptr, Screen(), DEFAULT_WIDGET_FLAGS);
-   WidgetHandler* nested = new WidgetHandler("nested", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
-   ProbeWidget* a = new ProbeWidget("a");
-   root.AddWidget(nested, true);
-   nested->AddWidget(a, true);
-   root.GiveWidgetFocus(a, true);
-   root.RemoveWidget(nested);
-   EXPECT_EQ(root.wfocus, nullptr);
-   EXPECT_FALSE(root.flags & HASFOCUS);
+   FocusInNested t;
+   t.root.RemoveWidget(t.nested);
+   EXPECT_EQ(t.root.wfocus, nullptr);
+   EXPECT_FALSE(t.root.flags & HASFOCUS);
 }
 
 TEST_F(WidgetHandlerTest, DumpNamesBitmapsFocusAndMembers) {

@@ -1,0 +1,36 @@
+#include "support/WidgetFixtures.h"
+
+#include "support/HeadlessAllegro.h"
+#include "support/SyntheticInput.h"
+
+void HeadlessInputTest::SetUp() {
+   StartHeadlessAllegro();
+   synthetic::ResetInput();
+   synthetic::Step();
+}
+
+void MessageSinkTest::SetUp() {
+   HeadlessInputTest::SetUp();
+   sink = new ProbeWidget("sink");
+}
+
+void MessageSinkTest::TearDown() {
+   delete sink;
+   sink = nullptr;
+}
+
+std::vector<WidgetMsg> MessageSinkTest::TakeSent() {
+   std::vector<WidgetMsg> out = sink->received;
+   sink->received.clear();
+   return out;
+}
+
+std::vector<int> MessageSinkTest::TakeSent(unsigned int topic) {
+   std::vector<int> out;
+   for (const WidgetMsg& m : TakeSent()) {
+      if (m.topic == topic) {
+         out.push_back(m.msgs);
+      }
+   }
+   return out;
+}
