@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -141,9 +142,10 @@ std::string FormatNumber(double x) {
 
 namespace {
 
-// Reads the decimal exponent after 'e': one '-', then one '+', then leading
-// zeros are skipped; the digits are read without overflow (a runaway exponent
-// is clamped far beyond anything a double shows).
+// Reads the exponent after 'e' as printf's text carries it: one '-' is noted,
+// one '+' and then every leading '0' are skipped, and the rest is read the way
+// scanf's "%i" reads an int (blanks, a sign, a base prefix). The value is
+// clamped far beyond anything a double shows instead of overflowing.
 int ReadExponent(const std::string& text, size_t pos) {
    bool negative = false;
    if (pos < text.size() && text[pos] == '-') {
@@ -156,13 +158,9 @@ int ReadExponent(const std::string& text, size_t pos) {
    while (pos < text.size() && text[pos] == '0') {
       ++pos;
    }
-   long value = 0;
-   while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9') {
-      if (value < 100000000L) {
-         value = value * 10 + (text[pos] - '0');
-      }
-      ++pos;
-   }
+   const long limit = 999999999L;
+   long value = pos < text.size() ? strtol(text.c_str() + pos, nullptr, 0) : 0;
+   value = value > limit ? limit : (value < -limit ? -limit : value);
    return static_cast<int>(negative ? -value : value);
 }
 

@@ -58,6 +58,10 @@ TEST(NormalizeNumberText, ReadsPrintfNotation) {
       {"1e+030", "1e30"},        {"100000000000000000000", "1e20"}, {"0.0078125", "7.8125e-3"},
       {"1.5e-005", "1.5e-5"},    {"-0.25", "-0.25"},                {"2.50000", "2.5"},
       {"1e+999999999999", "1e999999999"},
+      // After the noted '-', the '+' and the zeros, the exponent reads as
+      // scanf's "%i" would: blanks, a sign of its own, a base prefix.
+      {"1e-+5", "1e-5"},         {"3e 9", "3e9"},                   {"949-e+-60", "9.49e-58"},
+      {"2E++0403", "2e259"},     {"5e0x10", "5"},                   {"7e+00-4", "7e-4"},
    };
    for (const auto& c : cases) {
       EXPECT_EQ(NormalizeNumberText(c.text), c.normal) << c.text;
