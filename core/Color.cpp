@@ -262,9 +262,37 @@ void SetColorsetDepth(WidgetColorset& set, int depth) {
 
 namespace {
 
+int Rounded(float sum, float weight) {
+   return static_cast<int>(sum / weight + 0.5f);
+}
+
 struct AreaSums {
    float weight = 0.0f, r = 0.0f, g = 0.0f, b = 0.0f, a = 0.0f;
+
+   void Add(int pixel, float w, GetChannelFunc getr, GetChannelFunc getg, GetChannelFunc getb) {
+      r += w * getr(pixel);
+      g += w * getg(pixel);
+      b += w * getb(pixel);
+      a += w * Alpha32(pixel);
+      weight += w;
+   }
+   // The weighted means, rounded; only when weight > 0.
+   void Means(int& mr, int& mg, int& mb, int& ma) const {
+      mr = Rounded(r, weight);
+      mg = Rounded(g, weight);
+      mb = Rounded(b, weight);
+      ma = Rounded(a, weight);
+   }
 };
+
+// The index of src's depth, or -1 when src or either depth is not usable.
+int SourceIndex(BITMAP* src, int dest_index) {
+   if (!src || !ValidIndex(dest_index)) {
+      return -1;
+   }
+   int src_index = ColorDepthIndex(bitmap_color_depth(src));
+   return ValidIndex(src_index) ? src_index : -1;
+}
 
 // Walks the pixels under a fractional area, clipped to the bitmap, handing
 // each pixel and its covered fraction to visit.
@@ -301,10 +329,6 @@ void WalkArea(BITMAP* src, float x, float y, float w, float h, GetPixelFunc getp
    }
 }
 
-int Rounded(float sum, float weight) {
-   return static_cast<int>(sum / weight + 0.5f);
-}
-
 }  // namespace
 
 int AverageAreaColor(BITMAP* src, float x, float y, float w, float h, int dest_index,
@@ -314,20 +338,13 @@ int AverageAreaColor(BITMAP* src, float x, float y, float w, float h, int dest_i
       return 0;
    }
    AreaSums sums;
-   WalkArea(src, x, y, w, h, getpixel, [&](int pixel, float weight) {
-      sums.r += weight * getr(pixel);
-      sums.g += weight * getg(pixel);
-      sums.b += weight * getb(pixel);
-      sums.a += weight * Alpha32(pixel);
-      sums.weight += weight;
-   });
+   WalkArea(src, x, y, w, h, getpixel,
+            [&](int pixel, float weight) { sums.Add(pixel, weight, getr, getg, getb); });
    if (sums.weight <= 0.0f) {
       return 0;
    }
-   int r = Rounded(sums.r, sums.weight);
-   int g = Rounded(sums.g, sums.weight);
-   int b = Rounded(sums.b, sums.weight);
-   int a = Rounded(sums.a, sums.weight);
+   int r, g, b, a;
+   sums.Means(r, g, b, a);
    if (dest_index == DEPTH_INDEX_32 && src_index == DEPTH_INDEX_32) {
       return PackRGBA32(r, g, b, a);
    }
@@ -335,11 +352,8 @@ int AverageAreaColor(BITMAP* src, float x, float y, float w, float h, int dest_i
 }
 
 int AverageAreaColorAtDepth(BITMAP* src, float x, float y, float w, float h, int dest_index) {
-   if (!src || !ValidIndex(dest_index)) {
-      return 0;
-   }
-   int src_index = ColorDepthIndex(bitmap_color_depth(src));
-   if (!ValidIndex(src_index)) {
+   int src_index = SourceIndex(src, dest_index);
+   if (src_index < 0) {
       return 0;
    }
    const DepthFunctionTable& t = depth_function_table;
@@ -349,11 +363,8 @@ int AverageAreaColorAtDepth(BITMAP* src, float x, float y, float w, float h, int
 }
 
 int AverageAreaColorMasked(BITMAP* src, float x, float y, float w, float h, int dest_index) {
-   if (!src || !ValidIndex(dest_index)) {
-      return 0;
-   }
-   int src_index = ColorDepthIndex(bitmap_color_depth(src));
-   if (!ValidIndex(src_index)) {
+   int src_index = SourceIndex(src, dest_index);
+   if (src_index < 0) {
       return 0;
    }
    const DepthFunctionTable& t = depth_function_table;
@@ -363,22 +374,15 @@ int AverageAreaColorMasked(BITMAP* src, float x, float y, float w, float h, int 
    int mask = static_cast<int>(src->vtable->mask_color);
    AreaSums sums;
    WalkArea(src, x, y, w, h, src->vtable->getpixel, [&](int pixel, float weight) {
-      if (pixel == mask) {
-         return;
+      if (pixel != mask) {
+         sums.Add(pixel, weight, getr, getg, getb);
       }
-      sums.r += weight * getr(pixel);
-      sums.g += weight * getg(pixel);
-      sums.b += weight * getb(pixel);
-      sums.a += weight * Alpha32(pixel);
-      sums.weight += weight;
    });
    if (sums.weight <= 0.0f) {
       return MaskColorForDepth(ColorDepthFromIndex(dest_index));
    }
-   int r = Rounded(sums.r, sums.weight);
-   int g = Rounded(sums.g, sums.weight);
-   int b = Rounded(sums.b, sums.weight);
-   int a = Rounded(sums.a, sums.weight);
+   int r, g, b, a;
+   sums.Means(r, g, b, a);
    if (dest_index == DEPTH_INDEX_32) {
       return PackRGBA32(r, g, b, a);
    }
