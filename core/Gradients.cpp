@@ -55,6 +55,23 @@ struct DepthCodec {
    }
 };
 
+// Two colours decoded at one bitmap's depth; nothing is decoded at a depth
+// the table does not know.
+struct DecodedEnds {
+   DepthCodec codec;
+   int start[4] = {0, 0, 0, 0};
+   int end[4] = {0, 0, 0, 0};
+
+   DecodedEnds(BITMAP* bmp, int c1, int c2) : codec(bmp) {
+      if (codec.Valid()) {
+         codec.Decode(c1, start);
+         codec.Decode(c2, end);
+      }
+   }
+   bool Valid() const { return codec.Valid(); }
+   int PackAt(int k, int d) const { return codec.PackAt(start, end, k, d); }
+};
+
 void Decode32(int color, int out[4]) {
    out[0] = (color >> _rgb_r_shift_32) & 0xFF;
    out[1] = (color >> _rgb_g_shift_32) & 0xFF;
@@ -93,16 +110,13 @@ void PlainGradient(BITMAP* bmp, const Rectangle& r, Lines lines, int n, int c1, 
       DrawLine(bmp, r, lines, 0, c1);
       return;
    }
-   DepthCodec codec(bmp);
-   if (!codec.Valid() || n < 1) {
+   DecodedEnds ends(bmp, c1, c2);
+   if (!ends.Valid() || n < 1) {
       return;
    }
-   int start[4], end[4];
-   codec.Decode(c1, start);
-   codec.Decode(c2, end);
-   ChannelRun run(start, end, n);
+   ChannelRun run(ends.start, ends.end, n);
    for (int k = 0; k < n; ++k) {
-      DrawLine(bmp, r, lines, k, codec.Pack(run));
+      DrawLine(bmp, r, lines, k, ends.codec.Pack(run));
       run.Advance();
    }
 }
@@ -196,47 +210,38 @@ void Rectangle::GradientOutInRGBA(BITMAP* bmp, int outer, int inner) const {
 }
 
 void Rectangle::MaskedGradientLeftRight(BITMAP* bmp, int c1, int c2) const {
-   DepthCodec codec(bmp);
-   if (!codec.Valid()) {
+   DecodedEnds ends(bmp, c1, c2);
+   if (!ends.Valid()) {
       return;
    }
-   int start[4], end[4];
-   codec.Decode(c1, start);
-   codec.Decode(c2, end);
    int d = w == 1 ? 1 : w - 1;
    Acquired lock(bmp);
-   RecolorUnmasked(bmp, x, y, brx, bry, [&](int px, int) { return codec.PackAt(start, end, px - x, d); });
+   RecolorUnmasked(bmp, x, y, brx, bry, [&](int px, int) { return ends.PackAt(px - x, d); });
 }
 
 void Rectangle::MaskedGradientTopBottom(BITMAP* bmp, int c1, int c2) const {
-   DepthCodec codec(bmp);
-   if (!codec.Valid()) {
+   DecodedEnds ends(bmp, c1, c2);
+   if (!ends.Valid()) {
       return;
    }
-   int start[4], end[4];
-   codec.Decode(c1, start);
-   codec.Decode(c2, end);
    int d = h < 2 ? 1 : h - 1;
    Acquired lock(bmp);
    for (int py = y; py <= bry; ++py) {
-      int color = codec.PackAt(start, end, py - y, d);
+      int color = ends.PackAt(py - y, d);
       RecolorUnmasked(bmp, x, py, brx, py, [color](int, int) { return color; });
    }
 }
 
 void Rectangle::MaskedGradientOutIn(BITMAP* bmp, int c1, int c2) const {
-   DepthCodec codec(bmp);
-   if (!codec.Valid()) {
+   DecodedEnds ends(bmp, c1, c2);
+   if (!ends.Valid()) {
       return;
    }
-   int start[4], end[4];
-   codec.Decode(c1, start);
-   codec.Decode(c2, end);
    int n = (std::min(w, h) + 1) / 2;
    int d = std::max(n - 1, 1);
    Acquired lock(bmp);
    for (int k = 0; k < n; ++k) {
-      int color = codec.PackAt(start, end, k, d);
+      int color = ends.PackAt(k, d);
       auto same = [color](int, int) { return color; };
       int left = x + k, top = y + k, right = brx - k, bottom = bry - k;
       RecolorUnmasked(bmp, left, top, right, top, same);
