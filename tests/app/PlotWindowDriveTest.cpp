@@ -26,25 +26,12 @@
 #include "engine/FunctionNames.h"
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
+#include "support/Xdo.h"
 #include "support/XvfbServer.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-// The colours of the library's default set, as the window draws them.
-const Rgb kBackground(64, 64, 64);
-const Rgb kUndefined(127, 127, 127);
-const Rgb kCurve(192, 192, 192);
-const Rgb kAxes(255, 255, 255);
-
-void Pause(double seconds) {
-   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-int Xdo(const std::string& args) {
-   return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
-}
 
 // The window is the only top-level window, titled after this program.
 std::string WindowTitle() {
@@ -52,49 +39,6 @@ std::string WindowTitle() {
    ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
    std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : "app_tests";
    return std::filesystem::path(exe).filename().string();
-}
-
-// Moves the pointer to (x, y) inside the window; with no window manager the
-// keyboard focus follows it.
-void PointerAt(int x, int y) {
-   Xdo("search --sync --name '^" + WindowTitle() + "$' mousemove --window %1 " + std::to_string(x) +
-       " " + std::to_string(y));
-}
-
-// Input is polled once a frame: a chord needs its modifiers down first.
-void Chord(const std::vector<std::string>& modifiers, const std::string& key) {
-   for (const std::string& m : modifiers) {
-      Xdo("keydown " + m);
-   }
-   Pause(0.1);
-   Xdo("keydown " + key);
-   Pause(0.1);
-   Xdo("keyup " + key);
-   for (const std::string& m : modifiers) {
-      Xdo("keyup " + m);
-   }
-   Pause(0.2);
-}
-
-// Held for a few frames: a tap shorter than a frame can fall between two
-// polls of the keyboard.
-void PressKey(const std::string& key) {
-   Xdo("keydown " + key);
-   Pause(0.1);
-   Xdo("keyup " + key);
-}
-
-bool WaitForFile(const std::string& path, double seconds) {
-   const auto start = Clock::now();
-   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-      if (std::filesystem::exists(path)) {
-         // Let the writer finish the file.
-         Pause(0.3);
-         return true;
-      }
-      Pause(0.05);
-   }
-   return false;
 }
 
 class PlotWindowDriveTest : public ::testing::Test {
@@ -159,6 +103,9 @@ protected:
       return seconds;
    }
 
+   // Where the window saves its picture number n.
+   std::string Picture(int n) const { return dir + "/plot" + std::to_string(n) + ".png"; }
+
    XvfbServer xvfb;
    std::string dir;
    std::filesystem::path old_dir;
@@ -170,74 +117,43 @@ TEST_F(PlotWindowDriveTest, ControlSSavesNumberedOpaquePicturesAndEscapeCloses) 
    CustomFunction* h = Define("h(x) = sqrt(x) / sqrt(x) + 4", "h");
    const int first = plot_save_count;
    RunDriven(h, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
-      PointerAt(600, 450);
-      Pause(0.3);
-      Chord({"ctrl"}, "s");
-      WaitForFile(dir + "/plot" + std::to_string(first) + ".png", 5);
+      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 600, 450));
+      SaveByControlS(Picture(first));
       Chord({"shift", "ctrl"}, "s");
       Chord({}, "s");
       Chord({"alt", "ctrl"}, "s");
-      Chord({"ctrl"}, "s");
-      WaitForFile(dir + "/plot" + std::to_string(first + 1) + ".png", 5);
+      SaveByControlS(Picture(first + 1));
       PressKey("Escape");
    });
    EXPECT_FALSE(watchdog_fired) << "Escape did not close the window";
    EXPECT_EQ(plot_save_count, first + 2);
-   EXPECT_FALSE(std::filesystem::exists(dir + "/plot" + std::to_string(first + 2) + ".png"));
+   EXPECT_FALSE(std::filesystem::exists(Picture(first + 2)));
 
-   PngPicture picture;
-   ASSERT_TRUE(picture.Load(dir + "/plot" + std::to_string(first) + ".png")) << picture.error;
-   EXPECT_EQ(picture.width, 800);
-   EXPECT_EQ(picture.height, 600);
-   EXPECT_TRUE(picture.FullyOpaque());
-   // Every column left of 0 is undefined from top to bottom, over the x axis.
-   for (int x : {0, 1, 200, 399}) {
-      for (int y : {0, 149, 300, 599}) {
-         EXPECT_EQ(picture.At(x, y), kUndefined) << x << "," << y;
-      }
-   }
-   // The axes: column 400 (x = 0) and row 300 (y = 0), right of the gap.
-   EXPECT_EQ(picture.At(400, 0), kAxes);
-   EXPECT_EQ(picture.At(400, 599), kAxes);
-   EXPECT_EQ(picture.At(401, 300), kAxes);
-   EXPECT_EQ(picture.At(799, 300), kAxes);
-   // The constant 5 lies on screen y 150 exactly, so it is drawn on row 149.
-   for (int x : {400, 401, 600, 799}) {
-      EXPECT_EQ(picture.At(x, 149), kCurve) << x;
-      EXPECT_EQ(picture.At(x, 148), x == 400 ? kAxes : kBackground) << x;
-      EXPECT_EQ(picture.At(x, 150), x == 400 ? kAxes : kBackground) << x;
-   }
-   EXPECT_EQ(picture.At(600, 450), kBackground);
+   ExpectUndefinedThenFive(Picture(first));
 }
 
 TEST_F(PlotWindowDriveTest, DragPansAndWheelZoomsAboutTheCentre) {
    CustomFunction* c = Define("c(x) = x * 0 + 5", "c");
    const int first = plot_save_count;
    RunDriven(c, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
-      PointerAt(400, 300);
-      Pause(0.2);
+      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 400, 300));
       Xdo("mousedown 1");
       Pause(0.2);
-      PointerAt(420, 315);
+      PointerAt(WindowTitle(), 420, 315);
       Pause(0.2);
-      PointerAt(440, 330);
+      PointerAt(WindowTitle(), 440, 330);
       Pause(0.2);
       Xdo("mouseup 1");
       Pause(0.2);
-      Chord({"ctrl"}, "s");
-      WaitForFile(dir + "/plot" + std::to_string(first) + ".png", 5);
+      SaveByControlS(Picture(first));
       Xdo("click 4");
       Pause(0.3);
-      Chord({"ctrl"}, "s");
-      WaitForFile(dir + "/plot" + std::to_string(first + 1) + ".png", 5);
+      SaveByControlS(Picture(first + 1));
       Xdo("click 5");
       Pause(0.1);
       Xdo("click 5");
       Pause(0.3);
-      Chord({"ctrl"}, "s");
-      WaitForFile(dir + "/plot" + std::to_string(first + 2) + ".png", 5);
+      SaveByControlS(Picture(first + 2));
       PressKey("Escape");
    });
    EXPECT_FALSE(watchdog_fired);
@@ -245,54 +161,51 @@ TEST_F(PlotWindowDriveTest, DragPansAndWheelZoomsAboutTheCentre) {
    // Dragged 40 right and 30 down at 1/40 and 1/30 units a pixel: the view
    // is x -11..9, y -9..11, so the axes sit at column 440 and row 330.
    PngPicture panned;
-   ASSERT_TRUE(panned.Load(dir + "/plot" + std::to_string(first) + ".png")) << panned.error;
-   EXPECT_EQ(panned.FirstRowInColumn(5, kAxes), 330);
-   EXPECT_EQ(panned.At(440, 5), kAxes);
-   EXPECT_EQ(panned.At(439, 5), kBackground);
+   ASSERT_TRUE(panned.Load(Picture(first))) << panned.error;
+   EXPECT_EQ(panned.FirstRowInColumn(5, kPlotAxes), 330);
+   EXPECT_EQ(panned.At(440, 5), kPlotAxes);
+   EXPECT_EQ(panned.At(439, 5), kPlotBackground);
    // The curve y = 5: screen y 600 - 14 * 30 = 180, drawn on row 179.
-   EXPECT_EQ(panned.FirstRowInColumn(100, kCurve), 179);
+   EXPECT_EQ(panned.FirstRowInColumn(100, kPlotCurve), 179);
 
    // One notch up zooms in by 1.5 about the centre (-1, 1): x -7.667..5.667
    // at 60 pixels a unit, y -5.667..7.667 at 45.
    PngPicture zoomed;
-   ASSERT_TRUE(zoomed.Load(dir + "/plot" + std::to_string(first + 1) + ".png")) << zoomed.error;
-   const int axis_row = zoomed.FirstRowInColumn(5, kAxes);
+   ASSERT_TRUE(zoomed.Load(Picture(first + 1))) << zoomed.error;
+   const int axis_row = zoomed.FirstRowInColumn(5, kPlotAxes);
    EXPECT_NEAR(axis_row, 345, 1);
-   EXPECT_EQ(zoomed.At(460, 5) == kAxes || zoomed.At(459, 5) == kAxes, true);
-   const int curve_row = zoomed.FirstRowInColumn(100, kCurve);
+   EXPECT_EQ(zoomed.At(460, 5) == kPlotAxes || zoomed.At(459, 5) == kPlotAxes, true);
+   const int curve_row = zoomed.FirstRowInColumn(100, kPlotCurve);
    EXPECT_NEAR(curve_row, 120, 1);
 
    // Two notches down: 1.5 squared wider than the zoomed view, 1.5 times the
    // panned one: x -16..14, y -14..16 at 26.67 and 20 pixels a unit.
    PngPicture wide;
-   ASSERT_TRUE(wide.Load(dir + "/plot" + std::to_string(first + 2) + ".png")) << wide.error;
-   EXPECT_NEAR(wide.FirstRowInColumn(5, kAxes), 320, 1);
-   EXPECT_NEAR(wide.FirstRowInColumn(100, kCurve), 219, 1);
+   ASSERT_TRUE(wide.Load(Picture(first + 2))) << wide.error;
+   EXPECT_NEAR(wide.FirstRowInColumn(5, kPlotAxes), 320, 1);
+   EXPECT_NEAR(wide.FirstRowInColumn(100, kPlotCurve), 219, 1);
 }
 
 TEST_F(PlotWindowDriveTest, AfterASaveTheSaveButtonHasTheFocusSoEnterSavesAgain) {
    CustomFunction* f = Define("f(x) = x", "f");
    const int first = plot_save_count;
    RunDriven(f, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
-      PointerAt(600, 450);
-      Pause(0.3);
-      Chord({"ctrl"}, "s");
-      WaitForFile(dir + "/plot" + std::to_string(first) + ".png", 5);
+      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 600, 450));
+      SaveByControlS(Picture(first));
       PressKey("Return");
-      WaitForFile(dir + "/plot" + std::to_string(first + 1) + ".png", 5);
+      WaitForFile(Picture(first + 1), 10);
       PressKey("Escape");
    });
    EXPECT_FALSE(watchdog_fired);
    EXPECT_EQ(plot_save_count, first + 2);
-   EXPECT_TRUE(std::filesystem::exists(dir + "/plot" + std::to_string(first + 1) + ".png"));
+   EXPECT_TRUE(std::filesystem::exists(Picture(first + 1)));
 }
 
 TEST_F(PlotWindowDriveTest, APressOnTheTopLeftPixelHitsTheHiddenQuitButton) {
    CustomFunction* f = Define("f(x) = x", "f");
    const double seconds = RunDriven(f, "x", -10, 10, -10, 10, [&] {
       EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
-      PointerAt(0, 0);
+      PointerAt(WindowTitle(), 0, 0);
       Pause(0.2);
       Xdo("mousedown 1");
       Pause(0.1);

@@ -12,62 +12,13 @@
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
 #include "support/ProgramRunner.h"
+#include "support/Xdo.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const Rgb kBackground(64, 64, 64);
-const Rgb kUndefined(127, 127, 127);
-const Rgb kCurve(192, 192, 192);
-const Rgb kAxes(255, 255, 255);
 const Rgb kBlack(0, 0, 0);
-
-void Pause(double seconds) {
-   std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-}
-
-// DISPLAY is the runner's Xvfb (set in this process when it started).
-int Xdo(const std::string& args) {
-   return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
-}
-
-// With no window manager the keyboard focus follows the pointer.
-void PointerAt(int x, int y) {
-   Xdo("search --sync --name '^evaluator$' mousemove --window %1 " + std::to_string(x) + " " +
-       std::to_string(y));
-}
-
-// Input is polled once a frame: the modifier goes down first.
-void ControlS() {
-   Xdo("keydown ctrl");
-   Pause(0.1);
-   Xdo("keydown s");
-   Pause(0.1);
-   Xdo("keyup s");
-   Xdo("keyup ctrl");
-   Pause(0.2);
-}
-
-// Held for a few frames: a tap shorter than a frame can fall between two
-// polls of the keyboard.
-void PressKey(const std::string& key) {
-   Xdo("keydown " + key);
-   Pause(0.1);
-   Xdo("keyup " + key);
-}
-
-bool WaitForFile(const std::string& path, double seconds) {
-   const auto start = Clock::now();
-   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-      if (std::filesystem::exists(path)) {
-         Pause(0.3);
-         return true;
-      }
-      Pause(0.05);
-   }
-   return false;
-}
 
 // Sends a line and waits for the prompt that follows its handling.
 bool SendAndWaitForPrompt(ProgramRunner& runner, const std::string& line, double seconds = 30) {
@@ -77,6 +28,15 @@ bool SendAndWaitForPrompt(ProgramRunner& runner, const std::string& line, double
    }
    return runner.WaitUntil([from](const std::string& out) { return out.size() > from && out.back() == '>'; },
                            seconds);
+}
+
+// Leaves the plot window with Escape and, once the console answers again,
+// ends the program with "exit".
+ProgramResult EscapeAndExit(ProgramRunner& runner) {
+   PressKey("Escape");
+   EXPECT_TRUE(SendAndWaitForPrompt(runner, "1+1")) << "no prompt after Escape";
+   runner.Send("exit\n");
+   return runner.Finish(30);
 }
 
 void StartAtPrompt(ProgramRunner& runner) {
@@ -94,11 +54,8 @@ TEST(PlotWindowProgram, PlotSavesNumberedPicturesAndEscapeReturnsToTheConsole) {
    // The plot command prints nothing while the window runs.
    const std::size_t before_plot = runner.Output().size();
    ASSERT_TRUE(runner.Send("plot h\n"));
-   ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
-   PointerAt(600, 450);
-   Pause(0.3);
-   ControlS();
-   ASSERT_TRUE(WaitForFile(dir + "/plot1.png", 10)) << runner.Output();
+   ASSERT_TRUE(EnterPlotWindow("evaluator", 600, 450)) << runner.Output();
+   ASSERT_TRUE(SaveByControlS(dir + "/plot1.png")) << runner.Output();
    PressKey("Escape");
    ASSERT_TRUE(runner.WaitUntil(
        [before_plot](const std::string& out) { return out.size() > before_plot && out.back() == '>'; }, 10))
@@ -122,43 +79,18 @@ TEST(PlotWindowProgram, PlotSavesNumberedPicturesAndEscapeReturnsToTheConsole) {
 
    // The numbering goes on through the next plot window.
    ASSERT_TRUE(runner.Send("plot h(x)\n"));
-   ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
-   PointerAt(600, 450);
-   Pause(0.3);
-   ControlS();
-   ASSERT_TRUE(WaitForFile(dir + "/plot2.png", 10));
-   ControlS();
-   ASSERT_TRUE(WaitForFile(dir + "/plot3.png", 10));
-   PressKey("Escape");
-   ASSERT_TRUE(SendAndWaitForPrompt(runner, "1+1"));
-   runner.Send("exit\n");
-   ProgramResult result = runner.Finish(30);
+   ASSERT_TRUE(EnterPlotWindow("evaluator", 600, 450)) << runner.Output();
+   ASSERT_TRUE(SaveByControlS(dir + "/plot2.png"));
+   ASSERT_TRUE(SaveByControlS(dir + "/plot3.png"));
+   ProgramResult result = EscapeAndExit(runner);
    EXPECT_EQ(result.exit_code, 0) << result.errors;
    EXPECT_FALSE(std::filesystem::exists(dir + "/plot4.png"));
 
-   PngPicture picture;
-   ASSERT_TRUE(picture.Load(dir + "/plot1.png")) << picture.error;
-   EXPECT_EQ(picture.width, 800);
-   EXPECT_EQ(picture.height, 600);
-   EXPECT_TRUE(picture.FullyOpaque());
-   for (int x : {0, 200, 399}) {
-      for (int y : {0, 149, 300, 599}) {
-         EXPECT_EQ(picture.At(x, y), kUndefined) << x << "," << y;
-      }
-   }
-   EXPECT_EQ(picture.At(400, 0), kAxes);
-   EXPECT_EQ(picture.At(400, 599), kAxes);
-   EXPECT_EQ(picture.At(401, 300), kAxes);
-   EXPECT_EQ(picture.At(799, 300), kAxes);
-   for (int x : {401, 600, 799}) {
-      EXPECT_EQ(picture.At(x, 149), kCurve) << x;
-      EXPECT_EQ(picture.At(x, 148), kBackground) << x;
-      EXPECT_EQ(picture.At(x, 150), kBackground) << x;
-   }
+   ExpectUndefinedThenFive(dir + "/plot1.png");
    PngPicture third;
    ASSERT_TRUE(third.Load(dir + "/plot3.png")) << third.error;
    EXPECT_TRUE(third.FullyOpaque());
-   EXPECT_EQ(third.At(600, 149), kCurve);
+   EXPECT_EQ(third.At(600, 149), kPlotCurve);
 }
 
 TEST(PlotWindowProgram, DragAndWheelChangeTheSavedView) {
@@ -167,43 +99,36 @@ TEST(PlotWindowProgram, DragAndWheelChangeTheSavedView) {
    const std::string dir = runner.WorkDir();
    ASSERT_TRUE(SendAndWaitForPrompt(runner, "c() = 5"));
    ASSERT_TRUE(runner.Send("plot c\n"));
-   ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
-   PointerAt(400, 300);
-   Pause(0.2);
+   ASSERT_TRUE(EnterPlotWindow("evaluator", 400, 300)) << runner.Output();
    Xdo("mousedown 1");
    Pause(0.2);
-   PointerAt(420, 315);
+   PointerAt("evaluator", 420, 315);
    Pause(0.2);
-   PointerAt(440, 330);
+   PointerAt("evaluator", 440, 330);
    Pause(0.2);
    Xdo("mouseup 1");
    Pause(0.2);
-   ControlS();
-   ASSERT_TRUE(WaitForFile(dir + "/plot1.png", 10));
+   ASSERT_TRUE(SaveByControlS(dir + "/plot1.png"));
    Xdo("click 5");
    Pause(0.3);
-   ControlS();
-   ASSERT_TRUE(WaitForFile(dir + "/plot2.png", 10));
-   PressKey("Escape");
-   ASSERT_TRUE(SendAndWaitForPrompt(runner, "1+1"));
-   runner.Send("exit\n");
-   ProgramResult result = runner.Finish(30);
+   ASSERT_TRUE(SaveByControlS(dir + "/plot2.png"));
+   ProgramResult result = EscapeAndExit(runner);
    EXPECT_EQ(result.exit_code, 0);
 
    // x -11..9 and y -9..11 after the drag: axes at column 440 and row 330,
    // the constant 5 on row 179.
    PngPicture panned;
    ASSERT_TRUE(panned.Load(dir + "/plot1.png")) << panned.error;
-   EXPECT_EQ(panned.FirstRowInColumn(5, kAxes), 330);
-   EXPECT_EQ(panned.At(440, 5), kAxes);
-   EXPECT_EQ(panned.At(439, 5), kBackground);
-   EXPECT_EQ(panned.FirstRowInColumn(100, kCurve), 179);
+   EXPECT_EQ(panned.FirstRowInColumn(5, kPlotAxes), 330);
+   EXPECT_EQ(panned.At(440, 5), kPlotAxes);
+   EXPECT_EQ(panned.At(439, 5), kPlotBackground);
+   EXPECT_EQ(panned.FirstRowInColumn(100, kPlotCurve), 179);
 
    // One notch down zooms out by 1.5 about (-1, 1): x -16..14, y -14..16.
    PngPicture wide;
    ASSERT_TRUE(wide.Load(dir + "/plot2.png")) << wide.error;
-   EXPECT_NEAR(wide.FirstRowInColumn(5, kAxes), 320, 1);
-   EXPECT_NEAR(wide.FirstRowInColumn(100, kCurve), 219, 1);
+   EXPECT_NEAR(wide.FirstRowInColumn(5, kPlotAxes), 320, 1);
+   EXPECT_NEAR(wide.FirstRowInColumn(100, kPlotCurve), 219, 1);
 }
 
 TEST(PlotWindowProgram, AFailedSaveIsReportedAndUsesUpItsNumber) {
@@ -214,17 +139,11 @@ TEST(PlotWindowProgram, AFailedSaveIsReportedAndUsesUpItsNumber) {
    std::filesystem::create_directory(dir + "/plot1.png");
    ASSERT_TRUE(SendAndWaitForPrompt(runner, "f(x) = x"));
    ASSERT_TRUE(runner.Send("plot f\n"));
-   ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
-   PointerAt(600, 450);
-   Pause(0.3);
-   ControlS();
+   ASSERT_TRUE(EnterPlotWindow("evaluator", 600, 450)) << runner.Output();
+   Chord({"ctrl"}, "s");
    ASSERT_TRUE(runner.WaitForOutput("save_bitmap failed - allegro reports ", 10)) << runner.Output();
-   ControlS();
-   EXPECT_TRUE(WaitForFile(dir + "/plot2.png", 10));
-   PressKey("Escape");
-   ASSERT_TRUE(SendAndWaitForPrompt(runner, "1+1"));
-   runner.Send("exit\n");
-   ProgramResult result = runner.Finish(30);
+   EXPECT_TRUE(SaveByControlS(dir + "/plot2.png"));
+   ProgramResult result = EscapeAndExit(runner);
    EXPECT_EQ(result.exit_code, 0);
    EXPECT_TRUE(std::filesystem::is_directory(dir + "/plot1.png"));
    PngPicture second;

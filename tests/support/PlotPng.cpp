@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <gtest/gtest.h>
+
 std::ostream& operator<<(std::ostream& os, const Rgb& c) {
    return os << "(" << c.r << "," << c.g << "," << c.b << ")";
 }
@@ -34,13 +36,6 @@ Rgb PngPicture::At(int x, int y) const {
    return Rgb(p[0], p[1], p[2]);
 }
 
-int PngPicture::AlphaAt(int x, int y) const {
-   if (x < 0 || y < 0 || x >= width || y >= height) {
-      return -1;
-   }
-   return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3];
-}
-
 bool PngPicture::FullyOpaque() const {
    if (!has_alpha) {
       return width > 0;
@@ -53,32 +48,6 @@ bool PngPicture::FullyOpaque() const {
    return width > 0;
 }
 
-int PngPicture::FullRowOf(const Rgb& c) const {
-   for (int y = 0; y < height; ++y) {
-      bool all = true;
-      for (int x = 0; x < width && all; ++x) {
-         all = At(x, y) == c;
-      }
-      if (all) {
-         return y;
-      }
-   }
-   return -1;
-}
-
-int PngPicture::FullColumnOf(const Rgb& c) const {
-   for (int x = 0; x < width; ++x) {
-      bool all = true;
-      for (int y = 0; y < height && all; ++y) {
-         all = At(x, y) == c;
-      }
-      if (all) {
-         return x;
-      }
-   }
-   return -1;
-}
-
 int PngPicture::FirstRowInColumn(int x, const Rgb& c) const {
    for (int y = 0; y < height; ++y) {
       if (At(x, y) == c) {
@@ -86,4 +55,30 @@ int PngPicture::FirstRowInColumn(int x, const Rgb& c) const {
       }
    }
    return -1;
+}
+
+void ExpectUndefinedThenFive(const std::string& path) {
+   PngPicture picture;
+   ASSERT_TRUE(picture.Load(path)) << picture.error;
+   EXPECT_EQ(picture.width, 800);
+   EXPECT_EQ(picture.height, 600);
+   EXPECT_TRUE(picture.FullyOpaque());
+   // Every column left of 0 is undefined from top to bottom, over the x axis.
+   for (int x : {0, 1, 200, 399}) {
+      for (int y : {0, 149, 300, 599}) {
+         EXPECT_EQ(picture.At(x, y), kPlotUndefined) << x << "," << y;
+      }
+   }
+   // The axes: column 400 (x = 0) and row 300 (y = 0), right of the gap.
+   EXPECT_EQ(picture.At(400, 0), kPlotAxes);
+   EXPECT_EQ(picture.At(400, 599), kPlotAxes);
+   EXPECT_EQ(picture.At(401, 300), kPlotAxes);
+   EXPECT_EQ(picture.At(799, 300), kPlotAxes);
+   // The constant 5 lies on screen y 150 exactly, so it is drawn on row 149.
+   for (int x : {400, 401, 600, 799}) {
+      EXPECT_EQ(picture.At(x, 149), kPlotCurve) << x;
+      EXPECT_EQ(picture.At(x, 148), x == 400 ? kPlotAxes : kPlotBackground) << x;
+      EXPECT_EQ(picture.At(x, 150), x == 400 ? kPlotAxes : kPlotBackground) << x;
+   }
+   EXPECT_EQ(picture.At(600, 450), kPlotBackground);
 }

@@ -5,9 +5,9 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 #include "support/PlotPng.h"
+#include "support/Xdo.h"
 
 bool CaptureWindow(const std::string& title, const std::string& path) {
    const std::string command = "import -window \"$(xdotool search --name '^" + title +
@@ -25,18 +25,32 @@ bool WaitForPlotWindow(const std::string& title, double seconds) {
       if (CaptureWindow(title, path) && picture.Load(path)) {
          for (int y = 25; y < picture.height && !shown; y += 50) {
             for (int x = 25; x < picture.width && !shown; x += 50) {
-               shown = picture.At(x, y) == Rgb(64, 64, 64);
+               shown = picture.At(x, y) == kPlotBackground;
             }
          }
       }
       if (!shown) {
-         std::this_thread::sleep_for(std::chrono::milliseconds(100));
+         Pause(0.1);
       }
    }
    std::remove(path.c_str());
    if (shown) {
       // The first frame is on the screen; let the loop reach its polling.
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      Pause(0.2);
    }
    return shown;
+}
+
+bool EnterPlotWindow(const std::string& title, int x, int y) {
+   if (!WaitForPlotWindow(title, 30)) {
+      return false;
+   }
+   PointerAt(title, x, y);
+   Pause(0.3);
+   return true;
+}
+
+bool SaveByControlS(const std::string& path) {
+   Chord({"ctrl"}, "s");
+   return WaitForFile(path, 10);
 }

@@ -13,4 +13,12 @@ bool CaptureWindow(const std::string& title, const std::string& path);
 // wait for this before they drive the window.
 bool WaitForPlotWindow(const std::string& title, double seconds);
 
+// Waits for the plot window, then moves the pointer to (x, y) inside it so
+// that it has the keyboard focus, and lets a few frames pass.
+bool EnterPlotWindow(const std::string& title, int x, int y);
+
+// Saves the plot window's picture with Control and S and waits for it to
+// appear at path (the working directory's next "plot%i.png").
+bool SaveByControlS(const std::string& path);
+
 #endif
