@@ -15,6 +15,7 @@
 #include "core/Log.h"
 #include "core/TalvenError.h"
 #include "support/HeadlessAllegro.h"
+#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -110,11 +111,15 @@ protected:
    BITMAP* bmp = nullptr;
 };
 
-std::unique_ptr<Plotter> StandardPlotter(int (*eval)(valuemap*, double*)) {
-   auto p = std::make_unique<Plotter>("plotter", Rectangle(0, 0, 800, 600));
+// A graph of eval in x, ready to draw: by default the plot window's 800 x 600
+// area over x and y from -10 to 10.
+std::unique_ptr<Plotter> StandardPlotter(int (*eval)(valuemap*, double*),
+                                         Rectangle area = Rectangle(0, 0, 800, 600), double x0 = -10,
+                                         double x1 = 10, double y0 = -10, double y1 = 10) {
+   auto p = std::make_unique<Plotter>("plotter", area);
    p->variable = "x";
    p->SetEvaluator(eval);
-   p->SetView(-10, 10, -10, 10);
+   p->SetView(x0, x1, y0, y1);
    return p;
 }
 
@@ -260,16 +265,14 @@ TEST_F(PlotterTest, AChangedViewAsksForARedrawWhileTheFrameResultsStayOkay) {
 }
 
 TEST_F(PlotterTest, WheelOutsideTheAreaDoesNothing) {
-   Plotter p("p", Rectangle(100, 100, 200, 200));
-   p.SetEvaluator(ConstantValue);
-   p.SetView(-10, 10, -10, 10);
-   Frame(p, 50, 50, 0, 0);
-   Frame(p, 50, 50, 0, 3);
-   EXPECT_EQ(p.xmin, -10);
-   EXPECT_EQ(p.xmax, 10);
+   auto p = StandardPlotter(ConstantValue, Rectangle(100, 100, 200, 200));
+   Frame(*p, 50, 50, 0, 0);
+   Frame(*p, 50, 50, 0, 3);
+   EXPECT_EQ(p->xmin, -10);
+   EXPECT_EQ(p->xmax, 10);
    // The edges belong to the area.
-   Frame(p, 299, 299, 0, 4);
-   EXPECT_NEAR(p.xmax, 10 / 1.5, 1e-12);
+   Frame(*p, 299, 299, 0, 4);
+   EXPECT_NEAR(p->xmax, 10 / 1.5, 1e-12);
 }
 
 TEST_F(PlotterTest, DragMovesThePlaneWithThePointer) {
@@ -295,14 +298,12 @@ TEST_F(PlotterTest, DragMovesThePlaneWithThePointer) {
 }
 
 TEST_F(PlotterTest, PressOutsideTheAreaStartsNoDrag) {
-   Plotter p("p", Rectangle(100, 100, 200, 200));
-   p.SetEvaluator(ConstantValue);
-   p.SetView(-10, 10, -10, 10);
-   Frame(p, 50, 50, 0, 0);
-   Frame(p, 50, 50, 1, 0);
-   EXPECT_FALSE(p.dragging);
-   Frame(p, 150, 150, 1, 0);
-   EXPECT_EQ(p.xmin, -10);
+   auto p = StandardPlotter(ConstantValue, Rectangle(100, 100, 200, 200));
+   Frame(*p, 50, 50, 0, 0);
+   Frame(*p, 50, 50, 1, 0);
+   EXPECT_FALSE(p->dragging);
+   Frame(*p, 150, 150, 1, 0);
+   EXPECT_EQ(p->xmin, -10);
 }
 
 TEST_F(PlotterTest, ARefusedOrOverflowingZoomKeepsTheView) {
@@ -311,26 +312,22 @@ TEST_F(PlotterTest, ARefusedOrOverflowingZoomKeepsTheView) {
    SetLog(&log);
 
    // Zooming in until the range is no longer a double's width apart.
-   Plotter deep("deep", Rectangle(0, 0, 800, 600));
-   deep.SetEvaluator(ConstantValue);
    const double one_up = std::nextafter(1.0, 2.0);
-   deep.SetView(1.0, one_up, -10, 10);
-   Frame(deep, 10, 10, 0, 0);
-   EXPECT_NO_THROW(Frame(deep, 10, 10, 0, 40));
-   EXPECT_EQ(deep.xmin, 1.0);
-   EXPECT_EQ(deep.xmax, one_up);
-   EXPECT_TRUE(deep.ready);
+   auto deep = StandardPlotter(ConstantValue, Rectangle(0, 0, 800, 600), 1.0, one_up);
+   Frame(*deep, 10, 10, 0, 0);
+   EXPECT_NO_THROW(Frame(*deep, 10, 10, 0, 40));
+   EXPECT_EQ(deep->xmin, 1.0);
+   EXPECT_EQ(deep->xmax, one_up);
+   EXPECT_TRUE(deep->ready);
    EXPECT_NE(log.str().find("Plotter::SetView - x range is 0.0!"), std::string::npos);
 
    // Zooming out past the largest double.
-   Plotter wide("wide", Rectangle(0, 0, 800, 600));
-   wide.SetEvaluator(ConstantValue);
-   wide.SetView(-1e307, 1e307, -10, 10);
-   Frame(wide, 10, 10, 0, 40);
-   Frame(wide, 10, 10, 0, 0);
-   EXPECT_EQ(wide.xmin, -1e307);
-   EXPECT_EQ(wide.xmax, 1e307);
-   EXPECT_TRUE(wide.ready);
+   auto wide = StandardPlotter(ConstantValue, Rectangle(0, 0, 800, 600), -1e307, 1e307);
+   Frame(*wide, 10, 10, 0, 40);
+   Frame(*wide, 10, 10, 0, 0);
+   EXPECT_EQ(wide->xmin, -1e307);
+   EXPECT_EQ(wide->xmax, 1e307);
+   EXPECT_TRUE(wide->ready);
    SetLog(old);
 }
 
@@ -343,6 +340,34 @@ TEST_F(PlotterTest, SamplesOneValueAtTheCentreOfEveryColumn) {
    EXPECT_DOUBLE_EQ(g_samples.back(), 9.9875);
    EXPECT_NEAR(g_samples[400], 0.0125, 1e-12);
    EXPECT_EQ(p->values.count("x"), 1u);
+}
+
+TEST_F(PlotterTest, InAContainerOnlyAChangedViewSamplesTheFunctionAgain) {
+   auto p = StandardPlotter(RecordSamples);
+   WidgetHandler gui("gui", bmp, Rectangle(0, 0, 800, 600), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(gui.SetupBitmapHandlers(0, MEMORY, SOLID));
+   gui << *p;
+   // One frame of the plot window: input, update, input pass, draw pass.
+   auto frame = [&](int wheel) {
+      SetMouse(400, 300, 0, wheel);
+      UpdateInputState(1.0 / 60.0);
+      gui.Update(1.0 / 60.0);
+      gui.CheckInputs(mouse_state_x, mouse_state_y);
+      gui.DisplayOn(bmp, 0, 0);
+   };
+   g_samples.clear();
+   frame(0);
+   EXPECT_EQ(g_samples.size(), 800u) << "the first frame draws the graph";
+   g_samples.clear();
+   for (int i = 0; i < 10; ++i) {
+      frame(0);
+   }
+   EXPECT_TRUE(g_samples.empty()) << "idle frames sampled the function " << g_samples.size() << " times";
+   frame(1);
+   EXPECT_EQ(g_samples.size(), 800u) << "a zoom redraws the graph once";
+   g_samples.clear();
+   frame(1);
+   EXPECT_TRUE(g_samples.empty());
 }
 
 TEST_F(PlotterTest, ConstantZeroIsDrawnJustAboveTheXAxis) {
