@@ -75,7 +75,7 @@ private:
 // A camera that keeps a sub-bitmap of its view and draws that.
 class SBCamera : public Camera {
 public:
-   BITMAP* subview;
+   BITMAP* subview = nullptr;
    int sb_draw_type;
 
    SBCamera(std::string name, BITMAP* bmp, int draw_type, Rectangle view_area, Rectangle position,
