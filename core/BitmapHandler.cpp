@@ -133,11 +133,7 @@ BitmapHandler::BitmapHandler(const char* path, RGB* palette, int memtype, int dr
 
 BitmapHandler::BitmapHandler(const char* path, RGB* palette, int cd, int memtype, int drawtype, bool load,
                              ResourceRegistry* registry)
-   : BitmapHandler(registry) {
-   image_path = path ? path : "";
-   this->palette = palette;
-   this->memtype = memtype;
-   this->drawtype = drawtype;
+   : BitmapHandler(path, palette, memtype, drawtype, false, registry) {
    // Reload uses the stored depth, so an image not loaded yet keeps it too.
    if (ColorDepthIndex(cd) != DEPTH_INDEX_INVALID) {
       this->cd = cd;
