@@ -8,38 +8,21 @@
 #include <gtest/gtest.h>
 
 #include "app/ConsoleCommands.h"
-#include "core/Log.h"
 #include "engine/CustomFunction.h"
+#include "support/ConsoleFixture.h"
 
 namespace {
 
-// A console whose dialogue and log go to strings of their own.
-class ConsoleFixture : public ::testing::Test {
+// Hands each line straight to the named command it begins with.
+class NamedCommand : public ConsoleFixture {
 protected:
-   void SetUp() override {
-      old_log = GetLog();
-      SetLog(&log);
-      state.out = &console;
-   }
-   void TearDown() override {
-      ClearUserFunctions();
-      SetLog(old_log);
-   }
-   // Runs line through its command and returns what it printed.
-   std::string Run(const std::string& line) {
-      console.str("");
+   void Handle(const std::string& line) override {
       const ConsoleCommand* command = FindConsoleCommand(line);
       EXPECT_NE(command, nullptr) << line;
       if (command) {
          command->handler(line, state);
       }
-      return console.str();
    }
-
-   std::ostream* old_log = nullptr;
-   std::ostringstream log;
-   std::ostringstream console;
-   ConsoleState state;
 };
 
 const std::string kRule(79, '-');
@@ -94,12 +77,12 @@ TEST(ConsoleCommandTable, LineGoesToFirstWordItBeginsWith) {
    }
 }
 
-TEST_F(ConsoleFixture, ExitSaysHowToQuitAndSetsTheQuitFlag) {
+TEST_F(NamedCommand, ExitSaysHowToQuitAndSetsTheQuitFlag) {
    EXPECT_EQ(Run("exit and more"), "Select output window to quit.\n");
    EXPECT_TRUE(state.quit);
 }
 
-TEST_F(ConsoleFixture, HelpChoosesByLengthThenByTopicPrefix) {
+TEST_F(NamedCommand, HelpChoosesByLengthThenByTopicPrefix) {
    struct Case {
       std::string line;
       std::string first_line;
@@ -124,7 +107,7 @@ TEST_F(ConsoleFixture, HelpChoosesByLengthThenByTopicPrefix) {
    }
 }
 
-TEST_F(ConsoleFixture, ClearEmptiesWhatItNames) {
+TEST_F(NamedCommand, ClearEmptiesWhatItNames) {
    struct Case {
       std::string line;
       std::string output;
@@ -150,14 +133,14 @@ TEST_F(ConsoleFixture, ClearEmptiesWhatItNames) {
    }
 }
 
-TEST_F(ConsoleFixture, VariablesAreListedByteWiseWithTheConsoleNumberFormat) {
+TEST_F(NamedCommand, VariablesAreListedByteWiseWithTheConsoleNumberFormat) {
    EXPECT_EQ(Run("variables"), "Currently stored variable values :\n" + kRule + "\nNo stored variables.\n");
    state.variables = {{"b", 1234.0}, {"_a", 0.5}, {"B", -2.5}, {"a1", 0.001}};
    EXPECT_EQ(Run("variablesXYZ"), "Currently stored variable values :\n" + kRule +
                                      "\nB = -2.5\n_a = 0.5\na1 = 1e-3\nb = 1.234e3\n");
 }
 
-TEST_F(ConsoleFixture, FunctionsAreListedByNameAsTheirDefinitions) {
+TEST_F(NamedCommand, FunctionsAreListedByNameAsTheirDefinitions) {
    EXPECT_EQ(Run("functions"),
              "Currently defined custom functions :\n" + kRule + "\nNo custom functions defined.\n");
    new CustomFunction("g(a,b) = a + b");
@@ -189,7 +172,7 @@ bool FakeSetMode(int driver, int w, int h, int depth, int crm) {
 
 }  // namespace
 
-TEST_F(ConsoleFixture, ChangeResSetsTheSizeOrRestoresTheOldMode) {
+TEST_F(NamedCommand, ChangeResSetsTheSizeOrRestoresTheOldMode) {
    const int D = GFX_AUTODETECT_WINDOWED;
    const ModeCall kOld{D, 800, 600, 32, CRM_DIRECT};
    struct Case {
@@ -228,7 +211,7 @@ TEST_F(ConsoleFixture, ChangeResSetsTheSizeOrRestoresTheOldMode) {
    }
 }
 
-TEST_F(ConsoleFixture, SetRangeKeepsFiniteOrderedNonEmptyRanges) {
+TEST_F(NamedCommand, SetRangeKeepsFiniteOrderedNonEmptyRanges) {
    struct Case {
       std::string line;
       std::string output;

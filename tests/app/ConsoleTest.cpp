@@ -6,35 +6,23 @@
 
 #include "app/Console.h"
 #include "core/AllegroSetup.h"
-#include "core/Log.h"
 #include "engine/CustomFunction.h"
+#include "support/ConsoleFixture.h"
 
 namespace {
 
-// A console whose dialogue and log go to strings of their own, so a test
-// can tell what the console printed from what the engine logged.
-class ConsoleLines : public ::testing::Test {
+using ConsoleLines = ConsoleFixture;
+
+// The console loop over a script.
+class ConsoleLoop : public ConsoleFixture {
 protected:
-   void SetUp() override {
-      old_log = GetLog();
-      SetLog(&log);
-      state.out = &console;
-   }
-   void TearDown() override {
-      ClearUserFunctions();
-      SetLog(old_log);
-   }
-   std::string Run(const std::string& line) {
-      console.str("");
-      log.str("");
-      HandleConsoleLine(line, state);
+   std::string RunLoop(const std::string& script) {
+      in.str(script);
+      RunConsoleLoop(in, state);
       return console.str();
    }
 
-   std::ostream* old_log = nullptr;
-   std::ostringstream log;
-   std::ostringstream console;
-   ConsoleState state;
+   std::istringstream in;
 };
 
 }  // namespace
@@ -83,7 +71,7 @@ TEST_F(ConsoleLines, ExpressionsPrintTheirValueOrWhyThereIsNone) {
    for (const Case& c : cases) {
       EXPECT_EQ(Run(c.line), c.output) << c.line;
       if (c.output.empty()) {
-         EXPECT_FALSE(log.str().empty()) << "the engine logs why '" << c.line << "' failed";
+         EXPECT_FALSE(log.Text().empty()) << "the engine logs why '" << c.line << "' failed";
       }
    }
 }
@@ -131,7 +119,7 @@ TEST_F(ConsoleLines, DefinitionsRegisterOrLeaveEverythingAsItWas) {
    EXPECT_EQ(Run("f(x) = x^2"), "Function 'f' registered.\n");
    EXPECT_EQ(Run("f(3)"), "9\n");
    EXPECT_EQ(Run("f(x) = y"), "");
-   EXPECT_FALSE(log.str().empty());
+   EXPECT_FALSE(log.Text().empty());
    EXPECT_EQ(Run("f(4)"), "16\n");
    EXPECT_EQ(Run("y = sin(x)"), "");
    EXPECT_EQ(user_function_set.size(), 1u);
@@ -141,34 +129,19 @@ TEST_F(ConsoleLines, DefinitionsRegisterOrLeaveEverythingAsItWas) {
    EXPECT_EQ(Run("g(1)"), "");
 }
 
-TEST(ConsoleLoop, EndsOnExitAndIgnoresLaterLines) {
-   std::ostringstream console;
-   ConsoleState state;
-   state.out = &console;
-   std::istringstream in("x = 2\nx\nexit now\nx\n");
-   RunConsoleLoop(in, state);
-   EXPECT_EQ(console.str(), ">>2\n>Select output window to quit.\n");
+TEST_F(ConsoleLoop, EndsOnExitAndIgnoresLaterLines) {
+   EXPECT_EQ(RunLoop("x = 2\nx\nexit now\nx\n"), ">>2\n>Select output window to quit.\n");
    EXPECT_TRUE(state.quit);
 }
 
-TEST(ConsoleLoop, EndsAtEndOfInputAndFinishesThePromptLine) {
-   std::ostringstream console;
-   ConsoleState state;
-   state.out = &console;
-   std::istringstream in("1+1\r\n2+2");
-   RunConsoleLoop(in, state);
-   EXPECT_EQ(console.str(), ">2\n>4\n>\n");
+TEST_F(ConsoleLoop, EndsAtEndOfInputAndFinishesThePromptLine) {
+   EXPECT_EQ(RunLoop("1+1\r\n2+2"), ">2\n>4\n>\n");
    EXPECT_FALSE(state.quit);
 }
 
-TEST(ConsoleLoop, CloseRequestIsSeenBeforeEveryLine) {
-   std::ostringstream console;
-   ConsoleState state;
-   state.out = &console;
-   std::istringstream in("1+1\n");
+TEST_F(ConsoleLoop, CloseRequestIsSeenBeforeEveryLine) {
    close_requested = true;
-   RunConsoleLoop(in, state);
-   EXPECT_EQ(console.str(), "");
+   EXPECT_EQ(RunLoop("1+1\n"), "");
    std::string rest;
    EXPECT_TRUE(std::getline(in, rest)) << "no line may be read after the request";
 }

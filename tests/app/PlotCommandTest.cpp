@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "app/PlotCommand.h"
-#include "core/Log.h"
 #include "engine/CustomFunction.h"
+#include "support/ConsoleFixture.h"
 
 namespace {
 
@@ -28,31 +28,17 @@ void FakePrompt() {
    ++prompts_shown;
 }
 
-class PlotCommand : public ::testing::Test {
+// Hands each line straight to the plot command, with the window and the
+// prompt screen faked.
+class PlotCommand : public ConsoleFixture {
 protected:
    void SetUp() override {
-      old_log = GetLog();
-      SetLog(&log);
-      state.out = &console;
       state.run_plot = FakePlotWindow;
       state.show_prompt = FakePrompt;
       plot_calls.clear();
       prompts_shown = 0;
    }
-   void TearDown() override {
-      ClearUserFunctions();
-      SetLog(old_log);
-   }
-   std::string Run(const std::string& line) {
-      console.str("");
-      HandlePlot(line, state);
-      return console.str();
-   }
-
-   std::ostream* old_log = nullptr;
-   std::ostringstream log;
-   std::ostringstream console;
-   ConsoleState state;
+   void Handle(const std::string& line) override { HandlePlot(line, state); }
 };
 
 }  // namespace

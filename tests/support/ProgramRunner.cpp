@@ -178,6 +178,12 @@ bool ProgramRunner::WaitUntil(const std::function<bool(const std::string&)>& don
          return false;
       }
       if (!Pump(50)) {
+         // Both pipes closed: the program is on its way out, but its exit
+         // status comes a moment after its pipes close. A condition about
+         // the program having ended must not be judged in that gap.
+         while (Running() && SecondsSince(start) <= seconds) {
+            usleep(10000);
+         }
          return done(out);
       }
    }
