@@ -1,7 +1,5 @@
 #include "app/Console.h"
 
-#include <memory>
-
 #include <allegro.h>
 
 #include "app/ConsoleCommands.h"
@@ -31,37 +29,55 @@ LineKind ClassifyLine(const std::string& line) {
    return LineKind::DEFINITION;
 }
 
-void HandleExpressionLine(const std::string& line, ConsoleState& state) {
+namespace {
+
+// The outcome of evaluating one text with the variable store.
+struct Evaluation {
+   bool completed = false;  // false: the engine raised an error and has logged it
+   int status = EVAL_ERROR;
+   double result = 0.0;
+};
+
+// Builds a Function from text (the text it keeps is text unchanged),
+// evaluates it with the variable store and deletes it again. The engine's
+// errors end here: it has logged them, and the line is dropped.
+Evaluation EvaluateText(const std::string& text, const ConsoleState& state) {
+   Evaluation evaluation;
    try {
-      auto function = std::make_unique<Function>(line);
-      double result = 0.0;
-      switch (function->Evaluate(state.variables, &result)) {
-         case EVAL_SUCCESS:
-            state.Print(FormatNumber(result));
-            break;
-         case EVAL_UNDEFINED:
-            state.Print("The result of '" + function->text + "' is undefined.");
-            break;
-         default:
-            state.Print("An error occurred while evaluating '" + function->text + "'");
-            break;
-      }
+      Function function(text);
+      evaluation.status = function.Evaluate(state.variables, &evaluation.result);
+      evaluation.completed = true;
    } catch (...) {
-      // The engine has logged what went wrong.
+   }
+   return evaluation;
+}
+
+}  // namespace
+
+void HandleExpressionLine(const std::string& line, ConsoleState& state) {
+   Evaluation evaluation = EvaluateText(line, state);
+   if (!evaluation.completed) {
+      return;
+   }
+   switch (evaluation.status) {
+      case EVAL_SUCCESS:
+         state.Print(FormatNumber(evaluation.result));
+         break;
+      case EVAL_UNDEFINED:
+         state.Print("The result of '" + line + "' is undefined.");
+         break;
+      default:
+         state.Print("An error occurred while evaluating '" + line + "'");
+         break;
    }
 }
 
 void HandleAssignmentLine(const std::string& line, ConsoleState& state) {
-   std::size_t length = ScanName(line, 0);
-   if (length == 0) {
-      state.Print("Error reading variable name. See 'help naming' for help.");
+   std::string name;
+   if (!ReadNameOrReport(line, 0, state, "Error reading variable name. See 'help naming' for help.",
+                         "Error reading variable name. Names may have at most 1023 characters.", &name)) {
       return;
    }
-   if (length > kMaxNameLength) {
-      state.Print("Error reading variable name. Names may have at most 1023 characters.");
-      return;
-   }
-   std::string name = line.substr(0, length);
    if (user_function_set.count(name)) {
       state.Print(name + " is a named function. You cannot use that name for a variable at this time.");
       return;
@@ -72,21 +88,21 @@ void HandleAssignmentLine(const std::string& line, ConsoleState& state) {
       state.variables.erase(name);
       return;
    }
-   try {
-      auto function = std::make_unique<Function>(line.substr(equals + 1));
-      double result = 0.0;
-      switch (function->Evaluate(state.variables, &result)) {
-         case EVAL_SUCCESS:
-            state.variables[name] = result;
-            break;
-         case EVAL_UNDEFINED:
-            state.Print("Result of '" + function->text + "' is undefined.");
-            break;
-         default:
-            state.Print("Error evaluating '" + function->text + "'");
-            break;
-      }
-   } catch (...) {
+   const std::string text = line.substr(equals + 1);
+   Evaluation evaluation = EvaluateText(text, state);
+   if (!evaluation.completed) {
+      return;
+   }
+   switch (evaluation.status) {
+      case EVAL_SUCCESS:
+         state.variables[name] = evaluation.result;
+         break;
+      case EVAL_UNDEFINED:
+         state.Print("Result of '" + text + "' is undefined.");
+         break;
+      default:
+         state.Print("Error evaluating '" + text + "'");
+         break;
    }
 }
 

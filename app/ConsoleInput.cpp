@@ -68,6 +68,21 @@ std::size_t ScanName(const std::string& text, std::size_t start) {
    return end - start;
 }
 
+bool ReadNameOrReport(const std::string& text, std::size_t start, const ConsoleState& state,
+                      const char* missing, const char* too_long, std::string* name) {
+   std::size_t length = ScanName(text, start);
+   if (length == 0) {
+      state.Print(missing);
+      return false;
+   }
+   if (length > kMaxNameLength) {
+      state.Print(too_long);
+      return false;
+   }
+   *name = text.substr(start, length);
+   return true;
+}
+
 bool ParseResolution(const std::string& text, int* width, int* height) {
    const char* p = text.c_str();
    int w = 0, h = 0;

@@ -5,6 +5,8 @@
 #include <istream>
 #include <string>
 
+#include "app/ConsoleState.h"
+
 // The longest name an assignment or the plot command accepts. Longer names
 // are refused rather than cut short, so a name is never silently changed
 // into another one.
@@ -19,6 +21,12 @@ bool ReadConsoleLine(std::istream& in, std::string& line);
 // ASCII letter, then any run of underscores, ASCII letters and digits.
 // 0 when text[start] cannot begin a name (or start is past the end).
 std::size_t ScanName(const std::string& text, std::size_t start);
+
+// Reads the name that starts at text[start] into name (the console's name
+// buffer). When no name starts there, prints missing; when the name is longer
+// than kMaxNameLength, prints too_long. False in both cases, name untouched.
+bool ReadNameOrReport(const std::string& text, std::size_t start, const ConsoleState& state,
+                      const char* missing, const char* too_long, std::string* name);
 
 // Reads "width,height" as two C integers (decimal, octal after a leading 0,
 // hexadecimal after 0x; blanks and a sign before each), the ',' right after

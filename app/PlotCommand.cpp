@@ -6,19 +6,13 @@
 #include "engine/CustomFunction.h"
 
 void HandlePlot(const std::string& line, ConsoleState& state) {
-   const std::size_t start = std::strlen("plot ");
-   std::size_t length = ScanName(line, start);
-   if (length == 0) {
-      state.Print("plot : Error reading function name.");
-      return;
-   }
-   if (length > kMaxNameLength) {
-      state.Print("plot : Function names may have at most 1023 characters.");
+   std::string name;
+   if (!ReadNameOrReport(line, std::strlen("plot "), state, "plot : Error reading function name.",
+                         "plot : Function names may have at most 1023 characters.", &name)) {
       return;
    }
    // The messages are put together as strings: a name may be far longer
    // than any fixed formatting buffer.
-   std::string name = line.substr(start, length);
    auto found = user_function_set.find(name);
    if (found == user_function_set.end()) {
       state.Print("plot : Function '" + name + "' not found!");
