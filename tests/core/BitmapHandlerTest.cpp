@@ -11,7 +11,7 @@
 #include "core/BitmapHandler.h"
 #include "core/ResourceRegistry.h"
 #include "support/HeadlessAllegro.h"
-#include "support/XvfbServer.h"
+#include "support/X11WindowTest.h"
 
 namespace {
 
@@ -34,6 +34,8 @@ protected:
       return std::string(::testing::TempDir()) + "/" + std::to_string(getpid()) + "-" + name;
    }
 };
+
+using BitmapHandlerOnX11 = X11WindowTest;
 
 }  // namespace
 
@@ -429,12 +431,7 @@ TEST_F(BitmapHandlerTest, PrintFormat) {
    EXPECT_NE(text.find("\n   Registry = 0 , blender type = USE_ALPHA_BLENDER\n}\n"), std::string::npos) << text;
 }
 
-TEST(BitmapHandlerOnX11, SystemAndVideoHandlersTakeTheScreensDepth) {
-   XvfbServer xvfb;
-   ASSERT_TRUE(xvfb.Start());
-   ASSERT_EQ(allegro_init(), 0);
-   set_color_depth(32);
-   ASSERT_EQ(set_gfx_mode(GFX_XWINDOWS, 64, 48, 0, 0), 0) << allegro_error;
+TEST_F(BitmapHandlerOnX11, SystemAndVideoHandlersTakeTheScreensDepth) {
    ResourceRegistry registry;
    {
       BitmapHandler video(16, 8, 8, Color(0, 255, 0, 16), VIDEO, SOLID, &registry);
@@ -460,5 +457,4 @@ TEST(BitmapHandlerOnX11, SystemAndVideoHandlersTakeTheScreensDepth) {
       EXPECT_EQ(getpixel(copy.bmp, 3, 3) & 0xFFFFFF, makecol32(0, 255, 0));
    }
    EXPECT_TRUE(registry.bitmaps.empty());
-   allegro_exit();
 }

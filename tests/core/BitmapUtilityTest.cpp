@@ -4,7 +4,7 @@
 
 #include "core/BitmapUtility.h"
 #include "support/HeadlessAllegro.h"
-#include "support/XvfbServer.h"
+#include "support/X11WindowTest.h"
 
 namespace {
 
@@ -31,6 +31,8 @@ struct Layered {
 Layered Unpack(int pixel) {
    return {getr32(pixel), getg32(pixel), getb32(pixel), geta32(pixel)};
 }
+
+using BitmapUtilityOnX11 = X11WindowTest;
 
 }  // namespace
 
@@ -344,12 +346,7 @@ TEST_F(BitmapUtility, LayeringBlenderFillsEverySlot) {
    }
 }
 
-TEST(BitmapUtilityOnX11, SystemAndVideoBitmapsAndSurfaceBlits) {
-   XvfbServer xvfb;
-   ASSERT_TRUE(xvfb.Start());
-   ASSERT_EQ(allegro_init(), 0);
-   set_color_depth(32);
-   ASSERT_EQ(set_gfx_mode(GFX_XWINDOWS, 64, 48, 0, 0), 0) << allegro_error;
+TEST_F(BitmapUtilityOnX11, SystemAndVideoBitmapsAndSurfaceBlits) {
    // The X11 driver has no system memory: its system bitmap is an ordinary
    // one without the system flag, at the screen's depth.
    BITMAP* sys = CreateBitmapOfType(16, 8, 8, SYSTEM);
@@ -387,7 +384,6 @@ TEST(BitmapUtilityOnX11, SystemAndVideoBitmapsAndSurfaceBlits) {
    destroy_bitmap(mem);
    destroy_bitmap(vid);
    destroy_bitmap(sys);
-   allegro_exit();
 }
 
 // Layered pixels are 32-bit pixels whatever depth Allegro is set to.
