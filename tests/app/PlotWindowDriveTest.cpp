@@ -14,6 +14,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <allegro.h>
@@ -213,6 +214,44 @@ TEST_F(PlotWindowDriveTest, APressOnTheTopLeftPixelHitsTheHiddenQuitButton) {
    }, 10.0);
    EXPECT_FALSE(watchdog_fired) << "the press did not close the window";
    EXPECT_LT(seconds, 5.0);
+}
+
+TEST_F(PlotWindowDriveTest, AfterASaveTheTopLeftPixelSavesAndTabHandsTheFocusToTheGraph) {
+   CustomFunction* f = Define("f(x) = x", "f");
+   const int first = plot_save_count;
+   bool enter_saved = true;
+   RunDriven(f, "x", -10, 10, -10, 10, [&] {
+      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 600, 450));
+      SaveByControlS(Picture(first));
+      // The save button, first in the input order now, takes the press.
+      PointerAt(WindowTitle(), 0, 0);
+      Pause(0.2);
+      Xdo("mousedown 1");
+      Pause(0.1);
+      Xdo("mouseup 1");
+      WaitForFile(Picture(first + 1), 10);
+      PointerAt(WindowTitle(), 600, 450);
+      Pause(0.2);
+      PressKey("Tab");
+      Pause(0.2);
+      PressKey("Return");
+      enter_saved = WaitForFile(Picture(first + 2), 1.5);
+      if (!enter_saved) {
+         SaveByControlS(Picture(first + 2));
+      }
+      PressKey("Escape");
+   });
+   EXPECT_FALSE(watchdog_fired) << "the window did not stay open until Escape";
+   EXPECT_TRUE(std::filesystem::exists(Picture(first + 1))) << "the press did not save";
+   EXPECT_FALSE(enter_saved) << "Enter still saved after Tab moved the focus";
+   EXPECT_EQ(plot_save_count, first + 3);
+   // The graph has the focus: its outline is marked in the axes' white.
+   PngPicture picture;
+   ASSERT_TRUE(picture.Load(Picture(first + 2))) << picture.error;
+   for (const auto& at : std::vector<std::pair<int, int>>{{600, 0}, {0, 450}, {600, 599}, {799, 450}}) {
+      EXPECT_EQ(picture.At(at.first, at.second), kPlotAxes) << at.first << "," << at.second;
+   }
+   EXPECT_EQ(picture.At(600, 1), kPlotBackground);
 }
 
 double ProcessCpuSeconds() {
