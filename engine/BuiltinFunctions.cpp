@@ -152,8 +152,11 @@ const BinaryOperation binary_operations[BINARY_KIND_COUNT] = {
    {"logb", nullptr, false, false, false, BaseLogarithm, BaseLogarithmUndefined, MakeBinary<BaseLogarithmFunction>},
 };
 
-const UnaryOperation* FindUnaryOperation(const char* name) {
-   for (const UnaryOperation& operation : unary_operations) {
+namespace {
+
+template <class Operation, size_t count>
+const Operation* FindByCallName(const Operation (&table)[count], const char* name) {
+   for (const Operation& operation : table) {
       if (operation.call_name != nullptr && strcmp(operation.call_name, name) == 0) {
          return &operation;
       }
@@ -161,11 +164,12 @@ const UnaryOperation* FindUnaryOperation(const char* name) {
    return nullptr;
 }
 
+}  // namespace
+
+const UnaryOperation* FindUnaryOperation(const char* name) {
+   return FindByCallName(unary_operations, name);
+}
+
 const BinaryOperation* FindBinaryOperation(const char* name) {
-   for (const BinaryOperation& operation : binary_operations) {
-      if (operation.call_name != nullptr && strcmp(operation.call_name, name) == 0) {
-         return &operation;
-      }
-   }
-   return nullptr;
+   return FindByCallName(binary_operations, name);
 }

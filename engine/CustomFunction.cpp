@@ -8,52 +8,12 @@
 #include "engine/BinaryFunction.h"
 #include "engine/ConstantFunction.h"
 #include "engine/Function.h"
+#include "engine/ParseText.h"
 #include "engine/UnaryFunction.h"
 
 namespace {
 
-[[noreturn]] void Fail(const std::string& message) {
-   // Making the error writes its one log line.
-   throw TalvenError(message);
-}
-
-bool IsLetter(char c) {
-   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsNameStart(char c) {
-   return IsLetter(c) || c == '_';
-}
-
-bool IsNameChar(char c) {
-   return IsNameStart(c) || (c >= '0' && c <= '9');
-}
-
-bool IsSpace(char c) {
-   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-char At(const std::string& s, size_t i) {
-   return i < s.size() ? s[i] : '\0';
-}
-
-// Length of the letters and '_' at pos, and of the letters, digits and '_'
-// that follow them. Names are read whole, however long.
-size_t ReadNameStart(const std::string& s, size_t pos) {
-   size_t end = pos;
-   while (end < s.size() && IsNameStart(s[end])) {
-      ++end;
-   }
-   return end - pos;
-}
-
-size_t ReadNameRest(const std::string& s, size_t pos) {
-   size_t end = pos;
-   while (end < s.size() && IsNameChar(s[end])) {
-      ++end;
-   }
-   return end - pos;
-}
+using namespace parse_text;
 
 // Names of the definitions whose bodies are being copied right now, innermost
 // last. Copying a call node copies its definition's current body, whose call

@@ -14,6 +14,7 @@
 #include "engine/ConstantFunction.h"
 #include "engine/CustomFunction.h"
 #include "engine/FunctionNames.h"
+#include "engine/ParseText.h"
 #include "engine/UnaryFunction.h"
 #include "engine/VariableFunction.h"
 
@@ -33,51 +34,7 @@ struct ParseDepthGuard {
    }
 };
 
-[[noreturn]] void Fail(const std::string& message) {
-   // Making the error writes its one log line.
-   throw TalvenError(message);
-}
-
-bool IsLetter(char c) {
-   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool IsDigit(char c) {
-   return c >= '0' && c <= '9';
-}
-
-bool IsNameStart(char c) {
-   return IsLetter(c) || c == '_';
-}
-
-bool IsNameChar(char c) {
-   return IsLetter(c) || IsDigit(c) || c == '_';
-}
-
-bool IsSpace(char c) {
-   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Character at i, or NUL past the end (as the C text would read).
-char At(const std::string& s, size_t i) {
-   return i < s.size() ? s[i] : '\0';
-}
-
-// Names are read whole, however long: the letters and '_' of their start,
-// then letters, digits and '_'. Returns the length; 0 when pos starts none.
-size_t ReadName(const std::string& s, size_t pos) {
-   size_t end = pos;
-   while (end < s.size() && IsNameStart(s[end])) {
-      ++end;
-   }
-   if (end == pos) {
-      return 0;
-   }
-   while (end < s.size() && IsNameChar(s[end])) {
-      ++end;
-   }
-   return end - pos;
-}
+using namespace parse_text;
 
 // Reads a function symbol "$f<number>$" at pos. The numbers are ours and
 // never large; a runaway digit string is refused rather than overflowed.
@@ -101,6 +58,38 @@ bool ReadSymbol(const std::string& s, size_t pos, unsigned* number, size_t* leng
    *number = value;
    *length = i + 1 - pos;
    return true;
+}
+
+// Length of the symbol at pos; a symbol that does not read back raises
+// message.
+size_t SymbolLengthOrFail(const std::string& s, size_t pos, const char* message) {
+   unsigned number = 0;
+   size_t length = 0;
+   if (!ReadSymbol(s, pos, &number, &length)) {
+      Fail(message);
+   }
+   return length;
+}
+
+// Length of the name at pos; a name that does not read raises message.
+size_t NameLengthOrFail(const std::string& s, size_t pos, const char* message) {
+   size_t length = ReadName(s, pos);
+   if (length == 0) {
+      Fail(message);
+   }
+   return length;
+}
+
+// Keeps the parenthesis depth of a scan from the left: '(' and ')' count
+// before the character is looked at. True when c stands at the outermost
+// level.
+bool AtOutermostLevel(char c, int* depth) {
+   if (c == '(') {
+      ++*depth;
+   } else if (c == ')') {
+      --*depth;
+   }
+   return *depth == 0;
 }
 
 // Length of the number at pos by the language's grammar: an optional '-',
@@ -163,6 +152,33 @@ bool IsNegationPosition(const std::string& s, size_t i) {
       return true;
    }
    return strchr("+-*/^", s[i - 1]) != nullptr && s[i - 1] != '\0';
+}
+
+// The node of a call: a user function hides a built-in of its name; the
+// built-ins are chosen by the number of arguments.
+FunctionBase* MakeCall(const std::string& name, const std::vector<FunctionBase*>& args) {
+   if (user_function_set.count(name) != 0) {
+      return new CustomFunction(name, args, false);
+   }
+   if (args.size() == 1) {
+      const UnaryOperation* operation = FindUnaryOperation(name.c_str());
+      if (operation == nullptr) {
+         Fail(FormatString("Function::ParseFunctionCalls - Function %s passed one argument, but was not found in unary "
+                           "functions!\n",
+                           name.c_str()));
+      }
+      return operation->make(args[0]);
+   }
+   if (args.size() == 2) {
+      const BinaryOperation* operation = FindBinaryOperation(name.c_str());
+      if (operation == nullptr) {
+         Fail(FormatString("Function::ParseFunctionCalls - Function %s passed two arguments, but was not found!\n",
+                           name.c_str()));
+      }
+      return operation->make(args[0], args[1]);
+   }
+   Fail(FormatString("Function::ParseFunctionCalls - Function %s passed %u arguments, and was not found!\n",
+                     name.c_str(), static_cast<unsigned>(args.size())));
 }
 
 }  // namespace
@@ -253,6 +269,26 @@ std::map<std::string, FunctionBase*>::iterator Function::NewSymbol() {
    return lookup_table.insert(std::make_pair(std::string(symbol_buffer), nullptr)).first;
 }
 
+template <class Make>
+size_t Function::Substitute(std::string& s, size_t pos, size_t length, Make make) {
+   auto slot = NewSymbol();
+   slot->second = make();
+   s.replace(pos, length, slot->first);
+   return slot->first.size();
+}
+
+size_t Function::CombineOperands(std::string& s, size_t index, BinaryKind kind, size_t* symbol_length) {
+   int left_start = 0;
+   int right_end = 0;
+   FunctionBase* left = nullptr;
+   FunctionBase* right = nullptr;
+   GetLeftAndRightTerms(s.c_str(), static_cast<int>(index), &left_start, &right_end, &left, &right);
+   size_t start = static_cast<size_t>(left_start);
+   *symbol_length = Substitute(s, start, static_cast<size_t>(right_end - left_start + 1),
+                               [&] { return binary_operations[kind].make(left, right); });
+   return start;
+}
+
 FunctionBase* Function::LookupSymbol(unsigned number) {
    std::map<std::string, FunctionBase*>::iterator it = lookup_table.find(FormatString("$f%u$", number));
    return it == lookup_table.end() ? nullptr : it->second;
@@ -333,12 +369,7 @@ void Function::ParseConstants() {
    size_t i = 0;
    while (i < s.size()) {
       char c = s[i];
-      if (c == '(') {
-         ++depth;
-      } else if (c == ')') {
-         --depth;
-      }
-      if (depth != 0) {
+      if (!AtOutermostLevel(c, &depth)) {
          ++i;
          continue;
       }
@@ -364,10 +395,7 @@ void Function::ParseConstants() {
                            s.c_str(), static_cast<int>(i)));
       }
       double value = ReadNumber(s.data() + i, length);
-      auto slot = NewSymbol();
-      slot->second = new ConstantFunction(value);
-      s.replace(i, length, slot->first);
-      i += slot->first.size();
+      i += Substitute(s, i, length, [value] { return new ConstantFunction(value); });
    }
    parse_string = s;
 }
@@ -379,27 +407,15 @@ void Function::ParseVariables() {
    size_t i = 0;
    while (i < s.size()) {
       char c = s[i];
-      if (c == '(') {
-         ++depth;
-      } else if (c == ')') {
-         --depth;
-      }
-      if (depth != 0) {
+      if (!AtOutermostLevel(c, &depth)) {
          ++i;
          continue;
       }
       if (c == '$') {
-         unsigned number = 0;
-         size_t length = 0;
-         if (!ReadSymbol(s, i, &number, &length)) {
-            Fail("Function::ParseVariables 1 - sscanf failed to read the symbol term!\n");
-         }
-         i += length;
+         i += SymbolLengthOrFail(s, i, "Function::ParseVariables 1 - sscanf failed to read the symbol term!\n");
       } else if (IsNameStart(c)) {
-         size_t length = ReadName(s, i);
-         if (length == 0) {
-            Fail("Function::ParseVariables 2 - sscanf failed to read function name characters!\n");
-         }
+         size_t length =
+            NameLengthOrFail(s, i, "Function::ParseVariables 2 - sscanf failed to read function name characters!\n");
          std::string name = s.substr(i, length);
          if (function_set.count(name) != 0) {
             i += length;
@@ -409,10 +425,7 @@ void Function::ParseVariables() {
             Fail(FormatString("Function::ParseVariables - function %s is undefined!\n", name.c_str()));
          }
          inputs.insert(name);
-         auto slot = NewSymbol();
-         slot->second = new VariableFunction(name);
-         s.replace(i, length, slot->first);
-         i += slot->first.size();
+         i += Substitute(s, i, length, [&name] { return new VariableFunction(name); });
       } else {
          ++i;
       }
@@ -429,12 +442,7 @@ void Function::ParseGroups() {
    while (i < s.size()) {
       char c = s[i];
       if (c == '$') {
-         unsigned number = 0;
-         size_t length = 0;
-         if (!ReadSymbol(s, i, &number, &length)) {
-            Fail("Function::ParseGroups - Function symbol not read correctly!\n");
-         }
-         i += length;
+         i += SymbolLengthOrFail(s, i, "Function::ParseGroups - Function symbol not read correctly!\n");
          group_may_open = true;
       } else if (c == '(') {
          size_t close = MatchingParenthesis(s, i);
@@ -447,16 +455,11 @@ void Function::ParseGroups() {
             i = close + 1;
             continue;
          }
-         auto slot = NewSymbol();
-         slot->second = new Function(s.substr(i + 1, close - i - 1));
-         s.replace(i, close - i + 1, slot->first);
-         i += slot->first.size();
+         std::string group = s.substr(i + 1, close - i - 1);
+         i += Substitute(s, i, close - i + 1, [&group] { return new Function(group); });
       } else if (IsNameStart(c)) {
          group_may_open = false;
-         size_t length = ReadName(s, i);
-         if (length == 0) {
-            Fail("Function::ParseGroups - Lies! Lies!\n");
-         }
+         size_t length = NameLengthOrFail(s, i, "Function::ParseGroups - Lies! Lies!\n");
          std::string name = s.substr(i, length);
          if (function_set.count(name) == 0) {
             Fail(FormatString("Function::ParseGroups - Function %s is not a registered function!\n", name.c_str()));
@@ -493,23 +496,15 @@ void Function::ParseFunctionArguments() {
          i += list.size();
          after_call_name = false;
       } else if (c == '$') {
-         unsigned number = 0;
-         size_t length = 0;
-         if (!ReadSymbol(s, i, &number, &length)) {
-            Fail("Function::ParseFunctionArguments - Symbol encountered, but not read properly!");
-         }
-         i += length;
+         i += SymbolLengthOrFail(s, i, "Function::ParseFunctionArguments - Symbol encountered, but not read properly!");
          after_call_name = false;
       } else if (c == '-' && IsNegationPosition(s, i)) {
          after_call_name = false;
          char next = At(s, i + 1);
          if (next == '$') {
-            unsigned number = 0;
-            size_t length = 0;
-            if (!ReadSymbol(s, i + 1, &number, &length)) {
-               Fail("Function::ParseFunctionArguments - Symbol encountered after negation, but not read properly!\n");
-            }
-            i += 1 + length;
+            i += 1 + SymbolLengthOrFail(s, i + 1,
+                                        "Function::ParseFunctionArguments - Symbol encountered after negation, but "
+                                        "not read properly!\n");
             continue;
          }
          if (!IsNameStart(next) && next != '-') {
@@ -525,10 +520,7 @@ void Function::ParseFunctionArguments() {
          if (!IsNameStart(At(s, j))) {
             Fail("Function::ParseFunctionArguments - Lies! Lies!\n");
          }
-         size_t length = ReadName(s, j);
-         if (length == 0) {
-            Fail("Function::ParseFunctionArguments - Lies 2! Lies 2!\n");
-         }
+         size_t length = NameLengthOrFail(s, j, "Function::ParseFunctionArguments - Lies 2! Lies 2!\n");
          std::string name = s.substr(j, length);
          if (At(s, j + length) != '(') {
             Fail(FormatString("Function::ParseFunctionArguments - Parenthesis enclosed argument list expected after "
@@ -540,16 +532,10 @@ void Function::ParseFunctionArguments() {
             Fail(FormatString("Function::ParseFunctionArguments - Argument list of %s function not closed!\n",
                               name.c_str()));
          }
-         auto slot = NewSymbol();
-         slot->second = new Function(s.substr(start, close + 1 - start));
-         s.replace(start, close + 1 - start, slot->first);
-         i = start + slot->first.size();
+         std::string call = s.substr(start, close + 1 - start);
+         i = start + Substitute(s, start, call.size(), [&call] { return new Function(call); });
       } else if (IsNameStart(c)) {
-         size_t length = ReadName(s, i);
-         if (length == 0) {
-            Fail("Function::ParseFunctionArguments - Lies 2! Lies 2!\n");
-         }
-         i += length;
+         i += NameLengthOrFail(s, i, "Function::ParseFunctionArguments - Lies 2! Lies 2!\n");
          after_call_name = true;
       } else {
          after_call_name = false;
@@ -622,12 +608,7 @@ void Function::ParseFunctionCalls() {
    while (i < s.size()) {
       char c = s[i];
       if (c == '$') {
-         unsigned number = 0;
-         size_t length = 0;
-         if (!ReadSymbol(s, i, &number, &length)) {
-            Fail("Function::ParseFunctionCalls - Error reading function symbol!\n");
-         }
-         i += length;
+         i += SymbolLengthOrFail(s, i, "Function::ParseFunctionCalls - Error reading function symbol!\n");
       } else if (c == '-' && IsNegationPosition(s, i)) {
          if (At(s, i + 1) != '$') {
             Fail("Function::ParseFunctionCalls - Expected function symbol after negation symbol!\n");
@@ -641,15 +622,9 @@ void Function::ParseFunctionCalls() {
          if (operand == nullptr) {
             Fail("Function::ParseFunctionCalls - Error reading function symbol 2!\n");
          }
-         auto slot = NewSymbol();
-         slot->second = new NegateFunction(operand);
-         s.replace(i, 1 + length, slot->first);
-         i += slot->first.size();
+         i += Substitute(s, i, 1 + length, [operand] { return new NegateFunction(operand); });
       } else if (IsNameStart(c)) {
-         size_t length = ReadName(s, i);
-         if (length == 0) {
-            Fail("Function::ParseFunctionCalls - Lies! Lies!\n");
-         }
+         size_t length = NameLengthOrFail(s, i, "Function::ParseFunctionCalls - Lies! Lies!\n");
          std::string name = s.substr(i, length);
          if (function_set.count(name) == 0) {
             Fail(FormatString("Function::ParseFunctionCalls - Function %s not found in function set!\n", name.c_str()));
@@ -666,31 +641,7 @@ void Function::ParseFunctionCalls() {
                name.c_str()));
          }
          std::vector<FunctionBase*> args = ParseArgumentListSymbols(s.substr(i + length, close - i - length + 1));
-         auto slot = NewSymbol();
-         if (user_function_set.count(name) != 0) {
-            slot->second = new CustomFunction(name, args, false);
-         } else if (args.size() == 1) {
-            const UnaryOperation* operation = FindUnaryOperation(name.c_str());
-            if (operation == nullptr) {
-               Fail(FormatString(
-                  "Function::ParseFunctionCalls - Function %s passed one argument, but was not found in unary "
-                  "functions!\n",
-                  name.c_str()));
-            }
-            slot->second = operation->make(args[0]);
-         } else if (args.size() == 2) {
-            const BinaryOperation* operation = FindBinaryOperation(name.c_str());
-            if (operation == nullptr) {
-               Fail(FormatString("Function::ParseFunctionCalls - Function %s passed two arguments, but was not found!\n",
-                                 name.c_str()));
-            }
-            slot->second = operation->make(args[0], args[1]);
-         } else {
-            Fail(FormatString("Function::ParseFunctionCalls - Function %s passed %u arguments, and was not found!\n",
-                              name.c_str(), static_cast<unsigned>(args.size())));
-         }
-         s.replace(i, close + 1 - i, slot->first);
-         i += slot->first.size();
+         i += Substitute(s, i, close + 1 - i, [&name, &args] { return MakeCall(name, args); });
       } else {
          ++i;
       }
@@ -746,16 +697,9 @@ void Function::ParseExponentiation() {
       if (offset == 1) {
          break;
       }
-      int index = p + offset;
-      int left_start = 0;
-      int right_end = 0;
-      FunctionBase* left = nullptr;
-      FunctionBase* right = nullptr;
-      GetLeftAndRightTerms(s.c_str(), index, &left_start, &right_end, &left, &right);
-      auto slot = NewSymbol();
-      slot->second = new PowerFunction(left, right);
-      s.replace(static_cast<size_t>(left_start), static_cast<size_t>(right_end - left_start + 1), slot->first);
-      p = left_start - 1;
+      size_t symbol_length = 0;
+      size_t left_start = CombineOperands(s, static_cast<size_t>(p + offset), BINARY_POWER, &symbol_length);
+      p = static_cast<int>(left_start) - 1;
    }
    parse_string = s;
 }
@@ -768,11 +712,6 @@ void Function::ParseLeftToRight(const char* operators) {
          ++i;
          continue;
       }
-      int left_start = 0;
-      int right_end = 0;
-      FunctionBase* left = nullptr;
-      FunctionBase* right = nullptr;
-      GetLeftAndRightTerms(s.c_str(), static_cast<int>(i), &left_start, &right_end, &left, &right);
       BinaryKind kind = BINARY_ADD;
       switch (s[i]) {
          case '*': kind = BINARY_MULTIPLY; break;
@@ -780,10 +719,9 @@ void Function::ParseLeftToRight(const char* operators) {
          case '-': kind = BINARY_SUBTRACT; break;
          default: kind = BINARY_ADD; break;
       }
-      auto slot = NewSymbol();
-      slot->second = binary_operations[kind].make(left, right);
-      s.replace(static_cast<size_t>(left_start), static_cast<size_t>(right_end - left_start + 1), slot->first);
-      i = static_cast<size_t>(left_start) + slot->first.size();
+      size_t symbol_length = 0;
+      size_t left_start = CombineOperands(s, i, kind, &symbol_length);
+      i = left_start + symbol_length;
    }
    parse_string = s;
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/BuiltinFunctions.h"
 #include "engine/FunctionBase.h"
 
 // Longest expression text accepted, blanks not counted. The parser rewrites
@@ -55,15 +56,7 @@ public:
    explicit Function(Function* f);
    ~Function() override;
 
-   int Evaluate(const valuemap& values, double* result) override;
-   FunctionBase* Clone() override;
-   std::vector<FunctionBase*> Terms() override;
-   bool Contains(FunctionBase* node) override;
-   bool IsConstant() override;
-   bool CanEvaluate(const valuemap& values) override;
-   bool NeedsParentheses() override;
-   std::string ToString() override;
-   FunctionBase* Simplify(const valuemap& values) override;
+   FUNCTIONBASE_OVERRIDES
 
    void Clear();
    // Deletes the nodes of an unfinished parse, each exactly once.
@@ -94,6 +87,14 @@ private:
    // never has to be taken back out of the table.
    std::map<std::string, FunctionBase*>::iterator NewSymbol();
    FunctionBase* LookupSymbol(unsigned number);
+   // Puts a new symbol in place of length characters of s at pos, for the
+   // node that make builds, and returns the symbol's length.
+   template <class Make>
+   size_t Substitute(std::string& s, size_t pos, size_t length, Make make);
+   // Builds the node of kind from the symbols on both sides of the operator
+   // at index and puts its symbol in their place; returns where the symbol
+   // starts.
+   size_t CombineOperands(std::string& s, size_t index, BinaryKind kind, size_t* symbol_length);
    // Builds one operator node for every op (in operators) of the outermost
    // level, scanning from the left.
    void ParseLeftToRight(const char* operators);
