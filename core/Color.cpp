@@ -35,15 +35,15 @@ int Alpha32(int color) {
 
 }  // namespace
 
-Color::Color() : r(0), g(0), b(0), a(255), color(0), cd(32), depth_index(DEPTH_INDEX_32) {}
+Color::Color() = default;
 
-Color::Color(int packed) : r(0), g(0), b(0), a(255), color(packed), cd(CurrentColorDepth()) {
+Color::Color(int packed) : color(packed), cd(CurrentColorDepth()) {
    depth_index = ColorDepthIndex(cd);
    Unpack();
 }
 
 Color::Color(int r_, int g_, int b_, int a_, int depth)
-    : r(Low8(r_)), g(Low8(g_)), b(Low8(b_)), a(Low8(a_)), color(0), cd(32), depth_index(0) {
+    : r(Low8(r_)), g(Low8(g_)), b(Low8(b_)), a(Low8(a_)) {
    SetColorDepth(depth);
 }
 
@@ -87,39 +87,25 @@ void Color::SetRGB(int r_, int g_, int b_) {
 }
 
 void Color::SetRGB(int r_, int g_, int b_, int depth) {
-   r = Low8(r_);
-   g = Low8(g_);
-   b = Low8(b_);
    cd = depth;
    depth_index = ColorDepthIndex(depth);
-   Pack();
+   SetRGB(r_, g_, b_);
 }
 
 void Color::SetRGBA(int r_, int g_, int b_, int a_) {
-   r = Low8(r_);
-   g = Low8(g_);
-   b = Low8(b_);
    a = Low8(a_);
-   Pack();
+   SetRGB(r_, g_, b_);
 }
 
 void Color::SetRGBAAtDepth(int r_, int g_, int b_, int a_, int depth) {
-   r = Low8(r_);
-   g = Low8(g_);
-   b = Low8(b_);
    a = Low8(a_);
-   cd = depth;
-   depth_index = ColorDepthIndex(depth);
-   Pack();
+   SetRGB(r_, g_, b_, depth);
 }
 
 void Color::SetHSV(float h, float s, float v) {
    int ri = 0, gi = 0, bi = 0;
    hsv_to_rgb(h, s, v, &ri, &gi, &bi);
-   r = Low8(ri);
-   g = Low8(gi);
-   b = Low8(bi);
-   Pack();
+   SetRGB(ri, gi, bi);
 }
 
 void Color::SetDepthIndex(int index) {
@@ -147,12 +133,7 @@ void Color::RotateHue(float degrees) {
    if (hue >= 360.0) {
       hue = 0.0;
    }
-   int ri = 0, gi = 0, bi = 0;
-   hsv_to_rgb(static_cast<float>(hue), s, v, &ri, &gi, &bi);
-   r = Low8(ri);
-   g = Low8(gi);
-   b = Low8(bi);
-   Pack();
+   SetHSV(static_cast<float>(hue), s, v);
 }
 
 void Color::BlendTowards(int r_, int g_, int b_, int amount) {
@@ -161,17 +142,11 @@ void Color::BlendTowards(int r_, int g_, int b_, int amount) {
       int t = target & 0xFF;
       return Low8(c + (amt * (t - c)) / 255);
    };
-   r = blend(r, r_);
-   g = blend(g, g_);
-   b = blend(b, b_);
-   Pack();
+   SetRGB(blend(r, r_), blend(g, g_), blend(b, b_));
 }
 
 void Color::Invert() {
-   r = Low8(255 - r);
-   g = Low8(255 - g);
-   b = Low8(255 - b);
-   Pack();
+   SetRGB(255 - r, 255 - g, 255 - b);
 }
 
 void Color::SetAlpha(int a_) {

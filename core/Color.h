@@ -13,13 +13,13 @@
 // low 8 bits (256 becomes 0, -1 becomes 255), never clamped.
 class Color {
 public:
-   unsigned char r;
-   unsigned char g;
-   unsigned char b;
-   unsigned char a;
-   int color;        // the packed pixel value
-   int cd;           // the depth it is packed for
-   int depth_index;  // ColorDepthIndex(cd)
+   unsigned char r = 0;
+   unsigned char g = 0;
+   unsigned char b = 0;
+   unsigned char a = 255;
+   int color = 0;                     // the packed pixel value
+   int cd = 32;                       // the depth it is packed for
+   int depth_index = DEPTH_INDEX_32;  // ColorDepthIndex(cd)
 
    // Black, opaque, 32 bits, and nothing packed (color stays 0).
    Color();
