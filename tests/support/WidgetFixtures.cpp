@@ -34,3 +34,11 @@ std::vector<int> MessageSinkTest::TakeSent(unsigned int topic) {
    }
    return out;
 }
+
+std::vector<std::string> WidgetNames(const std::vector<WidgetBase*>& list) {
+   std::vector<std::string> out;
+   for (WidgetBase* w : list) {
+      out.push_back(w->name);
+   }
+   return out;
+}

@@ -1,6 +1,7 @@
 #ifndef TESTS_SUPPORT_WIDGETFIXTURES_H
 #define TESTS_SUPPORT_WIDGETFIXTURES_H
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,5 +33,8 @@ protected:
    // on other topics are dropped with them.
    std::vector<int> TakeSent(unsigned int topic);
 };
+
+// The names of the widgets in a list, in its order.
+std::vector<std::string> WidgetNames(const std::vector<WidgetBase*>& list);
 
 #endif

@@ -26,14 +26,6 @@ protected:
    }
 };
 
-std::vector<std::string> Names(const std::vector<WidgetBase*>& list) {
-   std::vector<std::string> out;
-   for (WidgetBase* w : list) {
-      out.push_back(w->name);
-   }
-   return out;
-}
-
 // Detaches probes living on the test's stack before the handlers go.
 struct Detacher {
    WidgetHandler& h;
@@ -110,8 +102,8 @@ TEST_F(WidgetHandlerInputTest, PressedMemberTakesTheFocusAndMovesInBothOrders) {
    EXPECT_TRUE(b.flags & HASFOCUS);
    EXPECT_TRUE(gui.flags & HASFOCUS);
    EXPECT_EQ(c.check_count, 0);
-   EXPECT_EQ(Names(gui.inputlist), (std::vector<std::string>{"b", "gui-titlebar", "a", "c"}));
-   EXPECT_EQ(Names(gui.drawlist), (std::vector<std::string>{"c", "a", "gui-titlebar", "b"}));
+   EXPECT_EQ(WidgetNames(gui.inputlist), (std::vector<std::string>{"b", "gui-titlebar", "a", "c"}));
+   EXPECT_EQ(WidgetNames(gui.drawlist), (std::vector<std::string>{"c", "a", "gui-titlebar", "b"}));
    EXPECT_EQ(gui.focus_index, 2);
 }
 

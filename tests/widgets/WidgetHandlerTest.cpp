@@ -20,14 +20,6 @@ protected:
    static Rectangle Screen() { return Rectangle(0, 0, 320, 240); }
 };
 
-std::vector<std::string> Names(const std::vector<WidgetBase*>& list) {
-   std::vector<std::string> out;
-   for (WidgetBase* w : list) {
-      out.push_back(w->name);
-   }
-   return out;
-}
-
 // A root handler holding a nested one that holds the probe a, which has the
 // focus. Built inside a test, after Allegro has started.
 struct FocusInNested {
@@ -54,7 +46,7 @@ std::vector<WidgetMsg> Drain(WidgetHandler& root) {
 
 TEST_F(WidgetHandlerTest, StartsWithItsHiddenTitleBarAndNoFocus) {
    WidgetHandler gui("gui", nullptr, Screen(), DEFAULT_WIDGET_FLAGS);
-   EXPECT_EQ(Names(gui.wlist), std::vector<std::string>{"gui-titlebar"});
+   EXPECT_EQ(WidgetNames(gui.wlist), std::vector<std::string>{"gui-titlebar"});
    EXPECT_FALSE(gui.titlebar.flags & VISIBLE);
    EXPECT_EQ(gui.wfocus, nullptr);
    EXPECT_EQ(gui.titlebar.parent, &gui);
@@ -84,9 +76,9 @@ TEST_F(WidgetHandlerTest, MembersKeepAddInputAndDrawOrders) {
    WidgetHandler gui("gui", nullptr, Screen(), DEFAULT_WIDGET_FLAGS);
    ProbeWidget a("a"), b("b"), c("c");
    gui << a << b << c;
-   EXPECT_EQ(Names(gui.wlist), (std::vector<std::string>{"gui-titlebar", "a", "b", "c"}));
-   EXPECT_EQ(Names(gui.inputlist), (std::vector<std::string>{"gui-titlebar", "a", "b", "c"}));
-   EXPECT_EQ(Names(gui.drawlist), (std::vector<std::string>{"c", "b", "a", "gui-titlebar"}));
+   EXPECT_EQ(WidgetNames(gui.wlist), (std::vector<std::string>{"gui-titlebar", "a", "b", "c"}));
+   EXPECT_EQ(WidgetNames(gui.inputlist), (std::vector<std::string>{"gui-titlebar", "a", "b", "c"}));
+   EXPECT_EQ(WidgetNames(gui.drawlist), (std::vector<std::string>{"c", "b", "a", "gui-titlebar"}));
    EXPECT_EQ(gui.wfocus, nullptr);
    EXPECT_EQ(a.parent, &gui);
    EXPECT_EQ(a.wcols, gui.wcols);
@@ -170,7 +162,7 @@ TEST_F(WidgetHandlerTest, ClearLayoutLeavesOnlyTheTitleBar) {
    gui << a << b;
    gui.QueueUserMessage(WidgetMsg(&a, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED));
    gui.ClearLayout();
-   EXPECT_EQ(Names(gui.wlist), std::vector<std::string>{"gui-titlebar"});
+   EXPECT_EQ(WidgetNames(gui.wlist), std::vector<std::string>{"gui-titlebar"});
    EXPECT_FALSE(gui.HasMessages());
    EXPECT_EQ(gui.titlebar.parent, &gui);
 }
