@@ -14,6 +14,7 @@
 #include "core/InputState.h"
 #include "core/Log.h"
 #include "core/TalvenError.h"
+#include "engine/Function.h"
 #include "support/HeadlessAllegro.h"
 #include "widgets/WidgetHandler.h"
 
@@ -216,6 +217,36 @@ TEST_F(PlotterTest, ANonPositiveAreaBecomesOnePixelWide) {
    EXPECT_EQ(p.area.w, 1);
    EXPECT_EQ(p.area.h, 1);
    EXPECT_EQ(p.flags & 0x3F, 0x33u);
+}
+
+TEST_F(PlotterTest, EachGraphPointsTheSharedTargetAtItsOwnExpressionBeforeSampling) {
+   Function low("x * 0 - 5");
+   Function high("x * 0 + 5");
+   auto a = StandardPlotter(nullptr);
+   auto b = StandardPlotter(nullptr);
+   a->SetFunction(&low);
+   b->SetFunction(&high);
+   a->draw_axes = false;
+   b->draw_axes = false;
+   // y = -5 lies on screen y 450 exactly, so it is drawn on row 449; y = 5
+   // on row 149.
+   struct Step {
+      Plotter* graph;
+      const Function* expression;
+      int row, empty_row;
+   };
+   const std::vector<Step> steps = {
+       {a.get(), &low, 449, 149},
+       {b.get(), &high, 149, 449},
+       {a.get(), &low, 449, 149},
+   };
+   for (const Step& step : steps) {
+      clear_to_color(bmp, makecol32(255, 0, 255));
+      step.graph->DrawGraph(bmp, 0, 0);
+      EXPECT_EQ(plot_target, step.expression);
+      EXPECT_EQ(Pixel(300, step.row), Slot(*step.graph, 3)) << step.graph->name;
+      EXPECT_EQ(Pixel(300, step.empty_row), Slot(*step.graph, 1)) << step.graph->name;
+   }
 }
 
 TEST_F(PlotterTest, EvaluatePlotTargetWithoutATargetIsAnError) {
