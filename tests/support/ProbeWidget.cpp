@@ -2,6 +2,20 @@
 
 #include <utility>
 
+namespace {
+
+// The script's next entry, used up, or the default once it is empty.
+int NextAnswer(std::deque<int>& script, int default_answer) {
+   if (script.empty()) {
+      return default_answer;
+   }
+   int answer = script.front();
+   script.pop_front();
+   return answer;
+}
+
+}  // namespace
+
 ProbeWidget::ProbeWidget(std::string name, Rectangle area, unsigned int flags)
    : WidgetBase(std::move(name), area, flags) {}
 
@@ -23,12 +37,7 @@ WidgetMsg ProbeWidget::Update(double tsec) {
    ++update_count;
    last_tsec = tsec;
    Note("Update");
-   int result = update_default;
-   if (!update_script.empty()) {
-      result = update_script.front();
-      update_script.pop_front();
-   }
-   return WidgetMsg(this, TOPIC_DIALOG, result);
+   return WidgetMsg(this, TOPIC_DIALOG, NextAnswer(update_script, update_default));
 }
 
 WidgetMsg ProbeWidget::CheckInputs(int msx, int msy) {
@@ -36,12 +45,7 @@ WidgetMsg ProbeWidget::CheckInputs(int msx, int msy) {
    last_msx = msx;
    last_msy = msy;
    Note("CheckInputs");
-   int result = check_default;
-   if (!check_script.empty()) {
-      result = check_script.front();
-      check_script.pop_front();
-   }
-   return WidgetMsg(this, TOPIC_DIALOG, result);
+   return WidgetMsg(this, TOPIC_DIALOG, NextAnswer(check_script, check_default));
 }
 
 void ProbeWidget::DisplayOn(BITMAP* bmp, int x, int y) {
