@@ -109,25 +109,30 @@ void TextWidget::SetTextPos(int x, int y) {
    Refresh();
 }
 
+namespace {
+
+static_assert(int{ALIGN_TOP} == int{ALIGN_LEFT} && int{ALIGN_MIDDLE} == int{ALIGN_CENTER} &&
+                 int{ALIGN_BOTTOM} == int{ALIGN_RIGHT},
+              "both axes align by the same values");
+
+// Where a span of the given size starts when its start, middle or end lies
+// on the anchor; 0 for an alignment that is none of these.
+int AlignedStart(int anchor, int size, int align) {
+   switch (align) {
+   case ALIGN_LEFT: return anchor;
+   case ALIGN_CENTER: return anchor - size / 2;
+   case ALIGN_RIGHT: return anchor - size;
+   default: return 0;
+   }
+}
+
+}  // namespace
+
 void TextWidget::Refresh() {
    const int w = text_font ? text_length(text_font, text.c_str()) : 0;
    const int h = text_font ? text_height(text_font) : 0;
-   int left = 0;
-   switch (halign) {
-   case ALIGN_LEFT: left = anchor_x; break;
-   case ALIGN_CENTER: left = anchor_x - w / 2; break;
-   case ALIGN_RIGHT: left = anchor_x - w; break;
-   default: left = 0; break;
-   }
-   int top = 0;
-   switch (valign) {
-   case ALIGN_TOP: top = anchor_y; break;
-   case ALIGN_MIDDLE: top = anchor_y - h / 2; break;
-   case ALIGN_BOTTOM: top = anchor_y - h; break;
-   default: top = 0; break;
-   }
    // The base operation: our own SetArea would shift the anchor again.
-   WidgetBase::SetArea(left, top, w, h);
+   WidgetBase::SetArea(AlignedStart(anchor_x, w, halign), AlignedStart(anchor_y, h, valign), w, h);
 }
 
 WidgetMsg TextWidget::Update(double /*tsec*/) {
