@@ -349,13 +349,13 @@ bool BitmapHandler::CopyBitmap(BITMAP* src, int drawtype) {
 }
 
 bool BitmapHandler::CopyBitmap(BITMAP* src, Color clear, int memtype, int drawtype) {
-   if (!src || src == bmp) {
-      return src && src == bmp;
+   // The handler's own bitmap stays as it is, clear colour and all.
+   if (src && src == bmp) {
+      return true;
    }
-   if (!Realloc(bitmap_color_depth(src), src->w, src->h, memtype, drawtype)) {
+   if (!CopyBitmap(src, memtype, drawtype)) {
       return false;
    }
-   blit(src, bmp, 0, 0, 0, 0, src->w, src->h);
    clear_color = clear;
    clear_color.SetColorDepth(cd);
    return true;

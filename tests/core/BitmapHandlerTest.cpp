@@ -411,7 +411,14 @@ TEST_F(BitmapHandlerTest, CopyBitmapForms) {
    EXPECT_TRUE(handler.CopyBitmap(src, Color(1, 1, 1, 32), MEMORY, SOLID));
    EXPECT_EQ(handler.clear_color.cd, 16);
    EXPECT_EQ(handler.clear_color.color, makecol16(1, 1, 1));
+   // A copy of its own bitmap keeps the bitmap and the clear colour.
+   BITMAP* own = handler.bmp;
+   EXPECT_TRUE(handler.CopyBitmap(own, Color(9, 9, 9, 32), MEMORY, SOLID));
+   EXPECT_EQ(handler.bmp, own);
+   EXPECT_EQ(handler.clear_color.color, makecol16(1, 1, 1));
    EXPECT_FALSE(handler.CopyBitmap(nullptr, SOLID));
+   EXPECT_FALSE(handler.CopyBitmap(nullptr, Color(9, 9, 9, 32), MEMORY, SOLID));
+   EXPECT_EQ(handler.clear_color.color, makecol16(1, 1, 1));
    destroy_bitmap(src);
 }
 
