@@ -22,6 +22,23 @@ void CaptureMessage(const std::string& text) {
 }
 
 const std::string desktop_line = "$$$ Desktop resolution and color depth determined to be 1024 X 768 X 32";
+const std::string timer_for_mouse_line =
+   "### Allegro mouse routines need the timer module installed, installing allegro timer.";
+const std::string timer_line = "$$$ Allegro timer initialization successful.";
+const std::string mouse_line = "$$$ Allegro mouse initialization successful. The mouse in use has 3 buttons.";
+
+// What a successful setup logs under Xvfb: Allegro, the close button and the
+// desktop, then the given module lines, then an empty line.
+std::vector<std::string> SetupLog(const std::vector<std::string>& modules) {
+   std::vector<std::string> lines = {
+      "$$$ Allegro initialization successful.",
+      "$$$ Close button callback successfully set.",
+      desktop_line,
+   };
+   lines.insert(lines.end(), modules.begin(), modules.end());
+   lines.push_back("");
+   return lines;
+}
 
 TEST(AllegroSetupHeadless, DesktopFiguresAreUnknownBeforeAnyCheck) {
    EXPECT_EQ(DesktopWidth(), -1);
@@ -117,15 +134,11 @@ protected:
 TEST_F(AllegroSetupXvfb, FullSetupLogsEveryStepThenASecondCallReusesAllegro) {
    LogCapture log;
    ASSERT_TRUE(SetupAllegro(true, true, true));
-   const std::vector<std::string> expect = {
-      "$$$ Allegro initialization successful.",
-      "$$$ Close button callback successfully set.",
-      desktop_line,
+   const std::vector<std::string> expect = SetupLog({
       "$$$ Allegro keyboard initialization successful.",
-      "$$$ Allegro timer initialization successful.",
-      "$$$ Allegro mouse initialization successful. The mouse in use has 3 buttons.",
-      "",
-   };
+      timer_line,
+      mouse_line,
+   });
    EXPECT_EQ(log.Lines(), expect);
    int w = 0, h = 0, d = 0;
    EXPECT_TRUE(GetDesktopInfo(&w, &h, &d));
@@ -137,27 +150,18 @@ TEST_F(AllegroSetupXvfb, FullSetupLogsEveryStepThenASecondCallReusesAllegro) {
 
    log.Clear();
    ASSERT_TRUE(SetupAllegro(false, false, true));
-   const std::vector<std::string> again = {
-      "$$$ Allegro initialization successful.",
-      "$$$ Close button callback successfully set.",
-      desktop_line,
-      "### Allegro mouse routines need the timer module installed, installing allegro timer.",
-      "$$$ Allegro timer initialization successful.",
+   const std::vector<std::string> again = SetupLog({
+      timer_for_mouse_line,
+      timer_line,
       "### Allegro mouse initialization already completed. No need to call it again.",
-      "",
-   };
+   });
    EXPECT_EQ(log.Lines(), again);
 }
 
 TEST_F(AllegroSetupXvfb, SetupWithoutTimerOrMouseInstallsNeither) {
    LogCapture log;
    ASSERT_TRUE(SetupAllegro(false, false, false));
-   const std::vector<std::string> expect = {
-      "$$$ Allegro initialization successful.",
-      "$$$ Close button callback successfully set.",
-      desktop_line,
-      "",
-   };
+   const std::vector<std::string> expect = SetupLog({});
    EXPECT_EQ(log.Lines(), expect);
    EXPECT_EQ(timer_driver, nullptr);
    EXPECT_EQ(keyboard_driver, nullptr);
@@ -166,15 +170,7 @@ TEST_F(AllegroSetupXvfb, SetupWithoutTimerOrMouseInstallsNeither) {
 TEST_F(AllegroSetupXvfb, MouseWithoutTimerInstallsTheTimerToo) {
    LogCapture log;
    ASSERT_TRUE(SetupAllegro(false, false, true));
-   const std::vector<std::string> expect = {
-      "$$$ Allegro initialization successful.",
-      "$$$ Close button callback successfully set.",
-      desktop_line,
-      "### Allegro mouse routines need the timer module installed, installing allegro timer.",
-      "$$$ Allegro timer initialization successful.",
-      "$$$ Allegro mouse initialization successful. The mouse in use has 3 buttons.",
-      "",
-   };
+   const std::vector<std::string> expect = SetupLog({timer_for_mouse_line, timer_line, mouse_line});
    EXPECT_EQ(log.Lines(), expect);
    EXPECT_NE(timer_driver, nullptr);
 }
