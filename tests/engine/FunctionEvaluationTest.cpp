@@ -5,8 +5,12 @@
 #include <memory>
 
 #include "core/TalvenError.h"
+#include "engine/BinaryFunction.h"
+#include "engine/ConstantFunction.h"
 #include "engine/Function.h"
 #include "engine/FunctionNames.h"
+#include "engine/UnaryFunction.h"
+#include "engine/VariableFunction.h"
 #include "support/LogCapture.h"
 
 namespace {
@@ -173,4 +177,64 @@ TEST(FunctionEvaluation, EveryBuiltInNameIsCallable) {
    EXPECT_EQ(unary_function_names.size(), 12u);
    EXPECT_EQ(binary_function_names.size(), 4u);
    EXPECT_EQ(GetFunctionSet().size(), 16u);
+}
+
+namespace {
+
+// A Function whose tree has been released: the one node that evaluates to
+// EVAL_ERROR.
+Function* EmptyFunction() {
+   Function* f = new Function("x + 1");
+   f->Clear();
+   return f;
+}
+
+}  // namespace
+
+TEST(FunctionEvaluation, ErrorStatusOutranksUndefinedThroughEveryNode) {
+   struct StatusCase {
+      const char* what;
+      FunctionBase* tree;
+      int status;
+   };
+   std::vector<StatusCase> cases = {
+      {"empty", EmptyFunction(), EVAL_ERROR},
+      {"negated", new NegateFunction(EmptyFunction()), EVAL_ERROR},
+      {"sine", new SineFunction(EmptyFunction()), EVAL_ERROR},
+      {"undefined + error", new AddFunction(new SquareRootFunction(new ConstantFunction(-1)), EmptyFunction()),
+       EVAL_ERROR},
+      {"error / 0", new DivideFunction(EmptyFunction(), new ConstantFunction(0)), EVAL_ERROR},
+      {"undefined + 1", new AddFunction(new SquareRootFunction(new ConstantFunction(-1)), new ConstantFunction(1)),
+       EVAL_UNDEFINED},
+   };
+   for (const auto& c : cases) {
+      std::unique_ptr<FunctionBase> tree(c.tree);
+      double result = -12345.0;
+      EXPECT_EQ(tree->Evaluate(valuemap(), &result), c.status) << c.what;
+      EXPECT_EQ(result, -12345.0) << c.what;
+   }
+}
+
+TEST(FunctionEvaluation, FunctionWithoutRootRefusesCopiesAndTerms) {
+   std::unique_ptr<Function> empty(EmptyFunction());
+   EXPECT_TRUE(empty->text.empty());
+   EXPECT_EQ(empty->next_symbol, 0u);
+   EXPECT_TRUE(empty->lookup_table.empty());
+   // The variables of the released tree are still listed.
+   EXPECT_EQ(empty->inputs, (std::set<std::string>{"x"}));
+   {
+      LogCapture log;
+      EXPECT_THROW(empty->Terms(), TalvenError);
+      EXPECT_EQ(log.Text(), "Function::Terms - root is NULL!\n\n");
+   }
+   {
+      LogCapture log;
+      EXPECT_THROW(std::unique_ptr<FunctionBase>(empty->Clone()), TalvenError);
+      EXPECT_EQ(log.Text(), "Function::Function(Function* f) - f->root is NULL!\n\n");
+   }
+   // A copy of a larger tree that holds it fails whole, leaking nothing of
+   // the operands it had already copied.
+   std::unique_ptr<FunctionBase> sum(new AddFunction(new VariableFunction("y"), empty.release()));
+   LogCapture log;
+   EXPECT_THROW(std::unique_ptr<FunctionBase>(sum->Clone()), TalvenError);
 }
