@@ -53,6 +53,14 @@ void SetAllegroError(const char* text) {
    std::snprintf(allegro_error, ALLEGRO_ERROR_SIZE, "%s", text);
 }
 
+// Logs whether one display-switch setting took; a failure adds its flag.
+void NoteSwitchStep(bool ok, const std::string& what, int failure, int& flags) {
+   if (!ok) {
+      flags |= failure;
+   }
+   LogLine(std::string("GfxModeHandler : ") + (ok ? "Successfully set the " : "Failed to set the ") + what);
+}
+
 }  // namespace
 
 bool change_res(int driver, int w, int h, int depth, int crm_mode) {
@@ -149,11 +157,7 @@ int GfxModeHandler::ChangeMode(const GfxModeData& mode, int crm_mode) {
          switch_ok = (set_display_switch_mode(c.fallback) == 0);
       }
    }
-   if (!switch_ok) {
-      flags |= SWITCH_MODE_FAILURE;
-   }
-   LogLine(std::string("GfxModeHandler : ") + (switch_ok ? "Successfully set the " : "Failed to set the ") +
-           switch_name + " display switch mode.");
+   NoteSwitchStep(switch_ok, std::string(switch_name) + " display switch mode.", SWITCH_MODE_FAILURE, flags);
 
    current_switch_mode = get_display_switch_mode();
    contents_lost = (current_switch_mode == SWITCH_AMNESIA || current_switch_mode == SWITCH_BACKAMNESIA);
@@ -165,18 +169,10 @@ int GfxModeHandler::ChangeMode(const GfxModeData& mode, int crm_mode) {
    // removing them first they pile up until installing fails.
    remove_display_switch_callback(SwitchInCallback);
    remove_display_switch_callback(SwitchOutCallback);
-   bool in_ok = (set_display_switch_callback(SWITCH_IN, SwitchInCallback) == 0);
-   if (!in_ok) {
-      flags |= SWITCH_CALLBACK_FAILURE;
-   }
-   LogLine(std::string("GfxModeHandler : ") + (in_ok ? "Successfully set the " : "Failed to set the ") +
-           "display callback in.");
-   bool out_ok = (set_display_switch_callback(SWITCH_OUT, SwitchOutCallback) == 0);
-   if (!out_ok) {
-      flags |= SWITCH_CALLBACK_FAILURE;
-   }
-   LogLine(std::string("GfxModeHandler : ") + (out_ok ? "Successfully set the " : "Failed to set the ") +
-           "display callback out.");
+   NoteSwitchStep(set_display_switch_callback(SWITCH_IN, SwitchInCallback) == 0, "display callback in.",
+                  SWITCH_CALLBACK_FAILURE, flags);
+   NoteSwitchStep(set_display_switch_callback(SWITCH_OUT, SwitchOutCallback) == 0, "display callback out.",
+                  SWITCH_CALLBACK_FAILURE, flags);
 
    if (!(flags & NEW_MODE_FAILURE)) {
       old_mode = mode;
@@ -192,22 +188,20 @@ void GfxModeHandler::SetSwitchMode(int sw_mode, SwitchFunction in, SwitchFunctio
 }
 
 void GfxModeHandler::OnSwitchOut() {
-   LogLine("GfxModeHandler : Program lost window focus.");
-   if (pause_timer) {
-      TogglePauseTicker();
-   }
-   if (switch_out) {
-      switch_out();
-   }
+   OnSwitch("GfxModeHandler : Program lost window focus.", switch_out);
 }
 
 void GfxModeHandler::OnSwitchIn() {
-   LogLine("GfxModeHandler : Program regained window focus.");
+   OnSwitch("GfxModeHandler : Program regained window focus.", switch_in);
+}
+
+void GfxModeHandler::OnSwitch(const char* line, SwitchFunction callback) {
+   LogLine(line);
    if (pause_timer) {
       TogglePauseTicker();
    }
-   if (switch_in) {
-      switch_in();
+   if (callback) {
+      callback();
    }
 }
 

@@ -78,6 +78,11 @@ public:
    // Run on Allegro's window thread.
    void OnSwitchOut();
    void OnSwitchIn();
+
+private:
+   // Either way the ticker pauses or resumes with the switch, then the
+   // program's own callback runs.
+   void OnSwitch(const char* line, SwitchFunction callback);
 };
 
 extern GfxModeHandler gfx_mode_handler;
