@@ -103,6 +103,15 @@ std::ostream& operator<<(std::ostream& os, const Rectangle& r) {
    return os;
 }
 
+ClipScope::ClipScope(BITMAP* bmp, const Rectangle& clip) : target(bmp) {
+   saved.GetClipRect(target);
+   clip.SetClipRect(target);
+}
+
+ClipScope::~ClipScope() {
+   saved.SetClipRect(target);
+}
+
 void FreeRectangles(std::vector<Rectangle*>& list) {
    for (Rectangle* r : list) {
       delete r;

@@ -92,6 +92,20 @@ private:
 
 std::ostream& operator<<(std::ostream& os, const Rectangle& r);
 
+// Clips a bitmap to a rectangle for the object's lifetime and gives it back
+// its own clip on every way out, an exception included.
+class ClipScope {
+public:
+   ClipScope(BITMAP* bmp, const Rectangle& clip);
+   ~ClipScope();
+   ClipScope(const ClipScope&) = delete;
+   ClipScope& operator=(const ClipScope&) = delete;
+
+private:
+   BITMAP* target;
+   Rectangle saved;
+};
+
 // Deletes every non-null element and empties the list: the companion of
 // AreaBase::BoundingRectangles.
 void FreeRectangles(std::vector<Rectangle*>& list);

@@ -193,11 +193,8 @@ namespace {
 template <typename Draw>
 void DrawClippedTo(BITMAP* bmp, Rectangle r, int x, int y, int offset_x, int offset_y, Draw draw) {
    r.MoveBy(x, y);
-   Rectangle saved_clip;
-   saved_clip.GetClipRect(bmp);
-   r.SetClipRect(bmp);
+   ClipScope clip(bmp, r);
    draw(r.x + offset_x, r.y + offset_y);
-   saved_clip.SetClipRect(bmp);
 }
 
 }  // namespace

@@ -23,19 +23,19 @@ struct IconBox {
       : lx(r.x + r.w / 5), rx(r.x + (8 * r.w) / 10), ty(r.y + r.h / 5), by(r.y + (8 * r.h) / 10) {}
 };
 
-// Outlines a title-bar button; returns the icon box inside it.
-IconBox DrawButtonFrame(Button& button, BITMAP* bmp, int x, int y) {
-   Rectangle r = button.area;
-   r.MoveBy(x, y);
-   const bool window_active = button.parent && (button.parent->flags & HASFOCUS);
-   const int c = (*button.wcols)[window_active ? 1 : 3].color;
-   rect(bmp, r.x, r.y, r.brx, r.bry, c);
-   return IconBox(r);
-}
-
-int IconColor(Button& button) {
+// The colour of a title-bar button's frame and icon, by whether its window
+// is active.
+int IconColor(const Button& button) {
    const bool window_active = button.parent && (button.parent->flags & HASFOCUS);
    return (*button.wcols)[window_active ? 1 : 3].color;
+}
+
+// Outlines a title-bar button; returns the icon box inside it.
+IconBox DrawButtonFrame(const Button& button, BITMAP* bmp, int x, int y) {
+   Rectangle r = button.area;
+   r.MoveBy(x, y);
+   rect(bmp, r.x, r.y, r.brx, r.bry, IconColor(button));
+   return IconBox(r);
 }
 
 }  // namespace
@@ -286,13 +286,12 @@ void TitleBar::DisplayOn(BITMAP* bmp, int x, int y) {
          r.GradientLeftRight(bmp, cols[2].color, end_color);
       }
       rect(bmp, r.x, r.y, r.brx, r.bry, cols[focused ? 3 : 0].color);
-      Rectangle saved_clip;
-      saved_clip.GetClipRect(bmp);
-      Rectangle strip = title_clip;
-      strip.MoveBy(x, y);
-      strip.SetClipRect(bmp);
-      title.DisplayOn(bmp, x, y);
-      saved_clip.SetClipRect(bmp);
+      {
+         Rectangle strip = title_clip;
+         strip.MoveBy(x, y);
+         ClipScope clip(bmp, strip);
+         title.DisplayOn(bmp, x, y);
+      }
       min_btn.DisplayOn(bmp, x, y);
       close_btn.DisplayOn(bmp, x, y);
    }

@@ -126,6 +126,25 @@ TEST(Rectangle, ClipSaveAndRestoreRoundTrips) {
    destroy_bitmap(bmp);
 }
 
+TEST(Rectangle, ClipScopeClipsForItsLifetimeOnly) {
+   StartHeadlessAllegro();
+   BITMAP* bmp = create_bitmap_ex(32, 40, 30);
+   ASSERT_NE(bmp, nullptr);
+   set_clip_rect(bmp, 5, 6, 20, 25);
+   {
+      ClipScope clip(bmp, Rectangle(1, 2, 3, 4));
+      EXPECT_EQ(bmp->cl, 1);
+      EXPECT_EQ(bmp->ct, 2);
+      EXPECT_EQ(bmp->cr, 4);
+      EXPECT_EQ(bmp->cb, 6);
+   }
+   EXPECT_EQ(bmp->cl, 5);
+   EXPECT_EQ(bmp->ct, 6);
+   EXPECT_EQ(bmp->cr, 21);
+   EXPECT_EQ(bmp->cb, 26);
+   destroy_bitmap(bmp);
+}
+
 TEST(Rectangle, DrawAndFillPaintInclusiveEdges) {
    StartHeadlessAllegro();
    BITMAP* bmp = create_bitmap_ex(32, 12, 12);
