@@ -66,6 +66,11 @@ TEST_F(CustomFunctionTest, DefinitionRegistersListsAndEvaluates) {
    EXPECT_EQ(result, 9.0);
    EXPECT_EQ(Value("f(3)", {{"x", 100.0}}), 9.0);
    EXPECT_EQ(Value("f(x+1)*2", {{"x", 1.0}}), 8.0);
+   // A call reports its definition's parameters as its variables, whatever
+   // its arguments are.
+   Function call("f(2)");
+   EXPECT_EQ(call.inputs, (std::set<std::string>{"x"}));
+   EXPECT_EQ(call.num_args, 1);
 
    CustomFunction* dist = Define("dist(x,y) = sqrt(x^2 + y^2)");
    EXPECT_EQ(dist->DefinitionString(), "dist(x,y) = sqrt(x ^ 2 + y ^ 2)");
