@@ -6,19 +6,7 @@
 
 #include "core/Rectangle.h"
 #include "support/HeadlessAllegro.h"
-
-namespace {
-
-void ExpectEdges(const Rectangle& r, int x, int y, int w, int h) {
-   EXPECT_EQ(r.x, x);
-   EXPECT_EQ(r.y, y);
-   EXPECT_EQ(r.w, w);
-   EXPECT_EQ(r.h, h);
-   EXPECT_EQ(r.brx, x + w - 1);
-   EXPECT_EQ(r.bry, y + h - 1);
-}
-
-}  // namespace
+#include "support/RectangleChecks.h"
 
 TEST(Rectangle, DefaultContainsNoPoint) {
    Rectangle r;
@@ -43,28 +31,28 @@ TEST(Rectangle, ContainsIncludesBothEdges) {
 
 TEST(Rectangle, EdgesFollowEverySetter) {
    Rectangle r(1, 2, 3, 4);
-   ExpectEdges(r, 1, 2, 3, 4);
+   ExpectRectangle(r, 1, 2, 3, 4);
    r.SetPos(-5, 7);
-   ExpectEdges(r, -5, 7, 3, 4);
+   ExpectRectangle(r, -5, 7, 3, 4);
    r.SetDimensions(10, 1);
-   ExpectEdges(r, -5, 7, 10, 1);
+   ExpectRectangle(r, -5, 7, 10, 1);
    r.SetArea(0, 0, 0, 0);
-   ExpectEdges(r, 0, 0, 0, 0);
+   ExpectRectangle(r, 0, 0, 0, 0);
    EXPECT_FALSE(r.Contains(0, 0));
    r.SetArea(3, 3, 8, 9);
    r.MoveBy(-3, 2);
-   ExpectEdges(r, 0, 5, 8, 9);
+   ExpectRectangle(r, 0, 5, 8, 9);
    Rectangle c(0, 0, 5, 4);
    c.SetCenterPos(10, 10);
-   ExpectEdges(c, 8, 8, 5, 4);
+   ExpectRectangle(c, 8, 8, 5, 4);
 }
 
 TEST(Rectangle, SetCornersTakesAnyOrder) {
    Rectangle r;
    r.SetCorners(5, 7, 2, 3);
-   ExpectEdges(r, 2, 3, 4, 5);
+   ExpectRectangle(r, 2, 3, 4, 5);
    r.SetCorners(2, 3, 5, 7);
-   ExpectEdges(r, 2, 3, 4, 5);
+   ExpectRectangle(r, 2, 3, 4, 5);
 }
 
 TEST(Rectangle, MoveCornerKeepsOppositeCornerAndFlips) {
@@ -84,7 +72,7 @@ TEST(Rectangle, MoveCornerKeepsOppositeCornerAndFlips) {
       Rectangle r(10, 10, 5, 5);
       r.MoveCorner(c.corner, c.px, c.py);
       SCOPED_TRACE(c.corner);
-      ExpectEdges(r, c.x, c.y, c.w, c.h);
+      ExpectRectangle(r, c.x, c.y, c.w, c.h);
    }
 }
 
@@ -98,13 +86,13 @@ TEST(Rectangle, BoundingRectanglesAndCloneCopy) {
    Rectangle r(3, 4, 5, 6);
    std::vector<Rectangle*> list = r.BoundingRectangles();
    ASSERT_EQ(list.size(), 1u);
-   ExpectEdges(*list[0], 3, 4, 5, 6);
+   ExpectRectangle(*list[0], 3, 4, 5, 6);
    list.push_back(nullptr);
    FreeRectangles(list);
    EXPECT_TRUE(list.empty());
    AreaBase* clone = r.Clone();
    ASSERT_NE(dynamic_cast<Rectangle*>(clone), nullptr);
-   ExpectEdges(*dynamic_cast<Rectangle*>(clone), 3, 4, 5, 6);
+   ExpectRectangle(*dynamic_cast<Rectangle*>(clone), 3, 4, 5, 6);
    delete clone;
 }
 
@@ -115,7 +103,7 @@ TEST(Rectangle, ClipSaveAndRestoreRoundTrips) {
    set_clip_rect(bmp, 5, 6, 20, 25);
    Rectangle saved;
    saved.GetClipRect(bmp);
-   ExpectEdges(saved, 5, 6, 16, 20);
+   ExpectRectangle(saved, 5, 6, 16, 20);
    Rectangle(0, 0, 3, 3).SetClipRect(bmp);
    EXPECT_EQ(bmp->cr, 3);
    saved.SetClipRect(bmp);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/HeadlessAllegro.h"
+#include "support/RectangleChecks.h"
 #include "widgets/TextWidget.h"
 
 namespace {
@@ -19,10 +20,7 @@ TEST_F(TextWidgetTest, CentredLabelSitsAroundItsAnchor) {
    TextWidget label("label", std::string("ab"), font, ALIGN_CENTER, ALIGN_MIDDLE, 100, 50, DEFAULT_WIDGET_FLAGS);
    const int w = text_length(font, "ab");
    ASSERT_EQ(text_height(font), 8);
-   EXPECT_EQ(label.area.x, 100 - w / 2);
-   EXPECT_EQ(label.area.y, 46);
-   EXPECT_EQ(label.area.w, w);
-   EXPECT_EQ(label.area.h, 8);
+   ExpectRectangle(label.area, 100 - w / 2, 46, w, 8);
 }
 
 struct AlignCase {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ProbeWidget.h"
+#include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "widgets/TitleBar.h"
@@ -14,24 +15,18 @@ namespace {
 using TitleBarTest = MessageSinkTest;
 using synthetic::MouseFrame;
 
-void ExpectRect(const Rectangle& r, int x, int y, int w, int h) {
-   EXPECT_EQ(r.x, x);
-   EXPECT_EQ(r.y, y);
-   EXPECT_EQ(r.w, w);
-   EXPECT_EQ(r.h, h);
-}
 
 }  // namespace
 
 TEST_F(TitleBarTest, LayoutPlacesTitleStripAndSquareButtons) {
    TitleBar bar("bar", font, "Title", true, false);
    bar.SetArea(0, 0, 200, 16);
-   ExpectRect(bar.area, 0, 0, 200, 16);
-   ExpectRect(bar.title_clip, 17, 1, 152, 14);
+   ExpectRectangle(bar.area, 0, 0, 200, 16);
+   ExpectRectangle(bar.title_clip, 17, 1, 152, 14);
    EXPECT_EQ(bar.title.anchor_x, 17);
    EXPECT_EQ(bar.title.anchor_y, 8);
-   ExpectRect(bar.min_btn.area, 170, 1, 14, 14);
-   ExpectRect(bar.close_btn.area, 185, 1, 14, 14);
+   ExpectRectangle(bar.min_btn.area, 170, 1, 14, 14);
+   ExpectRectangle(bar.close_btn.area, 185, 1, 14, 14);
    EXPECT_EQ(bar.title.parent, &bar);
    EXPECT_EQ(bar.min_btn.wcols, &bar.wc);
 }
@@ -40,13 +35,13 @@ TEST_F(TitleBarTest, FullBarSnapsBackToItsWindowWhileAMinimizedBarKeepsItsArea) 
    WidgetHandler window("win", nullptr, Rectangle(0, 0, 200, 100), DEFAULT_WIDGET_FLAGS);
    TitleBar bar("bar", font, "", false, false);
    bar.SetWindow(&window);
-   ExpectRect(bar.area, 1, 1, 198, 16);
+   ExpectRectangle(bar.area, 1, 1, 198, 16);
    bar.SetArea(50, 50, 20, 20);
-   ExpectRect(bar.area, 1, 1, 198, 16);
+   ExpectRectangle(bar.area, 1, 1, 198, 16);
    TitleBar small("small", font, "", true, false);
    small.SetWindow(&window);
    small.SetArea(50, 50, 60, 20);
-   ExpectRect(small.area, 50, 50, 60, 20);
+   ExpectRectangle(small.area, 50, 50, 60, 20);
 }
 
 TEST_F(TitleBarTest, CloseButtonSignalsCloseWithoutDragging) {

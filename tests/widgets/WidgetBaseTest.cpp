@@ -6,6 +6,7 @@
 
 #include "support/HeadlessAllegro.h"
 #include "support/ProbeWidget.h"
+#include "support/RectangleChecks.h"
 #include "widgets/WidgetBase.h"
 #include "widgets/WidgetHandler.h"
 
@@ -20,12 +21,7 @@ protected:
 
 TEST_F(WidgetBaseTest, NameOnlyConstructorGivesUnitAreaUsualFlagsAndOwnColours) {
    ProbeWidget w("w");
-   EXPECT_EQ(w.area.x, 0);
-   EXPECT_EQ(w.area.y, 0);
-   EXPECT_EQ(w.area.w, 1);
-   EXPECT_EQ(w.area.h, 1);
-   EXPECT_EQ(w.area.brx, 0);
-   EXPECT_EQ(w.area.bry, 0);
+   ExpectRectangle(w.area, 0, 0, 1, 1);
    EXPECT_EQ(w.flags, 0x33u);
    EXPECT_EQ(w.display_priority, 128);
    EXPECT_EQ(w.wcols, &w.wc);
@@ -54,12 +50,7 @@ TEST_F(WidgetBaseTest, SetAreaObeysMoveableAndResizeable) {
       SCOPED_TRACE(c.what);
       ProbeWidget w("w", Rectangle(1, 2, 20, 10), c.flags);
       w.SetArea(c.requested);
-      EXPECT_EQ(w.area.x, c.expected.x);
-      EXPECT_EQ(w.area.y, c.expected.y);
-      EXPECT_EQ(w.area.w, c.expected.w);
-      EXPECT_EQ(w.area.h, c.expected.h);
-      EXPECT_EQ(w.area.brx, c.expected.brx);
-      EXPECT_EQ(w.area.bry, c.expected.bry);
+      ExpectRectangle(w.area, c.expected.x, c.expected.y, c.expected.w, c.expected.h);
    }
 }
 
