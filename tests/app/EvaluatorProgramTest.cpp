@@ -106,6 +106,18 @@ TEST(EvaluatorProgram, StartsWithSetupLinesThenWelcomeAndPrompt) {
    EXPECT_EQ(Dialogue(out), ">Select output window to quit.\n");
 }
 
+TEST(EvaluatorProgram, WithoutADisplayTheStartFailsWithExitCodeOne) {
+   ProgramRunner runner;
+   ASSERT_TRUE(runner.Start(false));
+   runner.Send("exit\n");
+   ProgramResult result = runner.Finish(60);
+   ASSERT_FALSE(result.timed_out);
+   EXPECT_EQ(result.exit_code, 1) << result.output << result.errors;
+   EXPECT_NE(result.output.find("Allegro initialization failed"), std::string::npos) << result.output;
+   EXPECT_EQ(result.output.find("Welcome"), std::string::npos) << result.output;
+   EXPECT_EQ(result.output.find(">"), std::string::npos) << result.output;
+}
+
 TEST(EvaluatorProgram, SessionThroughEveryCommandAndMessage) {
    std::string name_too_long(1024, 'v');
    std::vector<Step> steps{

@@ -42,10 +42,10 @@ void ProgramRunner::CloseFd(int& fd) {
    }
 }
 
-bool ProgramRunner::Start() {
+bool ProgramRunner::Start(bool with_display) {
    // A write to a program that has already ended must fail, not kill the test.
    signal(SIGPIPE, SIG_IGN);
-   if (!xvfb.Start()) {
+   if (with_display && !xvfb.Start()) {
       return false;
    }
    std::string templ = (std::filesystem::temp_directory_path() / "evaluator-run-XXXXXX").string();
@@ -77,7 +77,7 @@ bool ProgramRunner::Start() {
    // the PATH, Allegro writes its messages to the output instead.
    std::vector<std::string> env_text;
    for (char** e = environ; *e; ++e) {
-      if (std::strncmp(*e, "PATH=", 5) != 0) {
+      if (std::strncmp(*e, "PATH=", 5) != 0 && (with_display || std::strncmp(*e, "DISPLAY=", 8) != 0)) {
          env_text.push_back(*e);
       }
    }

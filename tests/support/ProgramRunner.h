@@ -29,7 +29,8 @@ public:
    ProgramRunner& operator=(const ProgramRunner&) = delete;
 
    // Starts Xvfb and the program. False when either cannot be started.
-   bool Start();
+   // Without a display the program starts with no DISPLAY at all.
+   bool Start(bool with_display = true);
 
    // Writes text to the program's standard input (false once it is closed).
    bool Send(const std::string& text);
