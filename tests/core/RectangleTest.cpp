@@ -114,6 +114,16 @@ TEST(Rectangle, ClipSaveAndRestoreRoundTrips) {
    destroy_bitmap(bmp);
 }
 
+namespace {
+
+Rectangle ClipOf(BITMAP* bmp) {
+   Rectangle clip;
+   clip.GetClipRect(bmp);
+   return clip;
+}
+
+}  // namespace
+
 TEST(Rectangle, ClipScopeClipsForItsLifetimeOnly) {
    StartHeadlessAllegro();
    BITMAP* bmp = create_bitmap_ex(32, 40, 30);
@@ -121,15 +131,9 @@ TEST(Rectangle, ClipScopeClipsForItsLifetimeOnly) {
    set_clip_rect(bmp, 5, 6, 20, 25);
    {
       ClipScope clip(bmp, Rectangle(1, 2, 3, 4));
-      EXPECT_EQ(bmp->cl, 1);
-      EXPECT_EQ(bmp->ct, 2);
-      EXPECT_EQ(bmp->cr, 4);
-      EXPECT_EQ(bmp->cb, 6);
+      ExpectRectangle(ClipOf(bmp), 1, 2, 3, 4);
    }
-   EXPECT_EQ(bmp->cl, 5);
-   EXPECT_EQ(bmp->ct, 6);
-   EXPECT_EQ(bmp->cr, 21);
-   EXPECT_EQ(bmp->cb, 26);
+   ExpectRectangle(ClipOf(bmp), 5, 6, 16, 20);
    destroy_bitmap(bmp);
 }
 
