@@ -242,14 +242,20 @@ bool BitmapHandler::FreeAndClearSize() {
    return true;
 }
 
-void BitmapHandler::Replace(BITMAP* new_bmp, int new_memtype, int new_drawtype) {
-   Free();
+void BitmapHandler::Take(BITMAP* new_bmp, int new_memtype, int new_drawtype) {
+   if (new_bmp != bmp) {
+      Free();
+   }
    bmp = new_bmp;
    cd = bitmap_color_depth(new_bmp);
    w = new_bmp->w;
    h = new_bmp->h;
    memtype = new_memtype;
    drawtype = new_drawtype;
+}
+
+void BitmapHandler::Replace(BITMAP* new_bmp, int new_memtype, int new_drawtype) {
+   Take(new_bmp, new_memtype, new_drawtype);
    clear_color.SetColorDepth(cd);
 }
 
@@ -391,15 +397,7 @@ bool BitmapHandler::Adopt(BITMAP* new_bmp, int drawtype) {
    if (!new_bmp) {
       return false;
    }
-   if (new_bmp != bmp) {
-      Free();
-   }
-   bmp = new_bmp;
-   cd = bitmap_color_depth(new_bmp);
-   w = new_bmp->w;
-   h = new_bmp->h;
-   memtype = GetMemType(new_bmp);
-   this->drawtype = drawtype;
+   Take(new_bmp, GetMemType(new_bmp), drawtype);
    return true;
 }
 

@@ -94,7 +94,10 @@ public:
 
 private:
    void Register();
-   // Takes new_bmp (made at its own depth) in place of the current bitmap.
+   // Takes new_bmp in place of the current bitmap, with its size and depth;
+   // the current one is destroyed unless it is new_bmp itself.
+   void Take(BITMAP* new_bmp, int new_memtype, int new_drawtype);
+   // Takes new_bmp (made at its own depth) and packs the clear colour for it.
    void Replace(BITMAP* new_bmp, int new_memtype, int new_drawtype);
    // A new bitmap at the depth a request resolves to, cleared to the clear
    // colour; null when it cannot be made.
