@@ -1,5 +1,6 @@
 #include "app/ConsoleCommands.h"
 
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -147,6 +148,12 @@ void HandleSetRange(const std::string& line, ConsoleState& state) {
    }
    if (v[2] > v[3]) {
       std::swap(v[2], v[3]);
+   }
+   // Finite ends can still be a width no double holds (-1e308 to 1e308);
+   // the graph's scales would then be nonsense.
+   if (!std::isfinite(v[1] - v[0]) || !std::isfinite(v[3] - v[2])) {
+      state.Print("Error reading range values!");
+      return;
    }
    if (v[0] == v[1] || v[2] == v[3]) {
       state.Print("set range : Range error! Range must be non-zero!");

@@ -1,5 +1,7 @@
 #include "app/PlotWindow.h"
 
+#include <cerrno>
+#include <cstring>
 #include <exception>
 #include <string>
 
@@ -123,7 +125,15 @@ int SavePlotPicture(const char* filename, BITMAP* bmp) {
       return -1;
    }
    blit(bmp, opaque, 0, 0, 0, 0, bmp->w, bmp->h);
+   // loadpng does not fill allegro_error when writing fails: clear it first
+   // so an older, unrelated error is never reported as the reason, and fall
+   // back to the system's reason for the failed write.
+   allegro_error[0] = '\0';
+   errno = 0;
    const int result = save_bitmap(filename, opaque, nullptr);
+   if (result != 0 && allegro_error[0] == '\0' && errno != 0) {
+      ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, std::strerror(errno));
+   }
    destroy_bitmap(opaque);
    return result;
 }

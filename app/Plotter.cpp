@@ -25,23 +25,6 @@ namespace {
 // can still be offset and subtracted without overflow.
 const double kPixelLimit = 4194304.0;
 
-// Restores a bitmap's clipping rectangle on every way out, an evaluator that
-// throws in the middle of a graph included.
-class ClipGuard {
-public:
-   ClipGuard(BITMAP* bmp, const Rectangle& clip) : target(bmp) {
-      saved.GetClipRect(target);
-      clip.SetClipRect(target);
-   }
-   ~ClipGuard() { saved.SetClipRect(target); }
-   ClipGuard(const ClipGuard&) = delete;
-   ClipGuard& operator=(const ClipGuard&) = delete;
-
-private:
-   BITMAP* target;
-   Rectangle saved;
-};
-
 // Allegro's line() walks every point of a line, inside the clip or not, so
 // a segment toward a far point is cut here to the rows just outside
 // [top, bottom] first; where it crosses those rows is worked out in double,
@@ -267,7 +250,7 @@ void Plotter::DrawGraph(BITMAP* bmp, int x, int y) {
    }
 
    {
-      ClipGuard clip(bmp, Rectangle(left, top, area.w, area.h));
+      ClipScope clip(bmp, Rectangle(left, top, area.w, area.h));
 
       if (draw_axes) {
          const int ax = ScreenCoordToPixel(WorldToScreenX(0.0)) + x;

@@ -231,6 +231,8 @@ TEST_F(NamedCommand, SetRangeKeepsFiniteOrderedNonEmptyRanges) {
       {"set range(0,1,nan,3)", "Error reading range values!\n", kDefault},
       {"set range(0,1e400,2,3)", "Error reading range values!\n", kDefault},
       {"set range()", "Error reading range values!\n", kDefault},
+      {"set range(-1e308,1e308,0,1)", "Error reading range values!\n", kDefault},
+      {"set range(0,1,1e308,-1e308)", "Error reading range values!\n", kDefault},
    };
    for (const Case& c : cases) {
       state.range = PlotRange();

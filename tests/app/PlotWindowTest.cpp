@@ -1,3 +1,5 @@
+#include <cerrno>
+#include <cstring>
 // The plot window inside the test process: the picture saver and the
 // refusals, headless.
 #include "app/PlotWindow.h"
@@ -67,7 +69,9 @@ TEST(PlotWindowTest, SaveIntoAMissingFolderFails) {
    loadpng_init();
    BITMAP* bmp = create_bitmap_ex(32, 4, 4);
    ASSERT_NE(bmp, nullptr);
+   ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, "an older, unrelated error");
    EXPECT_NE(SavePlotPicture("/nonexistent-folder-for-plots/plot1.png", bmp), 0);
+   EXPECT_STREQ(allegro_error, std::strerror(ENOENT));
    destroy_bitmap(bmp);
 }
 
