@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev
-          liballegro4-dev libloadpng4-dev libx11-dev xvfb xauth xdotool)
+          liballegro4-dev libloadpng4-dev libpng-dev libx11-dev
+          xvfb xauth xdotool imagemagick)
 
 missing=()
 for p in "${packages[@]}"; do
