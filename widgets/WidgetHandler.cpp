@@ -653,24 +653,36 @@ void WidgetHandler::FocusPreviousWidget() {
 }
 
 WidgetBase* WidgetHandler::FindNextFocusWidget() {
+   return FindFocusWidget(1);
+}
+
+WidgetBase* WidgetHandler::FindPreviousFocusWidget() {
+   return FindFocusWidget(-1);
+}
+
+// Walks the members after (step 1) or before (step -1) the focus index,
+// descending into nested handlers. A search that runs off the end of the list
+// leaves focus_wrapped set, so the next one starts again from the far end.
+WidgetBase* WidgetHandler::FindFocusWidget(int step) {
    const int count = static_cast<int>(wlist.size());
-   int start = 0;
+   int start = step > 0 ? 0 : count - 1;
    if (focus_wrapped) {
       focus_wrapped = false;
    } else {
-      start = focus_index + 1;
+      start = focus_index + step;
       // After removals focus_index may point past the list.
       if (focus_index >= 0 && focus_index < count) {
          WidgetHandler* nested = wlist[focus_index]->GetWidgetHandler();
          if (nested) {
-            WidgetBase* found = nested->FindNextFocusWidget();
+            WidgetBase* found = nested->FindFocusWidget(step);
             if (found) {
                return found;
             }
          }
       }
    }
-   for (int i = std::max(start, 0); i < count; ++i) {
+   start = std::clamp(start, step > 0 ? 0 : -1, step > 0 ? count : count - 1);
+   for (int i = start; i >= 0 && i < count; i += step) {
       WidgetBase* w = wlist[i];
       if (!w->HasFlags(ENABLED | VISIBLE) || !IsOnCamera(w)) {
          continue;
@@ -678,44 +690,7 @@ WidgetBase* WidgetHandler::FindNextFocusWidget() {
       WidgetHandler* nested = w->GetWidgetHandler();
       if (nested) {
          nested->RestartFocusSearch();
-         WidgetBase* found = nested->FindNextFocusWidget();
-         if (found) {
-            return found;
-         }
-      } else if (w->AcceptsFocus()) {
-         return w;
-      }
-   }
-   focus_wrapped = true;
-   return nullptr;
-}
-
-WidgetBase* WidgetHandler::FindPreviousFocusWidget() {
-   const int count = static_cast<int>(wlist.size());
-   int start = count - 1;
-   if (focus_wrapped) {
-      focus_wrapped = false;
-   } else {
-      start = focus_index - 1;
-      if (focus_index >= 0 && focus_index < count) {
-         WidgetHandler* nested = wlist[focus_index]->GetWidgetHandler();
-         if (nested) {
-            WidgetBase* found = nested->FindPreviousFocusWidget();
-            if (found) {
-               return found;
-            }
-         }
-      }
-   }
-   for (int i = std::min(start, count - 1); i >= 0; --i) {
-      WidgetBase* w = wlist[i];
-      if (!w->HasFlags(ENABLED | VISIBLE) || !IsOnCamera(w)) {
-         continue;
-      }
-      WidgetHandler* nested = w->GetWidgetHandler();
-      if (nested) {
-         nested->RestartFocusSearch();
-         WidgetBase* found = nested->FindPreviousFocusWidget();
+         WidgetBase* found = nested->FindFocusWidget(step);
          if (found) {
             return found;
          }

@@ -177,6 +177,7 @@ public:
    int TargetToCameraY(int msy) const { return msy - area.y; }
 
 private:
+   WidgetBase* FindFocusWidget(int step);
    void Construct(bool hide_titlebar, bool size_from_area);
    void FinishResize();
    void RefreshBackground();
