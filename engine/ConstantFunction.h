@@ -9,7 +9,16 @@ public:
 
    explicit ConstantFunction(double value);
 
-   FUNCTIONBASE_OVERRIDES
+   // FunctionBase
+   int Evaluate(const valuemap& values, double* result) override;
+   FunctionBase* Clone() override;
+   std::vector<FunctionBase*> Terms() override;
+   bool Contains(FunctionBase* node) override;
+   bool IsConstant() override;
+   bool CanEvaluate(const valuemap& values) override;
+   bool NeedsParentheses() override;
+   std::string ToString() override;
+   FunctionBase* Simplify(const valuemap& values) override;
 };
 
 #endif

@@ -41,7 +41,16 @@ public:
    CustomFunction(const std::string& name, Function* body);
    ~CustomFunction() override;
 
-   FUNCTIONBASE_OVERRIDES
+   // FunctionBase
+   int Evaluate(const valuemap& values, double* result) override;
+   FunctionBase* Clone() override;
+   std::vector<FunctionBase*> Terms() override;
+   bool Contains(FunctionBase* node) override;
+   bool IsConstant() override;
+   bool CanEvaluate(const valuemap& values) override;
+   bool NeedsParentheses() override;
+   std::string ToString() override;
+   FunctionBase* Simplify(const valuemap& values) override;
 
    // "name(p1,p2) = body", as the console lists definitions.
    std::string DefinitionString();

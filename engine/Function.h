@@ -56,7 +56,16 @@ public:
    explicit Function(Function* f);
    ~Function() override;
 
-   FUNCTIONBASE_OVERRIDES
+   // FunctionBase
+   int Evaluate(const valuemap& values, double* result) override;
+   FunctionBase* Clone() override;
+   std::vector<FunctionBase*> Terms() override;
+   bool Contains(FunctionBase* node) override;
+   bool IsConstant() override;
+   bool CanEvaluate(const valuemap& values) override;
+   bool NeedsParentheses() override;
+   std::string ToString() override;
+   FunctionBase* Simplify(const valuemap& values) override;
 
    void Clear();
    // Deletes the nodes of an unfinished parse, each exactly once.

@@ -50,17 +50,4 @@ public:
    virtual FunctionBase* Simplify(const valuemap& values) = 0;
 };
 
-// Declares, in slot order, the node operations of a class that overrides all
-// of them.
-#define FUNCTIONBASE_OVERRIDES                                          \
-   int Evaluate(const valuemap& values, double* result) override;      \
-   FunctionBase* Clone() override;                                     \
-   std::vector<FunctionBase*> Terms() override;                        \
-   bool Contains(FunctionBase* node) override;                         \
-   bool IsConstant() override;                                         \
-   bool CanEvaluate(const valuemap& values) override;                  \
-   bool NeedsParentheses() override;                                   \
-   std::string ToString() override;                                    \
-   FunctionBase* Simplify(const valuemap& values) override;
-
 #endif
