@@ -56,6 +56,8 @@ TEST(FunctionEvaluation, PrecedenceFollowsTheLanguage) {
       {"--sin(x)", EVAL_SUCCESS, std::sin(3.0)},                          {"(1+2)*3", EVAL_SUCCESS, 9},
       {"2*(x+y)^2", EVAL_SUCCESS, 50}, {" x +  1 ", EVAL_SUCCESS, 4},     {"x y", EVAL_SUCCESS, 7},
       {"1e5", EVAL_SUCCESS, 100000},   {"2e-3", EVAL_SUCCESS, 0.002},     {"3.", EVAL_SUCCESS, 3},
+      {"1e+5", EVAL_SUCCESS, 100000},  {"2.5E+2", EVAL_SUCCESS, 250},     {"2^-x", EVAL_SUCCESS, 0.125},
+      {"2^-(1)", EVAL_SUCCESS, 0.5},   {"2^-sqrt(4)", EVAL_SUCCESS, 0.25},
       {"atan2(1,2)+sin(x)", EVAL_SUCCESS, std::atan2(1.0, 2.0) + std::sin(3.0)},
       {"sin(x)^2+cos(x)^2*3-x/7", EVAL_SUCCESS,
        std::pow(std::sin(3.0), 2) + std::pow(std::cos(3.0), 2) * 3 - 3.0 / 7},
@@ -166,18 +168,23 @@ TEST(FunctionEvaluation, CopyOfFunctionWithoutTextIsRefused) {
 }
 
 TEST(FunctionEvaluation, EveryBuiltInNameIsCallable) {
-   for (const char* name : unary_name_table) {
+   for (const char* name : unary_function_names) {
       Function f(std::string(name) + "(0.5)");
       double result = 0.0;
       EXPECT_EQ(f.Evaluate(valuemap(), &result), EVAL_SUCCESS) << name;
    }
-   for (const char* name : binary_name_table) {
+   for (const char* name : binary_function_names) {
       Function f(std::string(name) + "(0.5, 2)");
       double result = 0.0;
       EXPECT_EQ(f.Evaluate(valuemap(), &result), EVAL_SUCCESS) << name;
    }
-   EXPECT_EQ(unary_function_names.size(), 13u);
-   EXPECT_EQ(binary_function_names.size(), 4u);
+   auto as_strings = [](const std::set<const char*, CStringLess>& names) {
+      return std::set<std::string>(names.begin(), names.end());
+   };
+   EXPECT_EQ(as_strings(unary_function_names),
+             (std::set<std::string>{"ceil", "floor", "sin", "cos", "tan", "asin", "acos", "atan", "sqrt", "fabs",
+                                    "log", "log10", "ln"}));
+   EXPECT_EQ(as_strings(binary_function_names), (std::set<std::string>{"logb", "atan2", "fmod", "pow"}));
    EXPECT_EQ(GetFunctionSet().size(), 17u);
 }
 
