@@ -183,6 +183,10 @@ bool Button::PressLandsOnShape(int msx, int msy) const {
 }
 
 WidgetMsg Button::CheckInputs(int msx, int msy) {
+   return CheckActivation(PressLandsOnShape(msx, msy));
+}
+
+WidgetMsg Button::CheckActivation(bool press_hits) {
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_DISABLED);
    }
@@ -218,7 +222,7 @@ WidgetMsg Button::CheckInputs(int msx, int msy) {
    } else if ((flags & HASFOCUS) && (KeyPressed(KEY_ENTER) || KeyPressed(KEY_SPACE))) {
       activated = true;
       held_by_keys = spring;
-   } else if (LeftPressed() && PressLandsOnShape(msx, msy)) {
+   } else if (LeftPressed() && press_hits) {
       activated = true;
       held_by_mouse = spring;
    }

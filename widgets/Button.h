@@ -50,8 +50,15 @@ public:
    void SetArea(const Rectangle& r) override;
    void SetFont(FONT* font) override;
 
-private:
+protected:
+   // The hit test of a left press: inside the area and on the face's shape.
    bool PressLandsOnShape(int msx, int msy) const;
+   // The activation, hold and release rules of CheckInputs, with the mouse
+   // hit test already made, so buttons with another clickable region share
+   // them.
+   WidgetMsg CheckActivation(bool press_hits);
+
+private:
    void Send(int message);
 };
 
