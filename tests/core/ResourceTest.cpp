@@ -1,0 +1,217 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <allegro.h>
+
+#include "ResourceFiles.h"
+#include "core/Resource.h"
+#include "core/ResourceRegistry.h"
+#include "support/HeadlessAllegro.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+class ResourceTest : public ::testing::Test {
+protected:
+   TempFolder folder;
+   ResourceRegistry registry;
+   LogCapture log;
+
+   void SetUp() override { StartHeadlessAllegro(); }
+
+   std::string SavedBitmap() {
+      std::string path = folder.File("picture.bmp");
+      BITMAP* picture = create_bitmap_ex(32, 5, 4);
+      clear_to_color(picture, makecol32(10, 20, 30));
+      EXPECT_EQ(save_bitmap(path.c_str(), picture, nullptr), 0);
+      destroy_bitmap(picture);
+      return path;
+   }
+
+   std::string Datafile() {
+      std::string path = folder.File("assets.dat");
+      EXPECT_TRUE(WriteDatafile(path));
+      return path;
+   }
+
+   std::string LastLine() const {
+      std::vector<std::string> lines = log.Lines();
+      return lines.empty() ? "" : lines.back();
+   }
+};
+
+}  // namespace
+
+TEST_F(ResourceTest, FileOfNoTypeLoadsNothing) {
+   Resource resource("anything.bmp", RES_TYPE_NONE, false, &registry);
+   EXPECT_TRUE(log.Text().empty()) << "construction must not acquire";
+   EXPECT_FALSE(resource.Acquire());
+   EXPECT_EQ(log.Text(), "Acquiring resource : Src = FILE , Type = NONE. Resource is NULL.\n");
+   EXPECT_EQ(resource.data, nullptr);
+}
+
+TEST_F(ResourceTest, MissingBitmapFailsAndKeepsNoPalette) {
+   std::string path = folder.File("missing.bmp");
+   Resource resource(path, RES_TYPE_BITMAP, true, nullptr);
+   EXPECT_EQ(log.Text(), "Acquiring resource : Src = FILE , Type = BITMAP : Loading " + path + " failed.\n");
+   EXPECT_EQ(resource.data, nullptr);
+   EXPECT_EQ(resource.palette, nullptr);
+}
+
+TEST_F(ResourceTest, BitmapFileLoadsAndReloadsWithOneRegistration) {
+   std::string path = SavedBitmap();
+   Resource resource(path, RES_TYPE_BITMAP, false, &registry);
+   EXPECT_TRUE(registry.resources.empty()) << "only Acquire registers";
+   ASSERT_TRUE(resource.Acquire());
+   EXPECT_EQ(LastLine(), "Acquiring resource : Src = FILE , Type = BITMAP : Loading " + path + " succeeded.");
+   BITMAP* picture = static_cast<BITMAP*>(resource.data);
+   EXPECT_EQ(picture->w, 5);
+   EXPECT_EQ(getpixel(picture, 4, 3), makecol32(10, 20, 30));
+   EXPECT_NE(resource.palette, nullptr);
+   EXPECT_TRUE(resource.Acquire());
+   EXPECT_EQ(registry.resources, (std::list<Resource*>{&resource}));
+   resource.Free();
+   EXPECT_EQ(resource.data, nullptr);
+   EXPECT_EQ(resource.palette, nullptr);
+}
+
+TEST_F(ResourceTest, SampleAndMidiFilesLoadWithoutSoundDrivers) {
+   std::string wave = folder.File("beep.wav");
+   std::string tune = folder.File("tune.mid");
+   ASSERT_TRUE(WriteWaveFile(wave, 16));
+   ASSERT_TRUE(WriteMidiFile(tune));
+   Resource sample(wave, RES_TYPE_SAMPLE, true, &registry);
+   Resource midi(tune, RES_TYPE_MIDI, true, &registry);
+   EXPECT_EQ(log.Lines(), (std::vector<std::string>{
+                             "Acquiring resource : Src = FILE , Type = SAMPLE : Loading " + wave + " succeeded.",
+                             "Acquiring resource : Src = FILE , Type = MIDI : Loading " + tune + " succeeded.",
+                          }));
+   ASSERT_NE(sample.data, nullptr);
+   EXPECT_EQ(static_cast<SAMPLE*>(sample.data)->len, 16u);
+   EXPECT_NE(midi.data, nullptr);
+   EXPECT_EQ(registry.resources.size(), 2u);
+}
+
+TEST_F(ResourceTest, DestructionLeavesTheRegistry) {
+   {
+      Resource resource("nothing.wav", RES_TYPE_SAMPLE, true, &registry);
+      EXPECT_EQ(registry.resources.size(), 1u);
+   }
+   EXPECT_TRUE(registry.resources.empty());
+}
+
+TEST_F(ResourceTest, DatafileEntriesAreCheckedByIndexAndKind) {
+   std::string path = Datafile();
+   DATAFILE* loaded = load_datafile(path.c_str());
+   ASSERT_NE(loaded, nullptr);
+   struct Case {
+      int index;
+      int type;
+      bool valid;
+      std::string line;
+   };
+   const Case cases[] = {
+      {0, RES_TYPE_BITMAP, true, "BITMAP : Index 0 appears valid."},
+      {1, RES_TYPE_SAMPLE, true, "SAMPLE : Index 1 appears valid."},
+      {3, RES_TYPE_DATAFILE, true, "DATAFILE : Index 3 appears valid."},
+      // An entry of another kind is refused, not handed out as the kind asked for.
+      {1, RES_TYPE_BITMAP, false, "BITMAP : Index 1 is invalid."},
+      {2, RES_TYPE_MIDI, false, "MIDI : Index 2 is invalid."},
+      {0, RES_TYPE_DATAFILE, false, "DATAFILE : Index 0 is invalid."},
+      {4, RES_TYPE_BITMAP, false, "BITMAP : Index 4 is invalid."},
+      {-1, RES_TYPE_BITMAP, false, "BITMAP : Index -1 is invalid."},
+      {0, RES_TYPE_NONE, false, "NONE. Resource is NULL."},
+   };
+   for (const Case& c : cases) {
+      log.Clear();
+      Resource entry(&loaded, c.index, c.type, true, nullptr);
+      EXPECT_EQ(log.Text(), "Acquiring resource : Src = DATAFILE , Type = " + c.line + "\n");
+      EXPECT_EQ(entry.data, c.valid ? loaded[c.index].dat : nullptr) << c.line;
+   }
+   unload_datafile(loaded);
+}
+
+TEST_F(ResourceTest, EntryOfAMissingDatafileIsInvalid) {
+   DATAFILE* none = nullptr;
+   Resource held_null(&none, 0, RES_TYPE_BITMAP, true, nullptr);
+   Resource no_variable(static_cast<DATAFILE**>(nullptr), 0, RES_TYPE_BITMAP, true, nullptr);
+   EXPECT_EQ(held_null.data, nullptr);
+   EXPECT_EQ(no_variable.data, nullptr);
+   EXPECT_EQ(LastLine(), "Acquiring resource : Src = DATAFILE , Type = BITMAP : Index 0 is invalid.");
+}
+
+TEST_F(ResourceTest, EntriesOfADatafileResourceFollowItsLoads) {
+   Resource datafile(Datafile(), RES_TYPE_DATAFILE, false, nullptr);
+   Resource entry(datafile, 0, RES_TYPE_BITMAP, true, &registry);
+   EXPECT_EQ(entry.data, nullptr) << "the datafile is not loaded yet";
+   EXPECT_TRUE(entry.path.empty());
+   ASSERT_TRUE(datafile.Acquire());
+   ASSERT_TRUE(entry.Acquire());
+   BITMAP* picture = static_cast<BITMAP*>(entry.data);
+   EXPECT_EQ(picture->w, 3);
+
+   // Freeing the entry only forgets the object: the datafile still owns it.
+   entry.Free();
+   EXPECT_EQ(entry.data, nullptr);
+   EXPECT_EQ(static_cast<DATAFILE*>(datafile.data)[0].dat, picture);
+
+   // Freeing the datafile leaves no entry pointing into it.
+   ASSERT_TRUE(entry.Acquire());
+   datafile.Free();
+   EXPECT_EQ(entry.data, nullptr);
+   EXPECT_FALSE(entry.Acquire());
+   EXPECT_TRUE(datafile.Acquire());
+   EXPECT_TRUE(entry.Acquire());
+}
+
+TEST_F(ResourceTest, NestedDatafileEntriesChain) {
+   Resource datafile(Datafile(), RES_TYPE_DATAFILE, true, nullptr);
+   Resource nested(datafile, 3, RES_TYPE_DATAFILE, true, nullptr);
+   Resource inner(nested, 0, RES_TYPE_BITMAP, true, nullptr);
+   ASSERT_NE(inner.data, nullptr);
+   EXPECT_EQ(static_cast<BITMAP*>(inner.data)->w, 2);
+   datafile.Free();
+   EXPECT_EQ(nested.data, nullptr);
+   EXPECT_EQ(inner.data, nullptr);
+}
+
+TEST_F(ResourceTest, EntryOutlivingItsDatafileResourceIsCutLoose) {
+   auto datafile = std::make_unique<Resource>(Datafile(), RES_TYPE_DATAFILE, true, nullptr);
+   Resource entry(*datafile, 1, RES_TYPE_SAMPLE, true, nullptr);
+   ASSERT_NE(entry.data, nullptr);
+   datafile.reset();
+   EXPECT_EQ(entry.data, nullptr);
+   EXPECT_FALSE(entry.Acquire());
+   EXPECT_EQ(LastLine(), "Acquiring resource : Src = DATAFILE , Type = SAMPLE : Index 1 is invalid.");
+}
+
+TEST_F(ResourceTest, EntryOfAResourceThatHoldsNoDatafileIsInvalid) {
+   Resource bitmap(SavedBitmap(), RES_TYPE_BITMAP, true, nullptr);
+   ASSERT_NE(bitmap.data, nullptr);
+   Resource entry(bitmap, 0, RES_TYPE_BITMAP, true, nullptr);
+   EXPECT_EQ(entry.data, nullptr);
+}
+
+TEST_F(ResourceTest, FreeingTheDatafileResourceUnloadsIt) {
+   // Leak checking in the sanitizer build catches a datafile left loaded.
+   Resource datafile(Datafile(), RES_TYPE_DATAFILE, true, nullptr);
+   ASSERT_NE(datafile.data, nullptr);
+   datafile.Free();
+   EXPECT_EQ(datafile.data, nullptr);
+}
+
+TEST_F(ResourceTest, UnknownSourceOrTypeStopsTheLineShort) {
+   Resource file("x", 9, false, nullptr);
+   EXPECT_FALSE(file.Acquire());
+   EXPECT_EQ(log.Text(), "Acquiring resource : Src = FILE , Type = ");
+   log.Clear();
+   file.src = 7;
+   EXPECT_FALSE(file.Acquire());
+   EXPECT_EQ(log.Text(), "Acquiring resource : Src = ");
+   log.Clear();
+   file.src = RES_SRC_NONE;
+   EXPECT_FALSE(file.Acquire());
+   EXPECT_EQ(log.Text(), "Acquiring resource : Src = NONE.\n");
+}
