@@ -1,0 +1,330 @@
+#include <climits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/RectangleChecks.h"
+#include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
+#include "widgets/Scroller.h"
+
+namespace {
+
+using synthetic::MouseFrame;
+
+class ScrollerTest : public MessageSinkTest {
+protected:
+   std::vector<int> Sent() { return TakeSent(TOPIC_SCROLLER); }
+
+   // One frame with the left button going down at (x, y), then the scroller's check.
+   int Press(Scroller& s, int x, int y) {
+      MouseFrame(x, y, 0);
+      MouseFrame(x, y, 1);
+      return s.CheckInputs(x, y).msgs;
+   }
+   int Hold(Scroller& s, int x, int y) {
+      MouseFrame(x, y, 1);
+      return s.CheckInputs(x, y).msgs;
+   }
+   int Release(Scroller& s, int x, int y) {
+      MouseFrame(x, y, 0);
+      return s.CheckInputs(x, y).msgs;
+   }
+};
+
+// The vertical scroller of the worked example: 102 pixels of track, total
+// 200, view 50, value 100, so two units per pixel.
+Scroller ExampleScroller() {
+   return Scroller("s", 200, 100, 5, 50, true, Rectangle(10, 20, 16, 102), DEFAULT_WIDGET_FLAGS);
+}
+
+}  // namespace
+
+TEST_F(ScrollerTest, ConstructorKeepsNumbersAndRaisesTheAreaToTheMinimum) {
+   Scroller v("v", 100, 150, 0, 20, true, Rectangle(0, 0, 4, 4), DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(v.value, 150);  // not clamped
+   EXPECT_EQ(v.step, 0);     // not raised
+   EXPECT_EQ(v.handle_style, 1);
+   EXPECT_FALSE(v.dragging);
+   EXPECT_EQ(v.minw, 10);
+   EXPECT_EQ(v.minh, 20);
+   ExpectRectangle(v.area, 0, 0, 10, 20);
+
+   Scroller h("h", 100, 0, 1, 20, false, Rectangle(0, 0, 4, 4), DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(h.AbsMinWidth(), 20);
+   EXPECT_EQ(h.AbsMinHeight(), 10);
+   ExpectRectangle(h.area, 0, 0, 20, 10);
+}
+
+TEST_F(ScrollerTest, ValuesAreClampedAndEverySetSendsOneMessage) {
+   struct Case {
+      int set;
+      int expected;
+   };
+   const std::vector<Case> cases = {{90, 80}, {-5, 0}, {80, 80}, {80, 80}, {35, 35}, {INT_MAX, 80}, {INT_MIN, 0}};
+   Scroller s("s", 100, 0, 1, 20, false, Rectangle(0, 0, 102, 10), DEFAULT_WIDGET_FLAGS);
+   Adopt(s);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.set);
+      s.SetScrollValue(c.set);
+      EXPECT_EQ(s.value, c.expected);
+      EXPECT_EQ(Sent(), std::vector<int>{SCROLLER_VALUE_CHANGED});
+      EXPECT_TRUE(s.flags & NEEDS_REDRAW);
+      s.ClearRedrawFlag();
+   }
+}
+
+TEST_F(ScrollerTest, ViewIsCorrectedToOneAndToTheTotal) {
+   Scroller zero("z", 100, 0, 1, 0, true, Rectangle(0, 0, 10, 100), DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(zero.view, 1);
+   Scroller wide("w", 5, 0, 1, 8, true, Rectangle(0, 0, 10, 100), DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(wide.view, 5);
+   wide.SetScrollValue(3);
+   EXPECT_EQ(wide.value, 0);
+}
+
+TEST_F(ScrollerTest, MovesByPagesStepsAndDeltas) {
+   Scroller s("s", 100, 50, 7, 20, true, Rectangle(0, 0, 10, 100), DEFAULT_WIDGET_FLAGS);
+   s.PageBack();
+   EXPECT_EQ(s.value, 30);
+   s.PageForward();
+   EXPECT_EQ(s.value, 50);
+   s.ScrollSteps(2);
+   EXPECT_EQ(s.value, 64);
+   s.Scroll(-4);
+   EXPECT_EQ(s.value, 60);
+   s.ScrollSteps(INT_MAX);  // steps x step is beyond an int
+   EXPECT_EQ(s.value, 80);
+   s.ScrollSteps(INT_MIN);
+   EXPECT_EQ(s.value, 0);
+}
+
+TEST_F(ScrollerTest, StepSizeIsRaisedToOneQuietly) {
+   Scroller s("s", 100, 0, 3, 20, true, Rectangle(0, 0, 10, 100), DEFAULT_WIDGET_FLAGS);
+   Adopt(s);
+   s.ClearRedrawFlag();
+   s.SetStepSize(0);
+   EXPECT_EQ(s.step, 1);
+   s.SetStepSize(-4);
+   EXPECT_EQ(s.step, 1);
+   s.SetStepSize(9);
+   EXPECT_EQ(s.step, 9);
+   EXPECT_TRUE(Sent().empty());
+   EXPECT_FALSE(s.flags & NEEDS_REDRAW);
+}
+
+TEST_F(ScrollerTest, HandleFollowsViewAndValue) {
+   Scroller s = ExampleScroller();
+   EXPECT_FLOAT_EQ(s.units_per_pixel, 2.0f);
+   ExpectRectangle(s.handle, 11, 71, 14, 25);
+
+   struct Case {
+      int total, value, view;
+      int offset, length;
+   };
+   // Inner track of 100 pixels.
+   const std::vector<Case> cases = {
+      {100, 0, 100, 0, 100}, {100, 0, 10, 0, 10},  {100, 90, 10, 90, 10},
+      {300, 100, 100, 33, 33}, {300, 299, 1, 99, 0}, {7, 3, 2, 42, 28},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.total) + "/" + std::to_string(c.value) + "/" + std::to_string(c.view));
+      s.SetParameters(c.total, c.value, 1, c.view);
+      ExpectRectangle(s.handle, 11, 21 + c.offset, 14, c.length);
+   }
+
+   Scroller h("h", 300, 100, 1, 100, false, Rectangle(5, 6, 102, 12), DEFAULT_WIDGET_FLAGS);
+   ExpectRectangle(h.handle, 6 + 33, 7, 33, 10);
+}
+
+TEST_F(ScrollerTest, AreaChangesMoveTheHandle) {
+   Scroller s = ExampleScroller();
+   s.SetArea(Rectangle(0, 0, 16, 202));
+   ExpectRectangle(s.handle, 1, 101, 14, 50);
+   s.SetArea(30, 40, 16, 102);
+   ExpectRectangle(s.handle, 31, 91, 14, 25);
+   s.SetDrawDimensions(16, 52);
+   ExpectRectangle(s.handle, 31, 66, 14, 12);
+}
+
+TEST_F(ScrollerTest, ParametersAreStoredWithoutMessageOrRedraw) {
+   Scroller s = ExampleScroller();
+   Adopt(s);
+   s.ClearRedrawFlag();
+   s.SetParameters(50, 10, 2, 10);
+   EXPECT_EQ(s.total, 50);
+   EXPECT_EQ(s.value, 10);
+   EXPECT_EQ(s.step, 2);
+   EXPECT_EQ(s.view, 10);
+   EXPECT_TRUE(Sent().empty());
+   EXPECT_FALSE(s.flags & NEEDS_REDRAW);
+}
+
+// Owners hide bars whose content fits, but a scroller with nothing to scroll
+// over or no room on its track must still answer without dividing by zero.
+TEST_F(ScrollerTest, EmptyRangeOrTinyTrackKeepsTheHandleInside) {
+   for (int total : {0, -3}) {
+      SCOPED_TRACE(total);
+      Scroller s("s", total, 0, 1, 10, true, Rectangle(0, 0, 10, 52), DEFAULT_WIDGET_FLAGS);
+      EXPECT_EQ(s.units_per_pixel, 0.0f);
+      ExpectRectangle(s.handle, 1, 1, 8, 50);
+      s.SetScrollValue(5);
+      EXPECT_EQ(s.value, 0);
+   }
+   // Not resizeable and built smaller than the minimum: 2 pixels of track.
+   Scroller tiny("t", 100, 10, 1, 10, false, Rectangle(0, 0, 2, 2), ENABLED | VISIBLE);
+   EXPECT_EQ(tiny.units_per_pixel, 0.0f);
+   EXPECT_EQ(tiny.handle.w, 0);
+   EXPECT_GE(tiny.handle.h, 0);
+   BITMAP* bmp = create_bitmap_ex(32, 20, 20);
+   clear_to_color(bmp, 0);
+   tiny.DisplayOn(bmp, 0, 0);
+   MouseFrame(0, 0, 0);
+   MouseFrame(1, 1, 1);
+   tiny.CheckInputs(1, 1);
+   MouseFrame(5, 1, 1);
+   tiny.CheckInputs(5, 1);
+   EXPECT_EQ(tiny.value, 10);
+   destroy_bitmap(bmp);
+}
+
+TEST_F(ScrollerTest, ValueOutsideTheRangeKeepsTheHandleOnTheTrack) {
+   Scroller s = ExampleScroller();
+   s.SetParameters(200, 500, 1, 50);
+   ExpectRectangle(s.handle, 11, 21 + 75, 14, 25);
+   s.SetParameters(200, -40, 1, 50);
+   ExpectRectangle(s.handle, 11, 21, 14, 25);
+}
+
+TEST_F(ScrollerTest, DraggingTheHandleFollowsTheMouse) {
+   struct Case {
+      int dy;
+      int value;
+   };
+   for (const Case& c : std::vector<Case>{{7, 114}, {-3, 94}, {0, 100}, {1000, 150}, {-1000, 0}}) {
+      SCOPED_TRACE(c.dy);
+      Scroller s = ExampleScroller();
+      Adopt(s);
+      EXPECT_EQ(Press(s, 15, 80), 0);  // on the handle: nothing yet
+      EXPECT_TRUE(s.dragging);
+      EXPECT_TRUE(Sent().empty());
+      EXPECT_EQ(Hold(s, 300, 80 + c.dy), DIALOG_REDRAW_ME);  // anywhere while held
+      EXPECT_EQ(s.value, c.value);
+      EXPECT_EQ(Sent(), std::vector<int>{SCROLLER_VALUE_CHANGED});
+      EXPECT_EQ(Release(s, 300, 80 + c.dy), 0);
+      EXPECT_FALSE(s.dragging);
+      EXPECT_EQ(Release(s, 15, 0), 0);
+      EXPECT_EQ(s.value, c.value);
+   }
+}
+
+TEST_F(ScrollerTest, HeldDragSetsTheValueEveryFrameEvenWithoutMovement) {
+   Scroller s = ExampleScroller();
+   Adopt(s);
+   Press(s, 15, 80);
+   Hold(s, 15, 84);
+   Hold(s, 15, 84);
+   EXPECT_EQ(s.value, 108);
+   EXPECT_EQ(Sent().size(), 2u);
+}
+
+TEST_F(ScrollerTest, PressesBesideTheHandlePageByOneView) {
+   // Handle rows 71..95; the inner track is rows 21..120 and columns 11..24.
+   struct Case {
+      int x, y;
+      int value;
+      int bits;
+   };
+   const std::vector<Case> cases = {
+      {15, 96, 150, DIALOG_REDRAW_ME},  // one pixel after the handle
+      {15, 70, 50, DIALOG_REDRAW_ME},   // one pixel before
+      {11, 21, 50, DIALOG_REDRAW_ME},   // inner corner
+      {24, 120, 150, DIALOG_REDRAW_ME},
+      {15, 20, 100, 0},  // the frame
+      {15, 121, 100, 0},
+      {10, 100, 100, 0},
+      {25, 100, 100, 0},
+      {40, 100, 100, 0},  // outside
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.x) + "," + std::to_string(c.y));
+      Scroller s = ExampleScroller();
+      Adopt(s);
+      EXPECT_EQ(Press(s, c.x, c.y), c.bits);
+      EXPECT_EQ(s.value, c.value);
+      EXPECT_FALSE(s.dragging);
+      EXPECT_EQ(Sent().size(), c.bits ? 1u : 0u);
+   }
+}
+
+TEST_F(ScrollerTest, HorizontalPressAtTheHandleCentrePagesBack) {
+   // Handle columns 51..60: a press left of it pages back, right of it forward.
+   Scroller s("s", 100, 50, 1, 10, false, Rectangle(0, 0, 102, 12), DEFAULT_WIDGET_FLAGS);
+   Adopt(s);
+   ExpectRectangle(s.handle, 51, 1, 10, 10);
+   Press(s, 50, 5);
+   EXPECT_EQ(s.value, 40);
+   Release(s, 50, 5);
+   Press(s, 90, 5);
+   EXPECT_EQ(s.value, 50);
+}
+
+TEST_F(ScrollerTest, DisabledScrollerIgnoresInputButKeepsItsDrag) {
+   Scroller s = ExampleScroller();
+   Adopt(s);
+   Press(s, 15, 80);
+   s.SetEnabledState(false);
+   EXPECT_EQ(Hold(s, 15, 90), 0);
+   EXPECT_EQ(s.value, 100);
+   EXPECT_TRUE(s.dragging);
+   s.SetEnabledState(true);
+   EXPECT_EQ(Hold(s, 15, 90), DIALOG_REDRAW_ME);
+   EXPECT_EQ(s.value, 120);
+}
+
+TEST_F(ScrollerTest, UpdateReportsNothing) {
+   Scroller s = ExampleScroller();
+   EXPECT_EQ(s.Update(0.5), WidgetMsg(&s, TOPIC_DIALOG, DIALOG_OKAY));
+}
+
+TEST_F(ScrollerTest, DrawsTrackHandleAndGripsAtTheOffset) {
+   BITMAP* bmp = create_bitmap_ex(32, 200, 200);
+   clear_to_color(bmp, 0);
+   Scroller s = ExampleScroller();
+   s.handle_style = 0;  // the plain handle has exact edges to read back
+   s.SetRedrawFlag();
+   s.DisplayOn(bmp, 100, 50);
+   const WidgetColorset& c = s.wc;
+   EXPECT_EQ(getpixel(bmp, 110, 70), c[3].color);   // track outline corner
+   EXPECT_EQ(getpixel(bmp, 125, 171), c[3].color);  // opposite corner
+   EXPECT_EQ(getpixel(bmp, 112, 80), c[2].color);   // track fill
+   EXPECT_EQ(getpixel(bmp, 112, 122), c[0].color);  // handle body outline (handle 111,121 14x25)
+   EXPECT_EQ(getpixel(bmp, 113, 124), c[3].color);  // handle body
+   EXPECT_EQ(getpixel(bmp, 111 + 3, 121 + 12), c[2].color);   // grip line at the centre
+   EXPECT_EQ(getpixel(bmp, 111 + 7, 121 + 12 - 3), c[2].color);
+   EXPECT_EQ(getpixel(bmp, 111 + 7, 121 + 12 + 3), c[2].color);
+   EXPECT_EQ(getpixel(bmp, 111 + 7, 121 + 12 + 1), c[3].color);
+   EXPECT_EQ(getpixel(bmp, 99, 70), 0);
+   EXPECT_FALSE(s.flags & NEEDS_REDRAW);
+
+   clear_to_color(bmp, 0);
+   s.SetVisibilityState(false);
+   s.SetRedrawFlag();
+   s.DisplayOn(bmp, 100, 50);
+   EXPECT_EQ(getpixel(bmp, 110, 70), 0);
+   EXPECT_FALSE(s.flags & NEEDS_REDRAW);
+   destroy_bitmap(bmp);
+}
+
+TEST_F(ScrollerTest, RoundedHandleKeepsItsCornersClear) {
+   BITMAP* bmp = create_bitmap_ex(32, 200, 200);
+   Scroller s("s", 100, 0, 1, 100, false, Rectangle(0, 0, 102, 42), DEFAULT_WIDGET_FLAGS);
+   s.DisplayOn(bmp, 0, 0);
+   const WidgetColorset& c = s.wc;
+   // Body (2, 2, 98, 38), radius 9: its corner pixel is track fill.
+   EXPECT_EQ(getpixel(bmp, 2, 2), c[2].color);
+   EXPECT_EQ(getpixel(bmp, 50, 2), c[0].color);
+   EXPECT_EQ(getpixel(bmp, 30, 10), c[3].color);
+   destroy_bitmap(bmp);
+}

@@ -1,0 +1,203 @@
+#include "widgets/Scroller.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <utility>
+
+#include "core/Input.h"
+
+Scroller::Scroller(std::string name, int range_total, int range_value, int range_step, int range_view,
+                   bool is_vertical, Rectangle position, unsigned int widget_flags)
+   : WidgetBase(std::move(name), position, widget_flags),
+     handle(),
+     total(range_total),
+     value(range_value),
+     step(range_step),
+     view(range_view),
+     units_per_pixel(0.0f),
+     vertical(is_vertical),
+     dragging(false),
+     drag_x(0),
+     drag_y(0),
+     drag_value(0),
+     handle_style(1) {
+   SetMinDimensions(AbsMinWidth(), AbsMinHeight());
+   ResetHandleArea();
+}
+
+int Scroller::InnerTrackLength() const {
+   return (vertical ? area.h : area.w) - 2;
+}
+
+void Scroller::ResetHandleArea() {
+   if (view <= 0) {
+      view = 1;
+   }
+   if (total < view) {
+      view = total;
+   }
+   const int track = InnerTrackLength();
+   int offset = 0;
+   int length = 0;
+   if (total < 1 || track <= 0) {
+      // Nothing to scroll over, or no room to move in: the handle fills
+      // whatever inner track there is and a drag moves nothing.
+      units_per_pixel = 0.0f;
+      length = std::max(track, 0);
+   } else {
+      const double per_pixel = static_cast<double>(total) / track;
+      units_per_pixel = static_cast<float>(per_pixel);
+      length = static_cast<int>(std::trunc(view / per_pixel));
+      offset = static_cast<int>(std::trunc(static_cast<double>(value) / total * track));
+      // A value outside 0 .. total - view (SetParameters does not clamp)
+      // keeps the handle on the track; values inside never need this.
+      offset = std::max(0, std::min(offset, track - length));
+   }
+   if (vertical) {
+      handle.SetArea(area.x + 1, area.y + 1 + offset, std::max(area.w - 2, 0), length);
+   } else {
+      handle.SetArea(area.x + 1 + offset, area.y + 1, length, std::max(area.h - 2, 0));
+   }
+}
+
+void Scroller::SetScrollValue(int v) {
+   v = std::max(v, 0);
+   if (v > total - view) {
+      v = total - view;
+   }
+   value = v;
+   ResetHandleArea();
+   QueueUserMessage(WidgetMsg(this, TOPIC_SCROLLER, SCROLLER_VALUE_CHANGED));
+   SetRedrawFlag();
+}
+
+void Scroller::SetWideScrollValue(long long target) {
+   SetScrollValue(static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, target))));
+}
+
+void Scroller::PageBack() {
+   SetWideScrollValue(static_cast<long long>(value) - view);
+}
+
+void Scroller::PageForward() {
+   SetWideScrollValue(static_cast<long long>(value) + view);
+}
+
+void Scroller::Scroll(int delta) {
+   SetWideScrollValue(static_cast<long long>(value) + delta);
+}
+
+void Scroller::ScrollSteps(int steps) {
+   SetWideScrollValue(static_cast<long long>(value) + static_cast<long long>(steps) * step);
+}
+
+void Scroller::SetStepSize(int new_step) {
+   step = std::max(new_step, 1);
+}
+
+void Scroller::SetParameters(int new_total, int new_value, int new_step, int new_view) {
+   total = new_total;
+   value = new_value;
+   step = new_step;
+   view = new_view;
+   ResetHandleArea();
+}
+
+WidgetMsg Scroller::Update(double /*tsec*/) {
+   return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+}
+
+WidgetMsg Scroller::CheckInputs(int msx, int msy) {
+   if (!(flags & ENABLED)) {
+      return WidgetMsg(this, TOPIC_DIALOG, 0);
+   }
+   int bits = 0;
+   const Rectangle inner(area.x + 1, area.y + 1, area.w - 2, area.h - 2);
+   if (Input(INPUT_MOUSE, INPUT_PRESS, 0) && inner.Contains(msx, msy)) {
+      if (handle.Contains(msx, msy)) {
+         dragging = true;
+         drag_x = msx;
+         drag_y = msy;
+         drag_value = value;
+      } else {
+         const int past_centre = vertical ? msy - handle.y - handle.h / 2 : msx - handle.x - handle.w / 2;
+         if (past_centre <= 0) {
+            PageBack();
+         } else {
+            PageForward();
+         }
+         bits = DIALOG_REDRAW_ME;
+      }
+   }
+   if (dragging) {
+      if (Input(INPUT_MOUSE, INPUT_HELD, 0)) {
+         const int moved = vertical ? msy - drag_y : msx - drag_x;
+         const double units = std::trunc(moved * static_cast<double>(units_per_pixel));
+         SetWideScrollValue(static_cast<long long>(drag_value) + static_cast<long long>(units));
+         bits |= DIALOG_REDRAW_ME;
+      }
+      if (Input(INPUT_MOUSE, INPUT_RELEASE, 0)) {
+         dragging = false;
+      }
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+void Scroller::DisplayOn(BITMAP* bmp, int x, int y) {
+   if (flags & VISIBLE) {
+      const WidgetColorset& cols = *wcols;
+      rectfill(bmp, area.x + x, area.y + y, area.brx + x, area.bry + y, cols[2].color);
+      rect(bmp, area.x + x, area.y + y, area.brx + x, area.bry + y, cols[3].color);
+
+      Rectangle h = handle;
+      h.MoveBy(x, y);
+      const Rectangle body(h.x + 1, h.y + 1, h.w - 2, h.h - 2);
+      // A handle of two pixels or less has no body inside its outline.
+      const bool has_body = body.w > 0 && body.h > 0;
+      if (has_body && handle_style == 0) {
+         rectfill(bmp, body.x, body.y, body.brx, body.bry, cols[3].color);
+         rect(bmp, body.x, body.y, body.brx, body.bry, cols[0].color);
+      } else if (has_body && handle_style == 1) {
+         const int r = std::min(body.w, body.h) / 4;
+         body.RoundedFill(bmp, r, cols[3].color);
+         body.RoundedOutline(bmp, r, cols[0].color);
+      }
+
+      if (vertical) {
+         const int cy = h.y + h.h / 2;
+         for (int dy = -3; dy <= 3; dy += 3) {
+            hline(bmp, h.x + h.w / 4, cy + dy, h.x + (3 * h.w) / 4, cols[2].color);
+         }
+      } else {
+         const int cx = h.x + h.w / 2;
+         for (int dx = -3; dx <= 3; dx += 3) {
+            vline(bmp, cx + dx, h.y + h.h / 4, h.y + (3 * h.h) / 4, cols[2].color);
+         }
+      }
+   }
+   ClearRedrawFlag();
+}
+
+void Scroller::SetDrawDimensions(int w, int h) {
+   WidgetBase::SetDrawDimensions(w, h);
+   ResetHandleArea();
+}
+
+void Scroller::SetArea(int x, int y, int w, int h) {
+   WidgetBase::SetArea(x, y, w, h);
+   ResetHandleArea();
+}
+
+void Scroller::SetArea(const Rectangle& r) {
+   WidgetBase::SetArea(r);
+   ResetHandleArea();
+}
+
+int Scroller::AbsMinWidth() {
+   return vertical ? 10 : 20;
+}
+
+int Scroller::AbsMinHeight() {
+   return vertical ? 20 : 10;
+}
