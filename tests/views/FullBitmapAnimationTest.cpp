@@ -1,0 +1,335 @@
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/BitmapHandler.h"
+#include "support/RectangleChecks.h"
+#include "support/WidgetFixtures.h"
+#include "views/FullBitmapAnimation.h"
+
+namespace {
+
+class FullBitmapAnimationTest : public MessageSinkTest {
+protected:
+   BITMAP* canvas = nullptr;
+   std::vector<BITMAP*> made;
+
+   void SetUp() override {
+      MessageSinkTest::SetUp();
+      canvas = create_bitmap_ex(32, 120, 120);
+      clear_to_color(canvas, Black());
+   }
+   void TearDown() override {
+      for (BITMAP* b : made) destroy_bitmap(b);
+      destroy_bitmap(canvas);
+      MessageSinkTest::TearDown();
+   }
+
+   static int Black() { return makecol32(0, 0, 0); }
+
+   // A bitmap the test destroys itself.
+   BITMAP* Kept(int w, int h, int color, int depth = 32) {
+      BITMAP* b = Filled(w, h, color, depth);
+      if (b) made.push_back(b);
+      return b;
+   }
+   // A bitmap handed to an animation as owned.
+   static BITMAP* Filled(int w, int h, int color, int depth = 32) {
+      BITMAP* b = create_bitmap_ex(depth, w, h);
+      if (b) clear_to_color(b, color);
+      return b;
+   }
+
+   // The bounding box of the canvas pixels in the colour; w 0 when none.
+   Rectangle BoxOf(int color) const {
+      int x1 = 1 << 20, y1 = 1 << 20, x2 = -1, y2 = -1;
+      for (int y = 0; y < canvas->h; ++y) {
+         for (int x = 0; x < canvas->w; ++x) {
+            if (getpixel(canvas, x, y) == color) {
+               x1 = std::min(x1, x);
+               y1 = std::min(y1, y);
+               x2 = std::max(x2, x);
+               y2 = std::max(y2, y);
+            }
+         }
+      }
+      return x2 < 0 ? Rectangle(0, 0, 0, 0) : Rectangle(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
+   }
+};
+
+}  // namespace
+
+TEST_F(FullBitmapAnimationTest, SolidFramesAreStretchedAroundTheirCentre) {
+   const int red = makecol32(255, 0, 0);
+   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 1, 1.0, -1);
+   anim.SetAllBitmaps(Kept(10, 10, red), false);
+   anim.SetAllPositions(50, 40);
+   anim.SetAllScales(2.0);
+   anim.DrawOn(canvas, 0, 0);
+   ExpectRectangle(BoxOf(red), 40, 30, 20, 20);
+   clear_to_color(canvas, Black());
+   anim.DrawOn(canvas, 5, 7);
+   ExpectRectangle(BoxOf(red), 45, 37, 20, 20);
+}
+
+TEST_F(FullBitmapAnimationTest, TranslucentFramesIgnoreTheScale) {
+   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSLUCENT, 1, 1.0, -1);
+   // Half-transparent white over black.
+   anim.SetAllBitmaps(Kept(10, 10, makeacol32(255, 255, 255, 128)), false);
+   anim.SetAllPositions(50, 40);
+   anim.SetAllScales(3.0);
+   anim.DrawOn(canvas, 0, 0);
+   const int blended = getpixel(canvas, 50, 40);
+   EXPECT_NEAR(getr32(blended), 128, 2);
+   EXPECT_NEAR(getb32(blended), 128, 2);
+   ExpectRectangle(BoxOf(blended), 45, 35, 10, 10);
+}
+
+TEST_F(FullBitmapAnimationTest, TransparentFramesTurnAndSkipTheMask) {
+   const int red = makecol32(255, 0, 0);
+   BITMAP* half = Kept(10, 10, makecol32(255, 0, 255));
+   rectfill(half, 5, 0, 9, 9, red);  // the right half
+   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSPARENT, 2, 1.0, -1);
+   anim.SetAllBitmaps(half, false);
+   anim.SetAllPositions(50, 50);
+   anim.SetRotation(180, 1);
+   anim.DrawOn(canvas, 0, 0);
+   EXPECT_EQ(BoxOf(makecol32(255, 0, 255)).w, 0);
+   Rectangle right = BoxOf(red);
+   EXPECT_GE(right.x, 49);
+   EXPECT_NEAR(right.brx, 54, 1);
+   clear_to_color(canvas, Black());
+   anim.SetFrameNumber(1);
+   anim.DrawOn(canvas, 0, 0);
+   Rectangle left = BoxOf(red);
+   EXPECT_LE(left.brx, 51);
+   EXPECT_NEAR(left.x, 45, 1);
+}
+
+TEST_F(FullBitmapAnimationTest, FramesOfAnotherDepthAreConvertedForTheTarget) {
+   BITMAP* sixteen = Kept(8, 8, makecol16(255, 0, 0), 16);
+   for (int type : {SOLID, TRANSPARENT, TRANSLUCENT}) {
+      SCOPED_TRACE(type);
+      clear_to_color(canvas, Black());
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, type, 1, 1.0, -1);
+      anim.SetAllBitmaps(sixteen, false);
+      anim.SetAllPositions(60, 60);
+      anim.DrawOn(canvas, 0, 0);
+      if (type == TRANSLUCENT) continue;  // blended by the target's alpha rules
+      const int c = getpixel(canvas, 60, 60);
+      EXPECT_GT(getr32(c), 240);
+      EXPECT_EQ(getg32(c), 0);
+   }
+}
+
+TEST_F(FullBitmapAnimationTest, TrailsComeFirstAndTheCurrentFrameLast) {
+   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 8, 8.0, -1);
+   const int red = makecol32(255, 0, 0), green = makecol32(0, 255, 0), blue = makecol32(0, 0, 255);
+   const int yellow = makecol32(255, 255, 0);
+   for (int i = 0; i < 8; ++i) {
+      anim.SetBitmap(Kept(4, 4, yellow), false, i);
+      anim.SetPosition(100, 100, i);
+   }
+   anim.SetBitmap(Kept(14, 14, red), false, 1);
+   anim.SetBitmap(Kept(10, 10, green), false, 4);
+   anim.SetBitmap(Kept(6, 6, blue), false, 7);
+   anim.SetPosition(40, 40, 1);
+   anim.SetPosition(40, 40, 4);
+   anim.SetPosition(40, 40, 7);
+   anim.SetTrails(2, 3);
+   anim.SetFrameNumber(7);
+   anim.DrawOn(canvas, 0, 0);
+   EXPECT_EQ(BoxOf(yellow).w, 0);
+   ExpectRectangle(BoxOf(red), 33, 33, 14, 14);
+   ExpectRectangle(BoxOf(green), 35, 35, 10, 10);
+   ExpectRectangle(BoxOf(blue), 37, 37, 6, 6);
+   // A frame without a bitmap is skipped; a finished animation draws nothing.
+   anim.SetBitmap(nullptr, false, 4);
+   clear_to_color(canvas, Black());
+   anim.DrawOn(canvas, 0, 0);
+   EXPECT_EQ(BoxOf(green).w, 0);
+   EXPECT_GT(BoxOf(blue).w, 0);
+   clear_to_color(canvas, Black());
+   anim.SetAnimationTime(9.0);
+   anim.DrawOn(canvas, 0, 0);
+   EXPECT_EQ(BoxOf(blue).w + BoxOf(red).w, 0);
+   // Hidden: nothing, even through DrawOn itself.
+   anim.SetFrameNumber(7);
+   anim.SetVisibilityState(false);
+   anim.DrawOn(canvas, 0, 0);
+   EXPECT_EQ(BoxOf(blue).w, 0);
+}
+
+TEST_F(FullBitmapAnimationTest, AreaCoversEveryFrameTurnedAndScaled) {
+   FullBitmapAnimation anim("full", Rectangle(7, 7, 70, 70), ANIMATION_ONCE_FORWARDS, SOLID, 2, 1.0, -1);
+   // The given area stands until the frames are measured.
+   ExpectRectangle(anim.area, 7, 7, 70, 70);
+   anim.SetAllPositions(50, 50);
+   anim.Init();
+   ExpectRectangle(anim.area, 49, 49, 3, 3);  // no bitmaps: the centre only
+   anim.SetBitmap(Kept(10, 10, makecol32(1, 1, 1)), false, 0);
+   anim.CalcDimensions();
+   EXPECT_NEAR(anim.area.x, 44, 1);
+   EXPECT_NEAR(anim.area.brx, 56, 1);
+   const int flat = anim.area.w;
+   anim.SetRotation(45, 0);
+   anim.CalcDimensions();
+   EXPECT_GT(anim.area.w, flat + 2);
+   anim.SetRotation(0, 0);
+   anim.SetScale(2.0, 0);
+   anim.CalcDimensions();
+   EXPECT_NEAR(anim.area.w, 2 * flat, 3);
+   anim.SetAnimationPos(10, -5);
+   EXPECT_NEAR(anim.area.x, 50 - 10 - 1 + 10, 1);
+   anim.CalcDimensions();
+   EXPECT_NEAR(anim.area.x, 50 - 10 - 1 + 10, 1);
+}
+
+TEST_F(FullBitmapAnimationTest, ScalesForSizesSkipFramesWithoutBitmaps) {
+   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 3, 3.0, -1);
+   anim.SetBitmap(Kept(10, 20, makecol32(1, 1, 1)), false, 0);
+   anim.SetBitmap(Kept(0, 5, makecol32(1, 1, 1)), false, 2);
+   anim.SetAllScales(0.5);
+   anim.SetAllScalesForWidth(30);
+   EXPECT_EQ(anim.scale[0], 3.0);
+   EXPECT_EQ(anim.scale[1], 0.5);
+   EXPECT_EQ(anim.scale[2], 0.5);
+   EXPECT_EQ(anim.ScaledWidth(0), 30);
+   EXPECT_EQ(anim.ScaledHeight(0), 60);
+   EXPECT_EQ(anim.ScaledWidth(1), 0);
+   anim.SetScaleForHeight(10, 0);
+   EXPECT_EQ(anim.scale[0], 0.5);
+   EXPECT_FALSE(anim.AllBitmapsPresent());
+   // fps 1: widths 10, 5, 0 -> scales 1, 0.5, and 1.0 for the 0-wide frame.
+   anim.SetWidthMotion(10, -5, 0, 0, 3);
+   EXPECT_EQ(anim.scale[0], 1.0);
+   EXPECT_EQ(anim.scale[1], 1.0);  // no bitmap
+   EXPECT_EQ(anim.scale[2], 1.0);  // no width
+   anim.SetHeightMotion(20, -40, 0, 0, 2);
+   EXPECT_EQ(anim.scale[0], 1.0);
+   anim.SetHeightMotion(0, -40, 0, 0, 1);
+   EXPECT_EQ(anim.scale[0], 0.0);
+   anim.SetBitmap(Kept(1, 1, 0), false, 1);
+   anim.SetBitmap(Kept(1, 1, 0), false, 2);
+   EXPECT_TRUE(anim.AllBitmapsPresent());
+}
+
+TEST_F(FullBitmapAnimationTest, CornerFitsUseEachFramesOwnBitmap) {
+   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSPARENT, 2, 1.0, -1);
+   anim.SetBitmap(Kept(10, 10, makecol32(1, 1, 1)), false, 0);
+   anim.SetAllRotations(90);
+   anim.SetAllScales(7);
+   anim.SetAllFitCorner(2, 35, 25, 30, 20);
+   EXPECT_EQ(anim.xposition[0], 30);
+   EXPECT_EQ(anim.yposition[0], 20);
+   EXPECT_NEAR(anim.rotation[0], 0.0, 1e-9);
+   EXPECT_NEAR(anim.scale[0], 1.0, 1e-9);
+   // Frame 1 has no bitmap: the position, no turn, scale 1.
+   EXPECT_EQ(anim.xposition[1], 30);
+   EXPECT_EQ(anim.rotation[1], 0.0);
+   EXPECT_EQ(anim.scale[1], 1.0);
+   anim.SetFitBetween(0, 0, 0, 20, 20, 0);
+   EXPECT_EQ(anim.xposition[0], 10);
+   EXPECT_NEAR(anim.rotation[0], 0.0, 1e-9);
+   EXPECT_NEAR(anim.scale[0], 2.0, 1e-9);
+   anim.SetFitCorner(5, 1, 1, 2, 2, 0);
+   EXPECT_EQ(anim.xposition[0], 10);
+}
+
+TEST_F(FullBitmapAnimationTest, RegionCopiesAreOwnedOncePerCall) {
+   BITMAP* sheet = Kept(40, 20, makecol32(0, 0, 0));
+   rectfill(sheet, 10, 5, 19, 14, makecol32(9, 8, 7));
+   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 4, 1.0, -1);
+   anim.SetAllBitmapsFromRegion(sheet, 10, 5, 10, 10, MEMORY);
+   ASSERT_NE(anim.bitmaps[0], nullptr);
+   for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(anim.bitmaps[i], anim.bitmaps[0]);
+      EXPECT_TRUE(anim.bitmap_owned[i]);
+   }
+   EXPECT_EQ(anim.bitmaps[0]->w, 10);
+   EXPECT_EQ(getpixel(anim.bitmaps[0], 9, 9), makecol32(9, 8, 7));
+   // A second copy replaces the first, which no frame holds any more.
+   anim.SetBitmapRangeFromRegion(sheet, 0, 0, 5, 5, 0, 4, MEMORY);
+   anim.SetBitmapFromRegion(sheet, 0, 0, 5, 5, 2, MEMORY);
+   EXPECT_NE(anim.bitmaps[2], anim.bitmaps[1]);
+   // Empty ranges make nothing; failures leave owned null frames.
+   anim.SetBitmapRangeFromRegion(sheet, 0, 0, 5, 5, 3, 3, MEMORY);
+   anim.SetBitmapFromRegion(nullptr, 0, 0, 5, 5, 3, MEMORY);
+   EXPECT_EQ(anim.bitmaps[3], nullptr);
+   EXPECT_TRUE(anim.bitmap_owned[3]);
+   anim.SetBitmapFromRegion(sheet, 0, 0, -5, 5, 1, MEMORY);
+   EXPECT_EQ(anim.bitmaps[1], nullptr);
+}
+
+TEST_F(FullBitmapAnimationTest, SubBitmapsShareTheSourcePixels) {
+   BITMAP* sheet = Kept(40, 20, makecol32(0, 0, 0));
+   {
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 2, 1.0, -1);
+      anim.SetAllBitmapsToSubBitmap(sheet, 20, 0, 20, 20);
+      ASSERT_NE(anim.bitmaps[1], nullptr);
+      EXPECT_TRUE(is_sub_bitmap(anim.bitmaps[1]));
+      putpixel(sheet, 25, 3, makecol32(1, 2, 3));
+      EXPECT_EQ(getpixel(anim.bitmaps[1], 5, 3), makecol32(1, 2, 3));
+      // Regions outside the source make no sub-bitmap.
+      anim.SetBitmapToSubBitmap(sheet, 30, 0, 20, 20, 0);
+      EXPECT_EQ(anim.bitmaps[0], nullptr);
+      anim.SetBitmapRangeToSubBitmap(sheet, -1, 0, 5, 5, 0, 1);
+      EXPECT_EQ(anim.bitmaps[0], nullptr);
+      anim.SetBitmapToSubBitmap(nullptr, 0, 0, 5, 5, 0);
+      EXPECT_EQ(anim.bitmaps[0], nullptr);
+   }
+   // Destroying the animation left the source alone.
+   EXPECT_EQ(getpixel(sheet, 25, 3), makecol32(1, 2, 3));
+}
+
+TEST_F(FullBitmapAnimationTest, CopiesShareFrameBitmapsWithoutLeavingThemDangling) {
+   auto source = std::make_unique<FullBitmapAnimation>("full", Rectangle(1, 2, 3, 4), ANIMATION_REPEAT_FORWARDS,
+                                                       TRANSPARENT, 3, 1.5, 2);
+   BITMAP* owned = Filled(6, 6, makecol32(5, 5, 5));
+   BITMAP* borrowed = Kept(6, 6, makecol32(6, 6, 6));
+   source->SetBitmapRange(owned, true, 0, 2);
+   source->SetBitmap(borrowed, false, 2);
+   source->SetAllRotations(30);
+   source->SetAnimationPos(4, 4);
+   source->SetAnimationTime(1.0);
+   FullBitmapAnimation copy(*source);
+   EXPECT_EQ(copy.drawtype, TRANSPARENT);
+   EXPECT_EQ(copy.max_loops, 2);
+   EXPECT_EQ(copy.bitmaps[0], owned);
+   EXPECT_EQ(copy.bitmaps[2], borrowed);
+   EXPECT_FALSE(copy.bitmap_owned[0]);
+   EXPECT_EQ(copy.rotation[1], 30.0);
+   EXPECT_EQ(copy.anim_x, 0);
+   EXPECT_EQ(copy.anim_time, 0.0);
+   {
+      FullBitmapAnimation second(*source);
+      second.FreeAnimation();  // freeing a copy leaves the bitmaps alive
+   }
+   EXPECT_EQ(getpixel(source->bitmaps[1], 0, 0), makecol32(5, 5, 5));
+   // The source goes first: the copy still holds a live bitmap, destroyed
+   // once when the copy goes too (the sanitizer build checks both).
+   source.reset();
+   EXPECT_EQ(getpixel(copy.bitmaps[0], 0, 0), makecol32(5, 5, 5));
+
+   FullBitmapAnimation target("target", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 1, 1.0, -1);
+   target.CopyAnimation(copy);
+   EXPECT_EQ(target.drawtype, SOLID);
+   EXPECT_EQ(target.loop_mode, ANIMATION_ONCE_FORWARDS);
+   EXPECT_EQ(target.numframes, 3);
+   EXPECT_EQ(target.bitmaps[1], copy.bitmaps[1]);
+}
+
+TEST_F(FullBitmapAnimationTest, TrailsRequestARedrawAndLoopsAreReported) {
+   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 2, 1.0, -1);
+   Adopt(anim);
+   anim.ClearRedrawFlag();
+   anim.SetTrails(1, 1);
+   EXPECT_TRUE(anim.flags & NEEDS_BG_REDRAW);
+   anim.Update(2.0);
+   EXPECT_EQ(TakeSent(TOPIC_ANIMATION), (std::vector<int>{-1}));
+   EXPECT_TRUE(anim.Ready());
+   anim.FreeAnimation();
+   EXPECT_FALSE(anim.Ready());
+}

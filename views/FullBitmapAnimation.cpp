@@ -1,0 +1,312 @@
+#include "views/FullBitmapAnimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "core/BitmapHandler.h"
+#include "core/BitmapUtility.h"
+#include "core/ColorDepth.h"
+#include "views/DepthMatchedBitmap.h"
+#include "views/FrameMath.h"
+
+namespace {
+
+const double DEGREES_TO_ALLEGRO = 0.7111111111111111;
+const double DEGREES_TO_RADIANS = 0.017453292519943295;
+
+// A copy of the region at the library's depth; null when it cannot be made.
+BITMAP* RegionCopy(BITMAP* source, int x, int y, int w, int h, int memtype) {
+   if (!source) {
+      return nullptr;
+   }
+   BITMAP* copy = CreateBitmapOfType(CurrentColorDepth(), w, h, memtype);
+   if (copy) {
+      blit(source, copy, x, y, 0, 0, w, h);
+   }
+   return copy;
+}
+
+// A sub-bitmap must lie inside its source, or it would reach past the
+// source's pixels.
+BITMAP* SubBitmap(BITMAP* source, int x, int y, int w, int h) {
+   if (!source || x < 0 || y < 0 || w <= 0 || h <= 0 || x > source->w - w || y > source->h - h) {
+      return nullptr;
+   }
+   return create_sub_bitmap(source, x, y, w, h);
+}
+
+}  // namespace
+
+FullBitmapAnimation::FullBitmapAnimation(std::string name, Rectangle position, int loop_mode, int draw_type,
+                                         int frames, double seconds, int loops)
+   : AnimationWidget(loop_mode, FULL_FRAMES, std::move(name), position), drawtype(draw_type) {
+   Reallocate(frames, seconds);
+   SetMaxLoops(loops);
+}
+
+FullBitmapAnimation::FullBitmapAnimation(const FullBitmapAnimation& other)
+   : AnimationWidget(other.loop_mode, FULL_FRAMES, other.name, other.area), drawtype(other.drawtype) {
+   CopyAnimation(other);
+}
+
+FullBitmapAnimation::~FullBitmapAnimation() {
+   FreeAnimation();
+}
+
+void FullBitmapAnimation::CopyAnimation(const FullBitmapAnimation& other) {
+   if (&other == this) {
+      return;
+   }
+   Reallocate(other.numframes, other.duration);
+   SetMaxLoops(other.max_loops);
+   CopyFramesFrom(other);
+}
+
+void FullBitmapAnimation::Reallocate(int frames, double seconds) {
+   ReallocateFrames(frames, seconds);
+}
+
+void FullBitmapAnimation::FreeAnimation() {
+   AnimationBase::FreeAnimation();
+}
+
+void FullBitmapAnimation::CalcDimensions() {
+   int min_x = 100000, min_y = 100000, max_x = -100000, max_y = -100000;
+   if (HasFrameArrays(FULL_FRAMES)) {
+      for (int i = 0; i < numframes; ++i) {
+         const double cx = anim_x + xposition[i];
+         const double cy = anim_y + yposition[i];
+         const double r = rotation[i] * DEGREES_TO_RADIANS;
+         double radius = 0.0;
+         double corners[4] = {0.0, 0.0, 0.0, 0.0};
+         BITMAP* src = bitmaps[i];
+         if (src && src->w != 0 && src->h != 0) {
+            const double hw = ((src->w + 1) / 2) * scale[i];
+            const double hh = ((src->h + 1) / 2) * scale[i];
+            radius = std::sqrt(hw * hw + hh * hh);
+            corners[0] = std::atan2(hh, hw);
+            corners[1] = std::atan2(hh, -hw);
+            corners[2] = std::atan2(-hh, hw);
+            corners[3] = std::atan2(-hh, -hw);
+         }
+         for (double c : corners) {
+            const int px = TruncToInt(std::cos(r + c) * radius + cx);
+            const int py = TruncToInt(std::sin(r + c) * radius + cy);
+            min_x = std::min(min_x, px - 1);
+            max_x = std::max(max_x, px + 1);
+            min_y = std::min(min_y, py - 1);
+            max_y = std::max(max_y, py + 1);
+         }
+      }
+   }
+   PlaceArea(min_x, min_y, max_x - min_x + 1, max_y - min_y + 1);
+}
+
+void FullBitmapAnimation::DrawFrame(BITMAP* bmp, int x, int y, int i) {
+   BITMAP* src = bitmaps[i];
+   if (!src || src->w <= 0 || src->h <= 0) {
+      return;
+   }
+   const int w = src->w;
+   const int h = src->h;
+   const int cx = x + anim_x + xposition[i];
+   const int cy = y + anim_y + yposition[i];
+   switch (drawtype) {
+      case SOLID: {
+         const int sw = TruncToInt(w * scale[i]);
+         const int sh = TruncToInt(h * scale[i]);
+         if (sw <= 0 || sh <= 0) {
+            return;
+         }
+         DepthMatchedBitmap from(src, bmp, true);
+         if (from.get()) {
+            stretch_blit(from.get(), bmp, 0, 0, w, h, cx - sw / 2, cy - sh / 2, sw, sh);
+         }
+         break;
+      }
+      case TRANSPARENT: {
+         DepthMatchedBitmap from(src, bmp, false);
+         if (from.get()) {
+            pivot_scaled_sprite(bmp, from.get(), cx, cy, w / 2, h / 2, ftofix(rotation[i] * DEGREES_TO_ALLEGRO),
+                                ftofix(scale[i]));
+         }
+         break;
+      }
+      case TRANSLUCENT: {
+         set_alpha_blender();
+         // draw_trans_sprite takes a 32-bit source through the RGBA routine
+         // by itself; any other source must match the target's depth.
+         if (bitmap_color_depth(src) == 32) {
+            draw_trans_sprite(bmp, src, cx - w / 2, cy - h / 2);
+         } else {
+            DepthMatchedBitmap from(src, bmp, false);
+            if (from.get()) {
+               draw_trans_sprite(bmp, from.get(), cx - w / 2, cy - h / 2);
+            }
+         }
+         break;
+      }
+      default:
+         break;
+   }
+}
+
+void FullBitmapAnimation::DrawOn(BITMAP* bmp, int x, int y) {
+   if (!(flags & VISIBLE) || numframes <= 0 || !HasFrameArrays(FULL_FRAMES)) {
+      return;
+   }
+   const int f = frame_num;
+   long long i = static_cast<long long>(f) - static_cast<long long>(frames_per_trail) * num_trails;
+   if (i < 0) {
+      // Straight to the first trail that exists: a huge trail count must not
+      // cost a step per skipped frame.
+      i += ((-i + frames_per_trail - 1) / frames_per_trail) * frames_per_trail;
+   }
+   for (; i <= f; i += frames_per_trail) {
+      DrawFrame(bmp, x, y, static_cast<int>(i));
+   }
+}
+
+void FullBitmapAnimation::SetTrails(int trails, int trail_distance) {
+   AnimationBase::SetTrails(trails, trail_distance);
+   SetBgRedrawFlag();
+}
+
+void FullBitmapAnimation::SetAnimationPos(int x, int y) {
+   MoveWithAnchor(x, y);
+}
+
+int FullBitmapAnimation::ScaledWidth(int frame) const {
+   BITMAP* src = bitmaps[frame];
+   return src ? TruncToInt(src->w * scale[frame]) : 0;
+}
+
+int FullBitmapAnimation::ScaledHeight(int frame) const {
+   BITMAP* src = bitmaps[frame];
+   return src ? TruncToInt(src->h * scale[frame]) : 0;
+}
+
+bool FullBitmapAnimation::AllBitmapsPresent() const {
+   for (int i = 0; i < numframes; ++i) {
+      if (!bitmaps[i]) {
+         return false;
+      }
+   }
+   return true;
+}
+
+void FullBitmapAnimation::SetScaleRangeForSize(int size, bool width, int first, int end) {
+   for (int i = first; i < end; ++i) {
+      BITMAP* src = bitmaps[i];
+      const int own = src ? (width ? src->w : src->h) : 0;
+      if (own != 0) {
+         scale[i] = static_cast<double>(size) / own;
+      }
+   }
+}
+
+void FullBitmapAnimation::SetAllScalesForWidth(int width) { SetScaleRangeForSize(width, true, 0, numframes); }
+void FullBitmapAnimation::SetAllScalesForHeight(int height) { SetScaleRangeForSize(height, false, 0, numframes); }
+void FullBitmapAnimation::SetScaleForWidth(int width, int frame) {
+   SetScaleRangeForSize(width, true, frame, frame + 1);
+}
+void FullBitmapAnimation::SetScaleForHeight(int height, int frame) {
+   SetScaleRangeForSize(height, false, frame, frame + 1);
+}
+void FullBitmapAnimation::SetScaleRangeForWidth(int width, int first, int end) {
+   SetScaleRangeForSize(width, true, first, end);
+}
+void FullBitmapAnimation::SetScaleRangeForHeight(int height, int first, int end) {
+   SetScaleRangeForSize(height, false, first, end);
+}
+
+void FullBitmapAnimation::RunSizeMotion(bool width, double size, double velocity, double acceleration, int first,
+                                        int end) {
+   const double step = FrameStep();
+   double t = 0.0;
+   for (int i = first; i < end; ++i) {
+      BITMAP* src = bitmaps[i];
+      const int own = src ? (width ? src->w : src->h) : 0;
+      if (own != 0) {
+         const double s = (size + velocity * t + acceleration * 0.5 * t * t) / own;
+         scale[i] = s < 0.0 ? 0.0 : s;
+      } else {
+         scale[i] = 1.0;
+      }
+      t += step;
+   }
+}
+
+void FullBitmapAnimation::SetWidthMotion(double size, double velocity, double acceleration, int first, int end) {
+   RunSizeMotion(true, size, velocity, acceleration, first, end);
+}
+
+void FullBitmapAnimation::SetHeightMotion(double size, double velocity, double acceleration, int first, int end) {
+   RunSizeMotion(false, size, velocity, acceleration, first, end);
+}
+
+void FullBitmapAnimation::SetFitCornerRange(int corner, int x, int y, int cx, int cy, int first, int end) {
+   if (corner < 0 || corner > 3) {
+      return;
+   }
+   for (int i = first; i < end; ++i) {
+      xposition[i] = cx;
+      yposition[i] = cy;
+      double turn = 0.0;
+      double factor = 1.0;
+      BITMAP* src = bitmaps[i];
+      if (src && src->w != 0 && src->h != 0) {
+         CornerFit(corner, x, y, cx, cy, src->w, src->h, (src->w + 1) / 2, (src->h + 1) / 2, &turn, &factor);
+      }
+      rotation[i] = turn;
+      scale[i] = factor;
+   }
+}
+
+void FullBitmapAnimation::SetFitBetweenRange(int corner, int x1, int y1, int x2, int y2, int first, int end) {
+   SetFitCornerRange(corner, x1, y1, TruncToInt((static_cast<double>(x1) + x2) / 2),
+                     TruncToInt((static_cast<double>(y1) + y2) / 2), first, end);
+}
+
+void FullBitmapAnimation::SetAllFitCorner(int corner, int x, int y, int cx, int cy) {
+   SetFitCornerRange(corner, x, y, cx, cy, 0, numframes);
+}
+void FullBitmapAnimation::SetAllFitBetween(int corner, int x1, int y1, int x2, int y2) {
+   SetFitBetweenRange(corner, x1, y1, x2, y2, 0, numframes);
+}
+void FullBitmapAnimation::SetFitCorner(int corner, int x, int y, int cx, int cy, int frame) {
+   SetFitCornerRange(corner, x, y, cx, cy, frame, frame + 1);
+}
+void FullBitmapAnimation::SetFitBetween(int corner, int x1, int y1, int x2, int y2, int frame) {
+   SetFitBetweenRange(corner, x1, y1, x2, y2, frame, frame + 1);
+}
+
+void FullBitmapAnimation::SetAllBitmapsFromRegion(BITMAP* source, int x, int y, int w, int h, int memtype) {
+   SetBitmapRangeFromRegion(source, x, y, w, h, 0, numframes, memtype);
+}
+void FullBitmapAnimation::SetBitmapFromRegion(BITMAP* source, int x, int y, int w, int h, int frame, int memtype) {
+   SetBitmapRangeFromRegion(source, x, y, w, h, frame, frame + 1, memtype);
+}
+void FullBitmapAnimation::SetBitmapRangeFromRegion(BITMAP* source, int x, int y, int w, int h, int first, int end,
+                                                   int memtype) {
+   // Nothing is made for an empty range, so nothing can be left unowned.
+   if (first >= end) {
+      return;
+   }
+   SetBitmapRange(RegionCopy(source, x, y, w, h, memtype), true, first, end);
+}
+
+void FullBitmapAnimation::SetAllBitmapsToSubBitmap(BITMAP* source, int x, int y, int w, int h) {
+   SetBitmapRangeToSubBitmap(source, x, y, w, h, 0, numframes);
+}
+void FullBitmapAnimation::SetBitmapToSubBitmap(BITMAP* source, int x, int y, int w, int h, int frame) {
+   SetBitmapRangeToSubBitmap(source, x, y, w, h, frame, frame + 1);
+}
+void FullBitmapAnimation::SetBitmapRangeToSubBitmap(BITMAP* source, int x, int y, int w, int h, int first,
+                                                    int end) {
+   if (first >= end) {
+      return;
+   }
+   SetBitmapRange(SubBitmap(source, x, y, w, h), true, first, end);
+}

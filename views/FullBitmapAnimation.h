@@ -1,0 +1,90 @@
+#ifndef VIEWS_FULLBITMAPANIMATION_H
+#define VIEWS_FULLBITMAPANIMATION_H
+
+#include <string>
+
+#include "core/Rectangle.h"
+#include "views/AnimationWidget.h"
+
+// Bitmap frames drawn centred on each frame's position: SOLID stretched to
+// the frame's scale, TRANSPARENT scaled and turned about the bitmap's
+// centre, TRANSLUCENT alpha-blended at its own size. Trail images of earlier
+// frames are drawn before the current one. The area is the bounding box of
+// every frame, turned and scaled, with a margin of one pixel.
+class FullBitmapAnimation : public AnimationWidget {
+public:
+   int drawtype;  // SOLID, TRANSPARENT or TRANSLUCENT; anything else draws nothing
+
+   FullBitmapAnimation(std::string name, Rectangle area, int loop_mode, int drawtype, int numframes,
+                       double duration, int max_loops);
+   // Frames and loop limit of the other; the frame bitmaps are shared, not
+   // owned by the copy (an owned one stays alive while the copy holds it).
+   // The time starts at 0; anchor, speed, trails and pause are not copied.
+   FullBitmapAnimation(const FullBitmapAnimation& other);
+   ~FullBitmapAnimation() override;
+
+   FullBitmapAnimation& operator=(const FullBitmapAnimation&) = delete;
+
+   // The same copy into this animation; its own loop mode and draw type stay.
+   void CopyAnimation(const FullBitmapAnimation& other);
+
+   void Reallocate(int numframes, double duration) override;
+   void FreeAnimation() override;
+   void CalcDimensions() override;
+   void DrawOn(BITMAP* bmp, int x, int y) override;
+   void SetTrails(int num_trails, int frames_per_trail) override;
+   void SetAnimationPos(int x, int y) override;
+
+   // The frame bitmap's size times the frame's scale; 0 without a bitmap.
+   int ScaledWidth(int frame) const;
+   int ScaledHeight(int frame) const;
+   bool AllBitmapsPresent() const;
+
+   // The scale that makes each frame's bitmap width (height) pixels wide
+   // (high); frames without a bitmap, or with one of no width (height), keep
+   // their scale.
+   void SetAllScalesForWidth(int width);
+   void SetAllScalesForHeight(int height);
+   void SetScaleForWidth(int width, int frame);
+   void SetScaleForHeight(int height, int frame);
+   void SetScaleRangeForWidth(int width, int first, int end);
+   void SetScaleRangeForHeight(int height, int first, int end);
+
+   // A size following a motion, stored as a scale (never negative); frames
+   // without a bitmap, or with one of no width (height), get 1.0.
+   void SetWidthMotion(double size, double velocity, double acceleration, int first, int end);
+   void SetHeightMotion(double size, double velocity, double acceleration, int first, int end);
+
+   // Position, rotation and scale that put a corner of each frame's bitmap
+   // on (x, y) with its centre at (cx, cy); the between forms centre it
+   // between the two points. A frame without a bitmap, or with one of no
+   // size, gets the position, rotation 0 and scale 1. An unknown corner
+   // changes nothing.
+   void SetAllFitCorner(int corner, int x, int y, int cx, int cy);
+   void SetAllFitBetween(int corner, int x1, int y1, int x2, int y2);
+   void SetFitCorner(int corner, int x, int y, int cx, int cy, int frame);
+   void SetFitBetween(int corner, int x1, int y1, int x2, int y2, int frame);
+   void SetFitCornerRange(int corner, int x, int y, int cx, int cy, int first, int end);
+   void SetFitBetweenRange(int corner, int x1, int y1, int x2, int y2, int first, int end);
+
+   // New bitmaps owned by the animation, one shared by all the frames it
+   // covers: a copy of the source's region (memtype MEMORY, SYSTEM or VIDEO)
+   // or a sub-bitmap of it, which shares the source's pixels (the source
+   // must outlive the animation). When the bitmap cannot be made (no
+   // source, a sub-bitmap region outside the source) the frames hold null.
+   void SetAllBitmapsFromRegion(BITMAP* source, int x, int y, int w, int h, int memtype);
+   void SetBitmapFromRegion(BITMAP* source, int x, int y, int w, int h, int frame, int memtype);
+   void SetBitmapRangeFromRegion(BITMAP* source, int x, int y, int w, int h, int first, int end, int memtype);
+   void SetAllBitmapsToSubBitmap(BITMAP* source, int x, int y, int w, int h);
+   void SetBitmapToSubBitmap(BITMAP* source, int x, int y, int w, int h, int frame);
+   void SetBitmapRangeToSubBitmap(BITMAP* source, int x, int y, int w, int h, int first, int end);
+
+private:
+   static const unsigned int FULL_FRAMES = FRAME_BITMAPS | FRAME_POSITIONS | FRAME_ROTATION | FRAME_SCALE;
+
+   void DrawFrame(BITMAP* bmp, int x, int y, int frame);
+   void SetScaleRangeForSize(int size, bool width, int first, int end);
+   void RunSizeMotion(bool width, double size, double velocity, double acceleration, int first, int end);
+};
+
+#endif
