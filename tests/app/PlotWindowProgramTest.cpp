@@ -44,7 +44,7 @@ void StartAtPrompt(ProgramRunner& runner) {
    ASSERT_TRUE(runner.WaitForOutput("Enter input at prompt (>).\n\n>", 30)) << runner.Output();
 }
 
-TEST(PlotWindowProgram, PlotSavesNumberedPicturesAndEscapeReturnsToTheConsole) {
+TEST(PlotWindowProgramDrive, PlotSavesNumberedPicturesAndEscapeReturnsToTheConsole) {
    ProgramRunner runner;
    StartAtPrompt(runner);
    const std::string dir = runner.WorkDir();
@@ -93,7 +93,7 @@ TEST(PlotWindowProgram, PlotSavesNumberedPicturesAndEscapeReturnsToTheConsole) {
    EXPECT_EQ(third.At(600, 149), kPlotCurve);
 }
 
-TEST(PlotWindowProgram, DragAndWheelChangeTheSavedView) {
+TEST(PlotWindowProgramDrive, DragAndWheelChangeTheSavedView) {
    ProgramRunner runner;
    StartAtPrompt(runner);
    const std::string dir = runner.WorkDir();
@@ -131,7 +131,7 @@ TEST(PlotWindowProgram, DragAndWheelChangeTheSavedView) {
    EXPECT_NEAR(wide.FirstRowInColumn(100, kPlotCurve), 219, 1);
 }
 
-TEST(PlotWindowProgram, AFailedSaveIsReportedAndUsesUpItsNumber) {
+TEST(PlotWindowProgramDrive, AFailedSaveIsReportedAndUsesUpItsNumber) {
    ProgramRunner runner;
    StartAtPrompt(runner);
    const std::string dir = runner.WorkDir();
@@ -151,7 +151,7 @@ TEST(PlotWindowProgram, AFailedSaveIsReportedAndUsesUpItsNumber) {
    EXPECT_TRUE(second.FullyOpaque());
 }
 
-TEST(PlotWindowProgram, TheCloseButtonEndsThePlotWindowAndThenTheProgram) {
+TEST(PlotWindowProgramDrive, TheCloseButtonEndsThePlotWindowAndThenTheProgram) {
    ProgramRunner runner;
    StartAtPrompt(runner);
    ASSERT_TRUE(SendAndWaitForPrompt(runner, "f(x) = x^2"));

@@ -143,11 +143,17 @@ TEST_F(ColorTest, RotateHueWrapsIntoOneTurn) {
    }
 }
 
-TEST_F(ColorTest, RotateHueByAHugeAngleReturns) {
-   Color c(255, 0, 0, 32);
-   c.RotateHue(1e30f);
-   c.RotateHue(-1e30f);
-   SUCCEED();
+TEST_F(ColorTest, RotateHueByAHugeAngleLandsOnAFullHue) {
+   for (float by : {1e30f, -1e30f, 3.4e38f, -3.4e38f}) {
+      Color c(255, 0, 0, 32);
+      c.RotateHue(by);
+      float h = -1.0f, s = 0.0f, v = 0.0f;
+      c.GetHSV(&h, &s, &v);
+      EXPECT_GE(h, 0.0f) << by;
+      EXPECT_LT(h, 360.0f) << by;
+      EXPECT_NEAR(s, 1.0f, 0.01f) << by;
+      EXPECT_NEAR(v, 1.0f, 0.01f) << by;
+   }
 }
 
 TEST_F(ColorTest, BlendTowardsTruncatesTowardZero) {

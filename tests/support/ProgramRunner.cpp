@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -88,11 +89,16 @@ bool ProgramRunner::Start(bool with_display) {
    }
    env.push_back(nullptr);
 
+   const pid_t owner = getpid();
    pid = fork();
    if (pid < 0) {
       return false;
    }
    if (pid == 0) {
+      // The program must not outlive a test that dies without cleaning up.
+      if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != owner) {
+         _exit(126);
+      }
       dup2(in_pipe[0], 0);
       dup2(out_pipe[1], 1);
       dup2(err_pipe[1], 2);

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,7 @@ bool XvfbServer::Start(const std::string& screen) {
    // only async-signal-safe calls are allowed, and allocating there can
    // deadlock when another thread held the allocator's lock.
    const std::string fd = std::to_string(fds[1]);
+   const pid_t owner = getpid();
    pid = fork();
    if (pid < 0) {
       close(fds[0]);
@@ -29,6 +31,12 @@ bool XvfbServer::Start(const std::string& screen) {
       return false;
    }
    if (pid == 0) {
+      // A test killed by its time limit or by a crash runs no destructor:
+      // the kernel then ends the server in its place. The owner may already
+      // be gone before the request is in place.
+      if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != owner) {
+         _exit(126);
+      }
       close(fds[0]);
       // Keep the server's chatter out of the test output.
       int devnull = open("/dev/null", O_WRONLY);

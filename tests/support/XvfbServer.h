@@ -7,6 +7,9 @@
 // A private Xvfb server for one test: started on a free display number,
 // 1024 x 768 x 24, and stopped when the object dies. Start() sets DISPLAY in
 // this process, so Allegro and child processes started afterwards use it.
+// The server also ends when the thread that started it ends, or the whole
+// test process dies without running destructors; start it from the thread
+// that uses it (the test's own).
 class XvfbServer {
 public:
    XvfbServer() = default;

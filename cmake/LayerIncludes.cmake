@@ -1,0 +1,29 @@
+# evaluator_check_includes(<target> "<allowed layers>" <folder>...)
+#
+# Adds <target>, which scans every header and source under the folders at
+# build time and fails when one includes a header of a layer that is not in
+# the allowed list ("#include "views/..." from widgets/, say). Folders that
+# are not layers (support/, gtest/) are not checked. The scan reruns whenever
+# one of the files changes.
+set(EVALUATOR_LAYER_INCLUDE_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/ScanLayerIncludes.cmake)
+
+function(evaluator_check_includes target allowed)
+  set(files "")
+  foreach(folder ${ARGN})
+    file(GLOB_RECURSE folder_files CONFIGURE_DEPENDS ${folder}/*.h ${folder}/*.cpp)
+    list(APPEND files ${folder_files})
+  endforeach()
+  set(settings ${CMAKE_CURRENT_BINARY_DIR}/${target}.cmake)
+  file(WRITE ${settings}
+    "set(LAYERS \"${EVALUATOR_LAYERS}\")\n"
+    "set(ALLOWED \"${allowed}\")\n"
+    "set(FILES \"${files}\")\n")
+  set(stamp ${CMAKE_CURRENT_BINARY_DIR}/${target}.stamp)
+  add_custom_command(OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -D SETTINGS=${settings} -P ${EVALUATOR_LAYER_INCLUDE_SCRIPT}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${files} ${settings} ${EVALUATOR_LAYER_INCLUDE_SCRIPT}
+    COMMENT "Checking that ${target} uses no higher layer"
+    VERBATIM)
+  add_custom_target(${target} DEPENDS ${stamp})
+endfunction()
