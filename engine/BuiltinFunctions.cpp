@@ -167,7 +167,18 @@ const Operation* FindByCallName(const Operation (&table)[count], const char* nam
 }  // namespace
 
 const UnaryOperation* FindUnaryOperation(const char* name) {
-   return FindByCallName(unary_operations, name);
+   const UnaryOperation* found = FindByCallName(unary_operations, name);
+   if (found != nullptr) {
+      return found;
+   }
+   // The name a function prints as calls it too, so that a listing or a
+   // help text can be typed back: log(x) prints as log10(x).
+   for (const UnaryOperation& operation : unary_operations) {
+      if (operation.call_name != nullptr && strcmp(operation.text_name, name) == 0) {
+         return &operation;
+      }
+   }
+   return nullptr;
 }
 
 const BinaryOperation* FindBinaryOperation(const char* name) {

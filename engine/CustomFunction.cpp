@@ -51,26 +51,52 @@ void CollectCalledNames(FunctionBase* node, std::set<std::string>& names) {
    }
 }
 
-// Number of nodes a copy of the tree makes: call nodes copy their arguments
-// and a body as large as their own.
-long CountNodes(FunctionBase* node) {
+// What a tree costs to copy and how far it reaches. Call nodes give their
+// stored values, so the walk never enters a body.
+struct TreeMeasure {
+   // Nodes down to the call nodes in it and their arguments: what a copy
+   // makes at this level, since each call node copies its own body.
+   long nodes = 0;
+   // Every node, the bodies of call nodes included: what a copy makes in all.
+   long node_count = 0;
+   int depth = 0;       // deepest nesting of nodes
+   int call_depth = 0;  // longest chain of user functions a call in it goes through
+};
+
+TreeMeasure Measure(FunctionBase* node) {
+   TreeMeasure measure;
    if (node == nullptr) {
-      return 0;
+      return measure;
    }
-   long count = 1;
-   if (CustomFunction* call = dynamic_cast<CustomFunction*>(node)) {
-      for (FunctionBase* argument : call->arguments) {
-         count += CountNodes(argument);
-      }
-      count += CountNodes(call->body);
+   std::vector<FunctionBase*> operands;
+   CustomFunction* call = dynamic_cast<CustomFunction*>(node);
+   if (call != nullptr) {
+      operands = call->arguments;
    } else if (Function* function = dynamic_cast<Function*>(node)) {
-      count += CountNodes(function->root);
+      operands.push_back(function->root);
    } else if (UnaryFunction* unary = dynamic_cast<UnaryFunction*>(node)) {
-      count += CountNodes(unary->child);
+      operands.push_back(unary->child);
    } else if (BinaryFunction* binary = dynamic_cast<BinaryFunction*>(node)) {
-      count += CountNodes(binary->left) + CountNodes(binary->right);
+      operands.push_back(binary->left);
+      operands.push_back(binary->right);
    }
-   return count;
+   measure.nodes = 1;
+   measure.node_count = 1;
+   measure.depth = 1;
+   for (FunctionBase* operand : operands) {
+      TreeMeasure below = Measure(operand);
+      measure.nodes += below.nodes;
+      measure.node_count += below.node_count;
+      measure.depth = std::max(measure.depth, below.depth + 1);
+      measure.call_depth = std::max(measure.call_depth, below.call_depth);
+   }
+   if (call != nullptr) {
+      // Its own values take its body in (and its arguments, again).
+      measure.node_count = call->node_count;
+      measure.depth = call->depth;
+      measure.call_depth = call->call_depth;
+   }
+   return measure;
 }
 
 int simplify_depth = 0;
@@ -90,7 +116,7 @@ std::set<std::string> UnionOfInputs(const std::vector<FunctionBase*>& nodes) {
 }  // namespace
 
 CustomFunction::CustomFunction(const std::string& definition_line)
-    : body(nullptr), registered(true), held_by_tree(false) {
+    : body(nullptr), registered(true), held_by_tree(false), call_depth(0), depth(0), node_count(0) {
    try {
       Parse(definition_line);
    } catch (...) {
@@ -102,7 +128,7 @@ CustomFunction::CustomFunction(const std::string& definition_line)
 
 CustomFunction::CustomFunction(const std::string& call_name, const std::vector<FunctionBase*>& call_arguments,
                                bool clone)
-    : body(nullptr), registered(false), held_by_tree(false) {
+    : body(nullptr), registered(false), held_by_tree(false), call_depth(0), depth(0), node_count(0) {
    std::map<std::string, CustomFunction*>::iterator it = user_function_set.find(call_name);
    if (it == user_function_set.end()) {
       Fail(FormatString("CustomFunction::CustomFunction - %s not found in user function set!\n", call_name.c_str()));
@@ -119,16 +145,23 @@ CustomFunction::CustomFunction(const std::string& call_name, const std::vector<F
    // Everything that may fail is made first; the given arguments are taken
    // over only once the node is sure to be made.
    std::vector<std::unique_ptr<FunctionBase>> copies;
+   std::vector<FunctionBase*> taken = call_arguments;
    if (clone) {
-      for (FunctionBase* argument : call_arguments) {
-         copies.emplace_back(argument->Clone());
+      for (size_t i = 0; i < call_arguments.size(); ++i) {
+         copies.emplace_back(call_arguments[i]->Clone());
+         taken[i] = copies.back().get();
       }
    }
    if (std::find(bodies_being_copied.begin(), bodies_being_copied.end(), name) != bodies_being_copied.end()) {
       Fail(FormatString("CustomFunction::CustomFunction - %s calls itself through its own definition!\n",
                         name.c_str()));
    }
-   if (!ChargeCopiedNodes(CountNodes(called->body))) {
+   // The copy is refused before it is made when the definition's body, with
+   // the bodies its calls hold, would take the line past the limit; then
+   // only the nodes copied at this level are charged, since each call in the
+   // body charges its own copy.
+   TreeMeasure source = Measure(called->body);
+   if (!CopiedNodesAllowed(source.node_count) || !ChargeCopiedNodes(source.nodes)) {
       Fail(FormatString("CustomFunction::CustomFunction - Copying the body of %s makes the expression larger than %li "
                         "nodes!\n",
                         name.c_str(), MAX_COPIED_NODES_PER_LINE));
@@ -147,15 +180,22 @@ CustomFunction::CustomFunction(const std::string& call_name, const std::vector<F
          }
       }
    }
+   // Measured on the copy: the calls in it were looked up again and may
+   // reach further than those in the definition's own body.
+   MeasureReach(body_copy.get(), taken);
+   if (call_depth > MAX_CALL_DEPTH) {
+      Fail(FormatString("CustomFunction::CustomFunction - A call of %s goes through more than %i user functions!\n",
+                        name.c_str(), MAX_CALL_DEPTH));
+   }
+   if (depth > MAX_TREE_DEPTH) {
+      Fail(FormatString("CustomFunction::CustomFunction - A call of %s nests deeper than %i levels!\n", name.c_str(),
+                        MAX_TREE_DEPTH));
+   }
    num_args = static_cast<int>(call_arguments.size());
    inputs = body_copy->inputs;
-   arguments.reserve(call_arguments.size());
-   if (clone) {
-      for (std::unique_ptr<FunctionBase>& copy : copies) {
-         arguments.push_back(copy.release());
-      }
-   } else {
-      arguments = call_arguments;
+   arguments = taken;
+   for (std::unique_ptr<FunctionBase>& copy : copies) {
+      copy.release();
    }
    body = body_copy.release();
 }
@@ -167,7 +207,10 @@ CustomFunction::CustomFunction(const std::string& new_name, const std::vector<st
       arguments(new_arguments),
       body(new_body),
       registered(true),
-      held_by_tree(true) {
+      held_by_tree(true),
+      call_depth(0),
+      depth(0),
+      node_count(0) {
    try {
       num_args = static_cast<int>(arguments.size());
       // The variables this node needs from its caller.
@@ -181,7 +224,7 @@ CustomFunction::CustomFunction(const std::string& new_name, const std::vector<st
 }
 
 CustomFunction::CustomFunction(const std::string& new_name, Function* new_body)
-    : name(new_name), body(new_body), registered(true), held_by_tree(false) {
+    : name(new_name), body(new_body), registered(true), held_by_tree(false), call_depth(0), depth(0), node_count(0) {
    try {
       inputs = new_body->inputs;
       for (const std::string& input : inputs) {
@@ -222,6 +265,13 @@ void CustomFunction::Clear() {
 void CustomFunction::Parse(const std::string& text) {
    Clear();
    definition = text;
+   // The same bound as for an expression, over the whole line: the list of
+   // parameters would otherwise grow without one.
+   size_t length = static_cast<size_t>(std::count_if(text.begin(), text.end(), [](char c) { return !IsSpace(c); }));
+   if (length > static_cast<size_t>(MAX_EXPRESSION_LENGTH)) {
+      Fail(FormatString("CustomFunction::Parse - Definition of %zu characters is longer than %i characters!\n", length,
+                        MAX_EXPRESSION_LENGTH));
+   }
    size_t equals = text.find('=');
    if (equals == std::string::npos) {
       Fail("CustomFunction::Parse - no assignment to a function definition!\n");
@@ -320,6 +370,16 @@ void CustomFunction::Register() {
       }
    }
 
+   MeasureReach(body, arguments);
+   if (call_depth > MAX_CALL_DEPTH) {
+      Fail(FormatString("CustomFunction::Register - A call of %s would go through more than %i user functions!\n",
+                        name.c_str(), MAX_CALL_DEPTH));
+   }
+   if (depth > MAX_TREE_DEPTH) {
+      Fail(FormatString("CustomFunction::Register - A call of %s would nest deeper than %i levels!\n", name.c_str(),
+                        MAX_TREE_DEPTH));
+   }
+
    std::map<std::string, CustomFunction*>::iterator older = user_function_set.find(name);
    if (older != user_function_set.end() && older->second != this) {
       CustomFunction* replaced = older->second;
@@ -335,6 +395,19 @@ void CustomFunction::Register() {
       }
    }
    user_function_set[name] = this;
+}
+
+void CustomFunction::MeasureReach(FunctionBase* reached_body, const std::vector<FunctionBase*>& reached_arguments) {
+   TreeMeasure below = Measure(reached_body);
+   node_count = 1 + below.node_count;
+   call_depth = below.call_depth + 1;
+   depth = below.depth + 1;
+   for (FunctionBase* argument : reached_arguments) {
+      TreeMeasure measure = Measure(argument);
+      node_count += measure.node_count;
+      call_depth = std::max(call_depth, measure.call_depth);
+      depth = std::max(depth, measure.depth + 1);
+   }
 }
 
 int CustomFunction::Evaluate(const valuemap& values, double* result) {

@@ -10,6 +10,17 @@
 
 class Function;
 
+// Deepest chain of user functions one call may go through: f1(x) = x, then
+// each fN(x) = f<N-1>(x) + 1, makes a call of fN go through N. Every call
+// keeps a copy of its definition's body, calls in it included, so a chain
+// costs memory in proportion to the square of its length; the limit keeps a
+// chain of any length quick to refuse.
+const int MAX_CALL_DEPTH = 100;
+// Deepest nesting of nodes a call may reach through the bodies it copies.
+// Evaluating, copying and deleting a tree recurse once per level; this
+// keeps every such walk well inside the stack.
+const int MAX_TREE_DEPTH = 10000;
+
 // A user function. One class, two roles: a definition registered by name in
 // user_function_set, which owns it; and a call node in an expression tree,
 // which owns its argument trees and a private copy of its definition's body.
@@ -26,6 +37,13 @@ public:
    // A definition made by Simplify is part of its caller's tree as well as
    // registered; the tree owns it, so the set only ever unregisters it.
    bool held_by_tree;
+   // How many user functions a call of this node goes through (itself
+   // included), how deep its nodes nest and how many there are, the bodies
+   // it holds included. All are known once the node is made, so a tree that
+   // holds it is measured without walking into its body.
+   int call_depth;
+   int depth;
+   long node_count;
 
    // A definition from a line such as "f(x,y) = x + y".
    explicit CustomFunction(const std::string& definition);
@@ -60,6 +78,8 @@ public:
 private:
    // Replaces an older definition of the same name and enters this one.
    void Register();
+   // Sets call_depth and depth for a node over these parts.
+   void MeasureReach(FunctionBase* reached_body, const std::vector<FunctionBase*>& reached_arguments);
 };
 
 // Deletes every registered definition; user_function_set is empty afterwards.

@@ -191,6 +191,10 @@ bool ChargeCopiedNodes(long count) {
    return copied_nodes <= MAX_COPIED_NODES_PER_LINE;
 }
 
+bool CopiedNodesAllowed(long count) {
+   return parse_depth == 0 || copied_nodes + count <= MAX_COPIED_NODES_PER_LINE;
+}
+
 std::set<std::string> GetFunctionSet() {
    std::set<std::string> names;
    for (const auto& entry : user_function_set) {
@@ -198,6 +202,31 @@ std::set<std::string> GetFunctionSet() {
    }
    names.insert(unary_function_names.begin(), unary_function_names.end());
    names.insert(binary_function_names.begin(), binary_function_names.end());
+   return names;
+}
+
+std::shared_ptr<const std::set<std::string>> SharedFunctionSet() {
+   // The user names the cached set was made from, in map order: comparing
+   // them costs no allocation, and nothing else has to report changes.
+   static std::vector<std::string> made_from;
+   static std::shared_ptr<const std::set<std::string>> names;
+   bool current = names != nullptr && made_from.size() == user_function_set.size();
+   if (current) {
+      size_t i = 0;
+      for (const auto& entry : user_function_set) {
+         if (entry.first != made_from[i++]) {
+            current = false;
+            break;
+         }
+      }
+   }
+   if (!current) {
+      made_from.clear();
+      for (const auto& entry : user_function_set) {
+         made_from.push_back(entry.first);
+      }
+      names = std::make_shared<const std::set<std::string>>(GetFunctionSet());
+   }
    return names;
 }
 
@@ -306,7 +335,7 @@ void Function::Parse(const std::string& new_text) {
       if (parse_depth > MAX_NESTING_DEPTH) {
          Fail(FormatString("Function::Parse - Expression nested deeper than %i levels!\n", MAX_NESTING_DEPTH));
       }
-      function_set = GetFunctionSet();
+      function_set = SharedFunctionSet();
       ParseCheck();
       ParseConstants();
       ParseVariables();
@@ -417,7 +446,7 @@ void Function::ParseVariables() {
          size_t length =
             NameLengthOrFail(s, i, "Function::ParseVariables 2 - sscanf failed to read function name characters!\n");
          std::string name = s.substr(i, length);
-         if (function_set.count(name) != 0) {
+         if (function_set->count(name) != 0) {
             i += length;
             continue;
          }
@@ -461,7 +490,7 @@ void Function::ParseGroups() {
          group_may_open = false;
          size_t length = NameLengthOrFail(s, i, "Function::ParseGroups - Lies! Lies!\n");
          std::string name = s.substr(i, length);
-         if (function_set.count(name) == 0) {
+         if (function_set->count(name) == 0) {
             Fail(FormatString("Function::ParseGroups - Function %s is not a registered function!\n", name.c_str()));
          }
          if (At(s, i + length) != '(') {
@@ -626,7 +655,7 @@ void Function::ParseFunctionCalls() {
       } else if (IsNameStart(c)) {
          size_t length = NameLengthOrFail(s, i, "Function::ParseFunctionCalls - Lies! Lies!\n");
          std::string name = s.substr(i, length);
-         if (function_set.count(name) == 0) {
+         if (function_set->count(name) == 0) {
             Fail(FormatString("Function::ParseFunctionCalls - Function %s not found in function set!\n", name.c_str()));
          }
          if (At(s, i + length) != '(') {

@@ -2,6 +2,7 @@
 #define ENGINE_FUNCTION_H
 
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -27,6 +28,8 @@ const long MAX_COPIED_NODES_PER_LINE = 1000000;
 // line being parsed; false once the line has copied too many. Copies made
 // outside a parse are not counted.
 bool ChargeCopiedNodes(long count);
+// Whether count more copied nodes would still fit the line's allowance.
+bool CopiedNodesAllowed(long count);
 
 // A parsed expression: it keeps its text, owns its tree and forwards every
 // node operation to the tree's root.
@@ -47,7 +50,10 @@ public:
    std::map<std::string, FunctionBase*> lookup_table;
    unsigned next_symbol;
    char symbol_buffer[128];
-   std::set<std::string> function_set;
+   // The function names known when the parse started. Every Function of a
+   // parse and every copy of it share one read-only set: a set per node
+   // would cost memory in proportion to nodes times registered functions.
+   std::shared_ptr<const std::set<std::string>> function_set;
 
    // Parses text; every parse error is a TalvenError, already logged, and
    // leaves nothing of the parse behind.
@@ -112,5 +118,8 @@ private:
 // Every function name an expression may call: the registered user functions
 // and the built-ins.
 std::set<std::string> GetFunctionSet();
+// The same names as one shared, read-only set, made again only when the
+// registered names have changed since the last call.
+std::shared_ptr<const std::set<std::string>> SharedFunctionSet();
 
 #endif

@@ -6,8 +6,8 @@
 
 std::map<std::string, CustomFunction*> user_function_set;
 
-const char* const unary_name_table[12] = {"ceil", "floor", "sin",  "cos",  "tan", "asin",
-                                          "acos", "atan",  "sqrt", "fabs", "log", "ln"};
+const char* const unary_name_table[13] = {"ceil", "floor", "sin",  "cos",  "tan", "asin", "acos",
+                                          "atan", "sqrt",  "fabs", "log",  "ln",  "log10"};
 const char* const binary_name_table[4] = {"logb", "atan2", "fmod", "pow"};
 
 const std::set<const char*, CStringLess> unary_function_names(std::begin(unary_name_table),

@@ -15,7 +15,7 @@ struct CStringLess {
 };
 
 // Names of the built-in functions an expression may call.
-extern const char* const unary_name_table[12];
+extern const char* const unary_name_table[13];
 extern const char* const binary_name_table[4];
 extern const std::set<const char*, CStringLess> unary_function_names;
 extern const std::set<const char*, CStringLess> binary_function_names;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,23 @@ TEST_F(CustomFunctionTest, DefinitionLineForms) {
    // A user function hides the built-in of its name.
    Define("sin(t) = t");
    EXPECT_EQ(Value("sin(2)"), 2.0);
+   Define("log10(t) = t + 1");
+   EXPECT_EQ(Value("log10(100)"), 101.0);
+   EXPECT_EQ(Value("log(100)"), 2.0);
+}
+
+TEST_F(CustomFunctionTest, ListingsCanBeTypedBack) {
+   CustomFunction* lg = Define("lg(x) = log(x) + logb(x, 2) - pow(x, 2) + fmod(x, 3) + atan2(x, 1) - -fabs(x)");
+   std::string listing = lg->DefinitionString();
+   EXPECT_EQ(listing, "lg(x) = log10(x) + logb(x , 2) - x ^ 2 + fmod(x , 3) + atan2(x , 1) - -fabs(x)");
+   CustomFunction* again = Define("again" + listing.substr(2));
+   for (double x : {0.5, 2.0, 7.0}) {
+      double first = 0.0;
+      double second = 0.0;
+      ASSERT_EQ(lg->Evaluate({{"x", x}}, &first), EVAL_SUCCESS);
+      ASSERT_EQ(again->Evaluate({{"x", x}}, &second), EVAL_SUCCESS);
+      EXPECT_EQ(first, second) << x;
+   }
 }
 
 TEST_F(CustomFunctionTest, DefinitionErrorsLeaveTheSetAlone) {
@@ -340,16 +358,44 @@ TEST_F(CustomFunctionTest, ClearRemovesEveryDefinition) {
    EXPECT_EQ(log.Text(), "Function::ParseVariables - function a is undefined!\n\n");
 }
 
-TEST_F(CustomFunctionTest, LongDefinitionLinesEndQuickly) {
-   std::string parameters;
-   for (int i = 0; parameters.size() < (1u << 20); ++i) {
-      parameters += (i == 0 ? "p" : ",p") + std::to_string(i);
-   }
-   ExpectDefinitionError("f(" + parameters + ") = p0",
-                         "CustomFunction::Parse - Argument input set does not match expressions input set!\n");
+TEST_F(CustomFunctionTest, DefinitionLinesHaveTheLengthLimitOfAnExpression) {
+   // The whole line counts, blanks not: a long parameter list or a long name
+   // is refused before anything is parsed.
+   auto parameter_list = [](size_t length) {
+      std::string list;
+      for (int i = 0; list.size() < length; ++i) {
+         list += (i == 0 ? "p" : ",p") + std::to_string(i);
+      }
+      return list;
+   };
+   std::string parameters = parameter_list(1 << 20);
+   std::string line = "f(" + parameters + ") = p0";
+   ExpectDefinitionError(line, "CustomFunction::Parse - Definition of " + std::to_string(line.size() - 2) +
+                                  " characters is longer than 4096 characters!\n");
    std::string name(1 << 20, 'f');
-   CustomFunction* long_name = Define(name + "(x) = x");
-   EXPECT_EQ(long_name->name, name);
+   ExpectDefinitionError(name + "(x) = x", "CustomFunction::Parse - Definition of 1048581 characters is longer than "
+                                           "4096 characters!\n");
+
+   // At the limit a line is accepted, blanks around it or not.
+   std::string longest_name(MAX_EXPRESSION_LENGTH - 5, 'g');
+   CustomFunction* g = Define("  " + longest_name + "(x) = x ");
+   EXPECT_EQ(g->name, longest_name);
+   ExpectDefinitionError(longest_name + "g(x)=x", "CustomFunction::Parse - Definition of 4097 characters is longer "
+                                                  "than 4096 characters!\n");
+   std::string list = parameter_list(1800);
+   std::string sum = list;
+   std::replace(sum.begin(), sum.end(), ',', '+');
+   std::string wide = "w(" + list + ")=" + sum;
+   ASSERT_LE(wide.size(), static_cast<size_t>(MAX_EXPRESSION_LENGTH));
+   CustomFunction* w = Define(wide);
+   EXPECT_EQ(w->parameters.size(), static_cast<size_t>(std::count(list.begin(), list.end(), ',') + 1));
+}
+
+TEST_F(CustomFunctionTest, DefinitionBodiesHaveTheNestingLimitOfAnExpression) {
+   std::string deepest = std::string(MAX_NESTING_DEPTH - 1, '(') + "x" + std::string(MAX_NESTING_DEPTH - 1, ')');
+   Define("f(x) = " + deepest);
+   EXPECT_EQ(Value("f(3)"), 3.0);
+   ExpectDefinitionError("g(x) = (" + deepest + ")", "Function::Parse - Expression nested deeper than 100 levels!\n");
 }
 
 TEST_F(CustomFunctionTest, CallsOfCallsCannotCopyWithoutBound) {
@@ -372,4 +418,170 @@ TEST_F(CustomFunctionTest, CallsOfCallsCannotCopyWithoutBound) {
                          "1000000 nodes!\n");
    // The allowance is per line.
    EXPECT_EQ(Value("g(1)+g(2)"), 300.0 * 1001.0);
+}
+
+namespace {
+
+// f1(x) = x, then fN(x) = f<N-1>(x) + 1 up to f<links>; a call fN(0) is N-1.
+// Returns the message of the first refused line, empty when all were taken.
+std::string DefineChain(int links, const std::string& prefix = "f") {
+   LogCapture log;
+   try {
+      new CustomFunction(prefix + "1(x) = x");
+      for (int n = 2; n <= links; ++n) {
+         new CustomFunction(prefix + std::to_string(n) + "(x) = " + prefix + std::to_string(n - 1) + "(x) + 1");
+      }
+   } catch (const TalvenError& e) {
+      return e.what();
+   }
+   return std::string();
+}
+
+}  // namespace
+
+TEST_F(CustomFunctionTest, ChainedDefinitionsEndAtTheCallDepthLimit) {
+   struct Case {
+      int links;
+      int unrelated;  // definitions registered before the chain
+      const char* message;
+   };
+   const char* too_deep = "CustomFunction::Register - A call of f101 would go through more than 100 user functions!\n";
+   std::vector<Case> cases = {
+      {2, 0, ""},
+      {MAX_CALL_DEPTH, 0, ""},
+      {MAX_CALL_DEPTH, 500, ""},
+      {MAX_CALL_DEPTH + 1, 0, too_deep},
+      {600, 0, too_deep},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.links);
+      ClearUserFunctions();
+      for (int i = 0; i < c.unrelated; ++i) {
+         Define("u" + std::to_string(i) + "(x) = x*" + std::to_string(i));
+      }
+      EXPECT_EQ(DefineChain(c.links), c.message);
+      int longest = std::min(c.links, MAX_CALL_DEPTH);
+      EXPECT_EQ(Registered("f" + std::to_string(longest + 1)), nullptr);
+      std::string top = "f" + std::to_string(longest);
+      ASSERT_NE(Registered(top), nullptr);
+      EXPECT_EQ(Registered(top)->call_depth, longest);
+      // The deepest definition evaluates as a definition and as a call.
+      double result = 0.0;
+      ASSERT_EQ(Registered(top)->Evaluate({{"x", 0.5}}, &result), EVAL_SUCCESS);
+      EXPECT_EQ(result, longest - 0.5);
+      EXPECT_EQ(Value(top + "(2)"), longest + 1.0);
+   }
+}
+
+TEST_F(CustomFunctionTest, RedefiningALinkCannotDeepenOldChainsPastTheLimit) {
+   ASSERT_EQ(DefineChain(MAX_CALL_DEPTH), "");
+   // f1 now calls another function: the existing f100 keeps its copies, but
+   // a new call of it would go through 101 and is refused.
+   Define("g(x) = x");
+   Define("f1(x) = g(x)");
+   EXPECT_EQ(Registered("f" + std::to_string(MAX_CALL_DEPTH))->call_depth, MAX_CALL_DEPTH);
+   LogCapture log;
+   EXPECT_THROW(Function("f100(1)"), TalvenError);
+   EXPECT_EQ(log.Text(), "CustomFunction::CustomFunction - A call of f100 goes through more than 100 user "
+                         "functions!\n\n");
+   EXPECT_EQ(Value("f99(1)"), 99.0);
+}
+
+TEST_F(CustomFunctionTest, CopyLimitCountsTheNodesReallyCopied) {
+   // Each call of f100 copies about 600 nodes: forty of them in one line are
+   // far below the limit, however deep the chain is.
+   ASSERT_EQ(DefineChain(MAX_CALL_DEPTH), "");
+   std::string line = "f100(1)";
+   for (int i = 1; i < 40; ++i) {
+      line += "+f100(1)";
+   }
+   EXPECT_EQ(Value(line), 40.0 * 100.0);
+}
+
+TEST_F(CustomFunctionTest, DeepBodiesEndAtTheTreeDepthLimit) {
+   // Bodies as deep as a line allows: each link adds about 2000 levels to
+   // a call, so the chain reaches the nesting limit long before the limit on
+   // calls. The deepest accepted link must evaluate, copy, simplify and be
+   // freed without running out of stack.
+   std::string ones;
+   while (ones.size() + 2 < static_cast<size_t>(MAX_EXPRESSION_LENGTH) - 20) {
+      ones += "+1";
+   }
+   Define("d1(x) = x" + ones);
+   std::string refused;
+   int n = 2;
+   for (; n < 100; ++n) {
+      LogCapture log;
+      try {
+         Define("d" + std::to_string(n) + "(x) = d" + std::to_string(n - 1) + "(x)" + ones);
+      } catch (const TalvenError& e) {
+         refused = e.what();
+         break;
+      }
+   }
+   EXPECT_EQ(refused, "CustomFunction::Register - A call of d" + std::to_string(n) + " would nest deeper than " +
+                         std::to_string(MAX_TREE_DEPTH) + " levels!\n");
+   std::string deepest = "d" + std::to_string(n - 1);
+   CustomFunction* definition = Registered(deepest);
+   ASSERT_NE(definition, nullptr);
+   EXPECT_LE(definition->depth, MAX_TREE_DEPTH);
+   EXPECT_GT(definition->depth, MAX_TREE_DEPTH - 2100);
+   double per_link = static_cast<double>(ones.size() / 2);
+   double result = 0.0;
+   ASSERT_EQ(definition->Evaluate({{"x", 0.0}}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, per_link * (n - 1));
+   Function call(deepest + "(1)");
+   ASSERT_EQ(call.Evaluate({}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, per_link * (n - 1) + 1);
+   std::unique_ptr<FunctionBase> copy(call.Clone());
+   ASSERT_EQ(copy->Evaluate({}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, per_link * (n - 1) + 1);
+   // Simplifying a call of an unknown argument walks every body.
+   Function open_call(deepest + "(y)");
+   std::unique_ptr<FunctionBase> simplified(open_call.Simplify({}));
+   ASSERT_NE(simplified, nullptr);
+   ASSERT_EQ(simplified->Evaluate({{"y", 2.0}}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, per_link * (n - 1) + 2);
+}
+
+TEST_F(CustomFunctionTest, NodesShareOneSetOfFunctionNames) {
+   // With many names registered, a set per node would cost memory in
+   // proportion to nodes times names.
+   for (int i = 0; i < 50; ++i) {
+      Define("u" + std::to_string(i) + "(x) = x");
+   }
+   Define("f(x) = (x + 1)");
+   Function line("f(2) * (3 + u7(1))");
+   ASSERT_NE(line.function_set, nullptr);
+   EXPECT_EQ(line.function_set->size(), 51u + GetFunctionSet().size() - user_function_set.size());
+   // The nested Functions of the line share its set; the body copy of a
+   // call shares the set of the body it was copied from.
+   int nested_count = 0;
+   int call_count = 0;
+   for (FunctionBase* term : line.Terms()) {
+      if (const Function* nested = dynamic_cast<const Function*>(term)) {
+         EXPECT_EQ(nested->function_set, line.function_set);
+         ++nested_count;
+      }
+      if (CustomFunction* call = dynamic_cast<CustomFunction*>(term)) {
+         EXPECT_EQ(static_cast<Function*>(call->body)->function_set,
+                   static_cast<Function*>(Registered(call->name)->body)->function_set);
+         ++call_count;
+      }
+   }
+   EXPECT_EQ(nested_count, 3);
+   EXPECT_EQ(call_count, 2);
+   std::unique_ptr<FunctionBase> copy(line.Clone());
+   EXPECT_EQ(static_cast<Function*>(copy.get())->function_set, line.function_set);
+
+   // A change of the registered names is seen by the next parse.
+   Define("late(x) = x");
+   Function after("late(4)");
+   EXPECT_EQ(after.function_set->count("late"), 1u);
+   EXPECT_EQ(line.function_set->count("late"), 0u);
+   delete Registered("late");
+   Define("later(x) = x");
+   LogCapture log;
+   EXPECT_THROW(Function("late(4)"), TalvenError);
+   EXPECT_EQ(Value("later(4)"), 4.0);
 }

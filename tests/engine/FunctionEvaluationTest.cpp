@@ -60,6 +60,7 @@ TEST(FunctionEvaluation, PrecedenceFollowsTheLanguage) {
       {"sin(x)^2+cos(x)^2*3-x/7", EVAL_SUCCESS,
        std::pow(std::sin(3.0), 2) + std::pow(std::cos(3.0), 2) * 3 - 3.0 / 7},
       {"fmod(7,3)", EVAL_SUCCESS, 1},  {"log(100)", EVAL_SUCCESS, 2},     {"logb(8,2)", EVAL_SUCCESS, 3},
+      {"log10(100)", EVAL_SUCCESS, 2}, {"log10(1e-3)", EVAL_SUCCESS, -3},
       {"pow(2,10)", EVAL_SUCCESS, 1024},                                  {"fabs(-2)", EVAL_SUCCESS, 2},
       {"atan2(1,1)", EVAL_SUCCESS, M_PI / 4},                             {"ceil(1.5)+floor(-1.5)", EVAL_SUCCESS, 0},
       {"1e999", EVAL_SUCCESS, kInf},
@@ -77,6 +78,7 @@ TEST(FunctionEvaluation, DomainRulesGiveUndefined) {
       {"acos(-1)", EVAL_SUCCESS, M_PI},        {"asin(1.0000001)", EVAL_UNDEFINED, 0},
       {"acos(-1.5)", EVAL_UNDEFINED, 0},       {"ln(0)", EVAL_UNDEFINED, 0},
       {"log(0)", EVAL_UNDEFINED, 0},           {"ln(-2)", EVAL_UNDEFINED, 0},
+      {"log10(0)", EVAL_UNDEFINED, 0},         {"log10(nz)", EVAL_UNDEFINED, 0},
       {"ln(nz)", EVAL_UNDEFINED, 0},           {"ln(nan)", EVAL_SUCCESS, kNaN},
       {"1/0", EVAL_UNDEFINED, 0},              {"0/0", EVAL_UNDEFINED, 0},
       {"5/nz", EVAL_UNDEFINED, 0},             {"1/1e-320", EVAL_SUCCESS, kInf},
@@ -174,9 +176,9 @@ TEST(FunctionEvaluation, EveryBuiltInNameIsCallable) {
       double result = 0.0;
       EXPECT_EQ(f.Evaluate(valuemap(), &result), EVAL_SUCCESS) << name;
    }
-   EXPECT_EQ(unary_function_names.size(), 12u);
+   EXPECT_EQ(unary_function_names.size(), 13u);
    EXPECT_EQ(binary_function_names.size(), 4u);
-   EXPECT_EQ(GetFunctionSet().size(), 16u);
+   EXPECT_EQ(GetFunctionSet().size(), 17u);
 }
 
 namespace {
