@@ -1,0 +1,638 @@
+#include <cctype>
+#include <climits>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/KeyBuffer.h"
+#include "support/RectangleChecks.h"
+#include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
+#include "widgets/TextInput.h"
+
+namespace {
+
+using synthetic::MouseFrame;
+
+// With Allegro's built-in font a cell is 8 pixels wide and the text 8 high,
+// so the margin is 2 and a field of n cells is 8n + 6 by 14 pixels; text
+// index 0 sits at area.x + 3 - 8 * first_visible.
+const int CELL = 8;
+
+class TextInputTest : public MessageSinkTest {
+protected:
+   void SetUp() override {
+      MessageSinkTest::SetUp();
+      keybuffer::Install();
+   }
+
+   std::vector<int> Sent() { return TakeSent(TOPIC_TEXT_INPUT); }
+
+   // A focused field at (0, 0) with a probe parent.
+   TextInput& Field(TextInput& f) {
+      Adopt(f);
+      f.SetFocusState(true);
+      return f;
+   }
+
+   // One frame with the given readkey values in the buffer and the mouse
+   // away from the field; the field's input bits.
+   int KeysFrame(TextInput& f, const std::vector<int>& keys) {
+      for (int k : keys) {
+         keybuffer::Push(k >> 8, k & 0xff);
+      }
+      synthetic::Step();
+      return f.CheckInputs(-50, -50).msgs;
+   }
+   int TypeFrame(TextInput& f, const std::string& chars) {
+      keybuffer::Type(chars);
+      synthetic::Step();
+      return f.CheckInputs(-50, -50).msgs;
+   }
+   void HoldShift(bool down) {
+      synthetic::SetKey(KEY_LSHIFT, down);
+      synthetic::Step();
+      synthetic::Step();
+   }
+   // Enter pressed in this frame.
+   int EnterFrame(TextInput& f) {
+      synthetic::KeyFrame(KEY_ENTER, true);
+      const int bits = f.CheckInputs(-50, -50).msgs;
+      synthetic::KeyFrame(KEY_ENTER, false);
+      return bits;
+   }
+};
+
+int Key(int scancode, int character = 0) {
+   return (scancode << 8) | character;
+}
+
+int Char(int scancode, char c) {
+   return Key(scancode, static_cast<unsigned char>(c));
+}
+
+struct KeyCase {
+   const char* what;
+   int type;
+   int cells;
+   int max_chars;
+   std::function<void(TextInput&)> setup;
+   bool shift;
+   std::vector<int> keys;  // all in one frame
+   std::string text;
+   int caret;
+   int first_visible;
+   bool has_selection;
+   int select_anchor;
+   int select_end;
+   bool changed;  // one TEXT_VALUE_CHANGED, else none
+};
+
+// Parameterised test names come from `what`; print only that too.
+void PrintTo(const KeyCase& c, std::ostream* os) {
+   *os << c.what;
+}
+
+}  // namespace
+
+class TextInputKeyTest : public TextInputTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(TextInputKeyTest, KeysEditTheTextAndMoveTheWindow) {
+   const KeyCase& c = GetParam();
+   TextInput f("field", c.type, font, c.cells, c.max_chars, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   if (c.setup) {
+      c.setup(f);
+   }
+   Sent();
+   if (c.shift) {
+      HoldShift(true);
+   }
+   const int bits = KeysFrame(f, c.keys);
+   EXPECT_EQ(f.text, c.text);
+   EXPECT_EQ(f.caret, c.caret);
+   EXPECT_EQ(f.first_visible, c.first_visible);
+   EXPECT_EQ(f.has_selection, c.has_selection);
+   EXPECT_EQ(f.select_anchor, c.select_anchor);
+   EXPECT_EQ(f.select_end, c.select_end);
+   EXPECT_EQ(Sent(), c.changed ? std::vector<int>{TEXT_VALUE_CHANGED} : std::vector<int>{});
+   EXPECT_EQ(bits, c.changed ? DIALOG_REDRAW_ME | DIALOG_INPUT_USED : 0);
+   EXPECT_EQ(keybuffer::Pending(), 0);  // taken or not, every key is read
+}
+
+namespace {
+
+const auto hello3 = [](TextInput& f) { f.SetText("hello"); };
+const auto at_end = [](TextInput& f) {
+   f.SetText("hello");
+   f.HandleEditKey(Key(KEY_END));
+};
+const auto digits5 = [](TextInput& f) { f.SetText("12345"); };
+const auto overwrite_at_2 = [](TextInput& f) {
+   f.SetText("12345");
+   f.insert_mode = false;
+   f.HandleEditKey(Key(KEY_RIGHT));
+   f.HandleEditKey(Key(KEY_RIGHT));
+};
+const auto int12 = [](TextInput& f) { f.SetIntRange(-1000, 12, 1000); };
+const auto minus12 = [](TextInput& f) { f.SetIntRange(-1000, -12, 1000); };
+const auto selected_el = [](TextInput& f) {
+   f.SetText("hello");
+   f.caret = 3;
+   f.select_anchor = 1;
+   f.select_end = 3;
+   f.has_selection = true;
+};
+
+const std::vector<KeyCase> key_cases = {
+   {"typing into an empty field keeps the text at the right edge", TEXT_INPUT, 10, 20, nullptr, false,
+    {Char(KEY_A, 'a'), Char(KEY_B, 'b'), Char(KEY_C, 'c')}, "abc", 3, -7, false, 3, 3, true},
+   {"set text longer than the window starts at the front", TEXT_INPUT, 3, 20, hello3, false, {}, "hello", 0, 0,
+    false, 0, 0, false},
+   {"End shows the tail", TEXT_INPUT, 3, 20, hello3, false, {Key(KEY_END)}, "hello", 5, 2, false, 5, 5, true},
+   {"Backspace at the end pulls the window back", TEXT_INPUT, 3, 20, hello3, false,
+    {Key(KEY_END), Key(KEY_BACKSPACE)}, "hell", 4, 1, false, 4, 4, true},
+   {"Backspace at the window's first cell scrolls it", TEXT_INPUT, 3, 20, at_end, false,
+    {Key(KEY_LEFT), Key(KEY_LEFT), Key(KEY_LEFT), Key(KEY_BACKSPACE)}, "hllo", 1, 1, false, 1, 1, true},
+   {"Backspace at 0 changes nothing but is taken", TEXT_INPUT, 3, 20, hello3, false, {Key(KEY_BACKSPACE)},
+    "hello", 0, 0, false, 0, 0, true},
+   {"Delete erases at the caret", TEXT_INPUT, 10, 20, hello3, false, {Key(KEY_RIGHT), Key(KEY_DEL)}, "hllo", 1,
+    -6, false, 1, 1, true},
+   {"Delete at the end changes nothing", TEXT_INPUT, 10, 20, at_end, false, {Key(KEY_DEL)}, "hello", 5, -5, false,
+    5, 5, true},
+   {"Home on a short text keeps it at the right edge", TEXT_INPUT, 10, 20, at_end, false, {Key(KEY_HOME)},
+    "hello", 0, -5, false, 0, 0, true},
+   {"Home on a long text shows its front", TEXT_INPUT, 3, 20, at_end, false, {Key(KEY_HOME)}, "hello", 0, 0, false,
+    0, 0, true},
+   {"Left at 0 stays", TEXT_INPUT, 3, 20, hello3, false, {Key(KEY_LEFT)}, "hello", 0, 0, false, 0, 0, true},
+   {"Right past the window scrolls it", TEXT_INPUT, 3, 20, hello3, false,
+    {Key(KEY_RIGHT), Key(KEY_RIGHT), Key(KEY_RIGHT), Key(KEY_RIGHT)}, "hello", 4, 1, false, 4, 4, true},
+   {"Right at the end stays", TEXT_INPUT, 10, 20, at_end, false, {Key(KEY_RIGHT)}, "hello", 5, -5, false, 5, 5,
+    true},
+   {"a sixth character is refused yet reported", TEXT_INPUT, 5, 5, digits5, false,
+    {Key(KEY_END), Char(KEY_6, '6')}, "12345", 5, 0, false, 5, 5, true},
+   {"overwrite replaces at the caret", TEXT_INPUT, 5, 5, overwrite_at_2, false, {Char(KEY_X, 'x')}, "12x45", 3, 0,
+    false, 3, 3, true},
+   {"overwrite appends at the end within the limit", TEXT_INPUT, 6, 6, digits5, false,
+    {Key(KEY_INSERT), Key(KEY_END), Char(KEY_6, '6'), Char(KEY_7, '7')}, "123456", 6, 0, false, 6, 6, true},
+   {"Shift+Left selects the last character", TEXT_INPUT, 10, 20, at_end, true, {Key(KEY_LEFT)}, "hello", 4, -5,
+    true, 5, 4, true},
+   {"Shift+Left then a character replaces the selection", TEXT_INPUT, 10, 20, at_end, true,
+    {Key(KEY_LEFT), Char(KEY_X, 'x')}, "hellx", 5, -5, false, 5, 5, true},
+   {"Shift+Left at 0 selects nothing", TEXT_INPUT, 10, 20, hello3, true, {Key(KEY_LEFT)}, "hello", 0, -5, false, 0,
+    0, true},
+   {"Shift+Right at the end selects nothing", TEXT_INPUT, 10, 20, at_end, true, {Key(KEY_RIGHT)}, "hello", 5, -5,
+    false, 5, 5, true},
+   {"Shift+Right and back leaves no selection", TEXT_INPUT, 10, 20, hello3, true, {Key(KEY_RIGHT), Key(KEY_LEFT)},
+    "hello", 0, -5, false, 0, 0, true},
+   {"an arrow without Shift drops the selection", TEXT_INPUT, 10, 20, selected_el, false, {Key(KEY_LEFT)},
+    "hello", 2, -5, false, 2, 2, true},
+   {"Backspace removes the selection", TEXT_INPUT, 10, 20, selected_el, false, {Key(KEY_BACKSPACE)}, "hlo", 1, -7,
+    false, 1, 1, true},
+   {"Delete removes the selection", TEXT_INPUT, 10, 20, selected_el, false, {Key(KEY_DEL)}, "hlo", 1, -7, false, 1,
+    1, true},
+   {"keys the field does not take send nothing", TEXT_INPUT, 10, 20, hello3, false,
+    {Key(KEY_TAB, '\t'), Key(KEY_PGUP), Key(KEY_PGDN), Key(KEY_UP), Key(KEY_ESC, 27), Key(0, 127)}, "hello", 0, -5,
+    false, 0, 0, false},
+   {"Space inserts a space", TEXT_INPUT, 10, 20, hello3, false, {Char(KEY_SPACE, ' ')}, " hello", 1, -4, false, 1,
+    1, true},
+   {"a minus in front of an integer", INTEGER_INPUT, 10, 20, int12, false, {Char(KEY_MINUS, '-')}, "-12", 1, -7,
+    false, 1, 1, true},
+   {"a second minus and a digit in front of the sign are refused", INTEGER_INPUT, 10, 20, minus12, false,
+    {Char(KEY_MINUS, '-'), Char(KEY_5, '5')}, "-12", 0, -7, false, 0, 0, true},
+   {"a minus after the first place changes nothing", INTEGER_INPUT, 10, 20, int12, false,
+    {Key(KEY_RIGHT), Char(KEY_MINUS, '-')}, "12", 1, -8, false, 1, 1, true},
+   {"letters are not taken by an integer field", INTEGER_INPUT, 10, 20, int12, false, {Char(KEY_A, 'a')}, "12", 0,
+    -8, false, 0, 0, false},
+   {"an overwritten sign becomes a digit", INTEGER_INPUT, 10, 20, minus12, false,
+    {Key(KEY_INSERT), Char(KEY_7, '7')}, "712", 1, -7, false, 1, 1, true},
+   {"a minus replaces a selection at the front", INTEGER_INPUT, 10, 20,
+    [](TextInput& f) {
+       f.SetIntRange(-1000, 123, 1000);
+       f.has_selection = true;
+       f.select_anchor = 2;
+       f.select_end = 0;
+    },
+    false, {Char(KEY_MINUS, '-')}, "-3", 1, -8, false, 1, 1, true},
+   {"a decimal field takes digits, signs, points and exponents", DOUBLE_INPUT, 12, 20,
+    [](TextInput& f) { f.SetText(""); f.input_type = DOUBLE_INPUT; },
+    false, {Char(KEY_MINUS, '-'), Char(KEY_1, '1'), Char(KEY_STOP, '.'), Char(KEY_E, 'e'), Char(KEY_E, 'E'),
+            Char(KEY_X, 'x'), Char(KEY_SPACE, ' ')},
+    "-1.eE", 5, -7, false, 5, 5, true},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<KeyCase>& info) {
+   std::string name;
+   for (const char* p = info.param.what; *p; ++p) {
+      name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+   }
+   return name;
+}
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Keys, TextInputKeyTest, ::testing::ValuesIn(key_cases), CaseName);
+
+TEST_F(TextInputTest, ConstructorLimitsAndSizesTheField) {
+   TextInput f("f", TEXT_INPUT, font, 30, 20, 5, 6, DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(f.max_chars, 20);
+   EXPECT_EQ(f.chars_visible, 20);
+   EXPECT_EQ(f.margin, 2);
+   ExpectRectangle(f.area, 5, 6, 20 * CELL + 6, 14);
+   EXPECT_TRUE(f.insert_mode);
+   EXPECT_DOUBLE_EQ(f.blink_period, 0.5);
+   EXPECT_DOUBLE_EQ(f.scroll_rate, 35.0);
+   EXPECT_EQ(f.first_visible, -20);
+
+   TextInput tiny("t", TEXT_INPUT, font, 0, 0, 0, 0, DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(tiny.max_chars, 1);
+   EXPECT_EQ(tiny.chars_visible, 1);
+
+   TextInput fixed("x", TEXT_INPUT, font, 10, 10, 0, 0, ENABLED | VISIBLE);
+   EXPECT_EQ(fixed.area.w, 0);  // not RESIZEABLE: keeps the size it was built with
+
+   TextInput number("n", INTEGER_INPUT, font, 10, 10, 0, 0, DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(number.text, "0");
+   EXPECT_EQ(number.input_type, INTEGER_INPUT);
+   TextInput decimal("d", DOUBLE_INPUT, font, 10, 10, 0, 0, DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(decimal.text, "0.000000");
+   TextInput other("o", 7, font, 10, 10, 0, 0, DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(other.input_type, 7);
+   EXPECT_EQ(other.text, "");
+}
+
+TEST_F(TextInputTest, WidthSnapsToWholeCellsAndHeightFollowsTheFont) {
+   TextInput f("f", TEXT_INPUT, font, 10, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+   f.SetDrawDimensions(200, 99);
+   EXPECT_EQ(f.chars_visible, 24);
+   ExpectRectangle(f.area, 0, 0, 24 * CELL + 6, 14);
+   f.SetArea(5, 6, 100, 50);
+   EXPECT_EQ(f.chars_visible, 11);
+   ExpectRectangle(f.area, 5, 6, 11 * CELL + 6, 14);
+   f.SetArea(Rectangle(1, 2, 3, 4));
+   EXPECT_EQ(f.chars_visible, 1);
+   ExpectRectangle(f.area, 1, 2, CELL + 6, 14);
+   f.SetNumCharsVisible(50);  // not limited by max_chars
+   EXPECT_EQ(f.chars_visible, 50);
+   f.SetNumCharsVisible(-3);
+   EXPECT_EQ(f.chars_visible, 1);
+}
+
+TEST_F(TextInputTest, PeriodAndRateHaveFloors) {
+   TextInput f("f", TEXT_INPUT, font, 10, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+   f.SetBlinkPeriod(0.01);
+   EXPECT_DOUBLE_EQ(f.blink_period, 0.1);
+   f.SetScrollRate(0);
+   EXPECT_DOUBLE_EQ(f.scroll_rate, 1.0);
+}
+
+TEST_F(TextInputTest, ValuesAreClampedAndPrinted) {
+   TextInput f("f", INTEGER_INPUT, font, 10, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+   f.SetIntRange(-5, 50, 100);
+   EXPECT_EQ(f.text, "50");
+   f.SetIntValue(-20);
+   EXPECT_EQ(f.text, "-5");
+   f.SetIntRange(10, 0, 3);  // the maximum is raised to the minimum
+   EXPECT_EQ(f.int_max, 10);
+   EXPECT_EQ(f.text, "10");
+   f.SetDoubleRange(0.0, 2.5, 10.0);
+   EXPECT_EQ(f.text, "2.500000");
+   EXPECT_EQ(f.input_type, DOUBLE_INPUT);
+   f.SetText("abc");
+   EXPECT_EQ(f.input_type, TEXT_INPUT);
+   EXPECT_EQ(f.GetText(), "abc");
+}
+
+TEST_F(TextInputTest, SetTextStoresAnyLengthAndResetsCaretAndSelection) {
+   TextInput f("f", TEXT_INPUT, font, 4, 5, 0, 0, DEFAULT_WIDGET_FLAGS);
+   f.has_selection = true;
+   f.drag_selecting = true;
+   f.caret = 2;
+   f.SetText("a long line of text");
+   EXPECT_EQ(f.text, "a long line of text");
+   EXPECT_EQ(f.first_visible, 0);
+   EXPECT_EQ(f.caret, 0);
+   EXPECT_FALSE(f.has_selection);
+   EXPECT_FALSE(f.drag_selecting);
+}
+
+TEST_F(TextInputTest, EnterParsesClampsAndReports) {
+   TextInput f("f", INTEGER_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   TypeFrame(f, "42");
+   EXPECT_EQ(f.text, "420");
+   Sent();
+   EXPECT_EQ(EnterFrame(f), DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
+   EXPECT_EQ(f.text, "0");  // range 0 to 0 from the constructor
+   EXPECT_EQ(Sent(), (std::vector<int>{TEXT_VALUE_CHANGED, TEXT_VALUE_ENTERED}));
+
+   f.SetIntRange(-5, 0, 100);
+   KeysFrame(f, {Key(KEY_DEL), Char(KEY_2, '2'), Char(KEY_5, '5'), Char(KEY_0, '0')});
+   EXPECT_EQ(f.text, "250");
+   Sent();
+   EnterFrame(f);
+   EXPECT_EQ(f.text, "100");
+   EXPECT_EQ(f.caret, 0);
+   EXPECT_EQ(Sent(), (std::vector<int>{TEXT_VALUE_CHANGED, TEXT_VALUE_ENTERED}));
+}
+
+// Twenty digits are far beyond an int: the value saturates and then meets
+// the field's range, instead of wrapping to some unrelated number.
+TEST_F(TextInputTest, HugeIntegersClampInsteadOfWrapping) {
+   struct Case {
+      std::string typed;
+      int min, max;
+      std::string shown;
+   };
+   const std::vector<Case> cases = {
+      {"99999999999999999999", INT_MIN, INT_MAX, "2147483647"},
+      {"-99999999999999999999", INT_MIN, INT_MAX, "-2147483648"},
+      {"18446744073709551617", -5, 100, "100"},
+      {"-18446744073709551617", -5, 100, "-5"},
+      {"4294967296", INT_MIN, INT_MAX, "2147483647"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.typed);
+      TextInput f("f", INTEGER_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+      Field(f);
+      f.SetIntRange(c.min, 0, c.max);
+      KeysFrame(f, {Key(KEY_DEL)});
+      TypeFrame(f, c.typed);
+      ASSERT_EQ(f.text, c.typed);
+      EnterFrame(f);
+      EXPECT_EQ(f.text, c.shown);
+      EXPECT_EQ(f.IntValue(), std::stoi(c.shown));
+   }
+}
+
+TEST_F(TextInputTest, EnterOnADecimalFieldClampsToItsRange) {
+   TextInput f("f", DOUBLE_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.SetDoubleRange(-1.0, 0.0, 10.0);
+   KeysFrame(f, {Key(KEY_END), Key(KEY_BACKSPACE), Key(KEY_BACKSPACE), Key(KEY_BACKSPACE), Key(KEY_BACKSPACE),
+                 Key(KEY_BACKSPACE), Key(KEY_BACKSPACE), Key(KEY_BACKSPACE), Key(KEY_BACKSPACE)});
+   EXPECT_EQ(f.text, "");
+   TypeFrame(f, "1e999");
+   EnterFrame(f);
+   EXPECT_EQ(f.text, "10.000000");
+   KeysFrame(f, {Key(KEY_DEL), Key(KEY_DEL), Char(KEY_STOP, '.'), Char(KEY_2, '2'), Char(KEY_5, '5')});
+   EnterFrame(f);
+   EXPECT_EQ(f.text, "0.250000");
+}
+
+TEST_F(TextInputTest, EnterDropsTheKeysTypedWithIt) {
+   for (int enter : {KEY_ENTER, KEY_ENTER_PAD}) {
+      TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+      Field(f);
+      f.SetText("keep");
+      keybuffer::Type("xyz");
+      synthetic::KeyFrame(enter, true);
+      EXPECT_EQ(f.CheckInputs(-50, -50).msgs, DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
+      synthetic::KeyFrame(enter, false);
+      EXPECT_EQ(f.text, "keep");
+      EXPECT_EQ(keybuffer::Pending(), 0);
+      EXPECT_EQ(Sent(), (std::vector<int>{TEXT_VALUE_CHANGED, TEXT_VALUE_ENTERED}));
+   }
+}
+
+TEST_F(TextInputTest, WithoutFocusKeysWaitAndOnlyAPressCounts) {
+   TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Adopt(f);
+   EXPECT_EQ(TypeFrame(f, "ab"), 0);
+   EXPECT_EQ(keybuffer::Pending(), 2);
+   EXPECT_EQ(f.text, "");
+   f.SetEnabledState(false);
+   MouseFrame(0, 0, 0);
+   MouseFrame(10, 5, 1);
+   EXPECT_EQ(f.CheckInputs(10, 5).msgs, 0);
+}
+
+TEST_F(TextInputTest, PressPlacesTheCaretAndDropsKeysTypedAhead) {
+   TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Adopt(f);
+   f.SetText("hello");  // first_visible -5: index 0 at x 43
+   keybuffer::Type("zz");
+   MouseFrame(0, 0, 0);
+   MouseFrame(43 + 2 * CELL - 3, 5, 1);
+   EXPECT_EQ(f.CheckInputs(43 + 2 * CELL - 3, 5).msgs, DIALOG_REDRAW_ME | DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS);
+   EXPECT_EQ(keybuffer::Pending(), 0);
+   EXPECT_EQ(f.caret, 2);
+   EXPECT_TRUE(f.drag_selecting);
+   EXPECT_FALSE(f.has_selection);
+
+   struct Case {
+      int x;
+      int caret;
+   };
+   for (const Case& c : std::vector<Case>{{0, 0}, {43 + 2 * CELL - 5, 1}, {43 + 2 * CELL + 3, 2}, {85, 5}}) {
+      SCOPED_TRACE(c.x);
+      MouseFrame(c.x, 5, 0);
+      f.CheckInputs(c.x, 5);
+      MouseFrame(c.x, 5, 1);
+      f.CheckInputs(c.x, 5);
+      EXPECT_EQ(f.caret, c.caret);
+   }
+}
+
+// A field made wider keeps its first visible index, so cells past the text
+// lie inside the window; a click there puts the caret at the text's end.
+TEST_F(TextInputTest, CaretNeverPassesTheEndOfTheText) {
+   TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.SetText("hello");
+   f.SetNumCharsVisible(20);
+   ASSERT_EQ(f.first_visible, -5);
+   MouseFrame(0, 0, 0);
+   MouseFrame(f.area.brx - 1, 5, 1);
+   f.CheckInputs(f.area.brx - 1, 5);
+   EXPECT_EQ(f.caret, 5);
+   MouseFrame(f.area.brx - 1, 5, 0);
+   f.CheckInputs(f.area.brx - 1, 5);
+   EXPECT_EQ(f.caret, 5);
+   EXPECT_FALSE(f.has_selection);
+   TypeFrame(f, "x");
+   EXPECT_EQ(f.text, "hellox");
+   KeysFrame(f, {Key(KEY_RIGHT)});
+   EXPECT_EQ(f.caret, 6);
+}
+
+TEST_F(TextInputTest, DraggingSelectsAndReleaseEndsTheDrag) {
+   TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.SetText("hello");  // index i at x 43 + 8i
+   MouseFrame(0, 0, 0);
+   MouseFrame(51, 5, 1);
+   f.CheckInputs(51, 5);
+   ASSERT_EQ(f.caret, 1);
+   MouseFrame(51, 5, 1);
+   EXPECT_EQ(f.CheckInputs(51, 5).msgs, DIALOG_INPUT_USED);  // held, not moved
+   MouseFrame(75, 5, 1);
+   EXPECT_EQ(f.CheckInputs(75, 5).msgs, DIALOG_INPUT_USED | DIALOG_REDRAW_ME);
+   EXPECT_TRUE(f.has_selection);
+   EXPECT_EQ(f.select_anchor, 1);
+   EXPECT_EQ(f.select_end, 4);
+   EXPECT_EQ(f.caret, 4);
+   EXPECT_FALSE(f.scroll_left);
+   EXPECT_FALSE(f.scroll_right);
+   MouseFrame(75, 5, 0);
+   EXPECT_EQ(f.CheckInputs(75, 5).msgs, DIALOG_INPUT_USED);
+   EXPECT_FALSE(f.drag_selecting);
+   EXPECT_TRUE(f.has_selection);
+   MouseFrame(30, 5, 0);
+   EXPECT_EQ(f.CheckInputs(30, 5).msgs, 0);
+   EXPECT_EQ(f.select_end, 4);
+   TypeFrame(f, "Y");
+   EXPECT_EQ(f.text, "hYo");
+}
+
+TEST_F(TextInputTest, DragBeyondAnEdgeScrollsWithTheRemainderCarried) {
+   TextInput f("f", TEXT_INPUT, font, 10, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.SetText(std::string(30, 'a'));
+   MouseFrame(0, 0, 0);
+   MouseFrame(20, 5, 1);
+   f.CheckInputs(20, 5);
+   MouseFrame(f.area.brx, 5, 1);
+   f.CheckInputs(f.area.brx, 5);
+   EXPECT_TRUE(f.scroll_right);
+   for (int expected : {3, 7, 10, 14, 17, 20, 20}) {
+      EXPECT_EQ(f.Update(0.1).msgs & DIALOG_REDRAW_ME, DIALOG_REDRAW_ME);
+      EXPECT_EQ(f.first_visible, expected);
+   }
+   MouseFrame(f.area.x, 5, 1);
+   f.CheckInputs(f.area.x, 5);
+   EXPECT_TRUE(f.scroll_left);
+   EXPECT_FALSE(f.scroll_right);
+   f.scroll_remainder = 0.0;
+   f.Update(0.1);
+   EXPECT_EQ(f.first_visible, 17);
+   MouseFrame(f.area.x, 5, 0);
+   f.CheckInputs(f.area.x, 5);
+   EXPECT_FALSE(f.scroll_left);
+   EXPECT_FALSE(f.drag_selecting);
+   f.Update(0.1);
+   EXPECT_EQ(f.first_visible, 17);
+}
+
+TEST_F(TextInputTest, ScrollingLeftStopsOneCellBeforeAnEmptyWindow) {
+   TextInput f("f", TEXT_INPUT, font, 10, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.SetText("abc");
+   f.scroll_left = true;
+   f.Update(1.0);
+   EXPECT_EQ(f.first_visible, -9);
+}
+
+TEST_F(TextInputTest, CaretBlinksWithTheFocusAndHidesWithout) {
+   TextInput f("f", TEXT_INPUT, font, 10, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.ResetCaretBlink();
+   f.ClearRedrawFlag();
+   EXPECT_EQ(f.Update(0.5).msgs, 0);
+   EXPECT_TRUE(f.caret_shown);
+   EXPECT_EQ(f.Update(0.25).msgs, DIALOG_REDRAW_ME);
+   EXPECT_FALSE(f.caret_shown);
+   EXPECT_DOUBLE_EQ(f.blink_time, 0.25);
+   f.Update(1.0);  // 1.25: two phases
+   EXPECT_FALSE(f.caret_shown);
+   EXPECT_DOUBLE_EQ(f.blink_time, 0.25);
+   KeysFrame(f, {Key(KEY_LEFT)});
+   EXPECT_TRUE(f.caret_shown);
+   EXPECT_EQ(f.blink_time, 0.0);
+
+   f.SetFocusState(false);
+   f.ClearRedrawFlag();
+   EXPECT_EQ(f.Update(0.01).msgs, DIALOG_REDRAW_ME);
+   EXPECT_FALSE(f.caret_shown);
+   EXPECT_EQ(f.Update(0.01).msgs, 0);
+}
+
+TEST_F(TextInputTest, DrawsFrameTextSelectionAndCaretInsideItsClip) {
+   BITMAP* bmp = create_bitmap_ex(32, 200, 40);
+   clear_to_color(bmp, 0);
+   set_clip_rect(bmp, 1, 2, 198, 37);
+   TextInput f("f", TEXT_INPUT, font, 10, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+   f.SetText("hello");
+   f.select_anchor = 1;
+   f.select_end = 3;
+   f.has_selection = true;
+   f.caret = 5;
+   f.caret_shown = true;
+   f.DisplayOn(bmp, 10, 10);  // R (10, 10, 86, 14); text row 13, index 0 at x 53
+   const WidgetColorset& c = f.wc;
+   EXPECT_EQ(getpixel(bmp, 10, 10), c[3].color);
+   EXPECT_EQ(getpixel(bmp, 95, 23), c[3].color);
+   EXPECT_EQ(getpixel(bmp, 12, 12), c[1].color);
+   int box = 0;
+   int selected_text = 0;
+   for (int y = 13; y < 21; ++y) {
+      for (int x = 61; x < 77; ++x) {
+         box += getpixel(bmp, x, y) == c[4].color;
+         selected_text += getpixel(bmp, x, y) == c[1].color;
+      }
+      EXPECT_NE(getpixel(bmp, 60, y), c[4].color);
+      EXPECT_NE(getpixel(bmp, 77, y), c[4].color);
+   }
+   EXPECT_GT(box, 0);
+   EXPECT_GT(selected_text, 0);
+   int text_pixels = 0;
+   for (int y = 13; y < 21; ++y) {
+      for (int x = 53; x < 61; ++x) {
+         text_pixels += getpixel(bmp, x, y) == c[5].color;
+      }
+   }
+   EXPECT_GT(text_pixels, 0);
+   for (int y = 13; y <= 21; ++y) {  // insert caret: two columns before and at x 93
+      EXPECT_EQ(getpixel(bmp, 92, y), c[5].color);
+      EXPECT_EQ(getpixel(bmp, 93, y), c[5].color);
+   }
+   EXPECT_EQ(bmp->cl, 1);
+   EXPECT_EQ(bmp->ct, 2);
+   EXPECT_EQ(bmp->cr, 199);
+   EXPECT_EQ(bmp->cb, 38);
+
+   clear_to_color(bmp, 0);
+   f.insert_mode = false;
+   f.caret = 0;
+   f.has_selection = false;
+   f.DisplayOn(bmp, 10, 10);
+   for (int x = 53; x < 61; ++x) {  // overwrite caret: two rows under the cell
+      EXPECT_EQ(getpixel(bmp, x, 21), c[5].color);
+      EXPECT_EQ(getpixel(bmp, x, 22), c[5].color);
+   }
+   destroy_bitmap(bmp);
+}
+
+TEST_F(TextInputTest, LongTextStaysInsideTheFrame) {
+   BITMAP* bmp = create_bitmap_ex(32, 200, 40);
+   clear_to_color(bmp, 0);
+   TextInput f("f", TEXT_INPUT, font, 10, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+   f.SetText(std::string(30, 'W'));
+   f.SetRedrawFlag();
+   f.DisplayOn(bmp, 10, 10);
+   for (int y = 0; y < 40; ++y) {
+      for (int x = 96; x < 200; ++x) {
+         ASSERT_EQ(getpixel(bmp, x, y), 0) << x << "," << y;
+      }
+   }
+   EXPECT_FALSE(f.flags & NEEDS_REDRAW);
+
+   clear_to_color(bmp, 0);
+   f.SetVisibilityState(false);
+   f.SetRedrawFlag();
+   f.DisplayOn(bmp, 10, 10);
+   EXPECT_EQ(getpixel(bmp, 10, 10), 0);
+   EXPECT_FALSE(f.flags & NEEDS_REDRAW);
+   destroy_bitmap(bmp);
+}
+
+TEST_F(TextInputTest, DeletingThroughTheBaseReleasesTheText) {
+   TextInput* f = new TextInput("a text field with a long heap name", TEXT_INPUT, font, 10, 40, 0, 0,
+                                DEFAULT_WIDGET_FLAGS);
+   f->SetText("a text long enough to live on the heap");
+   WidgetBase* base = f;
+   delete base;
+}

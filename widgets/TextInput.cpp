@@ -1,0 +1,533 @@
+#include "widgets/TextInput.h"
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "core/Input.h"
+#include "core/TextFormat.h"
+
+namespace {
+
+// Allegro's buffer holds 64 keys. Without a keyboard driver readkey returns
+// 0 and leaves a simulated key in place, so an unbounded loop would spin.
+const int MAX_KEYS_PER_FRAME = 256;
+
+const int FIRST_EDIT_SCANCODE = KEY_BACKSPACE;
+const int LAST_EDIT_SCANCODE = KEY_RIGHT;
+
+bool AcceptsTextChar(int c) {
+   return !std::iscntrl(c);
+}
+
+bool AcceptsDoubleChar(int c) {
+   return std::isdigit(c) || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+// What atoi reads, without its undefined overflow: numbers beyond an int
+// saturate, so a long row of digits clamps instead of wrapping.
+int ReadInt(const std::string& s) {
+   const long long v = std::strtoll(s.c_str(), nullptr, 10);
+   return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
+}
+
+bool ShiftHeld() {
+   return static_cast<bool>(Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ANY_SHIFT));
+}
+
+}  // namespace
+
+TextInput::TextInput(std::string name, int type, FONT* font, int visible, int longest, int x, int y,
+                     unsigned int widget_flags)
+   : WidgetBase(std::move(name), Rectangle(x, y, 0, 0), widget_flags),
+     input_type(type),
+     text_font(font) {
+   max_chars = std::max(longest, 1);
+   chars_visible = std::max(std::min(visible, max_chars), 1);
+   ResetSize();
+   SetBlinkPeriod(0.5);
+   SetScrollRate(35.0);
+   switch (type) {
+   case TEXT_INPUT:
+      SetText("");
+      break;
+   case INTEGER_INPUT:
+      SetIntValue(0);
+      break;
+   case DOUBLE_INPUT:
+      SetDoubleValue(0.0);
+      break;
+   default:
+      break;
+   }
+}
+
+int TextInput::CellWidth() const {
+   // A font without a space glyph would make every cell empty.
+   return text_font ? std::max(text_length(text_font, " "), 1) : 1;
+}
+
+int TextInput::TextHeight() const {
+   return text_font ? text_height(text_font) : 0;
+}
+
+void TextInput::ResetSize() {
+   margin = TextHeight() / 4;
+   WidgetBase::SetDrawDimensions(2 * margin + CellWidth() * chars_visible + 2, 2 * margin + TextHeight() + 2);
+}
+
+void TextInput::SetNumCharsVisible(int n) {
+   chars_visible = std::max(n, 1);
+   ResetSize();
+}
+
+void TextInput::SetBlinkPeriod(double seconds) {
+   blink_period = std::max(seconds, 0.1);
+}
+
+void TextInput::SetScrollRate(double cells_per_second) {
+   scroll_rate = std::max(cells_per_second, 1.0);
+}
+
+void TextInput::SetFont(FONT* font) {
+   text_font = font;
+   ResetSize();
+}
+
+void TextInput::SetDrawDimensions(int w, int /*h*/) {
+   chars_visible = std::max((w - 2 * margin - 2) / CellWidth(), 1);
+   ResetSize();
+}
+
+void TextInput::SetArea(int x, int y, int w, int h) {
+   SetDrawPos(x, y);
+   SetDrawDimensions(w, h);
+}
+
+void TextInput::SetArea(const Rectangle& r) {
+   SetArea(r.x, r.y, r.w, r.h);
+}
+
+void TextInput::ShowNewText(std::string t) {
+   text = std::move(t);
+   first_visible = (Length() > chars_visible) ? 0 : Length() - chars_visible;
+   caret = 0;
+   ClearSelection();
+   drag_selecting = false;
+   SetRedrawFlag();
+}
+
+void TextInput::SetText(std::string t) {
+   input_type = TEXT_INPUT;
+   ShowNewText(std::move(t));
+}
+
+std::string TextInput::GetText() const {
+   return text;
+}
+
+int TextInput::IntValue() const {
+   return ReadInt(text);
+}
+
+double TextInput::DoubleValue() const {
+   return std::atof(text.c_str());
+}
+
+void TextInput::SetIntValue(int v) {
+   input_type = INTEGER_INPUT;
+   v = std::min(std::max(v, int_min), int_max);
+   ShowNewText(FormatString("%i", v));
+}
+
+void TextInput::SetIntRange(int min, int value, int max) {
+   int_min = min;
+   int_max = std::max(max, min);
+   SetIntValue(value);
+}
+
+void TextInput::SetDoubleValue(double v) {
+   input_type = DOUBLE_INPUT;
+   v = std::min(std::max(v, double_min), double_max);
+   ShowNewText(FormatString("%lf", v));
+}
+
+void TextInput::SetDoubleRange(double min, double value, double max) {
+   double_min = min;
+   double_max = std::max(max, min);
+   SetDoubleValue(value);
+}
+
+void TextInput::ParseInt() {
+   SetIntValue(IntValue());
+}
+
+void TextInput::ParseDouble() {
+   SetDoubleValue(DoubleValue());
+}
+
+void TextInput::ResetCaretBlink() {
+   caret_shown = true;
+   blink_time = 0.0;
+   SetRedrawFlag();
+}
+
+int TextInput::SelectionStart() const {
+   return std::min(select_anchor, select_end);
+}
+
+int TextInput::SelectionEnd() const {
+   return std::max(select_anchor, select_end);
+}
+
+void TextInput::ClearSelection() {
+   has_selection = false;
+   select_anchor = select_end = caret;
+}
+
+void TextInput::KeepWindowOnText() {
+   if (Length() < first_visible + chars_visible) {
+      first_visible = Length() - chars_visible;
+   }
+}
+
+void TextInput::RemoveSelection() {
+   const int start = SelectionStart();
+   const int count = SelectionEnd() - start;
+   text.erase(start, count);
+   if (start < first_visible) {
+      first_visible -= count;
+   } else {
+      KeepWindowOnText();
+   }
+   caret = start;
+   ClearSelection();
+}
+
+void TextInput::InsertAtCaret(char c) {
+   text.insert(text.begin() + caret, c);
+   ++first_visible;
+   ++caret;
+   ClearSelection();
+}
+
+void TextInput::OverwriteAtCaret(char c) {
+   if (caret < Length()) {
+      text[caret] = c;
+   } else {
+      text.push_back(c);
+   }
+   if (caret == first_visible + chars_visible) {
+      ++first_visible;
+   }
+   ++caret;
+   ClearSelection();
+}
+
+void TextInput::TypeCharacter(char c) {
+   if (has_selection) {
+      RemoveSelection();
+      InsertAtCaret(c);
+   } else if (insert_mode) {
+      if (Length() < max_chars) {
+         InsertAtCaret(c);
+      }
+   } else if (caret < max_chars) {
+      OverwriteAtCaret(c);
+   }
+}
+
+void TextInput::MoveCaret(int step) {
+   const bool can_move = (step < 0) ? caret > 0 : caret < Length();
+   if (can_move) {
+      if (step < 0 && caret == first_visible) {
+         --first_visible;
+      } else if (step > 0 && caret == first_visible + chars_visible) {
+         ++first_visible;
+      }
+      caret += step;
+   }
+   // Shift extends the selection only by a step actually taken: at either
+   // end of the text there is nothing more to select.
+   if (ShiftHeld()) {
+      if (can_move) {
+         select_end = caret;
+         has_selection = (select_end != select_anchor);
+      }
+   } else {
+      ClearSelection();
+   }
+}
+
+bool TextInput::HandleEditKey(int k) {
+   const int scancode = k >> 8;
+   if (scancode < FIRST_EDIT_SCANCODE || scancode > LAST_EDIT_SCANCODE) {
+      return false;
+   }
+   switch (scancode) {
+   case KEY_BACKSPACE:
+      if (has_selection) {
+         RemoveSelection();
+      } else if (!text.empty() && caret > 0) {
+         text.erase(caret - 1, 1);
+         if (caret <= first_visible) {
+            --first_visible;
+         } else {
+            KeepWindowOnText();
+         }
+         --caret;
+         ClearSelection();
+      }
+      break;
+   case KEY_INSERT:
+      insert_mode = !insert_mode;
+      break;
+   case KEY_DEL:
+      if (has_selection) {
+         RemoveSelection();
+      } else if (caret < Length()) {
+         text.erase(caret, 1);
+         KeepWindowOnText();
+      }
+      break;
+   case KEY_HOME:
+      caret = 0;
+      first_visible = (Length() < chars_visible) ? Length() - chars_visible : 0;
+      ClearSelection();
+      break;
+   case KEY_END:
+      caret = Length();
+      first_visible = Length() - chars_visible;
+      ClearSelection();
+      break;
+   case KEY_LEFT:
+      MoveCaret(-1);
+      break;
+   case KEY_RIGHT:
+      MoveCaret(+1);
+      break;
+   default:
+      return false;
+   }
+   ResetCaretBlink();
+   return true;
+}
+
+bool TextInput::HandleCharacterKey(int k, bool (*accepts)(int c)) {
+   if (HandleEditKey(k)) {
+      return true;
+   }
+   const int c = k & 0xff;
+   if (!accepts(c)) {
+      return false;
+   }
+   TypeCharacter(static_cast<char>(c));
+   return true;
+}
+
+bool TextInput::HandleTextKey(int k) {
+   return HandleCharacterKey(k, AcceptsTextChar);
+}
+
+bool TextInput::HandleDoubleKey(int k) {
+   return HandleCharacterKey(k, AcceptsDoubleChar);
+}
+
+bool TextInput::HandleIntegerKey(int k) {
+   if (HandleEditKey(k)) {
+      return true;
+   }
+   const int c = k & 0xff;
+   if (c == '-') {
+      // A sign goes only in front of the number.
+      const bool at_start = has_selection ? SelectionStart() == 0 : caret == 0;
+      if (!at_start) {
+         return true;
+      }
+      if (has_selection) {
+         RemoveSelection();
+         InsertAtCaret('-');
+      } else if (insert_mode) {
+         if (Length() < max_chars && (text.empty() || text[0] != '-')) {
+            InsertAtCaret('-');
+         }
+      } else {
+         OverwriteAtCaret('-');
+      }
+      return true;
+   }
+   if (!std::isdigit(c)) {
+      return false;
+   }
+   const bool before_sign = !has_selection && insert_mode && caret == 0 && !text.empty() && text[0] == '-';
+   if (!before_sign) {
+      TypeCharacter(static_cast<char>(c));
+   }
+   return true;
+}
+
+int TextInput::CellAt(int x) const {
+   const int w = CellWidth();
+   const int origin = area.x + margin + 1 - w * first_visible;
+   int cell = (x - origin + w / 2) / w;
+   cell = std::max(cell, 0);
+   // The caret never goes past the text, even where the window is wider.
+   return std::min(cell, std::min(first_visible + chars_visible, Length()));
+}
+
+WidgetMsg TextInput::CheckInputs(int msx, int msy) {
+   if (!(flags & ENABLED)) {
+      return WidgetMsg(this, TOPIC_DIALOG, 0);
+   }
+   if (Input(INPUT_MOUSE, INPUT_PRESS, 0) && area.Contains(msx, msy)) {
+      SetRedrawFlag();
+      clear_keybuf();  // keys typed ahead belong to wherever the focus was
+      caret = CellAt(msx);
+      ClearSelection();
+      drag_selecting = true;
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_REDRAW_ME | DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS);
+   }
+   if (!(flags & HASFOCUS)) {
+      return WidgetMsg(this, TOPIC_DIALOG, 0);
+   }
+   int bits = 0;
+   const bool released = static_cast<bool>(Input(INPUT_MOUSE, INPUT_RELEASE, 0));
+   const bool held = static_cast<bool>(Input(INPUT_MOUSE, INPUT_HELD, 0));
+   if (drag_selecting && (released || held)) {
+      bits |= DIALOG_INPUT_USED;
+      const int p = CellAt(msx);
+      if (p != select_end) {
+         SetRedrawFlag();
+         bits |= DIALOG_REDRAW_ME;
+      }
+      select_end = caret = p;
+      has_selection = (p != select_anchor);
+      scroll_left = scroll_right = false;
+      if (held) {
+         scroll_left = (msx <= area.x);
+         scroll_right = (msx >= area.brx);
+      }
+      if (released) {
+         drag_selecting = false;
+      }
+   }
+
+   const bool enter = Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_ENTER) ||
+                      Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_ENTER_PAD);
+   bool handled = false;
+   if (enter) {
+      clear_keybuf();
+      if (input_type == INTEGER_INPUT) {
+         ParseInt();
+      } else if (input_type == DOUBLE_INPUT) {
+         ParseDouble();
+      }
+      QueueUserMessage(WidgetMsg(this, TOPIC_TEXT_INPUT, TEXT_VALUE_CHANGED));
+      QueueUserMessage(WidgetMsg(this, TOPIC_TEXT_INPUT, TEXT_VALUE_ENTERED));
+   } else {
+      for (int n = 0; n < MAX_KEYS_PER_FRAME && keypressed(); ++n) {
+         const int k = readkey();
+         switch (input_type) {
+         case TEXT_INPUT:
+            handled = HandleTextKey(k) || handled;
+            break;
+         case INTEGER_INPUT:
+            handled = HandleIntegerKey(k) || handled;
+            break;
+         case DOUBLE_INPUT:
+            handled = HandleDoubleKey(k) || handled;
+            break;
+         default:
+            break;
+         }
+      }
+      if (handled) {
+         QueueUserMessage(WidgetMsg(this, TOPIC_TEXT_INPUT, TEXT_VALUE_CHANGED));
+      }
+   }
+   if (enter || handled) {
+      bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      SetBgRedrawFlag();
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+WidgetMsg TextInput::Update(double tsec) {
+   int bits = 0;
+   if (!(flags & HASFOCUS)) {
+      if (caret_shown) {
+         caret_shown = false;
+         SetRedrawFlag();
+         bits = DIALOG_REDRAW_ME;
+      }
+      return WidgetMsg(this, TOPIC_DIALOG, bits);
+   }
+   blink_time += tsec;
+   if (blink_time > blink_period) {
+      while (blink_time > blink_period) {
+         blink_time -= blink_period;
+         caret_shown = !caret_shown;
+      }
+      SetRedrawFlag();
+      bits = DIALOG_REDRAW_ME;
+   }
+   const int direction = scroll_left ? -1 : (scroll_right ? 1 : 0);
+   if (direction == 0) {
+      return WidgetMsg(this, TOPIC_DIALOG, bits);
+   }
+   const double e = tsec * direction * scroll_rate + scroll_remainder;
+   const int n = static_cast<int>(e);
+   if (n == 0) {
+      scroll_remainder = e;
+      return WidgetMsg(this, TOPIC_DIALOG, bits);
+   }
+   scroll_remainder = e - n;
+   int f = first_visible + n;
+   if (f <= -chars_visible) {
+      f = 1 - chars_visible;
+   }
+   first_visible = std::min(f, Length() - chars_visible);
+   SetRedrawFlag();
+   bits |= DIALOG_REDRAW_ME;
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+void TextInput::DisplayOn(BITMAP* bmp, int x, int y) {
+   if ((flags & VISIBLE) && text_font) {
+      const WidgetColorset& cols = *wcols;
+      Rectangle r = area;
+      r.MoveBy(x, y);
+      rectfill(bmp, r.x, r.y, r.brx, r.bry, cols[1].color);
+      rect(bmp, r.x, r.y, r.brx, r.bry, cols[3].color);
+
+      ClipScope clip(bmp, Rectangle(r.x + 1, r.y + 1, r.w - 2, r.h - 2));
+      const int w = CellWidth();
+      const int th = TextHeight();
+      const int x0 = r.x + margin + 1;
+      const int y0 = r.y + margin + 1;
+      const int origin = x0 - w * first_visible;
+      textout_ex(bmp, text_font, text.c_str(), origin, y0, cols[5].color, -1);
+      if (has_selection) {
+         const int start = SelectionStart();
+         const std::string selected = text.substr(start, SelectionEnd() - start);
+         const int w1 = text_length(text_font, text.substr(0, start).c_str());
+         const int w2 = text_length(text_font, selected.c_str());
+         rectfill(bmp, origin + w1, y0, origin + w1 + w2 - 1, y0 + th - 1, cols[4].color);
+         textout_ex(bmp, text_font, selected.c_str(), origin + w1, y0, cols[1].color, -1);
+      }
+      if (caret_shown) {
+         const int e = origin + text_length(text_font, text.substr(0, caret).c_str());
+         if (insert_mode) {
+            vline(bmp, e - 1, y0, y0 + th, cols[5].color);
+            vline(bmp, e, y0, y0 + th, cols[5].color);
+         } else {
+            hline(bmp, e, y0 + th, e + w - 1, cols[5].color);
+            hline(bmp, e, y0 + th + 1, e + w - 1, cols[5].color);
+         }
+      }
+   }
+   ClearRedrawFlag();
+}
