@@ -328,3 +328,13 @@ TEST_F(ScrollerTest, RoundedHandleKeepsItsCornersClear) {
    EXPECT_EQ(getpixel(bmp, 30, 10), c[3].color);
    destroy_bitmap(bmp);
 }
+
+TEST_F(ScrollerTest, KeepsTheWidgetDefaults) {
+   Scroller s = ExampleScroller();
+   EXPECT_TRUE(s.AcceptsFocus());
+   EXPECT_FALSE(s.IsWidgetHandler());
+   EXPECT_EQ(s.GetWidgetHandler(), nullptr);
+   s.ClearRedrawFlag();
+   s.SetFont(nullptr);  // a scroller draws no text
+   EXPECT_FALSE(s.flags & NEEDS_REDRAW);
+}

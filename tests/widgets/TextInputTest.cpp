@@ -636,3 +636,12 @@ TEST_F(TextInputTest, DeletingThroughTheBaseReleasesTheText) {
    WidgetBase* base = f;
    delete base;
 }
+
+TEST_F(TextInputTest, KeepsTheWidgetDefaults) {
+   TextInput f("f", TEXT_INPUT, font, 10, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+   EXPECT_TRUE(f.AcceptsFocus());
+   EXPECT_EQ(f.AbsMinWidth(), 1);
+   EXPECT_EQ(f.AbsMinHeight(), 1);
+   EXPECT_FALSE(f.IsWidgetHandler());
+   EXPECT_EQ(f.GetWidgetHandler(), nullptr);
+}
