@@ -175,3 +175,20 @@ TEST_F(CameraTest, SubBitmapCameraDrawsItsViewAndFreesOnlyItsSubBitmap) {
    EXPECT_EQ(getpixel(picture, 70, 40), makecol32(0, 255, 0));
    destroy_bitmap(target);
 }
+
+TEST_F(CameraTest, CamerasDestroyedThroughTheBaseLeaveTheViewedBitmap) {
+   putpixel(picture, 5, 5, makecol32(200, 100, 50));
+   std::vector<WidgetBase*> cameras = {
+      new Camera("cam", SOLID, picture, Rectangle(0, 0, 50, 50), Rectangle(0, 0, 50, 50), DEFAULT_WIDGET_FLAGS),
+      new SBCamera("sb", picture, 0, Rectangle(0, 0, 50, 50), Rectangle(0, 0, 50, 50), DEFAULT_WIDGET_FLAGS),
+      new SBCamera("sb-later", 0)};
+   static_cast<SBCamera*>(cameras[2])->SetView(picture, Rectangle(10, 10, 20, 20));
+   ASSERT_NE(static_cast<SBCamera*>(cameras[2])->subview, nullptr);
+   for (WidgetBase* cam : cameras) {
+      // An SBCamera's sub-bitmap goes with it (the leak check sees one
+      // left behind); the bitmap it views stays whole and usable.
+      delete cam;
+      EXPECT_EQ(getpixel(picture, 5, 5), makecol32(200, 100, 50));
+      putpixel(picture, 399, 299, makecol32(1, 1, 1));
+   }
+}
