@@ -123,7 +123,7 @@ double BaseLogarithm(double l, double r) {
 
 }  // namespace
 
-const UnaryOperation unary_operations[UNARY_KIND_COUNT] = {
+constexpr UnaryOperation unary_operations[UNARY_KIND_COUNT] = {
    // call name  text name  value             undefined when    node
    {nullptr, "-", Negate, Never, MakeUnary<NegateFunction>},
    {"ceil", "ceil", Ceil, Never, MakeUnary<CeilFunction>},
@@ -140,7 +140,7 @@ const UnaryOperation unary_operations[UNARY_KIND_COUNT] = {
    {"ln", "ln", NaturalLogarithm, NotPositive, MakeUnary<NaturalLogarithmFunction>},
 };
 
-const BinaryOperation binary_operations[BINARY_KIND_COUNT] = {
+constexpr BinaryOperation binary_operations[BINARY_KIND_COUNT] = {
    // call name  infix  wrap l  wrap r  needs () value  undefined when  node
    {nullptr, " + ", false, false, true, Add, NeverBoth, MakeBinary<AddFunction>},
    {nullptr, " - ", false, true, true, Subtract, NeverBoth, MakeBinary<SubtractFunction>},
@@ -154,10 +154,23 @@ const BinaryOperation binary_operations[BINARY_KIND_COUNT] = {
 
 namespace {
 
+// An operation is called by its call name, and also by the name its text
+// form shows where that differs (log prints as log10), so that whatever the
+// program prints, a listing or a help text, can be typed back. An infix
+// operator's text is no call.
+bool CalledBy(const UnaryOperation& operation, const char* name) {
+   return operation.call_name != nullptr &&
+          (strcmp(operation.call_name, name) == 0 || strcmp(operation.text_name, name) == 0);
+}
+
+bool CalledBy(const BinaryOperation& operation, const char* name) {
+   return operation.call_name != nullptr && strcmp(operation.call_name, name) == 0;
+}
+
 template <class Operation, size_t count>
-const Operation* FindByCallName(const Operation (&table)[count], const char* name) {
+const Operation* FindCalledBy(const Operation (&table)[count], const char* name) {
    for (const Operation& operation : table) {
-      if (operation.call_name != nullptr && strcmp(operation.call_name, name) == 0) {
+      if (CalledBy(operation, name)) {
          return &operation;
       }
    }
@@ -167,20 +180,32 @@ const Operation* FindByCallName(const Operation (&table)[count], const char* nam
 }  // namespace
 
 const UnaryOperation* FindUnaryOperation(const char* name) {
-   const UnaryOperation* found = FindByCallName(unary_operations, name);
-   if (found != nullptr) {
-      return found;
-   }
-   // The name a function prints as calls it too, so that a listing or a
-   // help text can be typed back: log(x) prints as log10(x).
-   for (const UnaryOperation& operation : unary_operations) {
-      if (operation.call_name != nullptr && strcmp(operation.text_name, name) == 0) {
-         return &operation;
-      }
-   }
-   return nullptr;
+   return FindCalledBy(unary_operations, name);
 }
 
 const BinaryOperation* FindBinaryOperation(const char* name) {
-   return FindByCallName(binary_operations, name);
+   return FindCalledBy(binary_operations, name);
+}
+
+std::vector<const char*> UnaryCallNames() {
+   std::vector<const char*> names;
+   for (const UnaryOperation& operation : unary_operations) {
+      if (operation.call_name != nullptr) {
+         names.push_back(operation.call_name);
+         if (strcmp(operation.text_name, operation.call_name) != 0) {
+            names.push_back(operation.text_name);
+         }
+      }
+   }
+   return names;
+}
+
+std::vector<const char*> BinaryCallNames() {
+   std::vector<const char*> names;
+   for (const BinaryOperation& operation : binary_operations) {
+      if (operation.call_name != nullptr) {
+         names.push_back(operation.call_name);
+      }
+   }
+   return names;
 }

@@ -1,6 +1,8 @@
 #ifndef ENGINE_BUILTINFUNCTIONS_H
 #define ENGINE_BUILTINFUNCTIONS_H
 
+#include <vector>
+
 class FunctionBase;
 
 // The operations of the expression language in two tables, one per number
@@ -61,8 +63,13 @@ struct BinaryOperation {
 extern const BinaryOperation binary_operations[BINARY_KIND_COUNT];
 
 // The operation an expression calls by name with one or two arguments; null
-// when no built-in of that arity has the name.
+// when no built-in of that arity has the name. A one-argument operation is
+// called by its call name and by its text name (log and log10 alike).
 const UnaryOperation* FindUnaryOperation(const char* name);
 const BinaryOperation* FindBinaryOperation(const char* name);
+// Every name the two lookups above accept, in table order. The tables are
+// constant data, ready before any start-up code asks.
+std::vector<const char*> UnaryCallNames();
+std::vector<const char*> BinaryCallNames();
 
 #endif

@@ -14,9 +14,8 @@ struct CStringLess {
    }
 };
 
-// Names of the built-in functions an expression may call.
-extern const char* const unary_name_table[13];
-extern const char* const binary_name_table[4];
+// Names of the built-in functions an expression may call, with one and with
+// two arguments, taken from the tables of engine/BuiltinFunctions.h.
 extern const std::set<const char*, CStringLess> unary_function_names;
 extern const std::set<const char*, CStringLess> binary_function_names;
 

@@ -166,18 +166,23 @@ TEST(FunctionEvaluation, CopyOfFunctionWithoutTextIsRefused) {
 }
 
 TEST(FunctionEvaluation, EveryBuiltInNameIsCallable) {
-   for (const char* name : unary_name_table) {
+   for (const char* name : unary_function_names) {
       Function f(std::string(name) + "(0.5)");
       double result = 0.0;
       EXPECT_EQ(f.Evaluate(valuemap(), &result), EVAL_SUCCESS) << name;
    }
-   for (const char* name : binary_name_table) {
+   for (const char* name : binary_function_names) {
       Function f(std::string(name) + "(0.5, 2)");
       double result = 0.0;
       EXPECT_EQ(f.Evaluate(valuemap(), &result), EVAL_SUCCESS) << name;
    }
-   EXPECT_EQ(unary_function_names.size(), 13u);
-   EXPECT_EQ(binary_function_names.size(), 4u);
+   auto as_strings = [](const std::set<const char*, CStringLess>& names) {
+      return std::set<std::string>(names.begin(), names.end());
+   };
+   EXPECT_EQ(as_strings(unary_function_names),
+             (std::set<std::string>{"ceil", "floor", "sin", "cos", "tan", "asin", "acos", "atan", "sqrt", "fabs",
+                                    "log", "log10", "ln"}));
+   EXPECT_EQ(as_strings(binary_function_names), (std::set<std::string>{"logb", "atan2", "fmod", "pow"}));
    EXPECT_EQ(GetFunctionSet().size(), 17u);
 }
 
