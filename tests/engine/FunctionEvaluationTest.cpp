@@ -56,6 +56,8 @@ TEST(FunctionEvaluation, PrecedenceFollowsTheLanguage) {
       {"--sin(x)", EVAL_SUCCESS, std::sin(3.0)},                          {"(1+2)*3", EVAL_SUCCESS, 9},
       {"2*(x+y)^2", EVAL_SUCCESS, 50}, {" x +  1 ", EVAL_SUCCESS, 4},     {"x y", EVAL_SUCCESS, 7},
       {"1e5", EVAL_SUCCESS, 100000},   {"2e-3", EVAL_SUCCESS, 0.002},     {"3.", EVAL_SUCCESS, 3},
+      {"1e+5", EVAL_SUCCESS, 100000},  {"2.5E+2", EVAL_SUCCESS, 250},     {"2^-x", EVAL_SUCCESS, 0.125},
+      {"2^-(1)", EVAL_SUCCESS, 0.5},   {"2^-sqrt(4)", EVAL_SUCCESS, 0.25},
       {"atan2(1,2)+sin(x)", EVAL_SUCCESS, std::atan2(1.0, 2.0) + std::sin(3.0)},
       {"sin(x)^2+cos(x)^2*3-x/7", EVAL_SUCCESS,
        std::pow(std::sin(3.0), 2) + std::pow(std::cos(3.0), 2) * 3 - 3.0 / 7},

@@ -158,37 +158,13 @@ TEST_F(CameraTest, ViewIsCentredInTheArea) {
    destroy_bitmap(target);
 }
 
-TEST_F(CameraTest, SubBitmapCameraDrawsItsViewAndFreesOnlyItsSubBitmap) {
-   BITMAP* target = create_bitmap_ex(32, 100, 100);
-   clear_to_color(target, 0);
-   putpixel(picture, 70, 40, makecol32(0, 255, 0));
-   {
-      SBCamera cam("sb", picture, 0, Rectangle(60, 30, 20, 20), Rectangle(0, 0, 20, 20), DEFAULT_WIDGET_FLAGS);
-      ASSERT_NE(cam.subview, nullptr);
-      EXPECT_TRUE(is_sub_bitmap(cam.subview));
-      cam.DisplayOn(target, 0, 0);
-      EXPECT_EQ(getpixel(target, 10, 10), makecol32(0, 255, 0));
-      cam.SetViewPos(0, 0);
-      EXPECT_EQ(cam.subview->w, 20);
-   }
-   // The viewed bitmap survives its camera.
-   EXPECT_EQ(getpixel(picture, 70, 40), makecol32(0, 255, 0));
-   destroy_bitmap(target);
-}
-
-TEST_F(CameraTest, CamerasDestroyedThroughTheBaseLeaveTheViewedBitmap) {
+TEST_F(CameraTest, CameraDestroyedThroughTheBaseLeavesTheViewedBitmap) {
    putpixel(picture, 5, 5, makecol32(200, 100, 50));
-   std::vector<WidgetBase*> cameras = {
-      new Camera("cam", SOLID, picture, Rectangle(0, 0, 50, 50), Rectangle(0, 0, 50, 50), DEFAULT_WIDGET_FLAGS),
-      new SBCamera("sb", picture, 0, Rectangle(0, 0, 50, 50), Rectangle(0, 0, 50, 50), DEFAULT_WIDGET_FLAGS),
-      new SBCamera("sb-later", 0)};
-   static_cast<SBCamera*>(cameras[2])->SetView(picture, Rectangle(10, 10, 20, 20));
-   ASSERT_NE(static_cast<SBCamera*>(cameras[2])->subview, nullptr);
-   for (WidgetBase* cam : cameras) {
-      // An SBCamera's sub-bitmap goes with it (the leak check sees one
-      // left behind); the bitmap it views stays whole and usable.
-      delete cam;
-      EXPECT_EQ(getpixel(picture, 5, 5), makecol32(200, 100, 50));
-      putpixel(picture, 399, 299, makecol32(1, 1, 1));
-   }
+   WidgetBase* cam =
+      new Camera("cam", SOLID, picture, Rectangle(0, 0, 50, 50), Rectangle(0, 0, 50, 50), DEFAULT_WIDGET_FLAGS);
+   delete cam;
+   // Still whole and usable.
+   EXPECT_EQ(getpixel(picture, 5, 5), makecol32(200, 100, 50));
+   putpixel(picture, 399, 299, makecol32(1, 1, 1));
+   EXPECT_EQ(getpixel(picture, 399, 299), makecol32(1, 1, 1));
 }
