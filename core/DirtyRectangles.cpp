@@ -12,10 +12,6 @@ bool SameVerticalExtent(const Rectangle& a, const Rectangle& b) {
    return a.y == b.y && a.bry == b.bry;
 }
 
-bool Overlap(const Rectangle& a, const Rectangle& b) {
-   return a.x <= b.brx && b.x <= a.brx && a.y <= b.bry && b.y <= a.bry;
-}
-
 // inner's columns lie within outer's columns.
 bool HorizontallyWithin(const Rectangle& inner, const Rectangle& outer) {
    return inner.x >= outer.x && inner.brx <= outer.brx;
@@ -27,6 +23,10 @@ bool VerticallyWithin(const Rectangle& inner, const Rectangle& outer) {
 }
 
 }  // namespace
+
+bool RectanglesOverlap(const Rectangle& a, const Rectangle& b) {
+   return a.x <= b.brx && b.x <= a.brx && a.y <= b.bry && b.y <= a.bry;
+}
 
 int Rectangle::Adjacency(const Rectangle& other) const {
    if (SameHorizontalExtent(*this, other)) {
@@ -73,7 +73,7 @@ std::list<Rectangle> Rectangle::Merge(const Rectangle& other) const {
       case 4: return {Rectangle(b.x, b.y, b.w + a.w, b.h)};
       default: break;
    }
-   if (!Overlap(a, b)) {
+   if (!RectanglesOverlap(a, b)) {
       return {};
    }
    // On ties the other rectangle takes every role; no case below depends on it.

@@ -186,22 +186,9 @@ WidgetMsg Camera::CheckInputs(int msx, int msy) {
    return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
 }
 
-namespace {
-
-// Clips bmp to r moved by (x, y) and calls draw(tx, ty) with the point
-// (offset_x, offset_y) inside it; the bitmap's own clip comes back after.
-template <typename Draw>
-void DrawClippedTo(BITMAP* bmp, Rectangle r, int x, int y, int offset_x, int offset_y, Draw draw) {
-   r.MoveBy(x, y);
-   ClipScope clip(bmp, r);
-   draw(r.x + offset_x, r.y + offset_y);
-}
-
-}  // namespace
-
 void Camera::DisplayOn(BITMAP* bmp, int x, int y) {
    if (view_bitmap && bmp && (flags & VISIBLE)) {
-      DrawClippedTo(bmp, area, x, y, CenterOffsetX(), CenterOffsetY(), [&](int tx, int ty) {
+      DrawCentred(bmp, x, y, [&](int tx, int ty) {
          switch (draw_type) {
          case SOLID:
             blit(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
@@ -215,65 +202,6 @@ void Camera::DisplayOn(BITMAP* bmp, int x, int y) {
             } else if (blender_type == 1) {
                AlphaBlit32(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
             }
-            break;
-         default:
-            break;
-         }
-      });
-   }
-   ClearRedrawFlag();
-}
-
-SBCamera::SBCamera(std::string name, BITMAP* bmp, int type, Rectangle view_area, Rectangle position,
-                   unsigned int widget_flags)
-   : Camera(std::move(name), type, bmp, view_area, position, widget_flags), sb_draw_type(type) {
-   Camera::SetDestination(view_area.x, view_area.y);
-   SetViewPos(dest_x, dest_y);
-}
-
-SBCamera::SBCamera(std::string name, int type) : Camera(std::move(name)), sb_draw_type(type) {}
-
-SBCamera::~SBCamera() {
-   FreeSubBitmap();
-}
-
-void SBCamera::FreeSubBitmap() {
-   if (subview) {
-      destroy_bitmap(subview);
-      subview = nullptr;
-   }
-}
-
-void SBCamera::SetViewPos(int x, int y) {
-   Camera::SetViewPos(x, y);
-   FreeSubBitmap();
-   if (view_bitmap) {
-      subview = create_sub_bitmap(view_bitmap, view.x, view.y, view.w, view.h);
-   }
-   if (sb_draw_type == 0) {
-      SetRedrawFlag();
-   } else {
-      SetBgRedrawFlag();
-   }
-}
-
-void SBCamera::SetDrawType(int type) {
-   sb_draw_type = type;
-}
-
-void SBCamera::DisplayOn(BITMAP* bmp, int x, int y) {
-   if (subview && bmp && (flags & VISIBLE)) {
-      DrawClippedTo(bmp, area, x, y, CenterOffsetX(), CenterOffsetY(), [&](int tx, int ty) {
-         switch (sb_draw_type) {
-         case 0:
-            blit(subview, bmp, 0, 0, tx, ty, subview->w, subview->h);
-            break;
-         case 1:
-            draw_sprite(bmp, subview, tx, ty);
-            break;
-         case 2:
-            set_alpha_blender();
-            draw_trans_sprite(bmp, subview, tx, ty);
             break;
          default:
             break;

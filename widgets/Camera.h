@@ -64,30 +64,24 @@ public:
    void UpdateViewMove();
 
 protected:
-   // Where the view lands centred in r (negative when the view is larger).
+   // Where the view lands centred in the area (negative when the view is
+   // larger).
    int CenterOffsetX() const { return (area.w - view.w) / 2; }
    int CenterOffsetY() const { return (area.h - view.h) / 2; }
 
+   // Calls draw(tx, ty) with bmp clipped to the area moved by (x, y), where
+   // (tx, ty) is the view's top-left centred in it; the bitmap's own clip
+   // comes back after.
+   template <typename Draw>
+   void DrawCentred(BITMAP* bmp, int x, int y, Draw draw) const {
+      Rectangle r = area;
+      r.MoveBy(x, y);
+      ClipScope clip(bmp, r);
+      draw(r.x + CenterOffsetX(), r.y + CenterOffsetY());
+   }
+
 private:
    void StartMove(int x, int y, double secs, bool decelerate);
-};
-
-// A camera that keeps a sub-bitmap of its view and draws that.
-class SBCamera : public Camera {
-public:
-   BITMAP* subview = nullptr;
-   int sb_draw_type;
-
-   SBCamera(std::string name, BITMAP* bmp, int draw_type, Rectangle view_area, Rectangle position,
-            unsigned int flags);
-   SBCamera(std::string name, int draw_type);
-   ~SBCamera() override;
-
-   void DisplayOn(BITMAP* bmp, int x, int y) override;
-   void SetViewPos(int x, int y) override;
-   void SetDrawType(int type) override;
-
-   void FreeSubBitmap();
 };
 
 #endif

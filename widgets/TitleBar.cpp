@@ -3,116 +3,8 @@
 #include <utility>
 
 #include "core/Input.h"
+#include "widgets/TitleBarButtonParts.h"
 #include "widgets/WidgetHandler.h"
-
-namespace {
-
-// Never fires: no key produces code 0.
-InputGroup NeverFires() {
-   return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, 0));
-}
-
-bool LeftPressed() {
-   return static_cast<bool>(Input(INPUT_MOUSE, INPUT_PRESS, 0));
-}
-
-// The icon box shared by both title-bar buttons.
-struct IconBox {
-   int lx, rx, ty, by;
-   explicit IconBox(const Rectangle& r)
-      : lx(r.x + r.w / 5), rx(r.x + (8 * r.w) / 10), ty(r.y + r.h / 5), by(r.y + (8 * r.h) / 10) {}
-};
-
-// The colour of a title-bar button's frame and icon, by whether its window
-// is active.
-int IconColor(const Button& button) {
-   const bool window_active = button.parent && (button.parent->flags & HASFOCUS);
-   return (*button.wcols)[window_active ? 1 : 3].color;
-}
-
-// Outlines a title-bar button; returns the icon box inside it.
-IconBox DrawButtonFrame(const Button& button, BITMAP* bmp, int x, int y) {
-   Rectangle r = button.area;
-   r.MoveBy(x, y);
-   rect(bmp, r.x, r.y, r.brx, r.bry, IconColor(button));
-   return IconBox(r);
-}
-
-}  // namespace
-
-MinimizeButton::MinimizeButton(std::string name, bool is_minimized, Rectangle position, unsigned int widget_flags)
-   : Button(std::move(name), RECTANGLE_BTN, TOGGLE_BTN, ::font, "", NeverFires(), position, widget_flags),
-     minimized(is_minimized) {}
-
-void MinimizeButton::Minimize() {
-   minimized = true;
-   WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_MINIMIZE_BUTTON, MINIMIZED));
-   WidgetBase::SetBgRedrawFlag();
-}
-
-void MinimizeButton::Restore() {
-   minimized = false;
-   WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_MINIMIZE_BUTTON, MAXIMIZED));
-   WidgetBase::SetBgRedrawFlag();
-}
-
-void MinimizeButton::SetMinimizedState(bool state) {
-   if (state) {
-      Minimize();
-   } else {
-      Restore();
-   }
-}
-
-void MinimizeButton::ToggleMinimized() {
-   SetMinimizedState(!minimized);
-}
-
-WidgetMsg MinimizeButton::CheckInputs(int msx, int msy) {
-   if ((flags & ENABLED) && LeftPressed() && area.Contains(msx, msy)) {
-      ToggleMinimized();
-   }
-   return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
-}
-
-void MinimizeButton::DisplayOn(BITMAP* bmp, int x, int y) {
-   if (flags & VISIBLE) {
-      const IconBox box = DrawButtonFrame(*this, bmp, x, y);
-      const int c = IconColor(*this);
-      if (minimized) {
-         rect(bmp, box.lx, box.ty, box.rx, box.by, c);
-         rect(bmp, box.lx + 1, box.ty + 1, box.rx - 1, box.by - 1, c);
-      } else {
-         hline(bmp, box.lx, box.by, box.rx, c);
-         hline(bmp, box.lx, box.by - 1, box.rx, c);
-      }
-   }
-   ClearRedrawFlag();
-}
-
-CloseButton::CloseButton(std::string name, Rectangle position, unsigned int widget_flags)
-   : Button(std::move(name), RECTANGLE_BTN, SPRING_BTN, ::font, "", NeverFires(), position,
-            widget_flags | ALLOW_CLOSE) {}
-
-WidgetMsg CloseButton::CheckInputs(int msx, int msy) {
-   if ((flags & ENABLED) && LeftPressed() && area.Contains(msx, msy)) {
-      WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_CLOSE_BUTTON, SIGNAL_CLOSE));
-      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_CLOSE);
-   }
-   return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
-}
-
-void CloseButton::DisplayOn(BITMAP* bmp, int x, int y) {
-   if (flags & VISIBLE) {
-      const IconBox box = DrawButtonFrame(*this, bmp, x, y);
-      const int c = IconColor(*this);
-      line(bmp, box.lx, box.ty, box.rx, box.by, c);
-      line(bmp, box.lx + 1, box.ty, box.rx + 1, box.by, c);
-      line(bmp, box.lx, box.by, box.rx, box.ty, c);
-      line(bmp, box.lx + 1, box.by, box.rx + 1, box.ty, c);
-   }
-   ClearRedrawFlag();
-}
 
 TitleBar::TitleBar(std::string name, FONT* font, std::string caption, bool minimized, bool allow_drag)
    : WidgetBase(name),
@@ -262,7 +154,7 @@ WidgetMsg TitleBar::CheckInputs(int msx, int msy) {
    if (Input(INPUT_MOUSE, INPUT_RELEASE, 0)) {
       dragging = false;
    }
-   if (LeftPressed() && area.Contains(msx, msy) && !min_btn.Area().Contains(msx, msy) &&
+   if (TitleBarLeftPress() && area.Contains(msx, msy) && !min_btn.Area().Contains(msx, msy) &&
        !close_btn.Area().Contains(msx, msy) && window) {
       dragging = true;
       drag_start_area = window->Area();

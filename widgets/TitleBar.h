@@ -3,37 +3,11 @@
 
 #include <string>
 
-#include "widgets/Button.h"
+#include "widgets/CloseButton.h"
+#include "widgets/MinimizeButton.h"
 #include "widgets/TextWidget.h"
 
 class WidgetHandler;
-
-// The title bar's minimize button: a toggle that reports every state change
-// (also a repeated one) as MINIMIZED or MAXIMIZED on TOPIC_MINIMIZE_BUTTON.
-class MinimizeButton : public Button {
-public:
-   bool minimized;
-
-   MinimizeButton(std::string name, bool minimized, Rectangle area, unsigned int flags);
-
-   void Minimize();
-   void Restore();
-   void SetMinimizedState(bool state);
-   void ToggleMinimized();
-
-   WidgetMsg CheckInputs(int msx, int msy) override;
-   void DisplayOn(BITMAP* bmp, int x, int y) override;
-};
-
-// The title bar's close button: a click sends SIGNAL_CLOSE on
-// TOPIC_CLOSE_BUTTON and answers DIALOG_CLOSE.
-class CloseButton : public Button {
-public:
-   CloseButton(std::string name, Rectangle area, unsigned int flags);
-
-   WidgetMsg CheckInputs(int msx, int msy) override;
-   void DisplayOn(BITMAP* bmp, int x, int y) override;
-};
 
 // The caption strip of a dialog: the title on the left, a minimize and a
 // close button on the right. Drags its window with the left button (when

@@ -28,6 +28,10 @@ enum FocusStyle {
 // drawing target through the embedded camera. Handlers nest; the one with no
 // parent and no message target is the root, and only the root queues
 // messages for the application.
+// The class is defined in three files by concern: WidgetHandler.cpp (members,
+// message routing, title bars), WidgetHandlerInput.cpp (input, focus and
+// update) and WidgetHandlerDrawing.cpp (bitmaps, background, colours,
+// geometry and drawing).
 class WidgetHandler : public WidgetBase {
 public:
    int bg_type = BG_COLOR;
@@ -178,8 +182,11 @@ public:
 
 private:
    WidgetBase* FindFocusWidget(int step);
+   void MoveFocus(int step);
    void Construct(bool hide_titlebar, bool size_from_area);
    void FinishResize();
+   // The small bar of the minimized dialog moved or changed size.
+   void MinimizedBarChanged();
    void RefreshBackground();
    void ClearFocusPath();
    void DrawMember(WidgetBase* w);

@@ -1,0 +1,62 @@
+#include "widgets/SBCamera.h"
+
+#include <utility>
+
+SBCamera::SBCamera(std::string name, BITMAP* bmp, int type, Rectangle view_area, Rectangle position,
+                   unsigned int widget_flags)
+   : Camera(std::move(name), type, bmp, view_area, position, widget_flags), sb_draw_type(type) {
+   Camera::SetDestination(view_area.x, view_area.y);
+   SetViewPos(dest_x, dest_y);
+}
+
+SBCamera::SBCamera(std::string name, int type) : Camera(std::move(name)), sb_draw_type(type) {}
+
+SBCamera::~SBCamera() {
+   FreeSubBitmap();
+}
+
+void SBCamera::FreeSubBitmap() {
+   if (subview) {
+      destroy_bitmap(subview);
+      subview = nullptr;
+   }
+}
+
+void SBCamera::SetViewPos(int x, int y) {
+   Camera::SetViewPos(x, y);
+   FreeSubBitmap();
+   if (view_bitmap) {
+      subview = create_sub_bitmap(view_bitmap, view.x, view.y, view.w, view.h);
+   }
+   if (sb_draw_type == 0) {
+      SetRedrawFlag();
+   } else {
+      SetBgRedrawFlag();
+   }
+}
+
+void SBCamera::SetDrawType(int type) {
+   sb_draw_type = type;
+}
+
+void SBCamera::DisplayOn(BITMAP* bmp, int x, int y) {
+   if (subview && bmp && (flags & VISIBLE)) {
+      DrawCentred(bmp, x, y, [&](int tx, int ty) {
+         switch (sb_draw_type) {
+         case 0:
+            blit(subview, bmp, 0, 0, tx, ty, subview->w, subview->h);
+            break;
+         case 1:
+            draw_sprite(bmp, subview, tx, ty);
+            break;
+         case 2:
+            set_alpha_blender();
+            draw_trans_sprite(bmp, subview, tx, ty);
+            break;
+         default:
+            break;
+         }
+      });
+   }
+   ClearRedrawFlag();
+}

@@ -1,0 +1,500 @@
+#include "widgets/WidgetHandler.h"
+
+#include <algorithm>
+
+#include "core/ColorDepth.h"
+#include "core/DirtyRectangles.h"
+#include "core/Drawing.h"
+
+// The dialog container's bitmaps, background, colours, geometry and drawing.
+
+namespace {
+
+// The depth of the screen; without one (headless) the library's current depth.
+int ScreenDepth() {
+   return screen ? bitmap_color_depth(screen) : get_color_depth();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- bitmaps and background
+
+bool WidgetHandler::SetupBitmapHandlers(int type, int memtype, int drawtype) {
+   if (buffer.w == buffer_w && buffer.h == buffer_h && type == bg_type && memtype == buffer.memtype &&
+       drawtype == buffer.drawtype) {
+      return true;
+   }
+   bool ok = buffer.ReallocAndClear(ScreenDepth(), buffer_w, buffer_h, memtype, drawtype);
+   if (ok) {
+      cam.SetView(buffer.bmp, Rectangle(cam.view.x, cam.view.y, area.w, area.h));
+      cam.SetDrawType(drawtype);
+   }
+   ok = SetBackgroundType(type) && ok;
+   RetargetWidgets();
+   SetBgRedrawFlag();
+   if (parent) {
+      parent->SetRedrawAllFlag();
+   }
+   return ok;
+}
+
+bool WidgetHandler::SetBufferDimensions(int w, int h) {
+   buffer_w = std::max(w, area.w);
+   buffer_h = std::max(h, area.h);
+   if (buffer.bmp) {
+      return SetupBitmapHandlers(bg_type, buffer.memtype, buffer.drawtype);
+   }
+   return true;
+}
+
+bool WidgetHandler::ChangeBitmapFormat(int color_depth, int memtype, int drawtype) {
+   const Rectangle saved_view = cam.view;
+   bool ok = buffer.Convert(color_depth, memtype, drawtype);
+   if (ok) {
+      ok = background.Convert(color_depth, memtype, drawtype);
+   }
+   if (buffer.bmp) {
+      cam.SetView(buffer.bmp, saved_view);
+   }
+   RetargetWidgets();
+   WidgetBase::SetColorDepth(color_depth);
+   for (WidgetBase* w : wlist) {
+      if (!w->SetColorDepth(color_depth)) {
+         ok = false;
+      }
+   }
+   return ok;
+}
+
+bool WidgetHandler::ChangeMemoryType(int memtype) {
+   const Rectangle saved_view = cam.view;
+   bool ok = buffer.Convert(buffer.cd, memtype, buffer.drawtype);
+   if (ok) {
+      ok = background.Convert(background.cd, memtype, background.drawtype);
+   }
+   if (buffer.bmp) {
+      cam.SetView(buffer.bmp, saved_view);
+   }
+   RetargetWidgets();
+   return ok;
+}
+
+bool WidgetHandler::SetColorDepth(int color_depth) {
+   WidgetBase::SetColorDepth(color_depth);
+   const Rectangle saved_view = cam.view;
+   bool ok = background.Convert(color_depth, background.memtype, background.drawtype);
+   if (ok) {
+      ok = buffer.Convert(color_depth, buffer.memtype, buffer.drawtype);
+   }
+   if (buffer.bmp) {
+      cam.SetView(buffer.bmp, saved_view);
+   }
+   RetargetWidgets();
+   if (!mintitlebar.WidgetBase::SetColorDepth(color_depth)) {
+      ok = false;
+   }
+   for (WidgetBase* w : wlist) {
+      if (!w->SetColorDepth(color_depth)) {
+         ok = false;
+      }
+   }
+   return ok;
+}
+
+void WidgetHandler::FreeBitmaps() {
+   background.Free();
+   buffer.Free();
+}
+
+void WidgetHandler::RetargetWidgets() {
+   for (WidgetBase* w : wlist) {
+      w->SetDrawingTarget(buffer.bmp);
+   }
+}
+
+bool WidgetHandler::SetBackgroundType(int type) {
+   bg_type = type;
+   const int depth = ScreenDepth();
+   Color clear;
+   switch (type) {
+   case BG_COLOR:
+      clear = (*wcols)[1];
+      clear.SetColorDepth(depth);
+      break;
+   case BG_DEFAULT:
+   case BG_MASK:
+      clear = Color(0, 0, 0, 0, depth);
+      clear.SetPacked(MaskColorForDepth(depth));
+      break;
+   default:
+      // (0, 0, 0, 0) packs to 0 at every depth: the clear colour of types 3
+      // and 4, and the packed 0 of an unknown type.
+      clear = Color(0, 0, 0, 0, depth);
+      break;
+   }
+   if (type != BG_IMAGE) {
+      user_bg = nullptr;
+   }
+   background.clear_color = clear;
+   const bool ok = background.ReallocAndClear(depth, buffer_w, buffer_h, buffer.memtype, SOLID);
+   if (ok) {
+      if (type == BG_DEFAULT) {
+         DrawDefaultBackground();
+      }
+      if (user_bg) {
+         SetBackgroundBitmap(user_bg);
+      }
+   }
+   clear_background = true;
+   return ok;
+}
+
+void WidgetHandler::SetBackgroundBitmap(BITMAP* bmp) {
+   if (!bmp) {
+      return;
+   }
+   user_bg = bmp;
+   BITMAP* target = background.bmp;
+   if (target && target->w > 0 && target->h > 0) {
+      // stretch_blit wants a memory source of the target's depth.
+      if (bitmap_color_depth(bmp) == bitmap_color_depth(target) && !is_video_bitmap(bmp) &&
+          !is_system_bitmap(bmp)) {
+         stretch_blit(bmp, target, 0, 0, bmp->w, bmp->h, 0, 0, target->w, target->h);
+      } else {
+         BITMAP* copy = create_bitmap_ex(bitmap_color_depth(target), bmp->w, bmp->h);
+         if (copy) {
+            blit(bmp, copy, 0, 0, 0, 0, bmp->w, bmp->h);
+            stretch_blit(copy, target, 0, 0, copy->w, copy->h, 0, 0, target->w, target->h);
+            destroy_bitmap(copy);
+         }
+      }
+   }
+   clear_background = true;
+   bg_type = BG_IMAGE;
+}
+
+void WidgetHandler::DrawDefaultBackground() {
+   BITMAP* bmp = background.bmp;
+   if (bmp) {
+      clear_to_color(bmp, bitmap_mask_color(bmp));
+      const WidgetColorset& cols = *wcols;
+      const Rectangle whole(0, 0, bmp->w, bmp->h);
+      whole.RoundedFill(bmp, border_size, cols[1].color);
+      whole.RoundedOutline(bmp, border_size, cols[3].color);
+      const Rectangle inner(1, 1, bmp->w - 2, bmp->h - 2);
+      inner.RoundedOutline(bmp, border_size - 1, cols[3].color);
+   }
+   clear_background = true;
+   SetBgRedrawFlag();
+}
+
+void WidgetHandler::SetBorderRatio(double ratio) {
+   border_ratio = std::min(1.0, std::max(0.0, ratio));
+   border_size = static_cast<int>(border_ratio * (std::min(area.w, area.h) / 2));
+   if (bg_type == BG_DEFAULT) {
+      DrawDefaultBackground();
+      titlebar.ResetPositions(false);
+   }
+}
+
+void WidgetHandler::RefreshBackground() {
+   if (bg_type == BG_COLOR && background.bmp) {
+      clear_to_color(background.bmp, (*wcols)[1].color);
+   } else if (bg_type == BG_DEFAULT) {
+      DrawDefaultBackground();
+   }
+}
+
+// ---------------------------------------------------------------- colours
+
+void WidgetHandler::SetWidgetColor(const int& index, int color) {
+   if (index < 0 || index >= NUM_COLORSET_COLORS) {
+      return;
+   }
+   wc[index].SetPacked(color);
+   if (wcols == &wc) {
+      SetRedrawAllFlag();
+   }
+   if (index == 1) {
+      RefreshBackground();
+   }
+}
+
+void WidgetHandler::UseColorset(WidgetColorset* colorset) {
+   if (!colorset) {
+      return;
+   }
+   wcols = colorset;
+   mintitlebar.UseColorset(colorset);
+   for (WidgetBase* w : wlist) {
+      w->UseColorset(colorset);
+   }
+   RefreshBackground();
+   SetRedrawAllFlag();
+}
+
+void WidgetHandler::SetColors(const WidgetColorset& colors) {
+   WidgetBase::SetColors(colors);
+   if (mintitlebar.wcols != &mintitlebar.wc) {
+      mintitlebar.UseColorset(wcols);
+   }
+   for (WidgetBase* w : wlist) {
+      if (w->wcols != &w->wc) {
+         w->UseColorset(wcols);
+      }
+   }
+   RefreshBackground();
+   SetRedrawAllFlag();
+}
+
+// ---------------------------------------------------------------- geometry
+
+void WidgetHandler::FinishResize() {
+   cam.SetArea(0, 0, area.w, area.h);
+   if (buffer.bmp) {
+      SetupBitmapHandlers(bg_type, buffer.memtype, buffer.drawtype);
+      // A shrink leaves the buffer as it was, so SetupBitmapHandlers changes
+      // nothing; the view must still take the new size, or the picture would
+      // be centred off the mouse translation.
+      cam.SetView(buffer.bmp, Rectangle(cam.view.x, cam.view.y, area.w, area.h));
+   }
+   QueueUserMessage(WidgetMsg(this, TOPIC_GUI, GUI_RESIZED));
+}
+
+void WidgetHandler::MinimizedBarChanged() {
+   SetBgRedrawFlag();
+   // The bar's old place is nowhere on record: the parent repaints all.
+   if (parent) {
+      parent->SetRedrawAllFlag();
+   }
+}
+
+void WidgetHandler::SetDrawPos(int x, int y) {
+   if (!(flags & MOVEABLE)) {
+      return;
+   }
+   if (minimized) {
+      mintitlebar.SetDrawPos(x, y);
+      MinimizedBarChanged();
+      return;
+   }
+   WidgetBase::SetDrawPos(x, y);
+   SetBgRedrawFlag();
+}
+
+void WidgetHandler::SetDrawDimensions(int w, int h) {
+   if (!(flags & RESIZEABLE)) {
+      return;
+   }
+   if (minimized) {
+      mintitlebar.SetDrawDimensions(w, h);
+      MinimizedBarChanged();
+      return;
+   }
+   buffer_w = std::max(buffer_w, w);
+   buffer_h = std::max(buffer_h, h);
+   WidgetBase::SetDrawDimensions(w, h);
+   FinishResize();
+}
+
+void WidgetHandler::SetArea(int x, int y, int w, int h) {
+   const bool moveable = (flags & MOVEABLE) != 0;
+   const bool resizeable = (flags & RESIZEABLE) != 0;
+   if (moveable && !resizeable) {
+      SetDrawPos(x, y);
+      return;
+   }
+   if (resizeable && !moveable) {
+      SetDrawDimensions(w, h);
+      return;
+   }
+   if (!moveable) {
+      return;
+   }
+   if (minimized) {
+      mintitlebar.SetArea(x, y, w, h);
+      MinimizedBarChanged();
+      return;
+   }
+   buffer_w = std::max(buffer_w, w);
+   buffer_h = std::max(buffer_h, h);
+   WidgetBase::SetArea(x, y, w, h);
+   FinishResize();
+}
+
+void WidgetHandler::SetArea(const Rectangle& r) {
+   if (minimized) {
+      mintitlebar.SetArea(r);
+      MinimizedBarChanged();
+      return;
+   }
+   SetArea(r.x, r.y, r.w, r.h);
+}
+
+// ---------------------------------------------------------------- redraw bookkeeping
+
+void WidgetHandler::SetRedrawFlag() {
+   // A see-through buffer asks the parent to repaint what lies behind it.
+   if (BufferIsTransparent()) {
+      WidgetBase::SetNeedsBgRedrawState(true);
+   } else {
+      WidgetBase::SetNeedsRedrawState(true);
+   }
+}
+
+void WidgetHandler::SetNeedsRedrawState(bool state) {
+   if (state && BufferIsTransparent()) {
+      WidgetBase::SetNeedsBgRedrawState(true);
+   } else {
+      WidgetBase::SetNeedsRedrawState(state);
+   }
+}
+
+void WidgetHandler::SetRedrawAllFlag() {
+   clear_background = true;
+   SetRedrawFlag();
+}
+
+void WidgetHandler::MakeAreaDirty(const Rectangle& r) {
+   dirty.push_back(r);
+   SetRedrawFlag();
+}
+
+void WidgetHandler::MarkDirtyOverlaps() {
+   // A member's redraw request may append to dirty while we walk it; list
+   // iterators stay valid and the new rectangles are visited too. Each
+   // member is flagged at most once, so the walk ends.
+   for (auto d = dirty.begin(); d != dirty.end(); ++d) {
+      const Rectangle r = *d;
+      for (size_t i = 0; i < drawlist.size(); ++i) {
+         WidgetBase* w = drawlist[i];
+         if (RectanglesOverlap(r, w->Area()) && !(w->flags & NEEDS_REDRAW)) {
+            w->SetRedrawFlag();
+         }
+      }
+   }
+   for (size_t i = 0; i < drawlist.size(); ++i) {
+      CascadeRedraw(static_cast<unsigned int>(i));
+   }
+}
+
+void WidgetHandler::CascadeRedraw(unsigned int k) {
+   if (k >= drawlist.size()) {
+      return;
+   }
+   WidgetBase* w = drawlist[k];
+   const unsigned int f = w->flags;
+   const Rectangle a = w->Area();
+   if ((f & NEEDS_BG_REDRAW) || ((f & NEEDS_REDRAW) && !(f & VISIBLE))) {
+      for (unsigned int i = 0; i < k && i < drawlist.size(); ++i) {
+         WidgetBase* below = drawlist[i];
+         if (RectanglesOverlap(a, below->Area()) && !(below->flags & NEEDS_REDRAW)) {
+            below->SetRedrawFlag();
+            CascadeRedraw(i);
+         }
+      }
+   }
+   if ((f & NEEDS_REDRAW) && (f & VISIBLE)) {
+      for (unsigned int j = k + 1; j < drawlist.size(); ++j) {
+         WidgetBase* above = drawlist[j];
+         if (RectanglesOverlap(a, above->Area()) && !(above->flags & NEEDS_REDRAW)) {
+            above->SetRedrawFlag();
+            CascadeRedraw(j);
+         }
+      }
+   }
+}
+
+// ---------------------------------------------------------------- drawing
+
+void WidgetHandler::DrawFocus() {
+   if (!wfocus || !OwnsWidget(wfocus) || !buffer.bmp) {
+      return;
+   }
+   BITMAP* bmp = buffer.bmp;
+   const Rectangle a = wfocus->Area();
+   const int c4 = (*wfocus->wcols)[4].color;
+   const int c0 = (*wfocus->wcols)[0].color;
+   const Rectangle inner(a.x + 1, a.y + 1, a.w - 2, a.h - 2);
+   switch (focus_style) {
+   case FOCUS_RECT:
+      rect(bmp, a.x, a.y, a.brx, a.bry, c4);
+      break;
+   case FOCUS_DOUBLE_RECT:
+      rect(bmp, a.x, a.y, a.brx, a.bry, c4);
+      rect(bmp, a.x + 1, a.y + 1, a.brx - 1, a.bry - 1, c4);
+      break;
+   case FOCUS_DOTTED:
+      a.DottedOutline(bmp, c4, true);
+      a.DottedOutline(bmp, c0, false);
+      break;
+   case FOCUS_DOUBLE_DOTTED:
+      a.DottedOutline(bmp, c4, true);
+      a.DottedOutline(bmp, c0, false);
+      inner.DottedOutline(bmp, c4, true);
+      inner.DottedOutline(bmp, c0, false);
+      break;
+   default:
+      break;
+   }
+}
+
+void WidgetHandler::DrawMember(WidgetBase* w) {
+   w->DisplayOn(w->dest, 0, 0);
+   if (w == wfocus) {
+      DrawFocus();
+   }
+}
+
+void WidgetHandler::DisplayOn(BITMAP* bmp, int x, int y) {
+   RemoveQueuedWidgets();
+   // Until SetupBitmapHandlers there is nothing to draw into or from.
+   if ((flags & NEEDS_REDRAW) && !minimized && buffer.bmp) {
+      const std::vector<WidgetBase*> order = drawlist;
+      if (clear_background) {
+         if (background.bmp) {
+            blit(background.bmp, buffer.bmp, 0, 0, 0, 0, background.bmp->w, background.bmp->h);
+         }
+         dirty.clear();
+         for (WidgetBase* w : order) {
+            if (w->flags & VISIBLE) {
+               DrawMember(w);
+            }
+         }
+         clear_background = false;
+      } else {
+         MarkDirtyOverlaps();
+         std::list<Rectangle> pending = dirty;
+         dirty = ConsolidateRectangles(pending);
+         if (background.bmp) {
+            for (const Rectangle& r : dirty) {
+               blit(background.bmp, buffer.bmp, r.x, r.y, r.x, r.y, r.w, r.h);
+            }
+         }
+         dirty.clear();
+         bool drawn_any = false;
+         for (WidgetBase* w : order) {
+            if (!(w->flags & VISIBLE)) {
+               continue;
+            }
+            if ((w->flags & NEEDS_REDRAW) || ((w->flags & ALLOW_OVERLAP) && drawn_any)) {
+               DrawMember(w);
+               drawn_any = true;
+            }
+         }
+      }
+   }
+   if (flags & VISIBLE) {
+      if (minimized) {
+         mintitlebar.DisplayOn(bmp, x, y);
+      } else if (bmp) {
+         cam.DisplayOn(bmp, x + area.x, y + area.y);
+      }
+   }
+   ClearRedrawFlag();
+}
+
+void WidgetHandler::SetCameraBlenderType(int type) {
+   cam.SetBlenderType(type);
+   SetBgRedrawFlag();
+}

@@ -1,0 +1,334 @@
+#include "widgets/WidgetHandler.h"
+
+#include <algorithm>
+
+#include "core/DirtyRectangles.h"
+#include "core/Input.h"
+#include "widgets/TabGroup.h"
+
+// The dialog container's input, focus and update.
+
+namespace {
+
+// Takes a member's answer from Update or CheckInputs into the handler's:
+// any redraw request makes the handler redraw (a full one over a cleared
+// background) and adds DIALOG_REDRAW_ME to bits. Returns the member's dialog
+// flags (0 for an answer on another topic); a member that asks to close
+// leaves the handler as it was, since the answer goes up unchanged.
+int FoldMemberAnswer(WidgetHandler& handler, const WidgetMsg& m, int& bits) {
+   if (m.topic != TOPIC_DIALOG) {
+      return 0;
+   }
+   if (m.msgs & DIALOG_CLOSE) {
+      return m.msgs;
+   }
+   if (m.msgs & DIALOG_REDRAW_ALL) {
+      handler.clear_background = true;
+   }
+   if (m.msgs & (DIALOG_REDRAW_ME | DIALOG_REDRAW_ALL)) {
+      handler.SetRedrawFlag();
+      bits |= DIALOG_REDRAW_ME;
+   }
+   return m.msgs;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- update and input
+
+WidgetMsg WidgetHandler::Update(double tsec) {
+   if (minimized) {
+      mintitlebar.Update(tsec);
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+   int bits = DIALOG_OKAY;
+   // A member's update may change the lists (focus, removals): walk a copy
+   // and skip members that left meanwhile.
+   const std::vector<WidgetBase*> order = inputlist;
+   for (WidgetBase* w : order) {
+      if (!OwnsWidget(w)) {
+         continue;
+      }
+      const WidgetMsg m = w->Update(tsec);
+      if (FoldMemberAnswer(*this, m, bits) & DIALOG_CLOSE) {
+         return m;
+      }
+   }
+   cam.Update(tsec);
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
+   if (!(flags & ENABLED)) {
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_DISABLED);
+   }
+   if (wlist.empty()) {
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+   const int bx = TargetToBufferX(msx);
+   const int by = TargetToBufferY(msy);
+   int bits = DIALOG_OKAY;
+   const bool press_inside = parent && area.Contains(msx, msy) && Input(INPUT_MOUSE, INPUT_PRESS, 0);
+
+   if (minimized) {
+      const WidgetMsg m = mintitlebar.CheckInputs(msx, msy);
+      if (m.topic == TOPIC_DIALOG && (m.msgs & DIALOG_CLOSE)) {
+         return WidgetMsg(&titlebar, TOPIC_DIALOG, m.msgs);
+      }
+   } else {
+      WidgetBase* hovered = nullptr;
+      for (auto it = drawlist.rbegin(); it != drawlist.rend(); ++it) {
+         if ((*it)->IsMouseOver(bx, by)) {
+            hovered = *it;
+            break;
+         }
+      }
+      if (hovered != whover) {
+         if (whover) {
+            whover->SetHoverState(false);
+         }
+         if (hovered) {
+            hovered->SetHoverState(true);
+         }
+         whover = hovered;
+      }
+
+      // Taking the focus reorders inputlist: walk a copy.
+      const std::vector<WidgetBase*> order = inputlist;
+      for (WidgetBase* w : order) {
+         if (!OwnsWidget(w) || !(w->flags & ENABLED)) {
+            continue;
+         }
+         const WidgetMsg m = w->CheckInputs(bx, by);
+         const int msgs = FoldMemberAnswer(*this, m, bits);
+         if (msgs & DIALOG_CLOSE) {
+            return m;
+         }
+         if (msgs & DIALOG_REMOVE_ME) {
+            QueueRemoval(w);
+         }
+         const bool take_focus = (msgs & DIALOG_TAKE_FOCUS) != 0;
+         if (take_focus) {
+            // A title bar asks for its whole dialog.
+            GiveWidgetFocus(w == &titlebar ? this : w, true);
+         }
+         if (msgs & DIALOG_INPUT_USED) {
+            return WidgetMsg(this, TOPIC_DIALOG, bits | DIALOG_INPUT_USED);
+         }
+         if (take_focus) {
+            return WidgetMsg(this, TOPIC_DIALOG, bits);
+         }
+      }
+
+      const WidgetMsg m = cam.CheckInputs(TargetToCameraX(msx), TargetToCameraY(msy));
+      if (m.msgs & DIALOG_INPUT_USED) {
+         return WidgetMsg(this, TOPIC_DIALOG, bits | DIALOG_INPUT_USED);
+      }
+      if (focus_next_input) {
+         FocusNextWidget();
+      }
+      if (focus_prev_input) {
+         FocusPreviousWidget();
+      }
+   }
+   if (press_inside) {
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_TAKE_FOCUS);
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+// ---------------------------------------------------------------- focus
+
+bool WidgetHandler::GiveWidgetFocus(WidgetBase* w, bool notify_parent) {
+   if (parent && notify_parent) {
+      return parent->GiveWidgetFocus(w, true);
+   }
+   if (!w) {
+      SetFocusState(false);
+      return true;
+   }
+   if (!HasWidget(w) || !w->AcceptsFocus()) {
+      return false;
+   }
+   if (wfocus) {
+      SetFocusState(false);
+   }
+   if (OwnsWidget(w)) {
+      SetFocusState(true);
+   }
+   wfocus = w;
+   focus_index = IndexOfWidgetContaining(w);
+   w->SetFocusState(true);
+
+   auto pos = FindInInputOrder(w);
+   if (pos == inputlist.end()) {
+      for (auto it = inputlist.begin(); it != inputlist.end(); ++it) {
+         WidgetHandler* nested = (*it)->GetWidgetHandler();
+         if (nested && nested->HasWidget(w)) {
+            nested->GiveWidgetFocus(w, false);
+            pos = it;
+            break;
+         }
+      }
+   }
+   if (pos != inputlist.end()) {
+      WidgetBase* member = *pos;
+      inputlist.erase(pos);
+      inputlist.insert(inputlist.begin(), member);
+      drawlist.erase(std::remove(drawlist.begin(), drawlist.end(), member), drawlist.end());
+      drawlist.push_back(member);
+      SortDrawOrder();
+   }
+   return true;
+}
+
+bool WidgetHandler::FocusIsInside(const WidgetBase* w) const {
+   if (!wfocus || !w) {
+      return false;
+   }
+   if (wfocus == w) {
+      return true;
+   }
+   WidgetHandler* nested = const_cast<WidgetBase*>(w)->GetWidgetHandler();
+   return nested && nested->HasWidget(wfocus);
+}
+
+// Drops the focus along the whole path below this handler: the focused
+// widget and every nested handler between us and it let go.
+void WidgetHandler::ClearFocusPath() {
+   WidgetBase* old = wfocus;
+   if (!old) {
+      return;
+   }
+   wfocus = nullptr;
+   old->SetFocusState(false);
+   for (WidgetBase* member : wlist) {
+      WidgetHandler* nested = member->GetWidgetHandler();
+      if (nested && member != old && nested->HasWidget(old)) {
+         nested->SetFocusState(false);
+         break;
+      }
+   }
+}
+
+void WidgetHandler::SetFocusState(bool state) {
+   const bool has = (flags & HASFOCUS) != 0;
+   if (has != state) {
+      WidgetBase::SetFocusState(state);
+      titlebar.WidgetBase::SetFocusState(state);
+      mintitlebar.WidgetBase::SetFocusState(state);
+   }
+   // Also when our own flag was already clear: the focus may sit in a nested
+   // handler, where this flag is never set.
+   if (!state) {
+      ClearFocusPath();
+   }
+}
+
+void WidgetHandler::FocusNextWidget() {
+   MoveFocus(1);
+}
+
+void WidgetHandler::FocusPreviousWidget() {
+   MoveFocus(-1);
+}
+
+// Only the root moves the focus. A search that runs off the end of the list
+// finds nothing and restarts from the far end: a second search wraps round.
+void WidgetHandler::MoveFocus(int step) {
+   if (parent) {
+      return;
+   }
+   WidgetBase* w = FindFocusWidget(step);
+   if (!w) {
+      w = FindFocusWidget(step);
+   }
+   GiveWidgetFocus(w, true);
+}
+
+WidgetBase* WidgetHandler::FindNextFocusWidget() {
+   return FindFocusWidget(1);
+}
+
+WidgetBase* WidgetHandler::FindPreviousFocusWidget() {
+   return FindFocusWidget(-1);
+}
+
+// Walks the members after (step 1) or before (step -1) the focus index,
+// descending into nested handlers. A search that runs off the end of the list
+// leaves focus_wrapped set, so the next one starts again from the far end.
+WidgetBase* WidgetHandler::FindFocusWidget(int step) {
+   const int count = static_cast<int>(wlist.size());
+   int start = step > 0 ? 0 : count - 1;
+   if (focus_wrapped) {
+      focus_wrapped = false;
+   } else {
+      start = focus_index + step;
+      // After removals focus_index may point past the list.
+      if (focus_index >= 0 && focus_index < count) {
+         WidgetHandler* nested = wlist[focus_index]->GetWidgetHandler();
+         if (nested) {
+            WidgetBase* found = nested->FindFocusWidget(step);
+            if (found) {
+               return found;
+            }
+         }
+      }
+   }
+   start = std::clamp(start, step > 0 ? 0 : -1, step > 0 ? count : count - 1);
+   for (int i = start; i >= 0 && i < count; i += step) {
+      WidgetBase* w = wlist[i];
+      if (!w->HasFlags(ENABLED | VISIBLE) || !IsOnCamera(w)) {
+         continue;
+      }
+      WidgetHandler* nested = w->GetWidgetHandler();
+      if (nested) {
+         nested->RestartFocusSearch();
+         WidgetBase* found = nested->FindFocusWidget(step);
+         if (found) {
+            return found;
+         }
+      } else if (w->AcceptsFocus()) {
+         return w;
+      }
+   }
+   focus_wrapped = true;
+   return nullptr;
+}
+
+bool WidgetHandler::IsOnCamera(const WidgetBase* w) {
+   if (!w) {
+      return false;
+   }
+   return RectanglesOverlap(cam.view, const_cast<WidgetBase*>(w)->Area());
+}
+
+void WidgetHandler::SetFocusStyle(int style, bool recurse) {
+   focus_style = style;
+   if (wfocus) {
+      wfocus->SetBgRedrawFlag();
+   }
+   if (!recurse) {
+      return;
+   }
+   for (WidgetBase* w : wlist) {
+      TabGroup* group = dynamic_cast<TabGroup*>(w);
+      if (group) {
+         group->SetFocusStyle(style);
+      } else if (WidgetHandler* nested = w->GetWidgetHandler()) {
+         nested->SetFocusStyle(style, true);
+      }
+   }
+}
+
+bool WidgetHandler::AreaFree(const Rectangle& r, WidgetBase* except) {
+   if (r.x < area.x || r.y < area.y || r.brx > area.brx || r.bry > area.bry) {
+      return false;
+   }
+   for (WidgetBase* w : wlist) {
+      if (w != except && RectanglesOverlap(r, w->Area())) {
+         return false;
+      }
+   }
+   return true;
+}
