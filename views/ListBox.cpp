@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/FileListEntry.h"
 #include "core/Input.h"
 #include "core/InputGroup.h"
 #include "core/InputState.h"
+#include "core/TextFormat.h"
 
 namespace {
 
@@ -89,6 +91,9 @@ void ListBox::SetList(std::list<std::string> ls) {
 
 void ListBox::CopyFromFileList() {
    ClearList();
+   for (const FileListEntry& entry : GetFileList()) {
+      items.emplace_back(FileNameFromPath(entry.path), false);
+   }
    ResetScrollbars();
 }
 
@@ -400,7 +405,8 @@ WidgetMsg ListBox::CheckInputs(int msx, int msy) {
       // plain click there: reporting it would announce a row that is not.
       const bool double_click =
          Input(INPUT_MOUSE, INPUT_DOUBLE_CLICK, 0) && row < static_cast<int>(items.size());
-      const InputGroup plain = Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD) || Input(INPUT_MOUSE, INPUT_DOUBLE_CLICK, 0);
+      const InputGroup plain =
+         Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD) || Input(INPUT_MOUSE, INPUT_DOUBLE_CLICK, 0);
       if (plain) {
          ClearSelection();
          SelectRange(row, row, true);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/FileListEntry.h"
 #include "support/RectangleChecks.h"
 #include "support/WidgetFixtures.h"
 #include "views/ListBox.h"
@@ -257,4 +258,41 @@ TEST_F(ListBoxTest, AListThatShrinksToFitShowsItsFirstRowAgain) {
    EXPECT_EQ(box.yoffset, 0);
    box.hbar.Scroll(16);
    EXPECT_EQ(box.xoffset, 0);
+}
+
+namespace {
+
+// Puts the file list back as it was, so no other test sees these entries.
+class FileListScope {
+public:
+   FileListScope() : saved(GetFileList()) {}
+   ~FileListScope() { GetFileList() = saved; }
+
+private:
+   std::list<FileListEntry> saved;
+};
+
+}  // namespace
+
+TEST_F(ListBoxTest, FileListFillsOneRowPerEntryByItsLastPathComponent) {
+   FileListScope scope;
+   GetFileList() = {FileListEntry("C:\\data\\sub", FA_DIREC), FileListEntry("C:\\data\\b.png", 0),
+                    FileListEntry("C:\\other\\b.png", 0), FileListEntry("plain.txt", 0)};
+   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+   Adopt(box);
+   box << "old";
+   box.SetIndexSelected(0, true);
+   Sent();
+   box.CopyFromFileList();
+   ASSERT_EQ(box.items.size(), 4u);
+   EXPECT_EQ(box.items[0].text, "sub");
+   EXPECT_EQ(box.items[1].text, "b.png");
+   EXPECT_EQ(box.items[2].text, "b.png");
+   EXPECT_EQ(box.items[3].text, "plain.txt");
+   EXPECT_FALSE(box.AnySelected());
+   EXPECT_TRUE(Sent().empty());
+
+   GetFileList().clear();
+   box.CopyFromFileList();
+   EXPECT_TRUE(box.items.empty());
 }
