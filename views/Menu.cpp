@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "core/Input.h"
+#include "views/MenuBar.h"
+#include "views/MenuBarItem.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -205,6 +207,10 @@ void Menu::OpenMenu() {
 void Menu::CloseMenu() {
    const bool was_open = menu_open;
    CloseSubMenu();
+   MenuBarItem* owner = dynamic_cast<MenuBarItem*>(parent);
+   if (owner) {
+      owner->MenuClosed();
+   }
    menu_open = false;
    if (was_open) {
       // An open menu draws over whatever lies beside its owner's area (a
@@ -245,7 +251,11 @@ void Menu::OpenSubMenu(Menu* sub) {
 }
 
 bool Menu::IsStandAlone() const {
-   return dynamic_cast<MenuItem*>(parent) == nullptr;
+   if (dynamic_cast<MenuItem*>(parent)) {
+      return false;
+   }
+   MenuBarItem* owner = dynamic_cast<MenuBarItem*>(parent);
+   return !owner || !dynamic_cast<MenuBar*>(owner->parent);
 }
 
 // ---------------------------------------------------------------- layout

@@ -1,0 +1,56 @@
+#ifndef VIEWS_MENUBAR_H
+#define VIEWS_MENUBAR_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "views/MenuBarItem.h"
+#include "widgets/WidgetBase.h"
+
+// A row of bar items side by side from the bar's corner. Alt activates the
+// bar (the first item highlighted, its menu closed) and deactivates it; Left
+// and Right move the highlight with wrap-around; Down, an item's hot key or
+// a click opens a menu; while one is open, pointing at another item moves
+// the open menu there, and a press outside the bar and its menus closes all.
+class MenuBar : public WidgetBase {
+public:
+   std::vector<MenuBarItem*> items;  // not owned
+   bool active;
+   bool open;
+   MenuBarItem* active_item;
+   // Kept when the active item closes, so that the keys can step from it.
+   int active_index;
+
+   MenuBar(std::string name, Rectangle position, unsigned int flags);
+   explicit MenuBar(std::string name);
+   ~MenuBar() override;
+
+   WidgetMsg Update(double tsec) override;
+   WidgetMsg CheckInputs(int msx, int msy) override;
+   void DisplayOn(BITMAP* bmp, int x, int y) override;
+   void UseColorset(WidgetColorset* colorset) override;
+   void SetDrawPos(int x, int y) override;
+   bool IsMouseOver(int msx, int msy) override;
+
+   void AddItem(MenuBarItem* item);
+   MenuBar& operator<<(MenuBarItem* item);
+   bool HasItem(const MenuBarItem* item) const;
+   int ItemIndex(const MenuBarItem* item) const;
+   MenuBarItem* ItemUnderMouse(int msx, int msy) const;
+   void ResetItemPositions();
+   void ActivateItem(MenuBarItem* item, bool open);
+   void CloseActiveItem();
+   void Deactivate();
+   bool IsMouseOverBarTree(int msx, int msy);
+
+private:
+   // The index one step from active_index, wrapping at both ends.
+   int StepIndex(int step) const;
+   // Closes the active item and activates the one a step away, if any.
+   void StepActiveItem(int step, bool open);
+};
+
+std::ostream& operator<<(std::ostream& os, const MenuBar& bar);
+
+#endif
