@@ -1,5 +1,9 @@
 #include "core/BitmapHandler.h"
 
+// Allegro counts its graphics-mode changes here (failed ones and the text
+// mode included); it exports no other way to tell that video bitmaps died.
+#include <allegro/internal/aintern.h>
+
 #include "core/ColorDepth.h"
 #include "core/ResourceRegistry.h"
 
@@ -78,7 +82,8 @@ const char* BlenderName(int blender_type) {
 
 BitmapHandler::BitmapHandler()
    : bmp(nullptr), cd(32), w(0), h(0), clear_color(0, 0, 0, 255, 32), memtype(MEMORY), drawtype(SOLID),
-     image_path(), palette(nullptr), registry(nullptr), blender_type(USE_ALPHA_BLENDER) {}
+     image_path(), palette(nullptr), registry(nullptr), blender_type(USE_ALPHA_BLENDER),
+     mode_set_count(_gfx_mode_set_count) {}
 
 BitmapHandler::BitmapHandler(ResourceRegistry* registry) : BitmapHandler() {
    this->registry = registry;
@@ -187,7 +192,7 @@ BitmapHandler::BitmapHandler(const BitmapHandler& other, int cd, int memtype, Re
 
 BitmapHandler::~BitmapHandler() {
    if (registry) {
-      registry->RemoveBitmap(this);
+      registry->ForgetBitmap(this);
    }
    Free();
 }
@@ -207,6 +212,7 @@ BitmapHandler& BitmapHandler::operator=(const BitmapHandler& other) {
    }
    Free();
    bmp = copy;
+   mode_set_count = _gfx_mode_set_count;
    cd = copy ? bitmap_color_depth(copy) : other.cd;
    w = other.w;
    h = other.h;
@@ -221,6 +227,16 @@ BitmapHandler& BitmapHandler::operator=(const BitmapHandler& other) {
    return *this;
 }
 
+bool BitmapHandler::BitmapLost() const {
+   return bmp && memtype == VIDEO && mode_set_count != _gfx_mode_set_count;
+}
+
+void BitmapHandler::DropLostBitmap() {
+   if (BitmapLost()) {
+      bmp = nullptr;
+   }
+}
+
 void BitmapHandler::Register() {
    if (registry) {
       registry->AddBitmap(this);
@@ -228,6 +244,7 @@ void BitmapHandler::Register() {
 }
 
 bool BitmapHandler::Free() {
+   DropLostBitmap();
    if (bmp) {
       destroy_bitmap(bmp);
       bmp = nullptr;
@@ -247,6 +264,7 @@ void BitmapHandler::Take(BITMAP* new_bmp, int new_memtype, int new_drawtype) {
       Free();
    }
    bmp = new_bmp;
+   mode_set_count = _gfx_mode_set_count;
    cd = bitmap_color_depth(new_bmp);
    w = new_bmp->w;
    h = new_bmp->h;
@@ -261,6 +279,7 @@ void BitmapHandler::Replace(BITMAP* new_bmp, int new_memtype, int new_drawtype) 
 
 bool BitmapHandler::Realloc(int cd, int w, int h, int memtype, int drawtype) {
    Register();
+   DropLostBitmap();
    int depth = cd;
    // Without a screen there is no screen depth to read; system and video
    // bitmaps cannot be made then anyway.
@@ -287,6 +306,7 @@ bool BitmapHandler::ReallocAndClear(int cd, int w, int h, int memtype, int drawt
 }
 
 bool BitmapHandler::Ready() {
+   DropLostBitmap();
    if (bmp) {
       return true;
    }
@@ -329,7 +349,7 @@ bool BitmapHandler::Reload() {
 }
 
 bool BitmapHandler::SaveImage(const char* path, const RGB* palette) {
-   if (!bmp || !path) {
+   if (!bmp || !path || BitmapLost()) {
       return false;
    }
    return save_bitmap(path, bmp, palette) == 0;
@@ -368,7 +388,7 @@ bool BitmapHandler::CopyBitmap(BITMAP* src, Color clear, int memtype, int drawty
 }
 
 bool BitmapHandler::CopyFrom(const BitmapHandler& other, int cd, int memtype) {
-   if (!other.bmp) {
+   if (!other.bmp || other.BitmapLost()) {
       return false;
    }
    if (&other == this) {
@@ -402,6 +422,7 @@ bool BitmapHandler::Adopt(BITMAP* new_bmp, int drawtype) {
 }
 
 bool BitmapHandler::StretchFrom(BITMAP* src, int cd, int w, int h, int memtype, int drawtype, int smooth) {
+   DropLostBitmap();
    // Stretching the handler's own bitmap: keep it alive until it was read.
    BITMAP* own_source = src && src == bmp ? bmp : nullptr;
    if (own_source) {
@@ -444,6 +465,8 @@ bool BitmapHandler::Convert(int cd, int memtype, int drawtype) {
       return false;
    }
    Register();
+   // A video bitmap lost with the mode has no picture left to carry across.
+   DropLostBitmap();
    if (!bmp) {
       this->cd = cd;
       this->memtype = memtype;
@@ -466,6 +489,7 @@ bool BitmapHandler::Convert(int cd, int memtype, int drawtype) {
 }
 
 bool BitmapHandler::Resize(int cd, int w, int h, int memtype, int drawtype, int smooth) {
+   DropLostBitmap();
    if (!bmp) {
       return false;
    }
@@ -501,7 +525,7 @@ void BitmapHandler::ResetClearColor() {
 }
 
 void BitmapHandler::DrawTo(BITMAP* dest, int x, int y, int drawtype) const {
-   if (!bmp || !dest) {
+   if (!bmp || !dest || BitmapLost()) {
       return;
    }
    switch (drawtype) {
@@ -544,7 +568,7 @@ void BitmapHandler::DrawTo(BITMAP* dest, int x, int y, int drawtype) const {
 
 void BitmapHandler::SetRegistry(ResourceRegistry* new_registry) {
    if (registry) {
-      registry->RemoveBitmap(this);
+      registry->ForgetBitmap(this);
    }
    registry = new_registry;
    Register();

@@ -93,6 +93,16 @@ public:
    void PrintTo(std::ostream& os) const;
 
 private:
+   // Allegro's count of graphics-mode changes when the bitmap was taken.
+   // Every mode change destroys all video bitmaps, so a video bitmap taken
+   // before the last change is already gone.
+   int mode_set_count;
+
+   // True when the held bitmap is a video bitmap that a graphics-mode change
+   // has destroyed since it was taken.
+   bool BitmapLost() const;
+   // Forgets such a bitmap without destroying it a second time.
+   void DropLostBitmap();
    void Register();
    // Takes new_bmp in place of the current bitmap, with its size and depth;
    // the current one is destroyed unless it is new_bmp itself.

@@ -7,9 +7,11 @@
 class BitmapHandler;
 class Resource;
 
-// Tracks the bitmap handlers and resources that name it as their registry.
-// It never owns what it lists: handlers and resources keep their own entries
-// current from their constructors, destructors and SetRegistry.
+// Tracks the bitmap handlers and resources that name it as their registry
+// and reaches all of them at once. It never owns what it lists: handlers and
+// resources keep their own entries current from their constructors,
+// destructors and SetRegistry. Nothing here watches the graphics mode:
+// callers decide when to move, convert, reload or re-create.
 class ResourceRegistry {
 public:
    // In order of registration, each pointer at most once, never null.
@@ -26,8 +28,39 @@ public:
    void AddBitmap(BitmapHandler* handler);
    // A pointer that is not listed is ignored; the four vectors are untouched.
    void RemoveBitmap(BitmapHandler* handler);
+   // RemoveBitmap, and out of the four vectors too: for a handler that dies
+   // or leaves the registry, so no later move reaches it.
+   void ForgetBitmap(BitmapHandler* handler);
    void AddResource(Resource* resource);
    void RemoveResource(Resource* resource);
+
+   // Each walk visits every member, whatever fails on the way, and reports
+   // true only when every call succeeded.
+   bool ReloadAll();
+   bool ReadyAll();
+   void FreeAll();
+   // Each handler keeps its memory and draw type.
+   bool ConvertAll(int depth);
+   bool AllBitmapsPresent() const;
+
+   bool AcquireAllResources();
+   void FreeAllResources();
+   bool AllResourcesPresent() const;
+   bool AllReady() const;
+
+   void CollectVideoBitmaps();
+   void CollectSystemBitmaps();
+   // Video and system bitmaps die with the graphics mode: these turn them
+   // into memory bitmaps before a change (at depth, or at each handler's own
+   // depth when depth is not a colour depth) and back afterwards. A move
+   // that fails for some handlers keeps them listed, and the next call
+   // retries exactly those.
+   bool MoveVideoToMemory(int depth);
+   bool MoveSystemToMemory(int depth);
+   bool MoveAllToMemory(int depth);
+   bool MoveToVideo();
+   bool MoveToSystem();
+   bool MoveToVideoAndSystem();
 };
 
 // The program-wide registry the library's widgets hand to their bitmaps.

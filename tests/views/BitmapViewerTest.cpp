@@ -1,0 +1,350 @@
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/BitmapHandler.h"
+#include "core/BitmapUtility.h"
+#include "support/RectangleChecks.h"
+#include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
+#include "views/BitmapViewer.h"
+
+namespace {
+
+// A viewer at (10, 20), 112 by 92, with bars 12 thick: the view is 100 by
+// 80 at its corner, the corner square at (110, 100) to (121, 111).
+const Rectangle VIEWER(10, 20, 112, 92);
+const int BAR = 12;
+
+// Every pixel tells where it came from.
+int PixelAt(int x, int y) {
+   return makecol32(x & 0xFF, y & 0xFF, 77);
+}
+
+std::unique_ptr<BitmapHandler> Picture(int w, int h, int drawtype = SOLID) {
+   std::unique_ptr<BitmapHandler> p(new BitmapHandler(w, h, MEMORY, drawtype, nullptr));
+   for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+         putpixel(p->bmp, x, y, PixelAt(x, y));
+      }
+   }
+   return p;
+}
+
+typedef std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> Canvas;
+const int BACKGROUND = 0x010203;
+
+Canvas NewCanvas() {
+   Canvas c(create_bitmap_ex(32, 300, 200), &destroy_bitmap);
+   clear_to_color(c.get(), BACKGROUND);
+   return c;
+}
+
+class BitmapViewerTest : public MessageSinkTest {
+protected:
+   // BITMAP_VIEW_CHANGED messages since the last call; anything else the
+   // viewer let through fails the test.
+   size_t ViewChanges() {
+      size_t n = 0;
+      for (const WidgetMsg& m : TakeSent()) {
+         EXPECT_EQ(m.topic, TOPIC_BITMAP_VIEWER);
+         EXPECT_EQ(m.msgs, BITMAP_VIEW_CHANGED);
+         ++n;
+      }
+      return n;
+   }
+
+   std::unique_ptr<BitmapViewer> Make(BitmapHandler* picture, unsigned int flags = DEFAULT_WIDGET_FLAGS) {
+      std::unique_ptr<BitmapViewer> v(new BitmapViewer("bv", picture, BAR, VIEWER, flags));
+      Adopt(*v);
+      return v;
+   }
+
+   static int MouseAt(BitmapViewer& v, int x, int y, int buttons = 0, int z = 0, int w = 0) {
+      synthetic::SetMouse(x, y, buttons, z, w);
+      synthetic::Step();
+      return v.CheckInputs(x, y).msgs;
+   }
+};
+
+const int SCROLLED = DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+
+}  // namespace
+
+TEST_F(BitmapViewerTest, LayoutLeavesRoomForBothBarsAndRaisesTheBarWidth) {
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   EXPECT_EQ(v->hscroll.name, "bv-hscroll");
+   EXPECT_EQ(v->vscroll.name, "bv-vscroll");
+   EXPECT_EQ(v->scroll_rate, 10);
+   ExpectRectangle(v->hscroll.area, 0, 80, 100, BAR);
+   ExpectRectangle(v->vscroll.area, 100, 0, BAR, 80);
+   EXPECT_EQ(v->AbsMinWidth(), 40 + BAR);
+   EXPECT_EQ(v->AbsMinHeight(), 40 + BAR);
+
+   BitmapViewer thin("thin", p.get(), 3, Rectangle(0, 0, 1, 1), DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(thin.scrollbar_width, 10);
+   ExpectRectangle(thin.area, 0, 0, 50, 50);
+}
+
+TEST_F(BitmapViewerTest, BarsShowOnlyForTheDirectionsThatDoNotFit) {
+   struct Case {
+      int w, h;
+      bool hbar, vbar;
+   };
+   const std::vector<Case> cases = {
+      {100, 80, false, false}, {101, 80, true, false}, {100, 81, false, true}, {300, 200, true, true}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+      std::unique_ptr<BitmapHandler> p = Picture(c.w, c.h);
+      std::unique_ptr<BitmapViewer> v = Make(p.get());
+      EXPECT_EQ((v->hscroll.flags & (VISIBLE | ENABLED)) != 0, c.hbar);
+      EXPECT_EQ((v->vscroll.flags & (VISIBLE | ENABLED)) != 0, c.vbar);
+      EXPECT_EQ(v->hscroll.flags & VISIBLE ? 1 : 0, v->hscroll.flags & ENABLED ? 1 : 0);
+   }
+}
+
+TEST_F(BitmapViewerTest, APictureThatFitsIsCentredAndTheCornerStillDrawn) {
+   std::unique_ptr<BitmapHandler> p = Picture(50, 40);
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   Canvas canvas = NewCanvas();
+   BITMAP* bmp = canvas.get();
+   v->DisplayOn(bmp, 0, 0);
+   EXPECT_EQ(getpixel(bmp, 35, 40), PixelAt(0, 0));
+   EXPECT_EQ(getpixel(bmp, 84, 79), PixelAt(49, 39));
+   EXPECT_EQ(getpixel(bmp, 34, 40), BACKGROUND);
+   EXPECT_EQ(getpixel(bmp, 85, 79), BACKGROUND);
+   EXPECT_EQ(getpixel(bmp, 110, 100), v->wc[2].color);
+   EXPECT_EQ(getpixel(bmp, 115, 105), v->wc[3].color);
+   EXPECT_EQ(getpixel(bmp, 60, 105), BACKGROUND);  // hidden bar: nothing
+   EXPECT_FALSE(v->flags & NEEDS_REDRAW);
+}
+
+TEST_F(BitmapViewerTest, ALargerPictureIsShownFromTheOffsetsAndCutAtTheView) {
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   v->SetScroll(50, 30);
+   EXPECT_EQ(v->HScroll(), 50);
+   EXPECT_EQ(v->VScroll(), 30);
+   Canvas canvas = NewCanvas();
+   BITMAP* bmp = canvas.get();
+   v->DisplayOn(bmp, 5, 6);
+   EXPECT_EQ(getpixel(bmp, 15, 26), PixelAt(50, 30));
+   EXPECT_EQ(getpixel(bmp, 114, 105), PixelAt(149, 109));
+   EXPECT_NE(getpixel(bmp, 115, 105), PixelAt(150, 109));
+   EXPECT_EQ(getpixel(bmp, 14, 26), BACKGROUND);
+}
+
+// Fits vertically only: the vertical offset can never leave 0, whatever
+// moves it, so the picture never jumps up or down.
+TEST_F(BitmapViewerTest, APictureWiderThanTheViewButLowDoesNotJumpVertically) {
+   std::unique_ptr<BitmapHandler> p = Picture(300, 40);
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   v->SetScroll(20, 30);
+   v->ScrollBy(5, 7);
+   v->CenterViewOn(150, 20);
+   MouseAt(*v, 50, 50, 0, -2);
+   v->SetFocusState(true);
+   synthetic::KeyFrame(KEY_DOWN, true);
+   v->CheckInputs(50, 50);
+   synthetic::KeyFrame(KEY_DOWN, false);
+   MouseAt(*v, 50, 50, 4);
+   MouseAt(*v, 50, 10, 4);
+   EXPECT_EQ(v->VScroll(), 0);
+   Canvas canvas = NewCanvas();
+   BITMAP* bmp = canvas.get();
+   v->DisplayOn(bmp, 0, 0);
+   EXPECT_EQ(getpixel(bmp, 10, 20), PixelAt(v->HScroll(), 0));
+   EXPECT_EQ(getpixel(bmp, 10, 59), PixelAt(v->HScroll(), 39));
+   EXPECT_EQ(getpixel(bmp, 10, 60), BACKGROUND);
+}
+
+TEST_F(BitmapViewerTest, OffsetOperationsClampAndAlwaysReport) {
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   ViewChanges();
+   v->SetHScroll(1000);
+   EXPECT_EQ(v->HScroll(), 200);
+   EXPECT_GE(ViewChanges(), 1u);
+   v->SetHScroll(200);
+   EXPECT_GE(ViewChanges(), 1u);
+   v->ScrollVertically(-5);
+   EXPECT_EQ(v->VScroll(), 0);
+   EXPECT_GE(ViewChanges(), 1u);
+   v->CenterViewOn(150, 100);
+   EXPECT_EQ(v->HScroll(), 100);
+   EXPECT_EQ(v->VScroll(), 60);
+   EXPECT_GE(ViewChanges(), 2u);
+}
+
+TEST_F(BitmapViewerTest, ResizingPutsTheOffsetsBackSilently) {
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   v->SetScroll(40, 40);
+   ViewChanges();
+   v->SetArea(0, 0, 150, 120);
+   EXPECT_EQ(v->HScroll(), 0);
+   EXPECT_EQ(v->VScroll(), 0);
+   ExpectRectangle(v->hscroll.area, 0, 108, 138, BAR);
+   EXPECT_EQ(ViewChanges(), 0u);
+}
+
+TEST_F(BitmapViewerTest, WheelsScrollOnlyOverTheViewer) {
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   EXPECT_EQ(MouseAt(*v, 300, 300, 0, -1), DIALOG_OKAY);
+   EXPECT_EQ(v->VScroll(), 0);
+   EXPECT_EQ(MouseAt(*v, 50, 50, 0, -3), SCROLLED);
+   EXPECT_EQ(v->VScroll(), 20);
+   EXPECT_EQ(MouseAt(*v, 50, 50, 0, -3, 2), SCROLLED);
+   EXPECT_EQ(v->HScroll(), 20);
+   EXPECT_EQ(v->VScroll(), 20);
+   // At the top edge a turn still reports.
+   MouseAt(*v, 50, 50, 0, 10);
+   ViewChanges();
+   MouseAt(*v, 50, 50, 0, 11);
+   EXPECT_EQ(v->VScroll(), 0);
+   EXPECT_GE(ViewChanges(), 1u);
+}
+
+TEST_F(BitmapViewerTest, ArrowKeysNeedTheFocusAndRepeatAfterHalfASecond) {
+   struct Case {
+      int key;
+      int dx, dy;
+   };
+   const std::vector<Case> cases = {{KEY_LEFT, -1, 0}, {KEY_RIGHT, 1, 0}, {KEY_UP, 0, -1}, {KEY_DOWN, 0, 1}};
+   const double dt = 0.125;
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.key);
+      std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+      std::unique_ptr<BitmapViewer> v = Make(p.get());
+      v->SetScroll(100, 60);
+      synthetic::KeyFrame(c.key, true, dt);
+      EXPECT_EQ(v->CheckInputs(300, 300).msgs, DIALOG_OKAY);
+      synthetic::KeyFrame(c.key, false, dt);
+      v->SetFocusState(true);
+      // Press, then held for 0.125, 0.25, 0.375, 0.5 and 0.625 s.
+      const std::vector<int> steps = {1, 0, 0, 0, 1, 1};
+      int moved = 0;
+      for (size_t frame = 0; frame < steps.size(); ++frame) {
+         synthetic::KeyFrame(c.key, true, dt);
+         const int bits = v->CheckInputs(300, 300).msgs;
+         moved += steps[frame];
+         EXPECT_EQ(bits, steps[frame] ? SCROLLED : DIALOG_OKAY) << "frame " << frame;
+         EXPECT_EQ(v->HScroll(), 100 + c.dx * 10 * moved);
+         EXPECT_EQ(v->VScroll(), 60 + c.dy * 10 * moved);
+      }
+      synthetic::KeyFrame(c.key, false, dt);
+   }
+}
+
+TEST_F(BitmapViewerTest, MiddleDragMovesThePictureWithTheMouseUntilReleasedAnywhere) {
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   v->SetScroll(150, 100);
+   EXPECT_EQ(MouseAt(*v, 60, 60, 4), DIALOG_INPUT_USED);
+   EXPECT_TRUE(v->dragging);
+   EXPECT_EQ(MouseAt(*v, 70, 65, 4), SCROLLED);
+   EXPECT_EQ(v->HScroll(), 140);
+   EXPECT_EQ(v->VScroll(), 95);
+   // Outside the viewer the drag goes on, and stops at the edges.
+   MouseAt(*v, 250, 190, 4);
+   EXPECT_EQ(v->HScroll(), 0);
+   EXPECT_EQ(v->VScroll(), 0);
+   MouseAt(*v, 0, 0, 4);
+   EXPECT_EQ(v->HScroll(), 200);
+   EXPECT_EQ(v->VScroll(), 120);
+   MouseAt(*v, 250, 190, 0);
+   EXPECT_FALSE(v->dragging);
+   MouseAt(*v, 60, 60, 0);
+   EXPECT_EQ(v->HScroll(), 200);
+}
+
+TEST_F(BitmapViewerTest, LeftPressOverTheViewerTakesTheFocus) {
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   EXPECT_EQ(MouseAt(*v, 50, 50, 1), DIALOG_TAKE_FOCUS);
+   MouseAt(*v, 50, 50, 0);
+   EXPECT_EQ(MouseAt(*v, 200, 50, 1), DIALOG_OKAY);
+}
+
+TEST_F(BitmapViewerTest, BarButtonsScrollAndReportAsViewChanges) {
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   ViewChanges();
+   // The right end of the horizontal bar (viewer x 90 to 99) is its more
+   // button: at the container's (105, 105).
+   MouseAt(*v, 105, 105, 1);
+   MouseAt(*v, 105, 105, 0);
+   EXPECT_EQ(v->HScroll(), 1);
+   EXPECT_GE(ViewChanges(), 1u);
+}
+
+TEST_F(BitmapViewerTest, DisabledViewerIgnoresInput) {
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   std::unique_ptr<BitmapViewer> v = Make(p.get(), DEFAULT_WIDGET_FLAGS & ~ENABLED);
+   EXPECT_EQ(MouseAt(*v, 50, 50, 4, -3), DIALOG_OKAY);
+   EXPECT_EQ(v->VScroll(), 0);
+}
+
+TEST_F(BitmapViewerTest, SeeThroughPicturesAskForTheBackgroundOnEveryRedraw) {
+   for (int drawtype : {SOLID, TRANSPARENT, TRANSLUCENT}) {
+      SCOPED_TRACE(drawtype);
+      std::unique_ptr<BitmapHandler> p = Picture(300, 200, drawtype);
+      std::unique_ptr<BitmapViewer> v = Make(p.get());
+      v->ClearRedrawFlag();
+      v->SetRedrawFlag();
+      EXPECT_TRUE(v->flags & NEEDS_REDRAW);
+      EXPECT_EQ((v->flags & NEEDS_BG_REDRAW) != 0, drawtype != SOLID);
+      v->ClearRedrawFlag();
+      v->SetNeedsRedrawState(true);
+      EXPECT_EQ((v->flags & NEEDS_BG_REDRAW) != 0, drawtype != SOLID);
+   }
+}
+
+TEST_F(BitmapViewerTest, TransparentPicturesLeaveTheMaskColourOut) {
+   std::unique_ptr<BitmapHandler> p = Picture(50, 40, TRANSPARENT);
+   putpixel(p->bmp, 0, 0, bitmap_mask_color(p->bmp));
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   Canvas canvas = NewCanvas();
+   v->DisplayOn(canvas.get(), 0, 0);
+   EXPECT_EQ(getpixel(canvas.get(), 35, 40), BACKGROUND);
+   EXPECT_EQ(getpixel(canvas.get(), 36, 40), PixelAt(1, 0));
+}
+
+TEST_F(BitmapViewerTest, MissingHandlerOrBitmapShowsNothingAndCannotCrash) {
+   BitmapHandler empty;
+   for (BitmapHandler* h : {static_cast<BitmapHandler*>(nullptr), &empty}) {
+      std::unique_ptr<BitmapViewer> v = Make(h);
+      EXPECT_FALSE(v->hscroll.flags & VISIBLE);
+      EXPECT_FALSE(v->vscroll.flags & VISIBLE);
+      v->SetArea(0, 0, 200, 150);
+      v->RefreshScrollbars();
+      v->SetScroll(30, 30);
+      v->ScrollBy(-10, 10);
+      v->CenterViewOn(5, 5);
+      MouseAt(*v, 50, 50, 4, -2, 1);
+      MouseAt(*v, 70, 80, 4);
+      MouseAt(*v, 70, 80, 0);
+      EXPECT_EQ(v->HScroll(), 0);
+      EXPECT_EQ(v->VScroll(), 0);
+      v->SetRedrawFlag();
+      Canvas canvas = NewCanvas();
+      v->DisplayOn(canvas.get(), 0, 0);
+      EXPECT_EQ(getpixel(canvas.get(), 195, 145), BACKGROUND);
+      EXPECT_FALSE(v->flags & NEEDS_REDRAW);
+   }
+}
+
+TEST_F(BitmapViewerTest, APictureThatAppearsLaterIsPickedUpOnRefresh) {
+   BitmapHandler later;
+   std::unique_ptr<BitmapViewer> v = Make(&later);
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   later.CopyFrom(*p);
+   v->RefreshScrollbars();
+   EXPECT_TRUE(v->hscroll.flags & VISIBLE);
+   v->SetHScroll(80);
+   EXPECT_EQ(v->HScroll(), 80);
+}

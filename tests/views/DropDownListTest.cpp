@@ -1,0 +1,439 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/RectangleChecks.h"
+#include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
+#include "views/DropDownList.h"
+#include "widgets/WidgetHandler.h"
+
+namespace {
+
+// With the built-in font (8 high) rows are 16 high. The box at (20, 100),
+// 120 by 20, with three rows: the arrow button at (122, 101, 16, 18); a list
+// below lies at (21, 120, 118, 50) with its rows from y 121, one above at
+// (21, 50, 118, 50) with its rows from y 51; the scroller takes x 121 to 136.
+const Rectangle BOX(20, 100, 120, 20);
+const int ROW_X = 60;
+int BelowRowY(int row) { return 121 + 16 * row + 8; }
+const int ARROW_X = 130;
+const int ARROW_Y = 110;
+
+const int PICKED = DDL_SELECTION_CHANGED;
+
+typedef std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> Canvas;
+
+// A parent that counts requests for a full repaint.
+class RepaintProbe : public ProbeWidget {
+public:
+   int repaint_all = 0;
+   RepaintProbe() : ProbeWidget("probe") {}
+   void SetRedrawAllFlag() override { ++repaint_all; }
+};
+
+class DropDownListTest : public HeadlessInputTest {
+protected:
+   RepaintProbe probe;
+
+   std::unique_ptr<DropDownList> Make(int count, int shown = 3, int direction = DDL_OPEN_BELOW,
+                                      unsigned int flags = DEFAULT_WIDGET_FLAGS) {
+      std::unique_ptr<DropDownList> d(new DropDownList("ddl", font, shown, BOX, direction, flags));
+      d->parent = &probe;
+      for (int i = 0; i < count; ++i) {
+         d->AddItem("item" + std::to_string(i));
+      }
+      return d;
+   }
+
+   std::vector<int> Sent() {
+      std::vector<int> out;
+      for (const WidgetMsg& m : probe.received) {
+         out.push_back(m.topic == TOPIC_DDL ? m.msgs : -1);
+      }
+      probe.received.clear();
+      return out;
+   }
+
+   // One frame with the mouse at (x, y) and these buttons; the list's answer.
+   static int MouseAt(DropDownList& d, int x, int y, int buttons = 0) {
+      synthetic::MouseFrame(x, y, buttons);
+      return d.CheckInputs(x, y).msgs;
+   }
+
+   // Press and release of the left button, each in its own frame; the answers
+   // or-ed.
+   static int ClickAt(DropDownList& d, int x, int y) {
+      const int bits = MouseAt(d, x, y, 1);
+      return bits | MouseAt(d, x, y, 0);
+   }
+
+   // A key pressed for one frame with the mouse resting; the answer to it.
+   static int Key(DropDownList& d, int code) {
+      synthetic::KeyFrame(code, true);
+      const int bits = d.CheckInputs(mouse_state_x, mouse_state_y).msgs;
+      synthetic::KeyFrame(code, false);
+      d.CheckInputs(mouse_state_x, mouse_state_y);
+      return bits;
+   }
+
+   static void OpenByArrow(DropDownList& d) {
+      ClickAt(d, ARROW_X, ARROW_Y);
+      ASSERT_TRUE(d.open);
+   }
+};
+
+}  // namespace
+
+TEST_F(DropDownListTest, ConstructionPlacesButtonAndListForBothDirections) {
+   std::unique_ptr<DropDownList> below = Make(0);
+   EXPECT_EQ(below->item_height, 16);
+   EXPECT_EQ(below->list_btn.name, "ddl-list_btn");
+   EXPECT_EQ(below->list_scroller.name, "ddl-list_scroller");
+   ExpectRectangle(below->list_btn.area, 122, 101, 16, 18);
+   ExpectRectangle(below->list_area, 21, 120, 118, 50);
+   EXPECT_EQ(below->list_btn.direction, 2);
+
+   std::unique_ptr<DropDownList> above = Make(0, 3, DDL_OPEN_ABOVE);
+   ExpectRectangle(above->list_area, 21, 50, 118, 50);
+   EXPECT_EQ(above->list_btn.direction, 0);
+
+   for (int shown : {0, -4}) {
+      EXPECT_EQ(Make(0, shown)->items_shown, 1);
+   }
+   EXPECT_EQ(below->AbsMinHeight(), 18);
+}
+
+TEST_F(DropDownListTest, FirstItemBecomesTheSelectionAndDuplicatesAreIgnored) {
+   std::unique_ptr<DropDownList> d = Make(0);
+   EXPECT_EQ(d->SelectedIndex(), 0u);
+   EXPECT_EQ(d->SelectedText(), "");
+   *d << "b" << "a" << "b";
+   EXPECT_EQ(d->items, std::vector<std::string>({"b", "a"}));
+   EXPECT_EQ(d->SelectedText(), "b");
+   d->SetSelectedText("a");
+   EXPECT_EQ(d->SelectedIndex(), 1u);
+   d->SetSelectedIndex(2);
+   d->SetSelectedIndex(static_cast<unsigned int>(-1));
+   d->SetSelectedText("zz");
+   EXPECT_EQ(d->SelectedIndex(), 1u);
+   EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(DropDownListTest, ArrowButtonOpensOnReleaseAndClosesOnTheNextRelease) {
+   std::unique_ptr<DropDownList> d = Make(5);
+   const int press = MouseAt(*d, ARROW_X, ARROW_Y, 1);
+   EXPECT_EQ(press & (DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS), DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS);
+   EXPECT_FALSE(d->open);
+   MouseAt(*d, ARROW_X, ARROW_Y, 0);
+   EXPECT_TRUE(d->open);
+   EXPECT_EQ(d->list_btn.direction, 0);
+   EXPECT_TRUE(d->IsMouseOver(ROW_X, BelowRowY(2)));
+
+   MouseAt(*d, ARROW_X, ARROW_Y, 1);
+   EXPECT_TRUE(d->open);
+   EXPECT_EQ(probe.repaint_all, 0);
+   MouseAt(*d, ARROW_X, ARROW_Y, 0);
+   EXPECT_FALSE(d->open);
+   EXPECT_EQ(d->list_btn.direction, 2);
+   EXPECT_EQ(probe.repaint_all, 1);
+   EXPECT_FALSE(d->IsMouseOver(ROW_X, BelowRowY(2)));
+   EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(DropDownListTest, ArrowButtonCarriesTheCloseFlag) {
+   std::unique_ptr<DropDownList> d = Make(2, 3, DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS | ALLOW_CLOSE);
+   EXPECT_TRUE(MouseAt(*d, ARROW_X, ARROW_Y, 1) & DIALOG_CLOSE);
+}
+
+// Keys pressed in turn on an open, focused list of six items in three rows.
+TEST_F(DropDownListTest, KeyboardNavigationStopsAtBothEndsAndScrollsTheRows) {
+   struct Case {
+      const char* what;
+      std::vector<int> keys;
+      int hover;
+      int top_item;
+   };
+   const std::vector<Case> cases = {
+      {"opens on the first row", {}, 0, 0},
+      {"up at the top stays", {KEY_UP}, 0, 0},
+      {"down twice", {KEY_DOWN, KEY_DOWN}, 2, 0},
+      {"down past the rows scrolls", {KEY_DOWN, KEY_DOWN, KEY_DOWN}, 3, 1},
+      {"down at the end stays", {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN}, 5, 3},
+      {"back up scrolls back",
+       {KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_UP, KEY_UP, KEY_UP, KEY_UP}, 0, 0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<DropDownList> d = Make(6);
+      d->SetFocusState(true);
+      MouseAt(*d, 0, 0);
+      EXPECT_EQ(Key(*d, KEY_ENTER), DIALOG_OKAY);
+      ASSERT_TRUE(d->open);
+      for (int k : c.keys) {
+         EXPECT_TRUE(Key(*d, k) & DIALOG_INPUT_USED);
+      }
+      EXPECT_EQ(d->hover, c.hover);
+      EXPECT_EQ(d->top_item, c.top_item);
+      EXPECT_EQ(d->list_scroller.value, c.top_item);
+   }
+}
+
+TEST_F(DropDownListTest, UpWithNoHighlightedRowGoesToTheLastItem) {
+   std::unique_ptr<DropDownList> d = Make(2);
+   d->SetFocusState(true);
+   OpenByArrow(*d);
+   MouseAt(*d, 5, 5);  // moved off the list: no row highlighted
+   EXPECT_EQ(d->hover, 2);
+   Key(*d, KEY_UP);
+   EXPECT_EQ(d->hover, 1);
+}
+
+TEST_F(DropDownListTest, EnterPicksTheHighlightedRowAndClosesWithAFullRepaint) {
+   std::unique_ptr<DropDownList> d = Make(6);
+   d->SetFocusState(true);
+   MouseAt(*d, 0, 0);
+   Key(*d, KEY_SPACE);
+   Key(*d, KEY_DOWN);
+   Key(*d, KEY_DOWN);
+   const int bits = Key(*d, KEY_ENTER);
+   EXPECT_FALSE(d->open);
+   EXPECT_EQ(bits & (DIALOG_REDRAW_ALL | DIALOG_INPUT_USED), DIALOG_REDRAW_ALL | DIALOG_INPUT_USED);
+   EXPECT_EQ(d->SelectedIndex(), 2u);
+   EXPECT_EQ(d->list_btn.direction, 2);
+   EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+}
+
+TEST_F(DropDownListTest, EmptyListOpensAndItsPickStillReports) {
+   std::unique_ptr<DropDownList> d = Make(0);
+   d->SetFocusState(true);
+   Key(*d, KEY_ENTER);
+   EXPECT_TRUE(d->open);
+   Key(*d, KEY_ENTER);
+   EXPECT_FALSE(d->open);
+   EXPECT_EQ(d->SelectedText(), "");
+   EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+}
+
+TEST_F(DropDownListTest, TheMouseHighlightsRowsOnlyWhenItMoves) {
+   std::unique_ptr<DropDownList> d = Make(6);
+   d->SetFocusState(true);
+   OpenByArrow(*d);
+   EXPECT_TRUE(MouseAt(*d, ROW_X, BelowRowY(1)) & DIALOG_REDRAW_ME);
+   EXPECT_EQ(d->hover, 1);
+   Key(*d, KEY_DOWN);
+   EXPECT_EQ(d->hover, 2);
+   // Resting mouse: the key's row stays, and a click picks it.
+   ClickAt(*d, ROW_X, BelowRowY(1));
+   EXPECT_FALSE(d->open);
+   EXPECT_EQ(d->SelectedIndex(), 2u);
+   EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+}
+
+TEST_F(DropDownListTest, ClickOnARowPicksIt) {
+   std::unique_ptr<DropDownList> d = Make(6, 3, DDL_OPEN_ABOVE);
+   OpenByArrow(*d);
+   MouseAt(*d, ROW_X, 51 + 16 * 2 + 3);
+   const int bits = MouseAt(*d, ROW_X, 51 + 16 * 2 + 3, 1);
+   EXPECT_EQ(bits & (DIALOG_REDRAW_ALL | DIALOG_INPUT_USED), DIALOG_REDRAW_ALL | DIALOG_INPUT_USED);
+   EXPECT_EQ(d->SelectedIndex(), 2u);
+   EXPECT_EQ(d->list_btn.direction, 0);
+   EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+}
+
+TEST_F(DropDownListTest, ClickOnAnEmptyRowClosesKeepsTheSelectionAndReports) {
+   std::unique_ptr<DropDownList> d = Make(2, 4);
+   d->SetSelectedIndex(1);
+   OpenByArrow(*d);
+   EXPECT_FALSE(d->list_scroller.flags & VISIBLE);
+   MouseAt(*d, ROW_X, BelowRowY(3));
+   MouseAt(*d, ROW_X, BelowRowY(3), 1);
+   EXPECT_FALSE(d->open);
+   EXPECT_EQ(d->SelectedIndex(), 1u);
+   EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+}
+
+TEST_F(DropDownListTest, PressOutsideClosesWithoutAPick) {
+   std::unique_ptr<DropDownList> d = Make(6);
+   OpenByArrow(*d);
+   const int bits = MouseAt(*d, 300, 300, 1);
+   EXPECT_FALSE(d->open);
+   EXPECT_EQ(bits & (DIALOG_REDRAW_ALL | DIALOG_INPUT_USED), DIALOG_REDRAW_ALL | DIALOG_INPUT_USED);
+   EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(DropDownListTest, PressOnTheBoxTakesTheFocusWithoutOpening) {
+   std::unique_ptr<DropDownList> d = Make(3);
+   EXPECT_EQ(MouseAt(*d, 30, 110, 1), DIALOG_TAKE_FOCUS);
+   EXPECT_FALSE(d->open);
+}
+
+TEST_F(DropDownListTest, WheelScrollsTheOpenListOnlyWithTheFocus) {
+   std::unique_ptr<DropDownList> d = Make(6);
+   OpenByArrow(*d);
+   synthetic::SetMouse(ROW_X, BelowRowY(0), 0, -2);
+   synthetic::Step();
+   d->CheckInputs(ROW_X, BelowRowY(0));
+   EXPECT_EQ(d->top_item, 0);
+   d->SetFocusState(true);
+   synthetic::SetMouse(ROW_X, BelowRowY(0), 0, -4);
+   synthetic::Step();
+   EXPECT_TRUE(d->CheckInputs(ROW_X, BelowRowY(0)).msgs & DIALOG_INPUT_USED);
+   EXPECT_EQ(d->top_item, 2);
+   EXPECT_EQ(d->hover, 2);
+}
+
+TEST_F(DropDownListTest, ScrollerDragMovesTheRows) {
+   std::unique_ptr<DropDownList> d = Make(6);
+   OpenByArrow(*d);
+   ASSERT_TRUE(d->list_scroller.flags & VISIBLE);
+   ExpectRectangle(d->list_scroller.area, 121, 121, 16, 48);
+   // A press on the track below the handle pages forward by a view.
+   MouseAt(*d, 128, 166, 1);
+   EXPECT_TRUE(d->open);
+   EXPECT_EQ(d->top_item, 3);
+   EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(DropDownListTest, HidingAnOpenListClosesItAndRepaintsAll) {
+   std::unique_ptr<DropDownList> d = Make(3);
+   OpenByArrow(*d);
+   d->HideWidget();
+   EXPECT_FALSE(d->open);
+   EXPECT_EQ(probe.repaint_all, 1);
+}
+
+TEST_F(DropDownListTest, MovingTheBoxTakesTheListAlong) {
+   std::unique_ptr<DropDownList> d = Make(6);
+   OpenByArrow(*d);
+   d->SetDrawPos(200, 10);
+   ExpectRectangle(d->list_btn.area, 302, 11, 16, 18);
+   ExpectRectangle(d->list_area, 201, 30, 118, 50);
+   ExpectRectangle(d->list_scroller.area, 301, 31, 16, 48);
+   EXPECT_EQ(probe.repaint_all, 1);
+}
+
+TEST_F(DropDownListTest, MinimumWidthCoversTheWidestTextAndTheArrow) {
+   std::unique_ptr<DropDownList> d(new DropDownList("ddl", font, 2, Rectangle(0, 0, 1, 1), 1, DEFAULT_WIDGET_FLAGS));
+   EXPECT_EQ(d->area.h, 18);
+   d->AddItem(std::string(10, 'x'));
+   EXPECT_EQ(d->AbsMinWidth(), 80 + 8 + 21);
+   EXPECT_EQ(d->area.w, 109);
+}
+
+TEST_F(DropDownListTest, DisabledListIgnoresInput) {
+   std::unique_ptr<DropDownList> d = Make(3, 3, DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS & ~ENABLED);
+   EXPECT_EQ(ClickAt(*d, ARROW_X, ARROW_Y), DIALOG_OKAY);
+   EXPECT_FALSE(d->open);
+}
+
+TEST_F(DropDownListTest, DrawsTheBoxAndTheOpenListWithItsHighlight) {
+   std::unique_ptr<DropDownList> d = Make(6);
+   WidgetColorset set;
+   for (int i = 0; i < NUM_COLORSET_COLORS; ++i) {
+      set[i] = Color(40 * i + 10, 200 - 30 * i, 7 * i, 32);
+   }
+   d->SetColors(set);
+   Canvas canvas(create_bitmap_ex(32, 400, 300), &destroy_bitmap);
+   BITMAP* bmp = canvas.get();
+   clear_to_color(bmp, 0);
+   d->DisplayOn(bmp, 0, 0);
+   EXPECT_EQ(getpixel(bmp, 20, 100), set[3].color);
+   EXPECT_EQ(getpixel(bmp, 21, 101), set[2].color);
+   EXPECT_EQ(getpixel(bmp, 60, 140), 0);  // closed: no list
+
+   OpenByArrow(*d);
+   MouseAt(*d, ROW_X, BelowRowY(1));
+   clear_to_color(bmp, 0);
+   d->DisplayOn(bmp, 0, 0);
+   EXPECT_EQ(getpixel(bmp, 21, 120), set[3].color);   // list frame
+   EXPECT_EQ(getpixel(bmp, 100, 122), set[2].color);  // row 0
+   EXPECT_EQ(getpixel(bmp, 100, 138), set[3].color);  // row 1, highlighted
+   EXPECT_EQ(getpixel(bmp, 120, 152), set[3].color);  // its right end
+   EXPECT_EQ(getpixel(bmp, 100, 154), set[2].color);  // row 2
+   EXPECT_FALSE(d->flags & NEEDS_REDRAW);
+}
+
+namespace {
+
+// The list inside a real container: what the list covered outside the box
+// must be painted over when it closes, whichever way it closes.
+class DropDownListInHandlerTest : public HeadlessInputTest {
+protected:
+   Canvas target{nullptr, &destroy_bitmap};
+   std::unique_ptr<WidgetHandler> gui;
+   std::unique_ptr<DropDownList> ddl;
+   int bg = 0;
+
+   void SetUp() override {
+      HeadlessInputTest::SetUp();
+      target.reset(create_bitmap_ex(32, 300, 250));
+      gui.reset(new WidgetHandler("gui", target.get(), Rectangle(0, 0, 300, 250), DEFAULT_WIDGET_FLAGS));
+      ddl.reset(new DropDownList("ddl", font, 3, BOX, DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS));
+      for (int i = 0; i < 6; ++i) {
+         ddl->AddItem("item" + std::to_string(i));
+      }
+      *gui << *ddl;
+      ASSERT_TRUE(gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      bg = (*gui->wcols)[1].color;
+      Frame(5, 5, 0);
+   }
+
+   void TearDown() override {
+      gui.reset();
+      ddl.reset();
+   }
+
+   // One frame of the container: input at (x, y), update, draw.
+   void Frame(int x, int y, int buttons) {
+      synthetic::MouseFrame(x, y, buttons);
+      gui->CheckInputs(x, y);
+      gui->Update(1.0 / 60.0);
+      gui->DisplayOn(target.get(), 0, 0);
+   }
+
+   void Click(int x, int y) {
+      Frame(x, y, 1);
+      Frame(x, y, 0);
+   }
+
+   // A pixel of the list's frame, well outside the box.
+   int ListPixel() const { return getpixel(gui->buffer.bmp, 21, 169); }
+};
+
+}  // namespace
+
+TEST_F(DropDownListInHandlerTest, EveryWayOfClosingPaintsTheListAway) {
+   const std::vector<std::pair<const char*, std::function<void()>>> closers = {
+      {"arrow button", [this] { Click(ARROW_X, ARROW_Y); }},
+      {"pick", [this] { Click(ROW_X, BelowRowY(1)); }},
+      {"press outside", [this] { Click(250, 230); }},
+      {"enter", [this] {
+          ddl->SetFocusState(true);
+          synthetic::KeyFrame(KEY_ENTER, true);
+          gui->CheckInputs(5, 5);
+          gui->DisplayOn(target.get(), 0, 0);
+          synthetic::KeyFrame(KEY_ENTER, false);
+       }},
+      {"hiding", [this] {
+          ddl->HideWidget();
+          gui->DisplayOn(target.get(), 0, 0);
+       }},
+   };
+   for (const auto& closer : closers) {
+      SCOPED_TRACE(closer.first);
+      ddl->ShowWidget();
+      Frame(5, 5, 0);
+      ASSERT_EQ(ListPixel(), bg);
+      Click(ARROW_X, ARROW_Y);
+      ASSERT_TRUE(ddl->open);
+      EXPECT_NE(ListPixel(), bg);
+      closer.second();
+      EXPECT_FALSE(ddl->open);
+      EXPECT_EQ(ListPixel(), bg);
+      synthetic::Step(1.0);
+   }
+}

@@ -1,0 +1,232 @@
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
+#include "views/ListBox.h"
+
+namespace {
+
+// Rows of 12 pixels from y 21 (see ListBoxTest): row r lies at 26 + 12 r.
+const Rectangle BOX(10, 20, 118, 118);
+const int ROW_X = 50;
+int RowY(int row) { return 26 + 12 * row; }
+
+const int CHANGED = LISTBOX_SELECTION_CHANGED;
+const int DOUBLE = LISTBOX_DOUBLE_CLICK_SELECT;
+const int CLICK_BITS = DIALOG_TAKE_FOCUS | DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+
+enum Modifier { PLAIN, SHIFT, CONTROL, ALT, DOUBLE_CLICK };
+
+class ListBoxInputTest : public MessageSinkTest {
+protected:
+   std::vector<int> Sent() { return TakeSent(TOPIC_LISTBOX); }
+
+   static std::vector<int> Selected(const ListBox& box) {
+      std::vector<int> out;
+      for (size_t i = 0; i < box.items.size(); ++i) {
+         if (box.items[i].selected) {
+            out.push_back(static_cast<int>(i));
+         }
+      }
+      return out;
+   }
+
+   // Long enough that the next press is no double click.
+   static void Pause() { synthetic::Step(1.0); }
+
+   // A press on a row in its own frame, then the release; returns the box's
+   // answer to the press. Modifier keys go down a frame before the press so
+   // that they count as held.
+   static int Click(ListBox& box, int row, Modifier mod = PLAIN) {
+      const int key_code = mod == SHIFT ? KEY_LSHIFT : mod == CONTROL ? KEY_LCONTROL : mod == ALT ? KEY_ALT : 0;
+      if (key_code) {
+         synthetic::KeyFrame(key_code, true);
+      }
+      synthetic::MouseFrame(ROW_X, RowY(row), 1);
+      const int bits = box.CheckInputs(ROW_X, RowY(row)).msgs;
+      synthetic::MouseFrame(ROW_X, RowY(row), 0);
+      if (key_code) {
+         synthetic::KeyFrame(key_code, false);
+      }
+      return bits;
+   }
+
+   static std::vector<std::string> Letters(int n) {
+      std::vector<std::string> out;
+      for (int i = 0; i < n; ++i) {
+         out.push_back(std::string(1, static_cast<char>('a' + i)));
+      }
+      return out;
+   }
+
+   void Fill(ListBox& box, int n) {
+      Adopt(box);
+      const std::vector<std::string> rows = Letters(n);
+      box.SetList(std::list<std::string>(rows.begin(), rows.end()));
+   }
+};
+
+}  // namespace
+
+// Row 2 clicked first (the anchor), then row 5 clicked with a modifier.
+TEST_F(ListBoxInputTest, ClickTableOverModeAndModifier) {
+   struct Case {
+      bool multiple;
+      Modifier mod;
+      std::vector<int> selected;
+      std::vector<int> sent;
+   };
+   const std::vector<Case> cases = {
+      {false, PLAIN, {5}, {CHANGED, CHANGED, CHANGED}},
+      {false, SHIFT, {2}, {}},
+      {false, CONTROL, {2}, {}},
+      {false, ALT, {2}, {}},
+      {false, DOUBLE_CLICK, {5}, {CHANGED, CHANGED, CHANGED, DOUBLE}},
+      {true, PLAIN, {5}, {CHANGED, CHANGED}},
+      {true, SHIFT, {2, 3, 4, 5}, {CHANGED, CHANGED}},
+      {true, CONTROL, {2, 5}, {CHANGED}},
+      {true, ALT, {2}, {}},
+      {true, DOUBLE_CLICK, {5}, {CHANGED, CHANGED, DOUBLE}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.multiple ? "multiple " : "single ") + std::to_string(c.mod));
+      ListBox box("lb", font, c.multiple, BOX, DEFAULT_WIDGET_FLAGS);
+      Fill(box, 8);
+      Pause();
+      Click(box, 2);
+      Pause();
+      if (c.mod == DOUBLE_CLICK) {
+         Click(box, 5);
+      }
+      Sent();
+      const int bits = Click(box, 5, c.mod == DOUBLE_CLICK ? PLAIN : c.mod);
+      EXPECT_EQ(bits, CLICK_BITS);
+      EXPECT_EQ(Selected(box), c.selected);
+      EXPECT_EQ(Sent(), c.sent);
+   }
+}
+
+TEST_F(ListBoxInputTest, ShiftRangesRunFromTheLastPlainClick) {
+   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+   Fill(box, 8);
+   Click(box, 2);
+   EXPECT_EQ(box.anchor, 2);
+   Pause();
+   Click(box, 5, SHIFT);
+   EXPECT_EQ(Selected(box), std::vector<int>({2, 3, 4, 5}));
+   Pause();
+   Click(box, 0, SHIFT);
+   EXPECT_EQ(Selected(box), std::vector<int>({0, 1, 2}));
+}
+
+TEST_F(ListBoxInputTest, ControlClickDropsTheAnchorSoShiftThenChangesNothing) {
+   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+   Fill(box, 8);
+   Click(box, 1);
+   Pause();
+   Click(box, 3, CONTROL);
+   Pause();
+   Click(box, 3, CONTROL);
+   EXPECT_EQ(Selected(box), std::vector<int>{1});
+   EXPECT_FALSE(box.anchor_valid);
+   Pause();
+   Sent();
+   EXPECT_EQ(Click(box, 6, SHIFT), CLICK_BITS);
+   EXPECT_EQ(Selected(box), std::vector<int>{1});
+   EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(ListBoxInputTest, PlainClickBelowTheLastRowSelectsNothing) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   Fill(box, 3);
+   Click(box, 1);
+   Pause();
+   Click(box, 6);
+   EXPECT_FALSE(box.AnySelected());
+   EXPECT_EQ(box.anchor, 6);
+}
+
+TEST_F(ListBoxInputTest, DoubleClickPastTheLastRowReportsNoPick) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS | ALLOW_CLOSE);
+   Fill(box, 3);
+   Click(box, 6);
+   Sent();
+   const int bits = Click(box, 6);
+   EXPECT_EQ(bits, CLICK_BITS);
+   EXPECT_FALSE(box.AnySelected());
+   for (int m : Sent()) {
+      EXPECT_EQ(m, CHANGED);
+   }
+}
+
+TEST_F(ListBoxInputTest, DoubleClickInAClosingBoxReportsThenClosesAndIgnoresTheWheel) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS | ALLOW_CLOSE);
+   Fill(box, 20);
+   Click(box, 4);
+   Sent();
+   synthetic::SetMouse(ROW_X, RowY(4), 1, -1);
+   synthetic::Step();
+   const int bits = box.CheckInputs(ROW_X, RowY(4)).msgs;
+   EXPECT_EQ(bits, DIALOG_CLOSE | CLICK_BITS);
+   EXPECT_EQ(Sent(), std::vector<int>({CHANGED, CHANGED, CHANGED, DOUBLE}));
+   EXPECT_EQ(Selected(box), std::vector<int>{4});
+   EXPECT_EQ(box.yoffset, 0);
+}
+
+TEST_F(ListBoxInputTest, DoubleClickWithControlSelectsThenTogglesOff) {
+   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+   Fill(box, 8);
+   Click(box, 3, CONTROL);
+   Sent();
+   Click(box, 3, CONTROL);
+   EXPECT_EQ(Sent(), std::vector<int>({CHANGED, CHANGED, DOUBLE, CHANGED}));
+   EXPECT_FALSE(box.AnySelected());
+}
+
+TEST_F(ListBoxInputTest, WheelOverTheRowsScrollsWithoutTakingTheFocus) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   Fill(box, 20);
+   synthetic::SetMouse(ROW_X, RowY(1), 0, -3);
+   synthetic::Step();
+   EXPECT_EQ(box.CheckInputs(ROW_X, RowY(1)).msgs, DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
+   EXPECT_EQ(box.yoffset, 3);
+   synthetic::SetMouse(ROW_X, RowY(1), 0, -4);
+   synthetic::Step();
+   box.CheckInputs(ROW_X, RowY(1));
+   EXPECT_EQ(box.yoffset, 4);
+   // Outside the rows the wheel is not the box's.
+   synthetic::SetMouse(5, 5, 0, 0);
+   synthetic::Step();
+   EXPECT_EQ(box.CheckInputs(5, 5).msgs, DIALOG_OKAY);
+   EXPECT_EQ(box.yoffset, 4);
+   // A click now lands on the row shown there.
+   Pause();
+   Click(box, 1);
+   EXPECT_EQ(Selected(box), std::vector<int>{5});
+}
+
+TEST_F(ListBoxInputTest, DisabledBoxIgnoresInput) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS & ~ENABLED);
+   Fill(box, 8);
+   EXPECT_EQ(Click(box, 2), DIALOG_OKAY);
+   EXPECT_FALSE(box.AnySelected());
+   EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(ListBoxInputTest, BarsTakeThePressesOnThemAndMoveTheRows) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   Fill(box, 20);
+   // The lower end of the vertical bar is its "more" button.
+   const int bx = box.vbar.area.x + 8;
+   const int by = box.vbar.area.bry - 2;
+   synthetic::MouseFrame(bx, by, 1);
+   box.CheckInputs(bx, by);
+   synthetic::MouseFrame(bx, by, 0);
+   box.CheckInputs(bx, by);
+   EXPECT_EQ(box.yoffset, 1);
+   EXPECT_FALSE(box.AnySelected());
+   EXPECT_TRUE(TakeSent().empty());
+}

@@ -1,0 +1,260 @@
+#include <functional>
+#include <list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/RectangleChecks.h"
+#include "support/WidgetFixtures.h"
+#include "views/ListBox.h"
+
+namespace {
+
+// The built-in font is 8 pixels high: margin 2, rows of 12. A box of 118 by
+// 118 at (10, 20) has rows in (11, 21, 100, 100): 8 whole rows, 100 pixels
+// (12 characters) wide.
+const Rectangle BOX(10, 20, 118, 118);
+
+class ListBoxTest : public MessageSinkTest {
+protected:
+   std::vector<int> Sent() { return TakeSent(TOPIC_LISTBOX); }
+
+   // The indices of the selected rows.
+   static std::vector<int> Selected(const ListBox& box) {
+      std::vector<int> out;
+      for (size_t i = 0; i < box.items.size(); ++i) {
+         if (box.items[i].selected) {
+            out.push_back(static_cast<int>(i));
+         }
+      }
+      return out;
+   }
+
+   static std::list<std::string> Rows(int n) {
+      std::list<std::string> out;
+      for (int i = 0; i < n; ++i) {
+         out.push_back("row" + std::to_string(i));
+      }
+      return out;
+   }
+};
+
+const int CHANGED = LISTBOX_SELECTION_CHANGED;
+
+}  // namespace
+
+TEST_F(ListBoxTest, NewBoxHasNoRowsNoSelectionAndHiddenBars) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   EXPECT_TRUE(box.items.empty());
+   EXPECT_FALSE(box.AnySelected());
+   EXPECT_EQ(box.GetSelection(), "");
+   EXPECT_EQ(box.GetSelectionsAsString("'", ","), "");
+   EXPECT_FALSE(box.vbar.flags & VISIBLE);
+   EXPECT_FALSE(box.hbar.flags & VISIBLE);
+   EXPECT_EQ(box.margin, 2);
+   EXPECT_EQ(box.row_height, 12);
+   EXPECT_EQ(box.vbar.name, "lb-vscroller");
+   EXPECT_EQ(box.hbar.name, "lb-hscroller");
+}
+
+TEST_F(ListBoxTest, LayoutPutsRowsBarsAndMinimumSizeWhereTheyBelong) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   ExpectRectangle(box.inner, 11, 21, 100, 100);
+   ExpectRectangle(box.vbar.area, 111, 21, 16, 100);
+   ExpectRectangle(box.hbar.area, 11, 121, 100, 16);
+   box.SetArea(0, 0, 200, 100);
+   ExpectRectangle(box.inner, 1, 1, 182, 82);
+   ExpectRectangle(box.vbar.area, 183, 1, 16, 82);
+   ExpectRectangle(box.hbar.area, 1, 83, 182, 16);
+
+   ListBox tiny("tiny", font, false, Rectangle(5, 5, 1, 1), DEFAULT_WIDGET_FLAGS);
+   EXPECT_EQ(tiny.AbsMinWidth(), 58);
+   EXPECT_EQ(tiny.AbsMinHeight(), 58);
+   ExpectRectangle(tiny.area, 5, 5, 58, 58);
+   ExpectRectangle(tiny.inner, 6, 6, 40, 40);
+}
+
+TEST_F(ListBoxTest, FillingKeepsTextsUniqueButSetListKeepsEqualTexts) {
+   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+   Adopt(box);
+   box << "a" << "b" << "a";
+   box.AddListItem("b", true);
+   ASSERT_EQ(box.items.size(), 2u);
+   EXPECT_FALSE(box.AnySelected());
+   box.SetList({"x", "y", "x"});
+   ASSERT_EQ(box.items.size(), 3u);
+   EXPECT_EQ(box.items[2].text, "x");
+   EXPECT_TRUE(box.HasItem("y"));
+   EXPECT_FALSE(box.HasItem("Y"));
+   box.ClearList();
+   EXPECT_TRUE(box.items.empty());
+   EXPECT_TRUE(Sent().empty());
+}
+
+TEST_F(ListBoxTest, AddingASelectedRowToASingleBoxReplacesTheSelection) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   Adopt(box);
+   box.AddListItem("a", true);
+   EXPECT_EQ(Sent(), std::vector<int>({CHANGED, CHANGED}));
+   box.AddListItem("b", true);
+   EXPECT_EQ(Selected(box), std::vector<int>{1});
+   EXPECT_EQ(Sent(), std::vector<int>({CHANGED, CHANGED}));
+}
+
+// One selection operation on rows a, b, c, d, one of them selected first:
+// which rows end selected and how many LISTBOX_SELECTION_CHANGED it sends.
+struct StepCase {
+   const char* what;
+   bool multiple;
+   std::function<void(ListBox&)> step;
+   std::vector<int> selected;
+   size_t messages;
+};
+
+TEST_F(ListBoxTest, EachSelectionStepReportsItselfAndWhatItRunsInside) {
+   const std::vector<StepCase> cases = {
+      {"clear", false, [](ListBox& b) { b.ClearSelection(); }, {}, 1},
+      {"index single", false, [](ListBox& b) { b.SetSelectedIndex(2); }, {2}, 1},
+      {"index multiple", true, [](ListBox& b) { b.SetSelectedIndex(2); }, {2}, 1},
+      {"index outside", true, [](ListBox& b) { b.SetSelectedIndex(9); }, {}, 1},
+      {"range single", false, [](ListBox& b) { b.SelectRange(1, 3, true); }, {1}, 2},
+      {"range multiple", true, [](ListBox& b) { b.SelectRange(1, 3, true); }, {1, 2, 3}, 1},
+      {"range past end", true, [](ListBox& b) { b.SelectRange(2, 40, true); }, {1, 2, 3}, 1},
+      {"range off", true, [](ListBox& b) { b.SelectRange(0, 3, false); }, {}, 1},
+      {"item single", false, [](ListBox& b) { b.SetItemSelected("c", true); }, {2}, 2},
+      {"item multiple", true, [](ListBox& b) { b.SetItemSelected("c", true); }, {1, 2}, 1},
+      {"item off", false, [](ListBox& b) { b.SetItemSelected("b", false); }, {}, 1},
+      {"item missing", false, [](ListBox& b) { b.SetItemSelected("z", true); }, {1}, 0},
+      {"index selected", true, [](ListBox& b) { b.SetIndexSelected(3, true); }, {1, 3}, 1},
+      {"index selected past end", true, [](ListBox& b) { b.SetIndexSelected(4, true); }, {1}, 0},
+      {"toggle single on", false, [](ListBox& b) { b.ToggleItem("d"); }, {3}, 2},
+      {"toggle single off", false, [](ListBox& b) { b.ToggleItem("b"); }, {}, 1},
+      {"toggle multiple on", true, [](ListBox& b) { b.ToggleIndex(0); }, {0, 1}, 1},
+      {"toggle multiple off", true, [](ListBox& b) { b.ToggleIndex(1); }, {}, 1},
+      {"toggle past end", true, [](ListBox& b) { b.ToggleIndex(7); }, {1}, 0},
+      {"toggle missing", true, [](ListBox& b) { b.ToggleItem("z"); }, {1}, 0},
+      {"select item", false, [](ListBox& b) { b.SelectItem("d"); }, {3}, 1},
+      {"select missing", false, [](ListBox& b) { b.SelectItem("z"); }, {1}, 0},
+      {"remove selected", true, [](ListBox& b) { b.RemoveListItem("b"); }, {}, 0},
+      {"multiple on", false, [](ListBox& b) { b.SetMultipleSelection(true); }, {1}, 0},
+   };
+   for (const StepCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      ListBox box("lb", font, c.multiple, BOX, DEFAULT_WIDGET_FLAGS);
+      Adopt(box);
+      box.SetList({"a", "b", "c", "d"});
+      box.SetIndexSelected(1, true);
+      Sent();
+      c.step(box);
+      EXPECT_EQ(Selected(box), c.selected);
+      const std::vector<int> sent = Sent();
+      EXPECT_EQ(sent.size(), c.messages);
+      for (int m : sent) {
+         EXPECT_EQ(m, CHANGED);
+      }
+   }
+}
+
+TEST_F(ListBoxTest, SwitchingToSingleSelectionKeepsTheFirstSelectedRow) {
+   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+   Adopt(box);
+   box.SetList({"a", "b", "c", "d"});
+   box.SetIndexSelected(1, true);
+   box.SetIndexSelected(3, true);
+   box.SetMultipleSelection(false);
+   EXPECT_EQ(Selected(box), std::vector<int>{1});
+   EXPECT_FALSE(box.multiple_selection);
+}
+
+TEST_F(ListBoxTest, EqualTextsPickTheLastRowToSelectAndTheFirstToSeekOrRemove) {
+   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+   Adopt(box);
+   box.SetList({"a", "b", "a"});
+   box.SetItemSelected("a", true);
+   EXPECT_EQ(Selected(box), std::vector<int>{2});
+   box.ToggleItem("a");
+   EXPECT_EQ(Selected(box), std::vector<int>{});
+   box.ToggleItem("a");
+   EXPECT_EQ(Selected(box), std::vector<int>{2});
+   box.SelectItem("a");
+   EXPECT_EQ(Selected(box), std::vector<int>{0});
+   box.RemoveListItem("a");
+   ASSERT_EQ(box.items.size(), 2u);
+   EXPECT_EQ(box.items[0].text, "b");
+   EXPECT_EQ(box.items[1].text, "a");
+}
+
+TEST_F(ListBoxTest, SelectionsReadBackInRowOrder) {
+   struct Case {
+      const char* wrap;
+      const char* separator;
+      const char* expected;
+   };
+   const std::vector<Case> cases = {
+      {"", ",", "b,d"}, {"'", ",", "'b','d'"}, {nullptr, nullptr, "bd"}, {"\"", " ", "\"b\" \"d\""}};
+   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+   box.SetList({"a", "b", "c", "d"});
+   box.SetIndexSelected(3, true);
+   box.SetIndexSelected(1, true);
+   for (const Case& c : cases) {
+      EXPECT_EQ(box.GetSelectionsAsString(c.wrap, c.separator), c.expected);
+   }
+   EXPECT_EQ(box.GetSelections(), std::list<std::string>({"b", "d"}));
+   EXPECT_EQ(box.GetSelection(), "b");
+}
+
+TEST_F(ListBoxTest, BarsAppearOnlyWhenRowsDoNotFit) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   box.SetList(Rows(8));
+   EXPECT_FALSE(box.vbar.flags & VISIBLE);
+   box << "one more";
+   EXPECT_TRUE(box.vbar.flags & VISIBLE);
+   EXPECT_TRUE(box.vbar.flags & ENABLED);
+   EXPECT_EQ(box.vbar.scroller.total, 9);
+   EXPECT_EQ(box.vbar.scroller.view, 8);
+   EXPECT_EQ(box.vbar.scroller.value, 0);
+
+   EXPECT_FALSE(box.hbar.flags & VISIBLE);
+   box << "twelve chars";  // 96 pixels, plus twice the margin: 100
+   EXPECT_FALSE(box.hbar.flags & VISIBLE);
+   box << "thirteen char";  // 104 + 4
+   EXPECT_TRUE(box.hbar.flags & VISIBLE);
+   EXPECT_EQ(box.hbar.scroller.total, 108);
+   EXPECT_EQ(box.hbar.scroller.view, 100);
+   EXPECT_EQ(box.hbar.scroller.step, 8);
+   EXPECT_EQ(box.WidestItemWidth(), 104);
+}
+
+TEST_F(ListBoxTest, SelectingARowOutOfSightScrollsItToTheTopAsFarAsTheBarGoes) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   Adopt(box);
+   box.SetList(Rows(20));
+   box.SetSelectedIndex(5);
+   EXPECT_EQ(box.yoffset, 0);
+   box.SetSelectedIndex(10);
+   EXPECT_EQ(box.yoffset, 10);
+   EXPECT_TRUE(box.IsRowVisible(10));
+   EXPECT_TRUE(box.IsRowVisible(17));
+   EXPECT_FALSE(box.IsRowVisible(18));
+   EXPECT_FALSE(box.IsRowVisible(9));
+   box.SetSelectedIndex(19);
+   EXPECT_EQ(box.yoffset, 12);
+   EXPECT_EQ(box.vbar.scroller.value, 12);
+   // The bar's own reports stop at the box.
+   EXPECT_EQ(TakeSent(), std::vector<WidgetMsg>(3, WidgetMsg(&box, TOPIC_LISTBOX, CHANGED)));
+}
+
+TEST_F(ListBoxTest, AListThatShrinksToFitShowsItsFirstRowAgain) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   box.SetList(Rows(20));
+   box.vbar.SetScrollValue(6);
+   ASSERT_EQ(box.yoffset, 6);
+   box.SetList(Rows(3));
+   EXPECT_EQ(box.yoffset, 0);
+   // Nothing is left to scroll: a hidden bar keeps the rows in place.
+   box.vbar.Scroll(4);
+   EXPECT_EQ(box.yoffset, 0);
+   box.hbar.Scroll(16);
+   EXPECT_EQ(box.xoffset, 0);
+}

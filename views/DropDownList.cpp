@@ -1,0 +1,430 @@
+#include "views/DropDownList.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/Input.h"
+#include "core/InputGroup.h"
+#include "core/InputState.h"
+
+namespace {
+
+const int ARROW_STRIP = 16;  // width of the arrow button and of the scroller
+
+bool KeyPress(int code) {
+   return static_cast<bool>(Input(INPUT_KEYBOARD, INPUT_PRESS, code));
+}
+
+bool EnterOrSpace() {
+   return static_cast<bool>(Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_ENTER) ||
+                            Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_SPACE));
+}
+
+bool LeftPress() {
+   return static_cast<bool>(Input(INPUT_MOUSE, INPUT_PRESS, 0));
+}
+
+int ItemHeightOf(FONT* f) {
+   const int th = text_height(f);
+   return th + 2 * (th / 2);
+}
+
+}  // namespace
+
+DropDownList::DropDownList(std::string list_name, FONT* text_font, int shown, Rectangle position,
+                           int direction, unsigned int widget_flags)
+   : WidgetBase(list_name, position, widget_flags),
+     list_btn(list_name + "-list_btn", SCROLL_DOWN, Rectangle(0, 0, 0, 0), widget_flags),
+     list_scroller(list_name + "-list_scroller", 1, 0, 1, 1, true, Rectangle(0, 0, 1, 1), DEFAULT_WIDGET_FLAGS),
+     top_item(0),
+     items(),
+     selected(0),
+     font(text_font),
+     open(false),
+     hover(0),
+     items_shown(std::max(shown, 1)),
+     item_height(0),
+     open_direction(direction),
+     list_area(0, 0, 0, 0) {
+   list_btn.parent = this;
+   list_scroller.parent = this;
+   ChildrenUse(&wc);
+   item_height = ItemHeightOf(font);
+   SetMinDimensions(AbsMinWidth(), AbsMinHeight());
+   ResetPositions();
+   if (open_direction == DDL_OPEN_ABOVE) {
+      list_btn.SetDirection(SCROLL_UP);
+   }
+}
+
+DropDownList::~DropDownList() = default;
+
+// ------------------------------------------------------------------ items
+
+void DropDownList::AddItem(std::string s) {
+   if (std::find(items.begin(), items.end(), s) != items.end()) {
+      return;
+   }
+   items.push_back(s);
+   if (items.size() == 1) {
+      SetSelectedText(s);
+   }
+   SetMinDimensions(AbsMinWidth(), AbsMinHeight());
+   ResetPositions();
+   SetRedrawFlag();
+}
+
+DropDownList& DropDownList::operator<<(std::string s) {
+   AddItem(std::move(s));
+   return *this;
+}
+
+unsigned int DropDownList::SelectedIndex() const {
+   return items.empty() ? 0 : selected;
+}
+
+void DropDownList::SetSelectedIndex(unsigned int i) {
+   if (i >= items.size()) {
+      return;
+   }
+   selected = i;
+   SetRedrawFlag();
+}
+
+std::string DropDownList::SelectedText() const {
+   return items.empty() ? std::string() : items[selected];
+}
+
+void DropDownList::SetSelectedText(std::string s) {
+   for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i] == s) {
+         SetSelectedIndex(static_cast<unsigned int>(i));
+      }
+   }
+}
+
+// ----------------------------------------------------------------- layout
+
+void DropDownList::ResetButtonPos() {
+   list_btn.SetArea(area.brx - 17, area.y + 1, ARROW_STRIP, area.h - 2);
+}
+
+void DropDownList::ResetListArea() {
+   const int h = items_shown * item_height + 2;
+   int y = 0;
+   if (open_direction == DDL_OPEN_ABOVE) {
+      y = area.y - h;
+   } else if (open_direction == DDL_OPEN_BELOW) {
+      y = area.bry + 1;
+   }
+   list_area = Rectangle(area.x + 1, y, area.w - 2, h);
+}
+
+void DropDownList::PlaceScroller() {
+   list_scroller.SetArea(list_area.brx - 17, list_area.y + 1, ARROW_STRIP, list_area.h - 2);
+}
+
+void DropDownList::ResetScroller() {
+   PlaceScroller();
+   const bool shown = ItemCount() > items_shown;
+   list_scroller.SetVisibilityState(shown);
+   list_scroller.SetEnabledState(shown);
+   if (shown) {
+      list_scroller.SetParameters(ItemCount(), 0, 1, items_shown);
+      // The scroller sends nothing here; the rows follow it by hand.
+      top_item = 0;
+   }
+}
+
+void DropDownList::ResetPositions() {
+   ResetButtonPos();
+   ResetListArea();
+   ResetScroller();
+}
+
+void DropDownList::FollowBox() {
+   ResetButtonPos();
+   if (open) {
+      SetRedrawAllFlag();
+   }
+   ResetListArea();
+   PlaceScroller();
+}
+
+void DropDownList::SetDrawPos(int x, int y) {
+   WidgetBase::SetDrawPos(x, y);
+   FollowBox();
+}
+
+void DropDownList::SetDrawDimensions(int w, int h) {
+   WidgetBase::SetDrawDimensions(w, h);
+   FollowBox();
+}
+
+void DropDownList::SetArea(int x, int y, int w, int h) {
+   WidgetBase::SetArea(x, y, w, h);
+   FollowBox();
+}
+
+void DropDownList::SetArea(const Rectangle& r) {
+   WidgetBase::SetArea(r);
+   FollowBox();
+}
+
+void DropDownList::SetVisibilityState(bool state) {
+   // Hiding paints over the box's own area only; an open list outside it
+   // would stay on the screen.
+   if (!state && open) {
+      Close();
+      SetRedrawAllFlag();
+   }
+   WidgetBase::SetVisibilityState(state);
+}
+
+bool DropDownList::IsMouseOver(int msx, int msy) {
+   return area.Contains(msx, msy) || (open && list_area.Contains(msx, msy));
+}
+
+void DropDownList::SetFont(FONT* f) {
+   if (!f || f == font) {
+      return;
+   }
+   font = f;
+   item_height = ItemHeightOf(font);
+   SetMinDimensions(AbsMinWidth(), AbsMinHeight());
+   ResetPositions();
+   SetRedrawFlag();
+}
+
+int DropDownList::AbsMinWidth() {
+   int widest = 0;
+   for (const std::string& s : items) {
+      widest = std::max(widest, text_length(font, s.c_str()));
+   }
+   // Room for the text behind its inset of a blank and a pixel, the arrow
+   // button's strip of 17 and both frames; an open list with its scroller
+   // then shows the same text whole too.
+   return widest + text_length(font, " ") + 21;
+}
+
+int DropDownList::AbsMinHeight() {
+   return item_height + 2;
+}
+
+Rectangle DropDownList::ListInterior() const {
+   return Rectangle(list_area.x + 1, list_area.y + 1, list_area.w - 2, list_area.h - 2);
+}
+
+Rectangle DropDownList::RowArea() const {
+   Rectangle rows = ListInterior();
+   if (list_scroller.flags & VISIBLE) {
+      rows.SetDimensions(rows.w - list_scroller.area.w, rows.h);
+   }
+   return rows;
+}
+
+// ---------------------------------------------------------------- colours
+
+void DropDownList::ChildrenUse(WidgetColorset* colorset) {
+   list_btn.WidgetBase::UseColorset(colorset);
+   list_scroller.WidgetBase::UseColorset(colorset);
+}
+
+void DropDownList::SetColors(const WidgetColorset& colors) {
+   WidgetBase::SetColors(colors);
+   ChildrenUse(&wc);
+}
+
+void DropDownList::UseColorset(WidgetColorset* colorset) {
+   if (!colorset) {
+      return;
+   }
+   WidgetBase::UseColorset(colorset);
+   ChildrenUse(colorset);
+}
+
+void DropDownList::UseWidgetColorset() {
+   WidgetBase::UseWidgetColorset();
+   ChildrenUse(&wc);
+}
+
+// ------------------------------------------------------- open, close, pick
+
+void DropDownList::SetArrowForState() {
+   const bool points_up = (open_direction == DDL_OPEN_ABOVE) != open;
+   list_btn.SetDirection(points_up ? SCROLL_UP : SCROLL_DOWN);
+}
+
+void DropDownList::Open() {
+   open = true;
+   hover = 0;
+   top_item = 0;
+   list_scroller.SetScrollValue(0);
+   SetArrowForState();
+   SetRedrawFlag();
+}
+
+void DropDownList::Close() {
+   open = false;
+   SetArrowForState();
+}
+
+void DropDownList::Pick(int row) {
+   if (row >= 0) {
+      SetSelectedIndex(static_cast<unsigned int>(row));
+   }
+   Close();
+   QueueUserMessage(WidgetMsg(this, TOPIC_DDL, DDL_SELECTION_CHANGED));
+}
+
+// ------------------------------------------------------ messages and input
+
+void DropDownList::QueueUserMessage(const WidgetMsg& msg) {
+   if (msg.from == &list_btn && msg.topic == TOPIC_BUTTON_WIDGET) {
+      if (msg.msgs == BUTTON_RELEASED) {
+         if (open) {
+            Close();
+            SetRedrawAllFlag();
+         } else {
+            Open();
+         }
+      }
+      return;
+   }
+   if (msg == WidgetMsg(&list_scroller, TOPIC_SCROLLER, SCROLLER_VALUE_CHANGED)) {
+      top_item = list_scroller.value;
+      return;
+   }
+   WidgetBase::QueueUserMessage(msg);
+}
+
+WidgetMsg DropDownList::Update(double tsec) {
+   const int bits = list_btn.Update(tsec).msgs | list_scroller.Update(tsec).msgs;
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
+   if (!(flags & ENABLED)) {
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+   int bits = list_btn.CheckInputs(msx, msy).msgs;
+   if (open) {
+      bits |= list_scroller.CheckInputs(msx, msy).msgs;
+   }
+   if (bits & DIALOG_INPUT_USED) {
+      return WidgetMsg(this, TOPIC_DIALOG, bits);
+   }
+   if (LeftPress() && area.Contains(msx, msy)) {
+      bits |= DIALOG_TAKE_FOCUS;
+   }
+   bool moved = mouse_delta_x != 0 || mouse_delta_y != 0;
+   int h = hover;
+   // A pick closes the list with a full repaint: the list lay outside the
+   // box, where nothing else would paint over it.
+   auto pick = [&](int row) {
+      Pick(row);
+      bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+      SetRedrawFlag();
+   };
+
+   // A keyboard pick closes the list, yet the mouse still gets its turn.
+   const bool was_open = open;
+   if (open && (flags & HASFOCUS)) {
+      if (KeyPress(KEY_UP)) {
+         h = std::max(h - 1, 0);
+         if (top_item > h) {
+            list_scroller.Scroll(-1);
+            top_item = list_scroller.value;
+         }
+         bits |= DIALOG_INPUT_USED;
+         SetRedrawFlag();
+      }
+      if (KeyPress(KEY_DOWN) && !items.empty()) {
+         h = std::min(h + 1, ItemCount() - 1);
+         if (h >= top_item + items_shown) {
+            list_scroller.Scroll(1);
+            top_item = list_scroller.value;
+         }
+         bits |= DIALOG_INPUT_USED;
+         SetRedrawFlag();
+      }
+      if (EnterOrSpace()) {
+         pick(h);
+      }
+      if (mouse_delta_z != 0) {
+         moved = true;
+         list_scroller.Scroll(-mouse_delta_z);
+         bits |= DIALOG_INPUT_USED;
+      }
+   }
+
+   if (was_open) {
+      const Rectangle interior = ListInterior();
+      if (interior.Contains(msx, msy)) {
+         const Rectangle rows = RowArea();
+         if (rows.Contains(msx, msy)) {
+            if (moved) {
+               h = (msy - interior.y) / item_height + top_item;
+            }
+            if (LeftPress()) {
+               pick(h);
+            }
+         }
+      } else {
+         if (moved) {
+            h = ItemCount();
+         }
+         if (LeftPress() && !list_btn.area.Contains(msx, msy)) {
+            Close();
+            bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+            SetRedrawFlag();
+         }
+      }
+   } else if ((flags & HASFOCUS) && EnterOrSpace()) {
+      Open();
+      h = 0;
+   }
+
+   if (h != hover) {
+      bits |= DIALOG_REDRAW_ME;
+      SetRedrawFlag();
+   }
+   hover = h;
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void DropDownList::DisplayOn(BITMAP* bmp, int x, int y) {
+   if (flags & VISIBLE) {
+      const WidgetColorset& c = *wcols;
+      Rectangle r = area;
+      r.MoveBy(x, y);
+      rectfill(bmp, r.x, r.y, r.brx, r.bry, c[2].color);
+      rect(bmp, r.x, r.y, r.brx, r.bry, c[3].color);
+      const int blank = text_length(font, " ");
+      if (!items.empty()) {
+         textout_ex(bmp, font, items[selected].c_str(), r.x + blank + 1, r.y + (r.h - text_height(font)) / 2,
+                    c[5].color, -1);
+      }
+      list_btn.DisplayOn(bmp, x, y);
+      if (open) {
+         Rectangle l = list_area;
+         l.MoveBy(x, y);
+         rectfill(bmp, l.x, l.y, l.brx, l.bry, c[2].color);
+         rect(bmp, l.x, l.y, l.brx, l.bry, c[3].color);
+         const Rectangle in(l.x + 1, l.y + 1, l.w - 2, l.h - 2);
+         const int scroller_w = (list_scroller.flags & VISIBLE) ? list_scroller.area.w : 0;
+         if (hover != ItemCount() && top_item <= hover && hover < top_item + items_shown) {
+            const int hy = in.y + (hover - top_item) * item_height;
+            rectfill(bmp, in.x, hy, in.x + in.w - scroller_w - 1, hy + item_height - 1, c[3].color);
+         }
+         for (int i = top_item; i < top_item + items_shown && i < ItemCount(); ++i) {
+            textout_ex(bmp, font, items[i].c_str(), in.x + blank,
+                       in.y + text_height(font) / 2 + (i - top_item) * item_height, c[5].color, -1);
+         }
+         list_scroller.DisplayOn(bmp, x, y);
+      }
+   }
+   ClearRedrawFlag();
+}

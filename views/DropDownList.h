@@ -1,0 +1,91 @@
+#ifndef VIEWS_DROPDOWNLIST_H
+#define VIEWS_DROPDOWNLIST_H
+
+#include <string>
+#include <vector>
+
+#include <allegro.h>
+
+#include "widgets/ScrollButton.h"
+#include "widgets/Scroller.h"
+#include "widgets/WidgetBase.h"
+
+// Where the list of a drop-down list opens.
+enum DropDownDirection { DDL_OPEN_ABOVE = 0, DDL_OPEN_BELOW = 1 };
+
+// A one-line box showing the chosen text of a list of unique texts, with an
+// arrow button at its right end. The button, or Enter or Space while
+// focused, opens the list right above or below the box; a row picked with
+// the mouse, Enter or Space becomes the selection and is reported as
+// DDL_SELECTION_CHANGED on TOPIC_DDL. The open list lies outside the box's
+// own area, so the box hit-tests and draws it itself, and asks its container
+// for a full repaint whenever the list goes away.
+class DropDownList : public WidgetBase {
+public:
+   ScrollButton list_btn;
+   Scroller list_scroller;
+   int top_item;
+   std::vector<std::string> items;
+   unsigned int selected;
+   FONT* font;  // not owned
+   bool open;
+   int hover;  // the item count stands for no highlighted row
+   int items_shown;
+   int item_height;
+   int open_direction;
+   Rectangle list_area;
+
+   // font must not be null.
+   DropDownList(std::string name, FONT* font, int items_shown, Rectangle position, int open_direction,
+                unsigned int flags);
+   ~DropDownList() override;
+
+   WidgetMsg Update(double tsec) override;
+   WidgetMsg CheckInputs(int msx, int msy) override;
+   void DisplayOn(BITMAP* bmp, int x, int y) override;
+   void QueueUserMessage(const WidgetMsg& msg) override;
+   void SetColors(const WidgetColorset& colors) override;
+   void UseColorset(WidgetColorset* colorset) override;
+   void UseWidgetColorset() override;
+   void SetDrawPos(int x, int y) override;
+   void SetDrawDimensions(int w, int h) override;
+   void SetArea(int x, int y, int w, int h) override;
+   void SetArea(const Rectangle& r) override;
+   void SetVisibilityState(bool state) override;
+   bool IsMouseOver(int msx, int msy) override;
+   void SetFont(FONT* font) override;
+   int AbsMinWidth() override;
+   int AbsMinHeight() override;
+
+   virtual void AddItem(std::string s);
+   virtual DropDownList& operator<<(std::string s);
+
+   unsigned int SelectedIndex() const;
+   void SetSelectedIndex(unsigned int i);
+   std::string SelectedText() const;
+   void SetSelectedText(std::string s);
+
+   void ResetButtonPos();
+   void ResetListArea();
+   void ResetScroller();
+   void ResetPositions();
+
+private:
+   void Open();
+   void Close();
+   void Pick(int row);
+   void SetArrowForState();
+   // The list interior: list_area less its frame.
+   Rectangle ListInterior() const;
+   // The part of the interior that holds rows (the scroller's strip left out
+   // while it is shown).
+   Rectangle RowArea() const;
+   void PlaceScroller();
+   // After a move or resize: the list follows the box, and an open list is
+   // repainted away from where it was.
+   void FollowBox();
+   int ItemCount() const { return static_cast<int>(items.size()); }
+   void ChildrenUse(WidgetColorset* colorset);
+};
+
+#endif

@@ -1,0 +1,474 @@
+#include "views/ListBox.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/Input.h"
+#include "core/InputGroup.h"
+#include "core/InputState.h"
+
+namespace {
+
+// The frame's two pixels plus one bar of 16.
+const int BAR_SIDE = 16;
+const int FRAME_AND_BAR = 2 + BAR_SIDE;
+
+int BarValue(ScrollBar& bar) {
+   return bar.scroller.value;
+}
+
+}  // namespace
+
+ListItem::ListItem(std::string item_text, bool is_selected)
+   : text(std::move(item_text)), selected(is_selected) {}
+
+ListBox::ListBox(std::string box_name, FONT* row_font, bool multiple, Rectangle position,
+                 unsigned int widget_flags)
+   : WidgetBase(box_name, position, widget_flags),
+     items(),
+     vbar(box_name + "-vscroller", 10, 0, 1, 1, true, Rectangle(0, 0, 0, 40), DEFAULT_WIDGET_FLAGS),
+     hbar(box_name + "-hscroller", 10, 0, 1, 1, false, Rectangle(0, 0, 40, 0), DEFAULT_WIDGET_FLAGS),
+     yoffset(0),
+     xoffset(0),
+     font(nullptr),
+     margin(0),
+     row_height(0),
+     inner(0, 0, 0, 0),
+     anchor(0),
+     anchor_valid(false),
+     multiple_selection(multiple) {
+   vbar.parent = this;
+   hbar.parent = this;
+   BarsUse(wcols);
+   SetMinDimensions(AbsMinWidth(), AbsMinHeight());
+   ResetPositions();
+   SetFont(row_font);
+}
+
+ListBox::~ListBox() = default;
+
+// ---------------------------------------------------------------- filling
+
+void ListBox::AddListItem(std::string s, bool selected) {
+   if (FirstIndexOf(s) >= 0) {
+      return;
+   }
+   items.emplace_back(s, false);
+   if (selected) {
+      SetItemSelected(s, true);
+   }
+   ResetScrollbars();
+}
+
+ListBox& ListBox::operator<<(std::string s) {
+   AddListItem(std::move(s), false);
+   return *this;
+}
+
+void ListBox::ClearList() {
+   items.clear();
+   ResetScrollbars();
+}
+
+void ListBox::RemoveListItem(std::string s) {
+   const int i = FirstIndexOf(s);
+   if (i < 0) {
+      return;
+   }
+   items.erase(items.begin() + i);
+   ResetScrollbars();
+}
+
+void ListBox::SetList(std::list<std::string> ls) {
+   ClearList();
+   for (std::string& s : ls) {
+      items.emplace_back(std::move(s), false);
+   }
+   ResetScrollbars();
+}
+
+void ListBox::CopyFromFileList() {
+   ClearList();
+   ResetScrollbars();
+}
+
+// ------------------------------------------------------- selection steps
+
+void ListBox::ReportSelectionStep() {
+   QueueUserMessage(WidgetMsg(this, TOPIC_LISTBOX, LISTBOX_SELECTION_CHANGED));
+   SetRedrawFlag();
+}
+
+void ListBox::ClearSelection() {
+   for (ListItem& item : items) {
+      item.selected = false;
+   }
+   ReportSelectionStep();
+}
+
+void ListBox::SetSelectedIndex(int index) {
+   for (size_t i = 0; i < items.size(); ++i) {
+      items[i].selected = (static_cast<int>(i) == index);
+   }
+   if (!IsRowVisible(index)) {
+      vbar.SetScrollValue(index);
+   }
+   ReportSelectionStep();
+}
+
+void ListBox::SelectRange(unsigned int first, unsigned int last, bool state) {
+   if (!multiple_selection) {
+      ClearSelection();
+      last = first;
+   }
+   for (size_t i = first; i <= last && i < items.size(); ++i) {
+      items[i].selected = state;
+   }
+   ReportSelectionStep();
+}
+
+void ListBox::SetRowSelected(unsigned int index, bool state) {
+   if (state && !multiple_selection) {
+      ClearSelection();
+   }
+   items[index].selected = state;
+   ReportSelectionStep();
+}
+
+void ListBox::SetItemSelected(std::string text, bool state) {
+   const int i = LastIndexOf(text);
+   if (i >= 0) {
+      SetRowSelected(static_cast<unsigned int>(i), state);
+   }
+}
+
+void ListBox::SetIndexSelected(unsigned int index, bool state) {
+   if (index < items.size()) {
+      SetRowSelected(index, state);
+   }
+}
+
+void ListBox::ToggleRow(unsigned int index) {
+   if (!multiple_selection && !items[index].selected) {
+      ClearSelection();
+      items[index].selected = true;
+   } else {
+      items[index].selected = !items[index].selected;
+   }
+   ReportSelectionStep();
+}
+
+void ListBox::ToggleItem(std::string text) {
+   const int i = LastIndexOf(text);
+   if (i >= 0) {
+      ToggleRow(static_cast<unsigned int>(i));
+   }
+}
+
+void ListBox::ToggleIndex(unsigned int index) {
+   if (index < items.size()) {
+      ToggleRow(index);
+   }
+}
+
+void ListBox::SelectItem(std::string text) {
+   const int i = FirstIndexOf(text);
+   if (i >= 0) {
+      SetSelectedIndex(i);
+   }
+}
+
+void ListBox::SetMultipleSelection(bool on) {
+   multiple_selection = on;
+   if (on) {
+      return;
+   }
+   const std::list<std::string> selections = GetSelections();
+   ClearSelection();
+   if (!selections.empty()) {
+      SetItemSelected(selections.front(), true);
+   }
+}
+
+// ---------------------------------------------------------------- reading
+
+bool ListBox::AnySelected() const {
+   return std::any_of(items.begin(), items.end(), [](const ListItem& item) { return item.selected; });
+}
+
+std::string ListBox::GetSelection() const {
+   for (const ListItem& item : items) {
+      if (item.selected) {
+         return item.text;
+      }
+   }
+   return std::string();
+}
+
+std::list<std::string> ListBox::GetSelections() const {
+   std::list<std::string> out;
+   for (const ListItem& item : items) {
+      if (item.selected) {
+         out.push_back(item.text);
+      }
+   }
+   return out;
+}
+
+std::string ListBox::GetSelectionsAsString(const char* wrap, const char* separator) const {
+   const std::string w = wrap ? wrap : "";
+   const std::string sep = separator ? separator : "";
+   std::string out;
+   bool first = true;
+   for (const ListItem& item : items) {
+      if (!item.selected) {
+         continue;
+      }
+      if (!first) {
+         out += sep;
+      }
+      out += w + item.text + w;
+      first = false;
+   }
+   return out;
+}
+
+bool ListBox::HasItem(std::string text) const {
+   return FirstIndexOf(text) >= 0;
+}
+
+int ListBox::WidestItemWidth() const {
+   int widest = 0;
+   for (const ListItem& item : items) {
+      widest = std::max(widest, text_length(font, item.text.c_str()));
+   }
+   return widest;
+}
+
+bool ListBox::IsRowVisible(int row) {
+   const int first = BarValue(vbar);
+   return first <= row && row <= first + inner.h / row_height - 1;
+}
+
+int ListBox::FirstIndexOf(const std::string& text) const {
+   for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i].text == text) {
+         return static_cast<int>(i);
+      }
+   }
+   return -1;
+}
+
+int ListBox::LastIndexOf(const std::string& text) const {
+   for (size_t i = items.size(); i > 0; --i) {
+      if (items[i - 1].text == text) {
+         return static_cast<int>(i - 1);
+      }
+   }
+   return -1;
+}
+
+int ListBox::BlankWidth() const {
+   return text_length(font, " ");
+}
+
+// ----------------------------------------------------------------- layout
+
+void ListBox::ResetPositions() {
+   inner = Rectangle(area.x + 1, area.y + 1, area.w - FRAME_AND_BAR, area.h - FRAME_AND_BAR);
+   vbar.SetArea(inner.brx + 1, area.y + 1, BAR_SIDE, area.h - FRAME_AND_BAR);
+   hbar.SetArea(area.x + 1, inner.bry + 1, area.w - FRAME_AND_BAR, BAR_SIDE);
+}
+
+void ListBox::ResetScrollbars() {
+   const int needed_width = WidestItemWidth() + 2 * margin;
+   const int visible_rows = inner.h / row_height;
+   const int rows = static_cast<int>(items.size());
+   if (inner.w < needed_width) {
+      hbar.ShowWidget();
+      hbar.SetParameters(needed_width, 0, BlankWidth(), inner.w);
+   } else {
+      hbar.HideWidget();
+      // A hidden bar must not keep the rows scrolled out of sight, nor let
+      // the wheel scroll rows that all fit: one view over the whole range.
+      const int view = std::max(inner.w, 1);
+      hbar.SetParameters(view, 0, BlankWidth(), view);
+   }
+   xoffset = 0;
+   if (rows > visible_rows) {
+      vbar.ShowWidget();
+      vbar.SetParameters(rows, 0, 1, visible_rows);
+   } else {
+      vbar.HideWidget();
+      const int view = std::max(visible_rows, 1);
+      vbar.SetParameters(view, 0, 1, view);
+   }
+   yoffset = 0;
+   SetBgRedrawFlag();
+}
+
+void ListBox::SetDrawPos(int x, int y) {
+   WidgetBase::SetDrawPos(x, y);
+   ResetPositions();
+}
+
+void ListBox::SetDrawDimensions(int w, int h) {
+   WidgetBase::SetDrawDimensions(w, h);
+   ResetPositions();
+}
+
+void ListBox::SetArea(int x, int y, int w, int h) {
+   WidgetBase::SetArea(x, y, w, h);
+   ResetPositions();
+}
+
+void ListBox::SetArea(const Rectangle& r) {
+   WidgetBase::SetArea(r);
+   ResetPositions();
+}
+
+int ListBox::AbsMinWidth() {
+   return hbar.AbsMinWidth() + FRAME_AND_BAR;
+}
+
+int ListBox::AbsMinHeight() {
+   return vbar.AbsMinHeight() + FRAME_AND_BAR;
+}
+
+void ListBox::SetFont(FONT* row_font) {
+   font = row_font;
+   margin = text_height(font) / 4;
+   row_height = text_height(font) + 2 * margin;
+   ResetScrollbars();
+   SetRedrawFlag();
+}
+
+// ----------------------------------------------------------------- colours
+
+void ListBox::BarsUse(WidgetColorset* colorset) {
+   vbar.UseColorset(colorset);
+   hbar.UseColorset(colorset);
+}
+
+void ListBox::SetColors(const WidgetColorset& colors) {
+   WidgetBase::SetColors(colors);
+   BarsUse(wcols);
+}
+
+void ListBox::UseColorset(WidgetColorset* colorset) {
+   WidgetBase::UseColorset(colorset);
+   BarsUse(wcols);
+}
+
+void ListBox::UseWidgetColorset() {
+   WidgetBase::UseWidgetColorset();
+   BarsUse(wcols);
+}
+
+// ------------------------------------------------------ messages and input
+
+void ListBox::QueueUserMessage(const WidgetMsg& msg) {
+   if (msg == WidgetMsg(&vbar, TOPIC_SCROLLBAR, SCROLLBAR_VALUE_CHANGED) ||
+       msg == WidgetMsg(&hbar, TOPIC_SCROLLBAR, SCROLLBAR_VALUE_CHANGED)) {
+      xoffset = BarValue(hbar);
+      yoffset = BarValue(vbar);
+      SetRedrawFlag();
+      return;
+   }
+   WidgetBase::QueueUserMessage(msg);
+}
+
+WidgetMsg ListBox::Update(double tsec) {
+   const int bits = vbar.Update(tsec).msgs | hbar.Update(tsec).msgs;
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+int ListBox::RowAt(int msy) const {
+   return (msy - inner.y + yoffset * row_height) / row_height;
+}
+
+WidgetMsg ListBox::CheckInputs(int msx, int msy) {
+   if (!(flags & ENABLED)) {
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+   int bits = vbar.CheckInputs(msx, msy).msgs | hbar.CheckInputs(msx, msy).msgs;
+   const bool over_rows = inner.Contains(msx, msy);
+   if (over_rows && Input(INPUT_MOUSE, INPUT_PRESS, 0)) {
+      bits |= DIALOG_TAKE_FOCUS;
+      const int row = RowAt(msy);
+      // A double click past the last row picks nothing, so it is only a
+      // plain click there: reporting it would announce a row that is not.
+      const bool double_click =
+         Input(INPUT_MOUSE, INPUT_DOUBLE_CLICK, 0) && row < static_cast<int>(items.size());
+      const InputGroup plain = Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD) || Input(INPUT_MOUSE, INPUT_DOUBLE_CLICK, 0);
+      if (plain) {
+         ClearSelection();
+         SelectRange(row, row, true);
+         anchor = row;
+         anchor_valid = true;
+         if (double_click) {
+            QueueUserMessage(WidgetMsg(this, TOPIC_LISTBOX, LISTBOX_DOUBLE_CLICK_SELECT));
+            if (flags & ALLOW_CLOSE) {
+               bits |= DIALOG_CLOSE | DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+               SetRedrawFlag();
+               return WidgetMsg(this, TOPIC_DIALOG, bits);
+            }
+         }
+      }
+      if (Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_SHIFT) && anchor_valid && multiple_selection) {
+         ClearSelection();
+         SelectRange(std::min(anchor, row), std::max(anchor, row), true);
+      }
+      if (Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_CTRL) && multiple_selection) {
+         ToggleIndex(row);
+         anchor_valid = false;
+      }
+      bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      SetRedrawFlag();
+   }
+   if (over_rows) {
+      if (mouse_delta_w != 0) {
+         hbar.Scroll(mouse_delta_w * BlankWidth());
+         SetRedrawFlag();
+         bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      }
+      if (mouse_delta_z != 0) {
+         vbar.Scroll(-mouse_delta_z);
+         SetRedrawFlag();
+         bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      }
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void ListBox::DisplayOn(BITMAP* bmp, int x, int y) {
+   if (flags & VISIBLE) {
+      Rectangle r = area;
+      r.MoveBy(x, y);
+      Rectangle i = inner;
+      i.MoveBy(x, y);
+      rectfill(bmp, r.x, r.y, r.brx, r.bry, (*wcols)[0].color);
+      rect(bmp, r.x, r.y, r.brx, r.bry, (*wcols)[3].color);
+      Rectangle v = vbar.area;
+      v.MoveBy(x, y);
+      rectfill(bmp, v.x, v.bry + 1, v.x + v.w - 1, v.bry + v.w, (*wcols)[3].color);
+      vbar.DisplayOn(bmp, x, y);
+      hbar.DisplayOn(bmp, x, y);
+      ClipScope clip(bmp, i);
+      const int left = i.x - xoffset;
+      int top = i.y - yoffset * row_height;
+      const int highlight_width = WidestItemWidth() + 2 * margin;
+      for (const ListItem& item : items) {
+         if (item.selected) {
+            rectfill(bmp, left, top, left + highlight_width - 1, top + row_height - 1, (*wcols)[2].color);
+         }
+         textout_ex(bmp, font, item.text.c_str(), left + margin, top + margin, (*wcols)[5].color, -1);
+         top += row_height;
+      }
+   }
+   // Cleared like every other widget, so a container does not draw the box
+   // again on every frame.
+   ClearRedrawFlag();
+}

@@ -1,0 +1,110 @@
+#ifndef VIEWS_LISTBOX_H
+#define VIEWS_LISTBOX_H
+
+#include <list>
+#include <string>
+#include <vector>
+
+#include <allegro.h>
+
+#include "widgets/ScrollBar.h"
+#include "widgets/WidgetBase.h"
+
+// One row of a list box.
+class ListItem {
+public:
+   std::string text;
+   bool selected;
+
+   ListItem(std::string text, bool selected);
+};
+
+// A framed box of text rows with a vertical and a horizontal scroll bar.
+// Rows are picked with the left button: a plain click selects one row, a
+// double click selects and reports it, and in a multiple-selection box Shift
+// extends from the anchor row and Control toggles a row. Every selection step
+// reports LISTBOX_SELECTION_CHANGED on TOPIC_LISTBOX, also one that changed
+// nothing, so receivers read the selection back on each.
+class ListBox : public WidgetBase {
+public:
+   std::vector<ListItem> items;
+   ScrollBar vbar;
+   ScrollBar hbar;
+   int yoffset;  // first row shown; follows vbar
+   int xoffset;  // horizontal scroll in pixels; follows hbar
+   FONT* font;   // not owned
+   int margin;
+   int row_height;
+   Rectangle inner;  // where the rows are drawn
+   int anchor;
+   bool anchor_valid;
+   bool multiple_selection;
+
+   // font must be a real font of height 1 or more: rows are measured by it.
+   ListBox(std::string name, FONT* font, bool multiple_selection, Rectangle position, unsigned int flags);
+   ~ListBox() override;
+
+   WidgetMsg Update(double tsec) override;
+   WidgetMsg CheckInputs(int msx, int msy) override;
+   void DisplayOn(BITMAP* bmp, int x, int y) override;
+   void QueueUserMessage(const WidgetMsg& msg) override;
+   void SetColors(const WidgetColorset& colors) override;
+   void UseColorset(WidgetColorset* colorset) override;
+   void UseWidgetColorset() override;
+   void SetDrawPos(int x, int y) override;
+   void SetDrawDimensions(int w, int h) override;
+   void SetArea(int x, int y, int w, int h) override;
+   void SetArea(const Rectangle& r) override;
+   void SetFont(FONT* font) override;
+   int AbsMinWidth() override;
+   int AbsMinHeight() override;
+
+   // Filling; none of these reports a selection step unless it makes one.
+   virtual void AddListItem(std::string s, bool selected);
+   virtual ListBox& operator<<(std::string s);
+   virtual void ClearList();
+   virtual void RemoveListItem(std::string s);
+   virtual void SetList(std::list<std::string> ls);
+   // One row per entry of the file list, named after the entry's last path
+   // component.
+   virtual void CopyFromFileList();
+
+   // Selection steps.
+   void ClearSelection();
+   void SetSelectedIndex(int index);
+   void SelectRange(unsigned int first, unsigned int last, bool state);
+   void SetItemSelected(std::string text, bool state);
+   void SetIndexSelected(unsigned int index, bool state);
+   void ToggleItem(std::string text);
+   void ToggleIndex(unsigned int index);
+   void SelectItem(std::string text);
+   void SetMultipleSelection(bool on);
+
+   // Reading.
+   bool AnySelected() const;
+   std::string GetSelection() const;
+   std::list<std::string> GetSelections() const;
+   // Each selected text between two copies of wrap, separated by separator;
+   // null counts as empty.
+   std::string GetSelectionsAsString(const char* wrap, const char* separator) const;
+   bool HasItem(std::string text) const;
+   int WidestItemWidth() const;
+   bool IsRowVisible(int row);
+
+   void ResetPositions();
+   void ResetScrollbars();
+
+private:
+   // Index of the first or last row with this text; -1 when none has it.
+   int FirstIndexOf(const std::string& text) const;
+   int LastIndexOf(const std::string& text) const;
+   void SetRowSelected(unsigned int index, bool state);
+   void ToggleRow(unsigned int index);
+   void ReportSelectionStep();
+   int BlankWidth() const;
+   // The row under a point of the drawing target; may lie past the last row.
+   int RowAt(int msy) const;
+   void BarsUse(WidgetColorset* colorset);
+};
+
+#endif

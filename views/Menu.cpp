@@ -1,0 +1,554 @@
+#include "views/Menu.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/Input.h"
+#include "widgets/WidgetHandler.h"
+
+namespace {
+
+// Extra height between two groups; the double separator sits in it.
+const int GROUP_GAP = 10;
+
+bool KeyPressed(int code) {
+   return static_cast<bool>(Input(INPUT_KEYBOARD, INPUT_PRESS, code));
+}
+
+bool LeftPressed() {
+   return static_cast<bool>(Input(INPUT_MOUSE, INPUT_PRESS, 0));
+}
+
+bool IsEnabled(const WidgetBase* w) {
+   return (w->flags & ENABLED) != 0;
+}
+
+}  // namespace
+
+Menu::Menu(std::string name, Rectangle position, unsigned int widget_flags)
+   : WidgetBase(std::move(name), position, widget_flags),
+     groups(),
+     icon_column_width(0),
+     label_column_width(0),
+     key_text_column_width(0),
+     arrow_column_width(0),
+     item_row_height(0),
+     padding(0),
+     item_highlight(-1),
+     num_items(0),
+     menu_open(false),
+     just_opened(false),
+     open_sub_menu(nullptr),
+     item_hover(nullptr),
+     last_mouse_x(0),
+     last_mouse_y(0) {}
+
+Menu::Menu(std::string name)
+   : Menu(std::move(name), Rectangle(0, 0, 0, 0), DEFAULT_WIDGET_FLAGS | ALLOW_OVERLAP) {}
+
+Menu::~Menu() = default;
+
+// ---------------------------------------------------------------- items
+
+std::vector<MenuItem*> Menu::AllItems() const {
+   std::vector<MenuItem*> all;
+   for (const std::vector<MenuItem*>& group : groups) {
+      all.insert(all.end(), group.begin(), group.end());
+   }
+   return all;
+}
+
+void Menu::AddItem(MenuItem* item, unsigned int group) {
+   if (!item) {
+      return;
+   }
+   if (group >= groups.size()) {
+      groups.emplace_back();
+      group = static_cast<unsigned int>(groups.size() - 1);
+   }
+   item->parent = this;
+   item->SetDrawingTarget(dest);
+   groups[group].push_back(item);
+   ++num_items;
+   Relayout();
+   item->UseColorset(wcols);
+   SetRedrawFlag();
+}
+
+Menu& Menu::operator<<(MenuItem* item) {
+   AddItem(item, 0);
+   return *this;
+}
+
+void Menu::RemoveItem(MenuItem* item) {
+   if (!item) {
+      return;
+   }
+   bool removed = false;
+   for (std::vector<MenuItem*>& group : groups) {
+      auto it = std::find(group.begin(), group.end(), item);
+      if (it != group.end()) {
+         group.erase(it);
+         removed = true;
+         break;
+      }
+   }
+   if (!removed) {
+      return;
+   }
+   --num_items;
+   // The caller may destroy the item next: nothing of ours may keep
+   // pointing at it, or at its sub-menu, once it has left for good.
+   if (ItemIndex(item) < 0) {
+      if (item_hover == item) {
+         item->SetHoverState(false);
+         item_hover = nullptr;
+      }
+      if (item->sub_menu && item->sub_menu == open_sub_menu) {
+         CloseSubMenu();
+      }
+      if (item->parent == this) {
+         item->parent = nullptr;
+      }
+   }
+   item_highlight = ItemIndex(item_hover);
+   Relayout();
+}
+
+void Menu::ClearItems() {
+   CloseSubMenu();
+   if (item_hover) {
+      item_hover->SetHoverState(false);
+   }
+   for (MenuItem* item : AllItems()) {
+      if (item->parent == this) {
+         item->parent = nullptr;
+      }
+   }
+   item_hover = nullptr;
+   item_highlight = -1;
+   groups.clear();
+   num_items = 0;
+   Relayout();
+}
+
+int Menu::NumItems() const {
+   int count = 0;
+   for (const std::vector<MenuItem*>& group : groups) {
+      count += static_cast<int>(group.size());
+   }
+   return count;
+}
+
+int Menu::ItemIndex(const MenuItem* item) const {
+   int index = 0;
+   for (const std::vector<MenuItem*>& group : groups) {
+      for (const MenuItem* candidate : group) {
+         if (candidate == item) {
+            return index;
+         }
+         ++index;
+      }
+   }
+   return -1;
+}
+
+MenuItem* Menu::ItemAt(int index) const {
+   if (index < 0) {
+      return nullptr;
+   }
+   for (const std::vector<MenuItem*>& group : groups) {
+      if (index < static_cast<int>(group.size())) {
+         return group[index];
+      }
+      index -= static_cast<int>(group.size());
+   }
+   return nullptr;
+}
+
+// ---------------------------------------------------------------- hover and highlight
+
+void Menu::SetHover(MenuItem* target) {
+   if (target == item_hover) {
+      return;
+   }
+   if (item_hover) {
+      item_hover->SetHoverState(false);
+   }
+   if (target) {
+      target->SetHoverState(true);
+   }
+   item_hover = target;
+   item_highlight = ItemIndex(target);
+}
+
+void Menu::SetHoverItem(MenuItem* item) {
+   SetHover(ItemAt(ItemIndex(item)));
+}
+
+void Menu::SetHoverIndex(int index) {
+   SetHover(ItemAt(index));
+}
+
+// ---------------------------------------------------------------- opening and closing
+
+void Menu::OpenMenu() {
+   if (parent) {
+      parent->GiveWidgetFocus(this, true);
+   }
+   WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_MENU, MENU_OPENED));
+   menu_open = true;
+   just_opened = true;
+   SetHoverIndex(0);
+}
+
+void Menu::CloseMenu() {
+   const bool was_open = menu_open;
+   CloseSubMenu();
+   menu_open = false;
+   if (was_open) {
+      // An open menu draws over whatever lies beside its owner's area (a
+      // sub-menu beside its menu, a bar menu below the bar), where nothing
+      // else would repaint it: hand its area back to the container.
+      WidgetHandler* handler = NearestWidgetHandler();
+      if (handler) {
+         handler->MakeAreaDirty(area);
+      }
+   }
+}
+
+void Menu::CloseSubMenu() {
+   if (open_sub_menu) {
+      Menu* sub = open_sub_menu;
+      open_sub_menu = nullptr;
+      sub->CloseMenu();
+   }
+}
+
+void Menu::CloseMenuChain() {
+   CloseMenu();
+   MenuItem* owner = dynamic_cast<MenuItem*>(parent);
+   if (owner) {
+      Menu* above = dynamic_cast<Menu*>(owner->parent);
+      if (above) {
+         above->CloseMenuChain();
+      }
+   }
+}
+
+void Menu::OpenSubMenu(Menu* sub) {
+   if (open_sub_menu && open_sub_menu != sub) {
+      CloseSubMenu();
+   }
+   sub->OpenMenu();
+   open_sub_menu = sub;
+}
+
+bool Menu::IsStandAlone() const {
+   return dynamic_cast<MenuItem*>(parent) == nullptr;
+}
+
+// ---------------------------------------------------------------- layout
+
+void Menu::ResetColumnWidths() {
+   int icon_w = 0;
+   int label_w = 0;
+   int key_w = 0;
+   int arrow_w = 0;
+   int row_h = 0;
+   const std::vector<MenuItem*> items = AllItems();
+   for (MenuItem* item : items) {
+      item->SetPadding(padding);
+      icon_w = std::max(icon_w, item->icon_column_width);
+      label_w = std::max(label_w, item->label_column_width);
+      key_w = std::max(key_w, item->key_text_column_width);
+      arrow_w = std::max(arrow_w, item->arrow_column_width);
+      row_h = std::max(row_h, item->item_row_height);
+   }
+   icon_column_width = icon_w;
+   label_column_width = label_w;
+   key_text_column_width = key_w;
+   arrow_column_width = arrow_w;
+   item_row_height = row_h;
+   for (MenuItem* item : items) {
+      item->SetColumnWidths(icon_w, label_w, key_w, arrow_w, row_h);
+   }
+   const int gaps = std::max(static_cast<int>(groups.size()) - 1, 0);
+   SetDrawDimensions(icon_w + label_w + key_w + arrow_w + 2, row_h * num_items + GROUP_GAP * gaps + 2);
+}
+
+void Menu::ResetItemPositions() {
+   const int x = area.x + 1;
+   int y = area.y + 1;
+   for (const std::vector<MenuItem*>& group : groups) {
+      for (MenuItem* item : group) {
+         item->SetDrawPos(x, y);
+         y += item_row_height;
+      }
+      y += GROUP_GAP;
+   }
+}
+
+void Menu::Relayout() {
+   ResetColumnWidths();
+   ResetItemPositions();
+}
+
+void Menu::SetPadding(int p) {
+   padding = std::max(p, 0);
+   Relayout();
+}
+
+void Menu::SetFont(FONT* f) {
+   for (MenuItem* item : AllItems()) {
+      item->SetFont(f);
+   }
+   Relayout();
+}
+
+void Menu::UseColorset(WidgetColorset* colorset) {
+   if (!colorset) {
+      return;
+   }
+   for (MenuItem* item : AllItems()) {
+      item->UseColorset(colorset);
+   }
+   wcols = colorset;
+}
+
+void Menu::SetDrawPos(int x, int y) {
+   WidgetBase::SetDrawPos(x, y);
+   ResetItemPositions();
+}
+
+void Menu::SetArea(int x, int y, int w, int h) {
+   WidgetBase::SetArea(x, y, w, h);
+   ResetItemPositions();
+}
+
+void Menu::SetArea(const Rectangle& r) {
+   WidgetBase::SetArea(r);
+   ResetItemPositions();
+}
+
+bool Menu::IsMouseOver(int msx, int msy) {
+   return IsMouseOverMenuTree(msx, msy);
+}
+
+bool Menu::IsMouseOverMenuTree(int msx, int msy) {
+   if (area.Contains(msx, msy)) {
+      return true;
+   }
+   return open_sub_menu && open_sub_menu->IsMouseOverMenuTree(msx, msy);
+}
+
+// ---------------------------------------------------------------- per frame
+
+WidgetMsg Menu::Update(double /*tsec*/) {
+   return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+}
+
+MenuItem* Menu::ItemUnder(int msx, int msy) const {
+   if (!area.Contains(msx, msy)) {
+      return nullptr;
+   }
+   for (MenuItem* item : AllItems()) {
+      if (item->area.Contains(msx, msy)) {
+         return item;
+      }
+   }
+   return nullptr;
+}
+
+void Menu::ChooseItem(MenuItem* item, int* bits) {
+   CloseSubMenu();
+   *bits |= DIALOG_REDRAW_ALL;
+   SetRedrawFlag();
+   QueueUserMessage(WidgetMsg(item, TOPIC_MENU_ITEM, MENU_ITEM_CLICKED));
+   if (item->checkable) {
+      item->SetShowIcon(!item->show_icon);
+   }
+   CloseMenuChain();
+}
+
+WidgetMsg Menu::CheckInputs(int msx, int msy) {
+   const bool moved = msx != last_mouse_x || msy != last_mouse_y;
+   if (!(flags & ENABLED)) {
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+   if (!menu_open) {
+      just_opened = false;
+      last_mouse_x = msx;
+      last_mouse_y = msy;
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+   int bits = DIALOG_OKAY;
+   bool used = false;
+   MenuItem* new_hover = nullptr;
+
+   // Hot keys. Several may act in one pass; a choice closes the menu but
+   // the scan goes on.
+   if (!open_sub_menu) {
+      for (MenuItem* item : AllItems()) {
+         // Not !item->hotkey: that builds the negated group.
+         if (!static_cast<bool>(item->hotkey) || !IsEnabled(item)) {
+            continue;
+         }
+         used = true;
+         if (item->sub_menu) {
+            OpenSubMenu(item->sub_menu);
+            bits |= DIALOG_REDRAW_ME;
+            new_hover = nullptr;
+            item_highlight = -1;
+            SetRedrawFlag();
+         } else {
+            ChooseItem(item, &bits);
+         }
+      }
+   }
+
+   MenuItem* candidate = ItemUnder(msx, msy);
+   if (LeftPressed()) {
+      if (candidate) {
+         used = true;
+         if (IsEnabled(candidate) && !candidate->sub_menu) {
+            ChooseItem(candidate, &bits);
+         }
+      } else if (!area.Contains(msx, msy) && !open_sub_menu && IsStandAlone()) {
+         CloseMenu();
+         bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+      }
+   }
+
+   if (!moved || just_opened) {
+      // Keys count only while the mouse rests, or right after opening, so
+      // the pointer and the keyboard never fight over the highlight.
+      if (!open_sub_menu) {
+         if (KeyPressed(KEY_UP) && item_highlight > 0) {
+            --item_highlight;
+            bits |= DIALOG_REDRAW_ME;
+            used = true;
+         }
+         if (KeyPressed(KEY_DOWN) && item_highlight < num_items - 1) {
+            ++item_highlight;
+            bits |= DIALOG_REDRAW_ME;
+            used = true;
+         }
+      }
+      MenuItem* h = ItemAt(item_highlight);
+      new_hover = h;
+      if (KeyPressed(KEY_ENTER) && h && IsEnabled(h) && !h->sub_menu) {
+         QueueUserMessage(WidgetMsg(h, TOPIC_MENU_ITEM, MENU_ITEM_CLICKED));
+         bits |= DIALOG_REDRAW_ALL;
+         used = true;
+         CloseMenuChain();
+         open_sub_menu = nullptr;
+      }
+      if (KeyPressed(KEY_RIGHT) && h && IsEnabled(h) && h->sub_menu) {
+         OpenSubMenu(h->sub_menu);
+         bits |= DIALOG_REDRAW_ME;
+         used = true;
+         new_hover = nullptr;
+      }
+      MenuItem* owner = dynamic_cast<MenuItem*>(parent);
+      if (KeyPressed(KEY_LEFT) && owner) {
+         CloseMenu();
+         Menu* above = dynamic_cast<Menu*>(owner->parent);
+         if (above) {
+            above->SetHoverItem(owner);
+            above->CloseSubMenu();
+         }
+         bits |= DIALOG_REDRAW_ALL;
+         used = true;
+      }
+   } else if (candidate) {
+      new_hover = candidate;
+      Menu* target = IsEnabled(candidate) ? candidate->sub_menu : nullptr;
+      if (target != open_sub_menu) {
+         CloseSubMenu();
+         bits |= DIALOG_REDRAW_ALL;
+         SetRedrawFlag();
+         if (target) {
+            OpenSubMenu(target);
+         }
+      }
+   }
+
+   if (new_hover != item_hover) {
+      if (item_hover) {
+         item_hover->SetHoverState(false);
+      }
+      if (new_hover) {
+         new_hover->SetHoverState(true);
+      }
+      bits |= DIALOG_REDRAW_ME;
+   }
+   item_hover = new_hover;
+   item_highlight = ItemIndex(new_hover);
+
+   if (open_sub_menu) {
+      bits |= open_sub_menu->CheckInputs(msx, msy).msgs;
+   }
+   just_opened = false;
+   last_mouse_x = msx;
+   last_mouse_y = msy;
+   if (used) {
+      bits |= DIALOG_INPUT_USED;
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+void Menu::DisplayOn(BITMAP* bmp, int x, int y) {
+   if (!menu_open || !(flags & VISIBLE)) {
+      return;
+   }
+   const WidgetColorset& cols = *wcols;
+   Rectangle r = area;
+   r.MoveBy(x, y);
+   r.Fill(bmp, cols[3].color);
+   int ly = r.y + 1;
+   for (size_t g = 0; g < groups.size(); ++g) {
+      for (MenuItem* item : groups[g]) {
+         item->DisplayOn(bmp, x, y);
+         ly += item_row_height;
+      }
+      if (g + 1 < groups.size()) {
+         hline(bmp, r.x + 1, ly + 4, r.x + r.w - 1, cols[2].color);
+         hline(bmp, r.x + 1, ly + 5, r.x + r.w - 1, cols[2].color);
+         ly += GROUP_GAP;
+      }
+   }
+   r.Draw(bmp, cols[4].color);
+}
+
+// ---------------------------------------------------------------- debug dump
+
+std::ostream& operator<<(std::ostream& os, const Menu& menu) {
+   os << "Printing Menu contents... (" << static_cast<const void*>(&menu) << ")" << std::endl;
+   for (size_t g = 0; g < menu.groups.size(); ++g) {
+      os << "   Group #" << g << "   ";
+      for (const MenuItem* item : menu.groups[g]) {
+         os << " - " << static_cast<const void*>(item);
+      }
+      os << std::endl;
+   }
+   os << "   Icon column width     : " << menu.icon_column_width << std::endl;
+   os << "   Label column width    : " << menu.label_column_width << std::endl;
+   os << "   Key Text column width : " << menu.key_text_column_width << std::endl;
+   os << "   Item row height       : " << menu.item_row_height << std::endl;
+   os << "   Padding size          : " << menu.padding << std::endl;
+   os << "   Item highlight        : " << menu.item_highlight << std::endl;
+   os << "   Number of items       : " << menu.num_items << std::endl;
+   os << "   Menu open             : (" << menu.menu_open << ")" << std::endl;
+   os << "   Open Sub Menu         : (" << static_cast<const void*>(menu.open_sub_menu) << ")" << std::endl;
+   os << "   Item hover            : " << static_cast<const void*>(menu.item_hover) << std::endl;
+   int n = 0;
+   for (const std::vector<MenuItem*>& group : menu.groups) {
+      for (const MenuItem* item : group) {
+         os << "Menu Item # " << n++ << std::endl;
+         os << *item << std::endl;
+      }
+   }
+   os << std::endl;
+   return os;
+}

@@ -1,0 +1,91 @@
+#ifndef VIEWS_MENU_H
+#define VIEWS_MENU_H
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "views/MenuItem.h"
+#include "widgets/WidgetBase.h"
+
+enum MenuMessage { MENU_OPENED = 0 };
+
+// A pop-up list of menu items in groups, a double line between groups and a
+// frame around all. All items share the widest column widths and the tallest
+// row. While open the menu takes all input for its items; a sub-menu is a
+// Menu attached to one of them. Whether it stands alone, hangs off an item
+// or drops from a bar item, the menu tells by its parent.
+class Menu : public WidgetBase {
+public:
+   std::vector<std::vector<MenuItem*>> groups;  // items not owned
+   int icon_column_width;
+   int label_column_width;
+   int key_text_column_width;
+   int arrow_column_width;
+   int item_row_height;
+   int padding;
+   int item_highlight;  // overall index, -1 for none
+   int num_items;
+   bool menu_open;
+   bool just_opened;
+   Menu* open_sub_menu;
+   MenuItem* item_hover;
+   int last_mouse_x;
+   int last_mouse_y;
+
+   Menu(std::string name, Rectangle position, unsigned int flags);
+   explicit Menu(std::string name);
+   ~Menu() override;
+
+   WidgetMsg Update(double tsec) override;
+   WidgetMsg CheckInputs(int msx, int msy) override;
+   void DisplayOn(BITMAP* bmp, int x, int y) override;
+   void UseColorset(WidgetColorset* colorset) override;
+   void SetDrawPos(int x, int y) override;
+   void SetArea(int x, int y, int w, int h) override;
+   void SetArea(const Rectangle& r) override;
+   bool IsMouseOver(int msx, int msy) override;
+   void SetFont(FONT* font) override;
+
+   // Items.
+   void AddItem(MenuItem* item, unsigned int group);
+   Menu& operator<<(MenuItem* item);
+   void RemoveItem(MenuItem* item);
+   void ClearItems();
+   int NumItems() const;
+   int ItemIndex(const MenuItem* item) const;
+   MenuItem* ItemAt(int index) const;
+
+   // Hover and highlight.
+   void SetHoverItem(MenuItem* item);
+   void SetHoverIndex(int index);
+
+   // Opening and closing.
+   void OpenMenu();
+   void CloseMenu();
+   void CloseSubMenu();
+   void CloseMenuChain();
+
+   // Layout.
+   void ResetColumnWidths();
+   void ResetItemPositions();
+   void Relayout();
+   void SetPadding(int p);
+
+   bool IsMouseOverMenuTree(int msx, int msy);
+
+private:
+   void SetHover(MenuItem* target);
+   // Sends the choice of an item, flips a checkable one and closes the chain.
+   void ChooseItem(MenuItem* item, int* bits);
+   // Opens a sub-menu in place of any other one that is open.
+   void OpenSubMenu(Menu* sub);
+   MenuItem* ItemUnder(int msx, int msy) const;
+   // Neither a sub-menu nor the menu of a bar item in a bar.
+   bool IsStandAlone() const;
+   std::vector<MenuItem*> AllItems() const;
+};
+
+std::ostream& operator<<(std::ostream& os, const Menu& menu);
+
+#endif

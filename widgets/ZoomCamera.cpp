@@ -1,0 +1,364 @@
+#include "widgets/ZoomCamera.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <utility>
+
+#include "core/BitmapUtility.h"
+#include "core/Input.h"
+#include "core/InputState.h"
+
+namespace {
+
+// How long a mouse button must be held before a click zoom repeats.
+const double REPEAT_DELAY = 0.5;
+
+int LevelOfFactor(double factor) {
+   return static_cast<int>(100.0 * (std::log10(factor) / std::log10(2.0)) + 0.5);
+}
+
+int Saturate(long long v) {
+   return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
+}
+
+bool Held(int button) {
+   return mouse_held_time[button] >= REPEAT_DELAY;
+}
+
+}  // namespace
+
+ZoomCamera::ZoomCamera(std::string name, int mode, BITMAP* bmp, Rectangle view_area, Rectangle position,
+                       unsigned int widget_flags)
+   : Camera(std::move(name), SOLID, bmp, view_area, position, widget_flags),
+     display(0, 0, position.w, position.h),
+     stretch_mode(mode) {
+   center_x = focus_x = view.x + view.w / 2;
+   center_y = focus_y = view.y + view.h / 2;
+   RecomputeZoom();
+}
+
+void ZoomCamera::Send(int message) {
+   QueueUserMessage(WidgetMsg(this, TOPIC_ZOOM_CAMERA, message));
+}
+
+void ZoomCamera::RecomputeZoom() {
+   if (!view_bitmap) {
+      return;
+   }
+   zoom_factor = std::min(static_cast<double>(view_bitmap->w) / view.w, static_cast<double>(view_bitmap->h) / view.h);
+   zoom_level = LevelOfFactor(zoom_factor);
+}
+
+void ZoomCamera::SetViewPos(int x, int y) {
+   if (view_bitmap) {
+      x = std::min(std::max(x, 0), view_bitmap->w - view.w);
+      y = std::min(std::max(y, 0), view_bitmap->h - view.h);
+   }
+   Camera::SetViewPos(x, y);
+   center_x = view.x + view.w / 2;
+   center_y = view.y + view.h / 2;
+   SetRedrawFlag();
+}
+
+void ZoomCamera::SetTargetViewDimensions(int w, int h) {
+   w = std::max(w, min_view_w);
+   h = std::max(h, min_view_h);
+   if (view_bitmap) {
+      w = std::min(w, view_bitmap->w);
+      h = std::min(h, view_bitmap->h);
+   }
+   target_w = w;
+   target_h = h;
+}
+
+void ZoomCamera::SetViewDimensions(int w, int h) {
+   // An empty view would make the factor infinite; one pixel is the least.
+   view.SetDimensions(std::max(w, 1), std::max(h, 1));
+   RecomputeZoom();
+   SetRedrawFlag();
+}
+
+void ZoomCamera::CenterOnFocus(int w, int h) {
+   SetDestination(focus_x - w / 2, focus_y - h / 2);
+   SetViewPos(dest_x, dest_y);
+}
+
+void ZoomCamera::SetZoomCenter(int x, int y) {
+   focus_x = (x == -1) ? center_x : x;
+   focus_y = (y == -1) ? center_y : y;
+   CenterOnFocus(view.w, view.h);
+   zoom_duration = 0.0;
+   Send(CAMERA_ZOOM_DEST_REACHED);
+}
+
+void ZoomCamera::StartZoom(int w, int h, double secs, int fx, int fy, bool decelerate) {
+   SetTargetViewDimensions(w, h);
+   zoom_start_w = view.w;
+   zoom_start_h = view.h;
+   focus_x = (fx == -1) ? center_x : fx;
+   focus_y = (fy == -1) ? center_y : fy;
+   if (secs <= 0.0) {
+      SetViewDimensions(target_w, target_h);
+      CenterOnFocus(target_w, target_h);
+      zoom_duration = 0.0;
+      Send(CAMERA_ZOOM_DEST_REACHED);
+      return;
+   }
+   zoom_duration = secs;
+   zoom_time = 0.0;
+   const double dw = target_w - zoom_start_w;
+   const double dh = target_h - zoom_start_h;
+   if (decelerate) {
+      zoom_vw = 2.0 * dw / secs;
+      zoom_vh = 2.0 * dh / secs;
+      zoom_aw = -2.0 * dw / (secs * secs);
+      zoom_ah = -2.0 * dh / (secs * secs);
+   } else {
+      zoom_vw = dw / secs;
+      zoom_vh = dh / secs;
+      zoom_aw = 0.0;
+      zoom_ah = 0.0;
+   }
+}
+
+void ZoomCamera::AccZoomViewTo(int w, int h, double secs, int fx, int fy) {
+   StartZoom(w, h, secs, fx, fy, true);
+}
+
+void ZoomCamera::AccZoomViewBy(int dw, int dh, double secs, int fx, int fy) {
+   AccZoomViewTo(Saturate(static_cast<long long>(view.w) + dw), Saturate(static_cast<long long>(view.h) + dh),
+                 secs, fx, fy);
+}
+
+void ZoomCamera::ZoomViewTo(int w, int h, double secs, int fx, int fy) {
+   StartZoom(w, h, secs, fx, fy, false);
+}
+
+void ZoomCamera::ZoomViewBy(int dw, int dh, double secs, int fx, int fy) {
+   ZoomViewTo(Saturate(static_cast<long long>(view.w) + dw), Saturate(static_cast<long long>(view.h) + dh), secs,
+              fx, fy);
+}
+
+void ZoomCamera::UpdateZoom() {
+   if (zoom_duration <= 0.0) {
+      return;
+   }
+   if (zoom_time >= zoom_duration) {
+      SetViewDimensions(target_w, target_h);
+      CenterOnFocus(target_w, target_h);
+      zoom_duration = 0.0;
+      Send(CAMERA_ZOOM_DEST_REACHED);
+      return;
+   }
+   const double t = zoom_time;
+   const int w = static_cast<int>(zoom_start_w + zoom_vw * t + zoom_aw * t * t / 2.0);
+   const int h = static_cast<int>(zoom_start_h + zoom_vh * t + zoom_ah * t * t / 2.0);
+   SetViewDimensions(w, h);
+   CenterOnFocus(w, h);
+   Send(CAMERA_ZOOM_CHANGED);
+}
+
+void ZoomCamera::ApplyZoomFactor() {
+   SetTargetViewDimensions(static_cast<int>(view_bitmap->w / zoom_factor + 0.5),
+                           static_cast<int>(view_bitmap->h / zoom_factor + 0.5));
+   SetViewDimensions(target_w, target_h);
+   CenterOnFocus(view.w, view.h);
+   SetRedrawFlag();
+   zoom_duration = 0.0;
+}
+
+void ZoomCamera::SetZoomLevel(int level) {
+   if (!view_bitmap) {
+      return;
+   }
+   zoom_level = std::max(level, 0);
+   double factor = std::pow(2.0, zoom_level / 100.0);
+   const int m = std::max(view_bitmap->w, view_bitmap->h);
+   if (factor > m) {
+      factor = m;
+      zoom_level = LevelOfFactor(m);
+   }
+   zoom_factor = factor;
+   ApplyZoomFactor();
+}
+
+void ZoomCamera::ChangeZoomLevel(int delta) {
+   SetZoomLevel(Saturate(static_cast<long long>(zoom_level) + delta));
+}
+
+void ZoomCamera::SetZoomFactor(double factor) {
+   if (!view_bitmap) {
+      return;
+   }
+   const int m = std::max(view_bitmap->w, view_bitmap->h);
+   factor = std::min(std::max(factor, 1.0), static_cast<double>(m));
+   zoom_factor = factor;
+   zoom_level = LevelOfFactor(factor);
+   ApplyZoomFactor();
+}
+
+void ZoomCamera::ChangeZoomFactor(double delta) {
+   SetZoomFactor(zoom_factor + delta);
+}
+
+void ZoomCamera::SetZoomRate(int rate) {
+   zoom_rate = (rate == INT_MIN) ? INT_MAX : std::max(std::abs(rate), 1);
+}
+
+void ZoomCamera::SetMinViewDimensions(int w, int h) {
+   if (view_bitmap) {
+      w = std::min(w, view_bitmap->w);
+      h = std::min(h, view_bitmap->h);
+   }
+   min_view_w = (w <= 0) ? 1 : w;
+   min_view_h = (h <= 0) ? 1 : h;
+   SetTargetViewDimensions(view.w, view.h);
+   SetViewDimensions(target_w, target_h);
+}
+
+void ZoomCamera::SetStretchMode(int mode) {
+   stretch_mode = mode;
+   SetRedrawFlag();
+}
+
+void ZoomCamera::SetDisplayArea(int x, int y, int w, int h) {
+   w = std::min(w <= 0 ? 1 : w, area.w);
+   h = std::min(h <= 0 ? 1 : h, area.h);
+   x = std::max(x, 0);
+   y = std::max(y, 0);
+   if (x + w > area.w) {
+      x = area.w - w;
+   }
+   if (y + h > area.h) {
+      y = area.h - h;
+   }
+   display.SetArea(x, y, w, h);
+   SetBgRedrawFlag();
+}
+
+void ZoomCamera::SetDisplayArea(const Rectangle& r) {
+   SetDisplayArea(r.x, r.y, r.w, r.h);
+}
+
+void ZoomCamera::SetDisplayDimensions(int w, int h) {
+   SetDisplayArea(display.x, display.y, w, h);
+}
+
+void ZoomCamera::SetDisplayPos(int x, int y) {
+   SetDisplayArea(x, y, display.w, display.h);
+}
+
+void ZoomCamera::SetDrawPos(int x, int y) {
+   WidgetBase::SetDrawPos(x, y);
+}
+
+void ZoomCamera::SetDrawDimensions(int w, int h) {
+   WidgetBase::SetDrawDimensions(w, h);
+   SetDisplayArea(display);
+}
+
+void ZoomCamera::SetArea(int x, int y, int w, int h) {
+   WidgetBase::SetArea(x, y, w, h);
+   SetDisplayArea(display);
+}
+
+void ZoomCamera::SetArea(const Rectangle& r) {
+   WidgetBase::SetArea(r);
+   SetDisplayArea(display);
+}
+
+WidgetMsg ZoomCamera::Update(double tsec) {
+   const double d = std::max(tsec, 0.0);
+   zoom_time += d;
+   UpdateZoom();
+   Camera::Update(d);
+   return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+}
+
+WidgetMsg ZoomCamera::CheckInputs(int msx, int msy) {
+   if (!(flags & ENABLED)) {
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+   int bits = 0;
+   if (area.Contains(msx, msy)) {
+      if (Input(INPUT_MOUSE, INPUT_PRESS, 2)) {
+         dragging = true;
+         drag_mouse_x = mouse_state_x;
+         drag_mouse_y = mouse_state_y;
+         drag_view_x = view.x;
+         drag_view_y = view.y;
+         return WidgetMsg(this, TOPIC_DIALOG, DIALOG_TAKE_FOCUS | DIALOG_INPUT_USED);
+      }
+      if (mouse_delta_z != 0) {
+         ChangeZoomLevel(Saturate(static_cast<long long>(zoom_rate) * mouse_delta_z));
+         bits = DIALOG_INPUT_USED;
+      }
+      const int lx = msx - area.x;
+      const int ly = msy - area.y;
+      if (display.Contains(lx, ly)) {
+         const int bx = view.x + static_cast<int>((lx - display.x) * static_cast<double>(view.w) / display.w + 0.5);
+         const int by = view.y + static_cast<int>((ly - display.y) * static_cast<double>(view.h) / display.h + 0.5);
+         if (Input(INPUT_MOUSE, INPUT_PRESS, 0) || Held(0)) {
+            ChangeZoomLevel(zoom_rate);
+            SetZoomCenter(bx, by);
+            bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
+         }
+         if (Input(INPUT_MOUSE, INPUT_PRESS, 1) || Held(1)) {
+            ChangeZoomLevel(-zoom_rate);
+            SetZoomCenter(bx, by);
+            bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
+         }
+      }
+   }
+   if (dragging && Input(INPUT_MOUSE, INPUT_HELD, 2)) {
+      SetDestination(drag_view_x - (mouse_state_x - drag_mouse_x), drag_view_y - (mouse_state_y - drag_mouse_y));
+      SetViewPos(dest_x, dest_y);
+      focus_x = center_x;
+      focus_y = center_y;
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_INPUT_USED);
+   }
+   if (Input(INPUT_MOUSE, INPUT_RELEASE, 2)) {
+      dragging = false;
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+void ZoomCamera::DisplayOn(BITMAP* bmp, int x, int y) {
+   if ((flags & VISIBLE) && view_bitmap && bmp) {
+      Rectangle r = display;
+      r.MoveBy(area.x + x, area.y + y);
+      if (r.w == view.w && r.h == view.h) {
+         blit(view_bitmap, bmp, view.x, view.y, r.x, r.y, view.w, view.h);  // blit clips its source
+      } else {
+         // Stretching does not clip its source: only the part of the view
+         // that lies on the bitmap is drawn, onto the matching part of r.
+         const int sx0 = std::max(view.x, 0);
+         const int sy0 = std::max(view.y, 0);
+         const int sx1 = std::min(view.x + view.w, view_bitmap->w);
+         const int sy1 = std::min(view.y + view.h, view_bitmap->h);
+         if (sx0 < sx1 && sy0 < sy1) {
+            const auto map_x = [&](int sx) {
+               return r.x + static_cast<int>(static_cast<long long>(sx - view.x) * r.w / view.w);
+            };
+            const auto map_y = [&](int sy) {
+               return r.y + static_cast<int>(static_cast<long long>(sy - view.y) * r.h / view.h);
+            };
+            const int dx0 = map_x(sx0);
+            const int dy0 = map_y(sy0);
+            const int dw = map_x(sx1) - dx0;
+            const int dh = map_y(sy1) - dy0;
+            if (stretch_mode == 0) {
+               // Allegro's stretch reads rows at the target's pixel size.
+               if (bitmap_color_depth(view_bitmap) == bitmap_color_depth(bmp)) {
+                  stretch_blit(view_bitmap, bmp, sx0, sy0, sx1 - sx0, sy1 - sy0, dx0, dy0, dw, dh);
+               }
+            } else if (stretch_mode == 1) {
+               SmoothStretchBlit(view_bitmap, bmp, sx0, sy0, sx1 - sx0, sy1 - sy0, dx0, dy0, dw, dh);
+            }
+         }
+      }
+   }
+   ClearRedrawFlag();
+}
