@@ -139,6 +139,12 @@ void Button::SetArea(const Rectangle& r) {
    ResetRadii();
 }
 
+void Button::SetRedrawFlag() {
+   WidgetBase::SetRedrawFlag();
+}
+
+bool Button::AcceptsFocus() { return true; }
+
 void Button::Send(int message) {
    QueueUserMessage(WidgetMsg(this, TOPIC_BUTTON_WIDGET, message));
 }

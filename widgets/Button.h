@@ -49,6 +49,8 @@ public:
    void SetArea(int x, int y, int w, int h) override;
    void SetArea(const Rectangle& r) override;
    void SetFont(FONT* font) override;
+   void SetRedrawFlag() override;
+   bool AcceptsFocus() override;
 
 protected:
    // The hit test of a left press: inside the area and on the face's shape.

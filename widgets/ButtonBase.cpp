@@ -38,3 +38,25 @@ WidgetMsg ButtonBase::CheckInputs(int msx, int msy) {
 void ButtonBase::DisplayOn(BITMAP* bmp, int x, int y) {
    rect(bmp, area.x + x, area.y + y, area.brx + x, area.bry + y, (*wcols)[4].color);
 }
+
+void ButtonBase::SetDrawPos(int x, int y) {
+   WidgetBase::SetDrawPos(x, y);
+}
+
+void ButtonBase::SetDrawDimensions(int w, int h) {
+   WidgetBase::SetDrawDimensions(w, h);
+}
+
+void ButtonBase::SetArea(int x, int y, int w, int h) {
+   WidgetBase::SetArea(x, y, w, h);
+}
+
+void ButtonBase::SetArea(const Rectangle& r) {
+   WidgetBase::SetArea(r);
+}
+
+void ButtonBase::SetRedrawFlag() {
+   WidgetBase::SetRedrawFlag();
+}
+
+bool ButtonBase::AcceptsFocus() { return true; }

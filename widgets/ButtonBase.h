@@ -26,6 +26,14 @@ public:
    WidgetMsg Update(double tsec) override;
    WidgetMsg CheckInputs(int msx, int msy) override;
    void DisplayOn(BITMAP* bmp, int x, int y) override;
+   // Declared again with the base behaviour, for the buttons below to
+   // override.
+   void SetDrawPos(int x, int y) override;
+   void SetDrawDimensions(int w, int h) override;
+   void SetArea(int x, int y, int w, int h) override;
+   void SetArea(const Rectangle& r) override;
+   void SetRedrawFlag() override;
+   bool AcceptsFocus() override;
 };
 
 #endif

@@ -316,3 +316,46 @@ TEST_F(ButtonTest, LabelAmpersandUnderlinesTheNextLetter) {
    destroy_bitmap(plain);
    destroy_bitmap(marked);
 }
+
+TEST_F(ButtonTest, ButtonsPlaceRedrawAndTakeFocusAsAnyWidget) {
+   ButtonBase base("base", KeyPress(KEY_A), Rectangle(1, 2, 20, 10), ENABLED | VISIBLE | MOVEABLE);
+   Button button("button", ROUNDED_BTN, SPRING_BTN, font, "", KeyPress(0), Rectangle(1, 2, 20, 10),
+                 ENABLED | VISIBLE | MOVEABLE);
+   for (ButtonBase* b : {&base, static_cast<ButtonBase*>(&button)}) {
+      SCOPED_TRACE(b->name);
+      Adopt(*b);
+      WidgetBase* w = b;
+      EXPECT_TRUE(w->AcceptsFocus());
+      // Moveable but not resizeable: moves keep the size.
+      w->SetArea(5, 6, 70, 80);
+      EXPECT_EQ(b->area.x, 5);
+      EXPECT_EQ(b->area.w, 20);
+      w->SetArea(Rectangle(7, 8, 70, 80));
+      EXPECT_EQ(b->area.y, 8);
+      w->SetDrawDimensions(70, 80);
+      EXPECT_EQ(b->area.h, 10);
+      w->SetDrawPos(0, 0);
+      EXPECT_EQ(b->area.x, 0);
+      // A plain redraw: the background stays.
+      w->ClearRedrawFlag();
+      sink->redraw_requests = 0;
+      w->SetRedrawFlag();
+      EXPECT_TRUE(b->flags & NEEDS_REDRAW);
+      EXPECT_FALSE(b->flags & NEEDS_BG_REDRAW);
+      EXPECT_EQ(sink->redraw_requests, 1);
+   }
+}
+
+TEST_F(ButtonTest, ButtonsTearDownThroughTheWidgetBase) {
+   // Nested groups: the condition's sub-groups and inputs are freed too.
+   InputGroup nested = (Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_A) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_B)) ||
+                       Input(INPUT_MOUSE, INPUT_PRESS, 0);
+   std::vector<WidgetBase*> widgets = {
+      new ButtonBase("base", nested, Rectangle(0, 0, 10, 10), DEFAULT_WIDGET_FLAGS),
+      new Button("button", CIRCLE_BTN, TOGGLE_BTN, font, "label text that is long enough to be on the heap",
+                 nested, Rectangle(0, 0, 10, 10), DEFAULT_WIDGET_FLAGS),
+      new Button("named")};
+   for (WidgetBase* w : widgets) {
+      delete w;
+   }
+}

@@ -157,3 +157,14 @@ TEST_F(CameraTest, ViewIsCentredInTheArea) {
    EXPECT_EQ(target->cr, 200);
    destroy_bitmap(target);
 }
+
+TEST_F(CameraTest, CameraDestroyedThroughTheBaseLeavesTheViewedBitmap) {
+   putpixel(picture, 5, 5, makecol32(200, 100, 50));
+   WidgetBase* cam =
+      new Camera("cam", SOLID, picture, Rectangle(0, 0, 50, 50), Rectangle(0, 0, 50, 50), DEFAULT_WIDGET_FLAGS);
+   delete cam;
+   // Still whole and usable.
+   EXPECT_EQ(getpixel(picture, 5, 5), makecol32(200, 100, 50));
+   putpixel(picture, 399, 299, makecol32(1, 1, 1));
+   EXPECT_EQ(getpixel(picture, 399, 299), makecol32(1, 1, 1));
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Input.h"
+#include "core/ResourceRegistry.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "widgets/IconRadioButtonItem.h"
@@ -60,7 +61,16 @@ TEST_F(IconRadioButtonItemTest, DestroyingThroughEitherBaseReleasesThePictures) 
    delete static_cast<RadioButtonItemBase*>(a);
    IconRadioButtonItem* b = new IconRadioButtonItem("B", "b", ICON_DRAW_STRETCHED, Rectangle(0, 0, 16, 16),
                                                     DEFAULT_WIDGET_FLAGS);
+   // Each picture leaves its registry as it goes.
+   ResourceRegistry registry;
+   for (int i = 0; i < 4; ++i) {
+      b->images[i].SetRegistry(&registry);
+      b->stretched[i].SetRegistry(&registry);
+   }
    b->SetImages(picture, picture, picture, picture, MEMORY, SOLID);
+   ASSERT_EQ(registry.bitmaps.size(), 8u);
+   b->click_area.AddArea(new Rectangle(0, 0, 4, 4), true);
    delete static_cast<IconButton*>(b);
+   EXPECT_TRUE(registry.bitmaps.empty());
    destroy_bitmap(picture);
 }

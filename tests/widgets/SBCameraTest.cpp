@@ -37,3 +37,19 @@ TEST_F(SBCameraTest, DrawsItsViewAndFreesOnlyItsSubBitmap) {
    EXPECT_EQ(getpixel(picture, 70, 40), makecol32(0, 255, 0));
    destroy_bitmap(target);
 }
+
+TEST_F(SBCameraTest, DestroyedThroughItsBasesItFreesItsSubBitmapAndLeavesTheView) {
+   putpixel(picture, 5, 5, makecol32(200, 100, 50));
+   SBCamera* made_with_view =
+      new SBCamera("sb", picture, 0, Rectangle(0, 0, 50, 50), Rectangle(0, 0, 50, 50), DEFAULT_WIDGET_FLAGS);
+   SBCamera* given_view_later = new SBCamera("sb-later", 0);
+   given_view_later->SetView(picture, Rectangle(10, 10, 20, 20));
+   ASSERT_NE(made_with_view->subview, nullptr);
+   ASSERT_NE(given_view_later->subview, nullptr);
+   // A sub-bitmap left behind would show in the leak check.
+   delete static_cast<WidgetBase*>(made_with_view);
+   delete static_cast<Camera*>(given_view_later);
+   EXPECT_EQ(getpixel(picture, 5, 5), makecol32(200, 100, 50));
+   putpixel(picture, 399, 299, makecol32(1, 1, 1));
+   EXPECT_EQ(getpixel(picture, 399, 299), makecol32(1, 1, 1));
+}

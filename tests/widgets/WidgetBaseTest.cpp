@@ -238,3 +238,43 @@ TEST_F(WidgetBaseTest, DumpListsAreaMinimumAndFlags) {
    out << static_cast<WidgetBase&>(w);
    EXPECT_EQ(out.str(), expected.str());
 }
+
+namespace {
+
+// Defines only the three operations every widget must; keeps every default.
+class PlainWidget : public WidgetBase {
+public:
+   PlainWidget() : WidgetBase("plain") {}
+   WidgetMsg Update(double) override { return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY); }
+   WidgetMsg CheckInputs(int, int) override { return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY); }
+   void DisplayOn(BITMAP*, int, int) override { ClearRedrawFlag(); }
+};
+
+}  // namespace
+
+TEST_F(WidgetBaseTest, DefaultsAcceptFocusIgnoreFontsAndAllowOneByOne) {
+   PlainWidget w;
+   ProbeWidget parent("parent");
+   w.parent = &parent;
+   EXPECT_TRUE(w.AcceptsFocus());
+   EXPECT_EQ(w.AbsMinWidth(), 1);
+   EXPECT_EQ(w.AbsMinHeight(), 1);
+   EXPECT_FALSE(w.IsWidgetHandler());
+   EXPECT_EQ(w.GetWidgetHandler(), nullptr);
+   const unsigned int flags = w.flags;
+   w.SetFont(font);
+   w.SetFont(nullptr);
+   EXPECT_EQ(w.flags, flags);
+   EXPECT_EQ(parent.redraw_requests, 0);
+   // The least size holds even when a smaller minimum is asked for.
+   w.SetMinDimensions(0, -4);
+   EXPECT_EQ(w.minw, 1);
+   EXPECT_EQ(w.minh, 1);
+   w.SetArea(0, 0, 0, 0);
+   EXPECT_EQ(w.area.w, 1);
+   EXPECT_EQ(w.area.h, 1);
+   WidgetHandler handler("handler", nullptr, Rectangle(0, 0, 50, 50), DEFAULT_WIDGET_FLAGS);
+   WidgetBase* as_widget = &handler;
+   EXPECT_TRUE(as_widget->IsWidgetHandler());
+   EXPECT_EQ(as_widget->GetWidgetHandler(), &handler);
+}

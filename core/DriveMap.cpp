@@ -1,0 +1,160 @@
+#include "core/DriveMap.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include <allegro.h>
+
+#include "core/TextFormat.h"
+
+DriveMap drive_map;
+
+namespace {
+
+int DriveIndex(char letter) {
+   int upper = std::toupper(static_cast<unsigned char>(letter));
+   return upper >= 'A' && upper <= 'Z' ? upper - 'A' : -1;
+}
+
+struct Match {
+   std::string name;
+   int attrib;
+};
+
+int CollectMatch(const char* filename, int attrib, void* param) {
+   std::string name(filename);
+   size_t slash = name.find_last_of('/');
+   if (slash != std::string::npos) {
+      name.erase(0, slash + 1);
+   }
+   static_cast<std::vector<Match>*>(param)->push_back(Match{name, attrib});
+   return 0;
+}
+
+}  // namespace
+
+DriveMap::DriveMap() {
+   Reset();
+}
+
+void DriveMap::MapDrive(char letter, const std::string& native_root) {
+   int index = DriveIndex(letter);
+   if (index >= 0) {
+      roots[index] = native_root;
+   }
+}
+
+void DriveMap::UnmapDrive(char letter) {
+   MapDrive(letter, std::string());
+}
+
+void DriveMap::UnmapAll() {
+   for (std::string& root : roots) {
+      root.clear();
+   }
+}
+
+void DriveMap::Reset() {
+   UnmapAll();
+   MapDrive('C', "/");
+}
+
+std::string DriveMap::NativeRoot(char letter) const {
+   int index = DriveIndex(letter);
+   return index >= 0 ? roots[index] : std::string();
+}
+
+bool DriveMap::DriveExists(int index) const {
+   if (index < 0 || index >= 26 || roots[index].empty()) {
+      return false;
+   }
+   std::error_code error;
+   return std::filesystem::is_directory(roots[index], error);
+}
+
+bool DriveMap::ToNative(const std::string& path, std::string& native) const {
+   if (path.size() < 2 || path[1] != ':') {
+      return false;
+   }
+   int index = DriveIndex(path[0]);
+   if (index < 0 || roots[index].empty()) {
+      return false;
+   }
+   std::vector<std::string> pieces;
+   for (const std::string& piece : SplitString(FixSlashes(path.substr(2)), '\\')) {
+      if (piece.empty() || piece == ".") {
+         continue;
+      }
+      if (piece == "..") {
+         // Resolved here, as text: the native system would follow links
+         // and could climb out of the drive's folder.
+         if (!pieces.empty()) {
+            pieces.pop_back();
+         }
+         continue;
+      }
+      pieces.push_back(piece);
+   }
+   std::string result = roots[index];
+   for (const std::string& piece : pieces) {
+      if (result.empty() || result.back() != '/') {
+         result += '/';
+      }
+      result += piece;
+   }
+   if (result.size() > MAX_NATIVE_PATH) {
+      return false;
+   }
+   native = result;
+   return true;
+}
+
+bool DriveMap::Exists(const std::string& path) const {
+   std::string native;
+   std::error_code error;
+   return ToNative(path, native) && std::filesystem::exists(native, error);
+}
+
+bool DriveMap::IsLink(const std::string& path) const {
+   std::string native;
+   std::error_code error;
+   return ToNative(path, native) && std::filesystem::is_symlink(native, error);
+}
+
+int DriveMap::ForEachFile(const std::string& pattern, int in_attrib, int out_attrib, FileCallback callback,
+                          void* param) const {
+   std::string fixed = FixSlashes(pattern);
+   size_t separator = fixed.find_last_of('\\');
+   // A pattern with no separator after the drive (C:*) names the drive's
+   // root folder.
+   std::string folder = separator == std::string::npos ? fixed.substr(0, std::min<size_t>(2, fixed.size()))
+                                                       : fixed.substr(0, separator);
+   std::string names = fixed.substr(separator == std::string::npos ? folder.size() : separator + 1);
+   std::string native_folder;
+   if (names.empty() || !ToNative(folder, native_folder)) {
+      return 0;
+   }
+   std::string native_pattern = native_folder + (native_folder.back() == '/' ? "" : "/") + names;
+   if (native_pattern.size() > MAX_NATIVE_PATH) {
+      return 0;
+   }
+   std::vector<Match> matches;
+   for_each_file_ex(native_pattern.c_str(), in_attrib, out_attrib, CollectMatch, &matches);
+   // The native listing comes in directory order.
+   std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.name < b.name; });
+   int count = 0;
+   for (const Match& match : matches) {
+      if (match.name.find('\\') != std::string::npos) {
+         continue;
+      }
+      std::string path = folder + "\\" + match.name;
+      if (callback(path.c_str(), match.attrib, param) != 0) {
+         break;
+      }
+      ++count;
+   }
+   return count;
+}

@@ -1,0 +1,59 @@
+#ifndef CORE_DRIVEMAP_H
+#define CORE_DRIVEMAP_H
+
+#include <string>
+
+// The file model speaks in drive paths: a letter, a colon and backslashes
+// (D:\Games\Saves). This layer maps each drive letter to a native folder
+// and translates paths at this one boundary. By default C: is the root
+// folder; other letters are mapped by whoever needs them (tests map one to a
+// temporary folder).
+//
+// ".." is resolved as text and never climbs above the drive's root, so no
+// typed path reaches outside the folder its drive is mapped to.
+class DriveMap {
+public:
+   typedef int (*FileCallback)(const char* filename, int attrib, void* param);
+
+   // Native paths longer than this are refused: Allegro's listing cuts them,
+   // and would list some other folder.
+   enum { MAX_NATIVE_PATH = 1023 };
+
+   DriveMap();
+
+   // letter is 'A' to 'Z' (either case); other letters are ignored.
+   void MapDrive(char letter, const std::string& native_root);
+   void UnmapDrive(char letter);
+   void UnmapAll();
+   // Back to the start: C: is the root folder, nothing else is mapped.
+   void Reset();
+   // The native folder of a drive; empty when the letter is not mapped.
+   std::string NativeRoot(char letter) const;
+
+   // Drive index 0 to 25 (A to Z): mapped to a folder that exists.
+   bool DriveExists(int index) const;
+
+   // The native form of a drive path; false when the path names no mapped
+   // drive or would be too long. Both separators are accepted.
+   bool ToNative(const std::string& path, std::string& native) const;
+   // The path exists (as a file or folder).
+   bool Exists(const std::string& path) const;
+   // The path is a symbolic link; following one can lead into a loop.
+   bool IsLink(const std::string& path) const;
+
+   // Allegro's for_each_file_ex over a drive pattern (D:\Games\*): the
+   // callback gets each match as the pattern's folder part, a backslash and
+   // the native name, in name order. Native names that hold a backslash have
+   // no drive path and are skipped. Returns the number of callbacks that
+   // returned 0; nothing is listed for a pattern outside every drive.
+   int ForEachFile(const std::string& pattern, int in_attrib, int out_attrib, FileCallback callback,
+                   void* param) const;
+
+private:
+   std::string roots[26];
+};
+
+// The drives the program's file model sees.
+extern DriveMap drive_map;
+
+#endif

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <allegro.h>
+
+#include "core/DriveMap.h"
+#include "support/HeadlessAllegro.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+class DriveMapTest : public ::testing::Test {
+protected:
+   TempFolder folder;
+   DriveMap drives;
+
+   void SetUp() override {
+      StartHeadlessAllegro();
+      drives.MapDrive('T', folder.Path());
+   }
+
+   std::vector<std::string> List(const std::string& pattern, int in_attrib = 0, int out_attrib = 0) {
+      std::vector<std::string> names;
+      drives.ForEachFile(pattern, in_attrib, out_attrib, Collect, &names);
+      return names;
+   }
+
+   static int Collect(const char* filename, int, void* param) {
+      static_cast<std::vector<std::string>*>(param)->push_back(filename);
+      return 0;
+   }
+};
+
+}  // namespace
+
+TEST_F(DriveMapTest, TranslatesDrivePathsWithoutLeavingTheRoot) {
+   const std::string root = folder.Path();
+   struct Case {
+      std::string path;
+      bool ok;
+      std::string native;
+   };
+   const Case cases[] = {
+      {"T:", true, root},
+      {"T:\\", true, root},
+      {"t:\\a\\b", true, root + "/a/b"},
+      {"T:/a/./b/", true, root + "/a/b"},
+      {"T:\\a\\..\\b", true, root + "/b"},
+      {"T:\\..\\..\\etc", true, root + "/etc"},
+      {"T:\\a\\..\\..\\..\\b", true, root + "/b"},
+      {"T:\\a\\\\b", true, root + "/a/b"},
+      {"C:\\", true, "/"},
+      {"C:\\usr\\..\\..\\tmp", true, "/tmp"},
+      {"Q:\\a", false, ""},
+      {"\\a", false, ""},
+      {"a", false, ""},
+      {"", false, ""},
+      {"1:\\a", false, ""},
+      {"T:\\" + std::string(2000, 'x'), false, ""},
+   };
+   for (const Case& c : cases) {
+      std::string native = "unchanged";
+      EXPECT_EQ(drives.ToNative(c.path, native), c.ok) << c.path;
+      EXPECT_EQ(native, c.ok ? c.native : "unchanged") << c.path;
+   }
+}
+
+TEST_F(DriveMapTest, DrivesExistOnlyWhenMappedToAFolder) {
+   EXPECT_TRUE(drives.DriveExists('C' - 'A'));
+   EXPECT_TRUE(drives.DriveExists('T' - 'A'));
+   EXPECT_FALSE(drives.DriveExists('D' - 'A'));
+   EXPECT_FALSE(drives.DriveExists(-1));
+   EXPECT_FALSE(drives.DriveExists(26));
+   drives.MapDrive('D', folder.File("missing"));
+   EXPECT_FALSE(drives.DriveExists('D' - 'A'));
+   drives.UnmapDrive('t');
+   EXPECT_FALSE(drives.DriveExists('T' - 'A'));
+   EXPECT_EQ(drives.NativeRoot('T'), "");
+   drives.UnmapAll();
+   EXPECT_FALSE(drives.DriveExists('C' - 'A'));
+   drives.Reset();
+   EXPECT_EQ(drives.NativeRoot('C'), "/");
+}
+
+TEST_F(DriveMapTest, ListsInNameOrderAsDrivePaths) {
+   folder.WriteFile("b.txt", "");
+   folder.WriteFile("a.txt", "");
+   folder.MakeFolder("c");
+   folder.WriteFile("c/inner.txt", "");
+   EXPECT_EQ(List("T:\\*"), (std::vector<std::string>{"T:\\.", "T:\\..", "T:\\a.txt", "T:\\b.txt", "T:\\c"}));
+   EXPECT_EQ(List("T:\\*", FA_DIREC), (std::vector<std::string>{"T:\\.", "T:\\..", "T:\\c"}));
+   EXPECT_EQ(List("T:/c/*.txt"), (std::vector<std::string>{"T:\\c\\inner.txt"}));
+   EXPECT_EQ(List("T:*.txt"), (std::vector<std::string>{"T:\\a.txt", "T:\\b.txt"}));
+}
+
+TEST_F(DriveMapTest, ListingNeverLeavesTheDrive) {
+   folder.WriteFile("inside.txt", "");
+   std::vector<std::string> expected{"T:\\..\\..\\inside.txt"};
+   EXPECT_EQ(List("T:\\..\\..\\*.txt"), expected);
+   EXPECT_TRUE(List("Q:\\*").empty());
+   EXPECT_TRUE(List("*").empty());
+   EXPECT_TRUE(List("T:\\").empty());
+}
+
+TEST_F(DriveMapTest, SkipsNativeNamesWithABackslash) {
+   folder.WriteFile("odd\\name.txt", "");
+   folder.WriteFile("plain.txt", "");
+   EXPECT_EQ(List("T:\\*.txt"), (std::vector<std::string>{"T:\\plain.txt"}));
+}
+
+TEST_F(DriveMapTest, StopsWhenTheCallbackSaysSo) {
+   folder.WriteFile("a.txt", "");
+   folder.WriteFile("b.txt", "");
+   int calls = 0;
+   auto stop = [](const char*, int, void* param) {
+      ++*static_cast<int*>(param);
+      return 1;
+   };
+   EXPECT_EQ(drives.ForEachFile("T:\\*.txt", 0, 0, stop, &calls), 0);
+   EXPECT_EQ(calls, 1);
+}
+
+TEST_F(DriveMapTest, ExistsAndLinks) {
+   folder.MakeFolder("real");
+   ASSERT_EQ(symlink(folder.File("real").c_str(), folder.File("link").c_str()), 0);
+   EXPECT_TRUE(drives.Exists("T:\\real"));
+   EXPECT_FALSE(drives.Exists("T:\\none"));
+   EXPECT_FALSE(drives.Exists("Q:\\"));
+   EXPECT_TRUE(drives.IsLink("T:\\link"));
+   EXPECT_FALSE(drives.IsLink("T:\\real"));
+}

@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <allegro.h>
+
+#include "core/DriveMap.h"
+#include "core/FileListEntry.h"
+#include "support/HeadlessAllegro.h"
+#include "support/TempFolder.h"
+
+namespace {
+
+std::vector<std::string> Paths() {
+   std::vector<std::string> paths;
+   for (const FileListEntry& entry : GetFileList()) {
+      paths.push_back(entry.path);
+   }
+   return paths;
+}
+
+class FileListTest : public ::testing::Test {
+protected:
+   void TearDown() override { ClearFileList(); }
+
+   // Entries named like "zz/" are folders.
+   static void Fill(const std::vector<std::string>& names) {
+      ClearFileList();
+      for (const std::string& name : names) {
+         bool folder = !name.empty() && name.back() == '/';
+         AddToFileList(("D:\\" + (folder ? name.substr(0, name.size() - 1) : name)).c_str(),
+                       folder ? FA_DIREC : FA_ARCH, nullptr);
+      }
+   }
+};
+
+}  // namespace
+
+TEST_F(FileListTest, FilterKeepsFoldersThenSortsTheFilesThatPass) {
+   struct Case {
+      std::vector<std::string> listing;
+      std::string filter;
+      std::vector<std::string> result;
+   };
+   const Case cases[] = {
+      {{"./", "../", "zz/", "b.txt", "a.TXT", "c.txt"}, "txt", {"zz", "b.txt", "c.txt"}},
+      {{"b.txt", "a.bmp", "c"}, "*", {"c", "a.bmp", "b.txt"}},
+      {{"b.txt", "a.bmp", "c"}, "*;txt", {"b.txt"}},
+      {{"x.b", "y.a", "z.b"}, "a;b", {"y.a", "x.b", "z.b"}},
+      // The selection sort exchanges: equal extensions need not keep the
+      // listing order.
+      {{"a.x", "b.x", "c.a"}, "*", {"c.a", "b.x", "a.x"}},
+      {{"a.bmp", "noext", "c.png"}, "bmp;", {"noext", "a.bmp"}},
+      {{"a.bmp", "noext"}, "", {"noext"}},
+      {{"y/", "a.bmp", "x/"}, "png", {"y", "x"}},
+      // Bytes compare unsigned: a high byte sorts after every letter; a
+      // prefix sorts first.
+      {{"a.\xE9", "b.z", "c.zz", "d.z"}, "*", {"b.z", "d.z", "c.zz", "a.\xE9"}},
+   };
+   for (const Case& c : cases) {
+      Fill(c.listing);
+      FilterFileList(c.filter);
+      std::vector<std::string> expected;
+      for (const std::string& name : c.result) {
+         expected.push_back("D:\\" + name);
+      }
+      EXPECT_EQ(Paths(), expected) << "filter '" << c.filter << "'";
+   }
+}
+
+TEST_F(FileListTest, ReadFileListListsADriveFolder) {
+   StartHeadlessAllegro();
+   TempFolder folder;
+   drive_map.MapDrive('T', folder.Path());
+   folder.MakeFolder("b-folder");
+   folder.MakeFolder("a-folder");
+   folder.WriteFile("notes.txt", "");
+   folder.WriteFile("image.bmp", "");
+   folder.WriteFile("readme", "");
+   ReadFileList("T:\\*", 0, 0, "txt;bmp");
+   EXPECT_EQ(Paths(), (std::vector<std::string>{"T:\\a-folder", "T:\\b-folder", "T:\\image.bmp", "T:\\notes.txt"}));
+   ReadFileList("T:\\*", 0, FA_DIREC, "*");
+   EXPECT_EQ(Paths(), (std::vector<std::string>{"T:\\readme", "T:\\image.bmp", "T:\\notes.txt"}));
+   ReadFileList("Q:\\*", 0, 0, "*");
+   EXPECT_TRUE(GetFileList().empty());
+   ReadFileList(nullptr, 0, 0, "*");
+   EXPECT_TRUE(GetFileList().empty());
+   drive_map.Reset();
+}
+
+TEST_F(FileListTest, PrintersWriteTheirLines) {
+   Fill({"a.txt", "b.txt"});
+   std::ostringstream files;
+   PrintFileList(files);
+   EXPECT_EQ(files.str(), "File list has 2 entries.\n#0 'D:\\a.txt'\n#1 'D:\\b.txt'\n\n");
+   std::ostringstream drives;
+   PrintDriveList({"C:\\", "D:\\"}, drives);
+   EXPECT_EQ(drives.str(), "Drive list has 2 entries.\nC:\\\nD:\\\n\n");
+   ClearFileList();
+   std::ostringstream empty;
+   PrintFileList(empty);
+   EXPECT_EQ(empty.str(), "File list has 0 entries.\n\n");
+}
