@@ -9,6 +9,8 @@ class BinaryFunction : public FunctionBase {
 public:
    FunctionBase* left;
    FunctionBase* right;
+   // The table row of the operation; null in a class of its own making.
+   const BinaryOperation* operation = nullptr;
 
    BinaryFunction(FunctionBase* left, FunctionBase* right);
    ~BinaryFunction() override;
@@ -30,7 +32,9 @@ protected:
 template <class Derived, BinaryKind kind>
 class BinaryOperationNode : public BinaryFunction {
 public:
-   BinaryOperationNode(FunctionBase* left, FunctionBase* right) : BinaryFunction(left, right) {}
+   BinaryOperationNode(FunctionBase* left, FunctionBase* right) : BinaryFunction(left, right) {
+      operation = &binary_operations[kind];
+   }
 
    int Evaluate(const valuemap& values, double* result) override {
       return EvaluateOperation(binary_operations[kind], values, result);

@@ -34,9 +34,6 @@ bool NotPositive(double v) {
    return v <= 0.0;
 }
 
-double Negate(double v) {
-   return -v;
-}
 double Ceil(double v) {
    return std::ceil(v);
 }
@@ -77,9 +74,6 @@ double NaturalLogarithm(double v) {
 bool NeverBoth(double, double) {
    return false;
 }
-bool ZeroDivisor(double, double r) {
-   return r == 0.0;
-}
 // A negative base needs a whole exponent that fits a 32-bit int; a NaN or a
 // whole exponent beyond that range counts as not whole.
 bool PowerUndefined(double l, double r) {
@@ -96,18 +90,6 @@ bool BaseLogarithmUndefined(double l, double r) {
    return l <= 0.0 || r <= 0.0 || std::log10(r) == 0.0;
 }
 
-double Add(double l, double r) {
-   return l + r;
-}
-double Subtract(double l, double r) {
-   return l - r;
-}
-double Multiply(double l, double r) {
-   return l * r;
-}
-double Divide(double l, double r) {
-   return l / r;
-}
 double Modulus(double l, double r) {
    return std::fmod(l, r);
 }
@@ -122,6 +104,8 @@ double BaseLogarithm(double l, double r) {
 }
 
 }  // namespace
+
+using namespace arithmetic;
 
 constexpr UnaryOperation unary_operations[UNARY_KIND_COUNT] = {
    // call name  text name  value             undefined when    node

@@ -62,6 +62,33 @@ struct BinaryOperation {
 
 extern const BinaryOperation binary_operations[BINARY_KIND_COUNT];
 
+// The value and domain rules of negation and the four arithmetic operators,
+// shared by their table rows and by the compiled evaluator of user function
+// bodies, which performs them in line.
+namespace arithmetic {
+
+inline double Negate(double v) {
+   return -v;
+}
+inline double Add(double l, double r) {
+   return l + r;
+}
+inline double Subtract(double l, double r) {
+   return l - r;
+}
+inline double Multiply(double l, double r) {
+   return l * r;
+}
+inline double Divide(double l, double r) {
+   return l / r;
+}
+// An IEEE comparison: -0 is a zero divisor too, a NaN is not.
+inline bool ZeroDivisor(double, double r) {
+   return r == 0.0;
+}
+
+}  // namespace arithmetic
+
 // The operation an expression calls by name with one or two arguments; null
 // when no built-in of that arity has the name. A one-argument operation is
 // called by its call name and by its text name (log and log10 alike).

@@ -253,6 +253,9 @@ CustomFunction::~CustomFunction() {
 }
 
 void CustomFunction::Clear() {
+   compiled.reset();
+   evaluations = 0;
+   compile_refused = false;
    delete body;
    body = nullptr;
    for (FunctionBase* argument : arguments) {
@@ -410,7 +413,31 @@ void CustomFunction::MeasureReach(FunctionBase* reached_body, const std::vector<
    }
 }
 
+bool CustomFunction::use_compiled_bodies = true;
+
 int CustomFunction::Evaluate(const valuemap& values, double* result) {
+   if (!use_compiled_bodies) {
+      return EvaluateTree(values, result);
+   }
+   if (compiled == nullptr && !compile_refused && ++evaluations > 1) {
+      compiled = CompiledBody::Compile(*this);
+      compile_refused = compiled == nullptr;
+   }
+   if (compiled == nullptr || arguments.size() != static_cast<size_t>(num_args)) {
+      return EvaluateTree(values, result);
+   }
+   for (size_t i = 0; i < arguments.size(); ++i) {
+      double value = 0.0;
+      int status = arguments[i]->Evaluate(values, &value);
+      if (status != EVAL_SUCCESS) {
+         return status;
+      }
+      compiled->BindArgument(i, value);
+   }
+   return compiled->Run(result);
+}
+
+int CustomFunction::EvaluateTree(const valuemap& values, double* result) {
    if (arguments.size() != static_cast<size_t>(num_args) || parameters.size() != arguments.size()) {
       Fail(FormatString("CustomFunction::Evaluate - %s function was passed %u arguments, but takes %u! arguments!\n",
                         name.c_str(), static_cast<unsigned>(arguments.size()), static_cast<unsigned>(num_args)));

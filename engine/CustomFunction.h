@@ -2,9 +2,11 @@
 #define ENGINE_CUSTOMFUNCTION_H
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/CompiledBody.h"
 #include "engine/FunctionBase.h"
 #include "engine/FunctionNames.h"
 
@@ -44,6 +46,10 @@ public:
    int call_depth;
    int depth;
    long node_count;
+   // Whether evaluation may run the flattened body (CompiledBody) in place
+   // of walking the tree; the results are the same. Off only to compare the
+   // two ways.
+   static bool use_compiled_bodies;
 
    // A definition from a line such as "f(x,y) = x + y".
    explicit CustomFunction(const std::string& definition);
@@ -70,12 +76,26 @@ public:
    std::string ToString() override;
    FunctionBase* Simplify(const valuemap& values) override;
 
+   // Evaluate by walking the tree node by node, never the flattened body.
+   int EvaluateTree(const valuemap& values, double* result);
+   // The flattened body, once made; null before and where it cannot be.
+   const CompiledBody* Compiled() const {
+      return compiled.get();
+   }
+
    // "name(p1,p2) = body", as the console lists definitions.
    std::string DefinitionString();
    void Clear();
    void Parse(const std::string& text);
 
 private:
+   // The body flattened once it is evaluated a second time: a console line
+   // is evaluated once and never pays for it, a plot samples hundreds of
+   // times. The tree never changes once made, so neither does the program.
+   std::unique_ptr<CompiledBody> compiled;
+   int evaluations = 0;
+   bool compile_refused = false;
+
    // Replaces an older definition of the same name and enters this one.
    void Register();
    // Sets call_depth and depth for a node over these parts.

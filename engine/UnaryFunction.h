@@ -8,6 +8,8 @@
 class UnaryFunction : public FunctionBase {
 public:
    FunctionBase* child;
+   // The table row of the operation; null in a class of its own making.
+   const UnaryOperation* operation = nullptr;
 
    explicit UnaryFunction(FunctionBase* child);
    ~UnaryFunction() override;
@@ -28,7 +30,9 @@ protected:
 template <class Derived, UnaryKind kind>
 class UnaryOperationNode : public UnaryFunction {
 public:
-   explicit UnaryOperationNode(FunctionBase* child) : UnaryFunction(child) {}
+   explicit UnaryOperationNode(FunctionBase* child) : UnaryFunction(child) {
+      operation = &unary_operations[kind];
+   }
 
    int Evaluate(const valuemap& values, double* result) override {
       return EvaluateOperation(unary_operations[kind], values, result);

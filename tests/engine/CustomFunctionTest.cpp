@@ -528,8 +528,12 @@ TEST_F(CustomFunctionTest, DeepBodiesEndAtTheTreeDepthLimit) {
    EXPECT_GT(definition->depth, MAX_TREE_DEPTH - 2100);
    double per_link = static_cast<double>(ones.size() / 2);
    double result = 0.0;
-   ASSERT_EQ(definition->Evaluate({{"x", 0.0}}, &result), EVAL_SUCCESS);
-   EXPECT_EQ(result, per_link * (n - 1));
+   // Evaluated again and again, as a plot does, the body is flattened.
+   for (double x : {0.0, 1.0, 2.0}) {
+      ASSERT_EQ(definition->Evaluate({{"x", x}}, &result), EVAL_SUCCESS);
+      EXPECT_EQ(result, per_link * (n - 1) + x);
+   }
+   EXPECT_NE(definition->Compiled(), nullptr);
    Function call(deepest + "(1)");
    ASSERT_EQ(call.Evaluate({}, &result), EVAL_SUCCESS);
    EXPECT_EQ(result, per_link * (n - 1) + 1);
