@@ -131,6 +131,18 @@ unsigned long OpaqueSourceBlender(unsigned long x, unsigned long, unsigned long)
    return x;
 }
 
+// A system bitmap is at the screen's depth. The X11 driver has no system
+// memory: its create_system_bitmap makes a plain memory bitmap, without the
+// system flag, at the current colour depth, so that depth is the screen's
+// for the call.
+BITMAP* CreateSystemBitmap(int w, int h) {
+   const int current = get_color_depth();
+   set_color_depth(bitmap_color_depth(screen));
+   BITMAP* made = create_system_bitmap(w, h);
+   set_color_depth(current);
+   return made;
+}
+
 }  // namespace
 
 int GetMemType(BITMAP* bmp) {
@@ -155,12 +167,15 @@ BITMAP* CreateBitmapOfType(int depth, int w, int h, int memtype) {
       case SYSTEM:
       case VIDEO:
          // Both dereference the graphics driver; with no mode set they crash
-         // instead of failing. Under X11 a system bitmap is an ordinary one
-         // tagged BMP_ID_SYSTEM and a video bitmap a piece of the window.
+         // instead of failing.
          if (!gfx_driver || !screen) {
             return nullptr;
          }
-         return memtype == SYSTEM ? create_system_bitmap(w, h) : create_video_bitmap(w, h);
+         if (memtype == VIDEO) {
+            // Under X11 a piece of the window, so at the screen's depth.
+            return create_video_bitmap(w, h);
+         }
+         return CreateSystemBitmap(w, h);
       default:
          return nullptr;
    }

@@ -3,7 +3,7 @@
 namespace {
 
 int KeyBit(int value, int flag) {
-   if (value <= 0 || value >= NUM_KEY_STATES) {
+   if (value < 0 || value >= NUM_KEY_STATES) {
       return 0;
    }
    return key_states[value] & flag;

@@ -22,8 +22,9 @@ enum {
 typedef int (*InputCheckFunc)(int value);
 
 // The checks return the state bit when it is set. A value outside the
-// source's table (key code, mouse button) gives 0, and so does the keyboard
-// value 0 (KEY_NONE), so the default Input never holds.
+// source's table (key code, mouse button) gives 0. The keyboard value 0
+// (KEY_NONE) is checked like any key; no key sets it, so it is never
+// pressed and the default Input never holds.
 int input_key_press(int value);
 int input_key_release(int value);
 int input_key_held(int value);

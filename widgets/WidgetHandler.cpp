@@ -394,8 +394,17 @@ void WidgetHandler::SetEnabledState(bool state) {
 }
 
 void WidgetHandler::SetVisibilityState(bool state) {
+   const bool hiding_small_bar = minimized && !state && (flags & VISIBLE);
    WidgetBase::SetVisibilityState(state);
    mintitlebar.WidgetBase::SetVisibilityState(state);
+   // A minimized dialog shows as its small bar, which can lie outside the
+   // full area that the base class made dirty; the bar is drawn in the
+   // parent's buffer, so that is where its place must be repainted.
+   if (hiding_small_bar) {
+      if (WidgetHandler* handler = NearestWidgetHandler()) {
+         handler->MakeAreaDirty(mintitlebar.WidgetBase::Area());
+      }
+   }
 }
 
 void WidgetHandler::SetDrawingTarget(BITMAP* target) {

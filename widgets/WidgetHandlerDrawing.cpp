@@ -385,7 +385,13 @@ void WidgetHandler::CascadeRedraw(unsigned int k) {
    WidgetBase* w = drawlist[k];
    const unsigned int f = w->flags;
    const Rectangle a = w->Area();
-   if ((f & NEEDS_BG_REDRAW) || ((f & NEEDS_REDRAW) && !(f & VISIBLE))) {
+   // A hidden member is never drawn, so its redraw flags never clear: were
+   // it to ask, it would redraw its neighbours in every pass. Nothing needs
+   // it to: hiding made its area dirty, which brings back what it covered.
+   if (!(f & VISIBLE)) {
+      return;
+   }
+   if (f & NEEDS_BG_REDRAW) {
       for (unsigned int i = 0; i < k && i < drawlist.size(); ++i) {
          WidgetBase* below = drawlist[i];
          if (RectanglesOverlap(a, below->Area()) && !(below->flags & NEEDS_REDRAW)) {
@@ -394,7 +400,7 @@ void WidgetHandler::CascadeRedraw(unsigned int k) {
          }
       }
    }
-   if ((f & NEEDS_REDRAW) && (f & VISIBLE)) {
+   if (f & NEEDS_REDRAW) {
       for (unsigned int j = k + 1; j < drawlist.size(); ++j) {
          WidgetBase* above = drawlist[j];
          if (RectanglesOverlap(a, above->Area()) && !(above->flags & NEEDS_REDRAW)) {

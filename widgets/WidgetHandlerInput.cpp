@@ -158,6 +158,9 @@ bool WidgetHandler::GiveWidgetFocus(WidgetBase* w, bool notify_parent) {
    }
    wfocus = w;
    focus_index = IndexOfWidgetContaining(w);
+   // A TAB search that ran off the end earlier must not restart from the
+   // far end now: the next one goes on from the widget given the focus.
+   focus_wrapped = false;
    w->SetFocusState(true);
 
    auto pos = FindInInputOrder(w);

@@ -438,6 +438,25 @@ TEST_F(BitmapHandlerTest, PrintFormat) {
    EXPECT_NE(text.find("\n   Registry = 0 , blender type = USE_ALPHA_BLENDER\n}\n"), std::string::npos) << text;
 }
 
+// An identical Realloc keeps the bitmap, also for a system bitmap asked for
+// while the current colour depth is not the screen's.
+TEST_F(BitmapHandlerOnX11, IdenticalSystemReallocKeepsTheBitmap) {
+   set_color_depth(16);
+   BitmapHandler system;
+   ASSERT_TRUE(system.Realloc(16, 8, 8, SYSTEM, SOLID));
+   const BITMAP* first = system.bmp;
+   EXPECT_EQ(system.cd, 32);
+   EXPECT_EQ(bitmap_color_depth(system.bmp), 32);
+   EXPECT_EQ(system.memtype, SYSTEM);
+   ASSERT_TRUE(system.Realloc(16, 8, 8, SYSTEM, SOLID));
+   EXPECT_EQ(system.bmp, first);
+   // A new height is a new bitmap.
+   ASSERT_TRUE(system.Realloc(16, 8, 9, SYSTEM, SOLID));
+   EXPECT_EQ(system.h, 9);
+   EXPECT_EQ(system.bmp->h, 9);
+   set_color_depth(32);
+}
+
 TEST_F(BitmapHandlerOnX11, SystemAndVideoHandlersTakeTheScreensDepth) {
    ResourceRegistry registry;
    {

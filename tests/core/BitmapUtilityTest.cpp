@@ -346,6 +346,20 @@ TEST_F(BitmapUtility, LayeringBlenderFillsEverySlot) {
    }
 }
 
+// The X11 driver makes its system bitmaps at the current colour depth; a
+// system bitmap is at the screen's depth whatever that current depth is.
+TEST_F(BitmapUtilityOnX11, SystemBitmapIsAtTheScreensDepthWhateverTheCurrentDepth) {
+   for (int current : {8, 15, 16, 24, 32}) {
+      set_color_depth(current);
+      BITMAP* sys = CreateBitmapOfType(current, 8, 8, SYSTEM);
+      ASSERT_NE(sys, nullptr) << current;
+      EXPECT_EQ(bitmap_color_depth(sys), bitmap_color_depth(screen)) << current;
+      EXPECT_EQ(get_color_depth(), current);  // left as it was
+      destroy_bitmap(sys);
+   }
+   set_color_depth(32);
+}
+
 TEST_F(BitmapUtilityOnX11, SystemAndVideoBitmapsAndSurfaceBlits) {
    // The X11 driver has no system memory: its system bitmap is an ordinary
    // one without the system flag, at the screen's depth.

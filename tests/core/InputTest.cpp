@@ -94,7 +94,6 @@ TEST_F(InputTest, ValuesOutsideTheTablesAndJoystickNeverHold) {
    mouse_press_bits = mouse_release_bits = mouse_held_bits = mouse_open_bits = -1;
    mouse_double_click_bits = -1;
    const std::vector<Input> never = {
-      Input(INPUT_KEYBOARD, INPUT_PRESS, 0),    Input(INPUT_KEYBOARD, INPUT_OPEN, 0),
       Input(INPUT_KEYBOARD, INPUT_PRESS, 140),  Input(INPUT_KEYBOARD, INPUT_HELD, -1),
       Input(INPUT_KEYBOARD, INPUT_PRESS, 100000), Input(INPUT_MOUSE, INPUT_PRESS, 8),
       Input(INPUT_MOUSE, INPUT_HELD, 31),       Input(INPUT_MOUSE, INPUT_HELD, 40),
@@ -107,8 +106,30 @@ TEST_F(InputTest, ValuesOutsideTheTablesAndJoystickNeverHold) {
       i.PrintShortForm(os);
       EXPECT_FALSE(i) << os.str();
    }
+   EXPECT_TRUE(Input(INPUT_KEYBOARD, INPUT_PRESS, 0));
    EXPECT_TRUE(Input(INPUT_KEYBOARD, INPUT_PRESS, 139));
    EXPECT_TRUE(Input(INPUT_MOUSE, INPUT_PRESS, 7));
+}
+
+// Key value 0 (KEY_NONE, which Allegro's headers leave unnamed) is a key like
+// any other: each condition is its state byte AND the state's bit.
+TEST_F(InputTest, KeyNoneFollowsItsStateByte) {
+   const int KEY_NONE = 0;
+   const int states[] = {INPUT_PRESS, INPUT_RELEASE, INPUT_HELD, INPUT_OPEN, INPUT_DOUBLE_CLICK};
+   const int bits[] = {PRESS_FLAG, RELEASE_FLAG, HELD_FLAG, OPEN_FLAG, DOUBLE_CLICK_FLAG};
+   const unsigned char bytes[] = {OPEN_FLAG, PRESS_FLAG, PRESS_FLAG | DOUBLE_CLICK_FLAG, HELD_FLAG, RELEASE_FLAG, 0};
+   for (unsigned char byte : bytes) {
+      key_states[KEY_NONE] = byte;
+      for (int i = 0; i < 5; ++i) {
+         EXPECT_EQ(static_cast<bool>(Input(INPUT_KEYBOARD, states[i], KEY_NONE)), (byte & bits[i]) != 0)
+            << "state byte " << int(byte) << ", state " << states[i];
+      }
+   }
+   // After a reset every key is open, KEY_NONE too.
+   ResetInputState();
+   EXPECT_TRUE(Input(INPUT_KEYBOARD, INPUT_OPEN, KEY_NONE));
+   EXPECT_NE(input_key_open(KEY_NONE), 0);
+   EXPECT_FALSE(Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_NONE));
 }
 
 struct FormCase {

@@ -135,12 +135,84 @@ TEST_F(WidgetHandlerDrawTest, HiddenMemberShownAgainIsDrawnAgain) {
    EXPECT_EQ(BufferAt(35, 35), makecol32(0, 255, 0));
 }
 
+namespace {
+
+// One step before an incremental pass: a probe asks for a redraw or a
+// background redraw, is hidden, or a pass is drawn in between.
+enum StepKind { REDRAW, BG_REDRAW, HIDE, PASS };
+struct Step {
+   StepKind kind;
+   char probe;
+};
+struct PassCase {
+   const char* what;
+   std::vector<Step> steps;
+   Names drawn;  // by the pass after the steps
+};
+
+void PrintTo(const PassCase& c, std::ostream* os) {
+   *os << c.what;
+}
+
+class IncrementalPassTest : public WidgetHandlerDrawTest, public ::testing::WithParamInterface<PassCase> {
+protected:
+   ProbeWidget* ProbeNamed(char name) {
+      for (ProbeWidget* p : {a, b, c, d}) {
+         if (p->name[0] == name) {
+            return p;
+         }
+      }
+      return nullptr;
+   }
+};
+
+}  // namespace
+
+// Which members an incremental pass draws (draw order d, c, b, a; a and c
+// overlap b; d lies apart; the handler's title bar is hidden above a).
+TEST_P(IncrementalPassTest, DrawsTheRequestedMembersAndWhatOverlapsThem) {
+   Draw();
+   for (const Step& step : GetParam().steps) {
+      if (step.kind == PASS) {
+         Draw();
+         continue;
+      }
+      ProbeWidget* p = ProbeNamed(step.probe);
+      ASSERT_NE(p, nullptr);
+      if (step.kind == REDRAW) {
+         p->SetRedrawFlag();
+      } else if (step.kind == BG_REDRAW) {
+         p->SetBgRedrawFlag();
+      } else {
+         p->SetVisibilityState(false);
+      }
+   }
+   EXPECT_EQ(Draw(), GetParam().drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+   WhatIsDrawn, IncrementalPassTest,
+   ::testing::Values(
+      PassCase{"nothing asked", {}, {}},
+      // The hidden title bar above a asks nothing of a.
+      PassCase{"a member apart", {{REDRAW, 'd'}}, {"d"}},
+      PassCase{"the topmost member", {{REDRAW, 'a'}}, {"a"}},
+      // b lies clear of the title bar: only the rule that a redrawn member
+      // re-flags the overlapping members drawn after it brings b, then a.
+      PassCase{"a member under others", {{REDRAW, 'c'}}, {"c", "b", "a"}},
+      PassCase{"a background redraw", {{BG_REDRAW, 'b'}}, {"c", "b", "a"}},
+      PassCase{"a member just hidden", {{HIDE, 'b'}}, {"c", "a"}},
+      PassCase{"a member hidden a pass ago", {{HIDE, 'b'}, {PASS, ' '}, {REDRAW, 'd'}}, {"d"}},
+      PassCase{"a redraw under a member hidden a pass ago", {{HIDE, 'b'}, {PASS, ' '}, {REDRAW, 'c'}}, {"c"}}),
+   [](const ::testing::TestParamInfo<PassCase>& info) {
+      std::string name = info.param.what;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+   });
+
 TEST_F(WidgetHandlerDrawTest, OverlapMembersDrawAfterAnythingDrawnBeforeThem) {
    a->SetAllowOverlapState(true);
    Draw();
-   // The hidden title bar keeps the redraw it was never drawn for, which
-   // would flag a (lying beneath it) in every pass.
-   gui->titlebar.ClearRedrawFlag();
    d->SetRedrawFlag();
    EXPECT_EQ(Draw(), (Names{"d", "a"}));
    a->SetRedrawFlag();
@@ -297,6 +369,36 @@ TEST_F(WidgetHandlerDrawTest, MinimizedHandlerShowsOnlyItsSmallTitleBar) {
    EXPECT_EQ(getpixel(target, 10 + 50, 20 + 60), 0);
    gui->Update(FRAME);
    EXPECT_EQ(a->update_count, 0);
+}
+
+// A minimized dialog shows as its small title bar, drawn in its parent's
+// buffer; hiding it repaints where the bar really is, also once the bar has
+// moved away from the dialog's full area.
+TEST_F(WidgetHandlerDrawTest, HidingAMinimizedDialogClearsItsMovedSmallTitleBar) {
+   WidgetHandler root("root", target, Rectangle(0, 0, 200, 200), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(root.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   WidgetHandler* dlg = new WidgetHandler("dlg", font, "D", true, true, nullptr, Rectangle(100, 20, 90, 60),
+                                          DEFAULT_WIDGET_FLAGS);
+   root.AddWidget(dlg, true);
+   dlg->SetDrawPos(10, 150);
+   root.DisplayOn(target, 0, 0);
+   const int root_bg = (*root.wcols)[1].color;
+   auto stale_pixels = [&root, root_bg]() {
+      int count = 0;
+      for (int y = 0; y < 200; ++y) {
+         for (int x = 0; x < 200; ++x) {
+            count += getpixel(root.buffer.bmp, x, y) != root_bg;
+         }
+      }
+      return count;
+   };
+   const Rectangle bar = dlg->GetMinimizedTitleBarArea();
+   ASSERT_FALSE(bar.Contains(100, 20));
+   ASSERT_GT(stale_pixels(), 0);  // the bar is shown
+   dlg->HideWidget();
+   root.DisplayOn(target, 0, 0);
+   EXPECT_EQ(stale_pixels(), 0);
+   EXPECT_EQ(getpixel(target, bar.x + bar.w / 2, bar.y + bar.h / 2), root_bg);
 }
 
 TEST_F(WidgetHandlerDrawTest, ColourDepthChangeConvertsBothBitmaps) {

@@ -229,6 +229,78 @@ TEST_F(WidgetHandlerInputTest, TabWalksEveryCandidateAcrossNestedHandlersAndWrap
    EXPECT_EQ(root.wfocus, &n1);
 }
 
+namespace {
+
+// root { a, outer { n1, n2, inner { m1, m2 }, n3 }, b }: the TAB order is
+// a n1 n2 m1 m2 n3 b.
+struct NestedDialogs {
+   WidgetHandler root{"root", nullptr, Rectangle(0, 0, 300, 300), DEFAULT_WIDGET_FLAGS};
+   WidgetHandler outer{"outer", nullptr, Rectangle(50, 50, 200, 200), DEFAULT_WIDGET_FLAGS};
+   WidgetHandler inner{"inner", nullptr, Rectangle(100, 100, 100, 100), DEFAULT_WIDGET_FLAGS};
+   ProbeWidget a{"a", Rectangle(0, 0, 10, 10)};
+   ProbeWidget n1{"n1", Rectangle(0, 0, 10, 10)};
+   ProbeWidget n2{"n2", Rectangle(20, 0, 10, 10)};
+   ProbeWidget m1{"m1", Rectangle(0, 0, 10, 10)};
+   ProbeWidget m2{"m2", Rectangle(20, 0, 10, 10)};
+   ProbeWidget n3{"n3", Rectangle(40, 0, 10, 10)};
+   ProbeWidget b{"b", Rectangle(280, 280, 10, 10)};
+   Detacher d1{root}, d2{outer}, d3{inner};
+
+   NestedDialogs() {
+      for (WidgetHandler* h : {&root, &outer, &inner}) {
+         EXPECT_TRUE(h->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      }
+      root << a << outer << b;
+      outer << n1 << n2 << inner << n3;
+      inner << m1 << m2;
+   }
+
+   ProbeWidget* Named(const std::string& name) {
+      for (ProbeWidget* w : {&a, &n1, &n2, &m1, &m2, &n3, &b}) {
+         if (w->name == name) {
+            return w;
+         }
+      }
+      return nullptr;
+   }
+};
+
+}  // namespace
+
+// TAB goes on from where a click put the focus, however deep the clicked
+// widget sits, even after earlier TAB walks ran off the end of the nested
+// dialogs.
+TEST_F(WidgetHandlerInputTest, TabAfterAClickInANestedDialogMovesOnFromTheClickedWidget) {
+   struct Case {
+      const char* clicked;
+      bool shift;
+      const char* expect;
+   };
+   const Case cases[] = {
+      {"n1", false, "n2"}, {"n2", false, "m1"}, {"n2", true, "n1"}, {"n1", true, "a"},
+      {"n3", true, "m2"},  {"n3", false, "b"},  {"m1", false, "m2"}, {"m2", false, "n3"},
+      {"m2", true, "m1"},  {"m1", true, "n2"},  {"a", false, "n1"},  {"b", true, "n3"},
+   };
+   for (const Case& c : cases) {
+      NestedDialogs d;
+      std::vector<std::string> walk;
+      for (int i = 0; i < 7; ++i) {
+         TabFrame(false);
+         d.root.CheckInputs(299, 299);
+         walk.push_back(d.root.wfocus ? d.root.wfocus->name : "none");
+      }
+      ASSERT_EQ(walk, (std::vector<std::string>{"a", "n1", "n2", "m1", "m2", "n3", "b"}));
+      // A press on a member reaches the root the way its handler passes it on.
+      ProbeWidget* clicked = d.Named(c.clicked);
+      ASSERT_TRUE(clicked->parent->GiveWidgetFocus(clicked, true));
+      ASSERT_EQ(d.root.wfocus, clicked);
+      TabFrame(c.shift);
+      d.root.CheckInputs(299, 299);
+      ASSERT_NE(d.root.wfocus, nullptr);
+      EXPECT_EQ(d.root.wfocus->name, c.expect) << "click " << c.clicked << (c.shift ? ", Shift+TAB" : ", TAB");
+   }
+}
+
 TEST_F(WidgetHandlerInputTest, TabWithoutCandidatesDropsTheFocus) {
    WidgetHandler root("root", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
    ProbeWidget hidden("hidden", Rectangle(0, 0, 10, 10), ENABLED);
