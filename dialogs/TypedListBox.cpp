@@ -1,12 +1,9 @@
 #include "dialogs/TypedListBox.h"
 
-#include <ostream>
-
-#include "core/Log.h"
 #include "core/TalvenError.h"
 
+// The error writes its own line to the log stream.
 void RefuseUntypedListOperation(const char* message) {
-   *GetLog() << message << std::endl;
    throw TalvenError(message);
 }
 
