@@ -85,7 +85,9 @@ void BitmapViewer::ResetScrollbars() {
    // A scroller divides by its total: an empty picture counts as one pixel.
    hscroll.SetParameters(std::max(bw, 1), 0, 1, vw);
    vscroll.SetParameters(std::max(bh, 1), 0, 1, vh);
-   SetRedrawFlag();
+   // The viewer paints only the picture, not the rest of its view: after a
+   // new layout or picture, what the old one covered must be repainted.
+   SetBgRedrawFlag();
 }
 
 void BitmapViewer::RefreshScrollbars() {

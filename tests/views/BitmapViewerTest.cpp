@@ -10,6 +10,7 @@
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "views/BitmapViewer.h"
+#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -347,4 +348,45 @@ TEST_F(BitmapViewerTest, APictureThatAppearsLaterIsPickedUpOnRefresh) {
    EXPECT_TRUE(v->hscroll.flags & VISIBLE);
    v->SetHScroll(80);
    EXPECT_EQ(v->HScroll(), 80);
+}
+
+namespace {
+
+// A viewer in a real container, to see what reaches the container's buffer.
+class BitmapViewerInHandlerTest : public HeadlessInputTest {
+protected:
+   Canvas target{nullptr, &destroy_bitmap};
+   std::unique_ptr<WidgetHandler> gui;
+   int bg = 0;
+
+   void SetUp() override {
+      HeadlessInputTest::SetUp();
+      target.reset(create_bitmap_ex(32, 300, 200));
+      gui.reset(new WidgetHandler("gui", target.get(), Rectangle(0, 0, 300, 200), DEFAULT_WIDGET_FLAGS));
+      ASSERT_TRUE(gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      bg = (*gui->wcols)[1].color;
+   }
+
+   int BufferAt(int x, int y) const { return getpixel(gui->buffer.bmp, x, y); }
+};
+
+}  // namespace
+
+TEST_F(BitmapViewerInHandlerTest, AFreshPictureLeavesNothingOfTheOldOne) {
+   std::unique_ptr<BitmapHandler> big = Picture(80, 60);
+   BitmapHandler shown;
+   shown.CopyFrom(*big);
+   BitmapViewer v("bv", &shown, BAR, VIEWER, DEFAULT_WIDGET_FLAGS);
+   *gui << v;
+   gui->DisplayOn(target.get(), 0, 0);
+   // The 80 x 60 picture is centred at (20, 30).
+   ASSERT_EQ(BufferAt(21, 31), PixelAt(1, 1));
+
+   std::unique_ptr<BitmapHandler> small = Picture(20, 10);
+   shown.CopyFrom(*small);
+   v.RefreshScrollbars();
+   gui->DisplayOn(target.get(), 0, 0);
+   EXPECT_EQ(BufferAt(50, 55), PixelAt(0, 0));  // centred at (50, 55)
+   EXPECT_EQ(BufferAt(21, 31), bg);
+   gui->RemoveWidget(&v);
 }
