@@ -126,6 +126,13 @@ TEST_F(BitmapHandlerTest, ReallocKeepsAMatchingBitmap) {
    EXPECT_EQ(handler.cd, 16);
    EXPECT_TRUE(handler.ReallocAndClear(32, 2, 2, MEMORY, SOLID));
    EXPECT_EQ(getpixel(handler.bmp, 1, 1), handler.clear_color.color);
+   // A new height alone, or a new width alone, makes a new bitmap.
+   EXPECT_TRUE(handler.Realloc(32, 2, 3, MEMORY, SOLID));
+   EXPECT_EQ(handler.h, 3);
+   EXPECT_EQ(handler.bmp->h, 3);
+   EXPECT_TRUE(handler.Realloc(32, 4, 3, MEMORY, SOLID));
+   EXPECT_EQ(handler.w, 4);
+   EXPECT_EQ(handler.bmp->w, 4);
 }
 
 TEST_F(BitmapHandlerTest, ReadyRemakesAFreedBitmap) {
