@@ -1,10 +1,18 @@
 #!/usr/bin/env bash
 # Installs what the build, the program and the tests need, when it is missing.
+# With --bench it also installs muparser, which only the comparison benchmark
+# (bench/MuparserComparisonBench.cpp) uses; the program and the tests never do.
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev
           liballegro4-dev libloadpng4-dev libpng-dev libx11-dev
           xvfb xauth xdotool imagemagick)
+for argument in "$@"; do
+  case "$argument" in
+    --bench) packages+=(libmuparser-dev) ;;
+    *) echo "setup.sh: unknown argument $argument (only --bench is known)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

@@ -121,6 +121,10 @@ double AnimationBase::FrameStep() const {
    return fps > 0.0 ? 1.0 / fps : 0.0;
 }
 
+long long AnimationBase::FirstTrailFrame() const {
+   return static_cast<long long>(frame_num) - static_cast<long long>(frames_per_trail) * num_trails;
+}
+
 // The frame r seconds into a forward pass. Floating-point rounding can put a
 // time just below the duration onto frame numframes, one past the last.
 int AnimationBase::ForwardFrame(double r) const {

@@ -151,6 +151,23 @@ protected:
    void CopyFramesFrom(const AnimationBase& other);
    // The time of frame first + k for a motion: k / fps.
    double FrameStep() const;
+   // The oldest frame a trail may show: frames_per_trail * num_trails
+   // before the current one; below 0 when the animation is younger.
+   long long FirstTrailFrame() const;
+   // Calls draw(frame) for each trail that exists, oldest first, and last for
+   // the current frame.
+   template <typename DrawFrame>
+   void ForEachTrailFrame(DrawFrame draw) const {
+      long long i = FirstTrailFrame();
+      if (i < 0) {
+         // Straight to the first trail that exists: a huge trail count must
+         // not cost a step per skipped frame.
+         i += ((-i + frames_per_trail - 1) / frames_per_trail) * frames_per_trail;
+      }
+      for (; i <= frame_num; i += frames_per_trail) {
+         draw(static_cast<int>(i));
+      }
+   }
 
 private:
    // Per frame, the share that keeps an owned bitmap alive (null for a

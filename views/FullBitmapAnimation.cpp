@@ -156,16 +156,7 @@ void FullBitmapAnimation::DrawOn(BITMAP* bmp, int x, int y) {
    if (!(flags & VISIBLE) || numframes <= 0 || !HasFrameArrays(FULL_FRAMES)) {
       return;
    }
-   const int f = frame_num;
-   long long i = static_cast<long long>(f) - static_cast<long long>(frames_per_trail) * num_trails;
-   if (i < 0) {
-      // Straight to the first trail that exists: a huge trail count must not
-      // cost a step per skipped frame.
-      i += ((-i + frames_per_trail - 1) / frames_per_trail) * frames_per_trail;
-   }
-   for (; i <= f; i += frames_per_trail) {
-      DrawFrame(bmp, x, y, static_cast<int>(i));
-   }
+   ForEachTrailFrame([&](int i) { DrawFrame(bmp, x, y, i); });
 }
 
 void FullBitmapAnimation::SetTrails(int trails, int trail_distance) {

@@ -49,21 +49,10 @@ bool LoadOrFree(BitmapHandler& handler, const char* file, int drawtype) {
 MenuItem::MenuItem(std::string name, InputGroup key, FONT* item_font, std::string item_label,
                    std::string item_key_text, Menu* menu, Rectangle position, unsigned int widget_flags)
    : WidgetBase(std::move(name), position, widget_flags),
-     icon(),
-     disabled_icon(),
      hotkey(std::move(key)),
-     font(nullptr),
      label(std::move(item_label)),
      key_text(std::move(item_key_text)),
-     sub_menu(menu),
-     icon_column_width(0),
-     label_column_width(0),
-     key_text_column_width(0),
-     arrow_column_width(0),
-     item_row_height(0),
-     padding(0),
-     show_icon(false),
-     checkable(false) {
+     sub_menu(menu) {
    Construct(item_font, DefaultPadding(), menu);
 }
 
@@ -75,16 +64,9 @@ MenuItem::MenuItem(std::string name, const char* icon_file, const char* disabled
      icon(icon_file, nullptr, MEMORY, drawtype, false, &resource_registry),
      disabled_icon(disabled_icon_file, nullptr, MEMORY, drawtype, false, &resource_registry),
      hotkey(std::move(key)),
-     font(nullptr),
      label(std::move(item_label)),
      key_text(std::move(item_key_text)),
      sub_menu(menu),
-     icon_column_width(0),
-     label_column_width(0),
-     key_text_column_width(0),
-     arrow_column_width(0),
-     item_row_height(0),
-     padding(0),
      show_icon(show),
      checkable(can_check) {
    Construct(item_font, item_padding, menu);
@@ -97,16 +79,9 @@ MenuItem::MenuItem(std::string name, BITMAP* icon_bmp, BITMAP* disabled_bmp, int
      icon(icon_bmp, MEMORY, drawtype, true, nullptr),
      disabled_icon(disabled_bmp, MEMORY, drawtype, true, nullptr),
      hotkey(std::move(key)),
-     font(nullptr),
      label(std::move(item_label)),
      key_text(std::move(item_key_text)),
      sub_menu(menu),
-     icon_column_width(0),
-     label_column_width(0),
-     key_text_column_width(0),
-     arrow_column_width(0),
-     item_row_height(0),
-     padding(0),
      show_icon(show),
      checkable(can_check) {
    Construct(item_font, item_padding, menu);

@@ -26,18 +26,18 @@ public:
    BitmapHandler icon;
    BitmapHandler disabled_icon;
    InputGroup hotkey;
-   FONT* font;
+   FONT* font = nullptr;
    std::string label;
    std::string key_text;
    Menu* sub_menu;  // not owned
-   int icon_column_width;
-   int label_column_width;
-   int key_text_column_width;
-   int arrow_column_width;
-   int item_row_height;
-   int padding;
-   bool show_icon;
-   bool checkable;
+   int icon_column_width = 0;
+   int label_column_width = 0;
+   int key_text_column_width = 0;
+   int arrow_column_width = 0;
+   int item_row_height = 0;
+   int padding = 0;
+   bool show_icon = false;
+   bool checkable = false;
 
    MenuItem(std::string name, InputGroup hotkey, FONT* font, std::string label, std::string key_text,
             Menu* sub_menu, Rectangle position, unsigned int flags);

@@ -4,43 +4,8 @@
 #include <utility>
 
 #include "core/BitmapHandler.h"
-#include "core/BitmapUtility.h"
+#include "core/ColorFilters.h"
 #include "views/DepthMatchedBitmap.h"
-
-namespace {
-
-// Copies the whole of src to (dx, dy) with every pixel moved towards color
-// (packed at the current depth) by amount / 255 of the way, the amount held
-// in 0..255; masked skips source pixels of src's mask colour. Reads and
-// writes each pixel at its own bitmap's depth.
-// TODO: the same rule as the library's tinted blits; draw through those once
-// core/ has them, and drop this copy.
-void TintBlit(BITMAP* src, BITMAP* dest, int dx, int dy, int color, int amount, bool masked) {
-   amount = std::min(255, std::max(0, amount));
-   int sx = 0, sy = 0, w = src->w, h = src->h;
-   if (ClipBlitRects(src, dest, &sx, &sy, &dx, &dy, &w, &h)) {
-      return;
-   }
-   const int src_depth = bitmap_color_depth(src);
-   const int dest_depth = bitmap_color_depth(dest);
-   const int mask = bitmap_mask_color(src);
-   const int tr = getr(color), tg = getg(color), tb = getb(color);
-   auto toward = [amount](int c, int t) { return c + amount * (t - c) / 255; };
-   for (int i = 0; i < h; ++i) {
-      for (int j = 0; j < w; ++j) {
-         const int p = getpixel(src, sx + j, sy + i);
-         if (masked && p == mask) {
-            continue;
-         }
-         const int r = toward(getr_depth(src_depth, p), tr);
-         const int g = toward(getg_depth(src_depth, p), tg);
-         const int b = toward(getb_depth(src_depth, p), tb);
-         putpixel(dest, dx + j, dy + i, makecol_depth(dest_depth, r, g, b));
-      }
-   }
-}
-
-}  // namespace
 
 SimpleBitmapAnimation::SimpleBitmapAnimation(std::string name, Rectangle position, int loop_mode, int draw_type,
                                              int frames, double seconds, int loops)
@@ -123,14 +88,14 @@ void SimpleBitmapAnimation::DrawOn(BITMAP* bmp, int x, int y) {
    switch (drawtype) {
       case SOLID:
          if (amount != 0) {
-            TintBlit(src, bmp, dx, dy, color1[f], amount, false);
+            TintedBlit(src, bmp, 0, 0, dx, dy, src->w, src->h, color1[f], amount);
          } else {
             blit(src, bmp, 0, 0, dx, dy, src->w, src->h);
          }
          break;
       case TRANSPARENT:
          if (amount != 0) {
-            TintBlit(src, bmp, dx, dy, color1[f], amount, true);
+            TintedMaskedBlit(src, bmp, 0, 0, dx, dy, src->w, src->h, color1[f], amount);
          } else {
             DepthMatchedBitmap from(src, bmp, false);
             if (from.get()) {

@@ -121,10 +121,6 @@ void TextAnimation::CalcDimensions() {
    PlaceArea(min_x, min_y, max_x - min_x + 1, max_y - min_y + 1);
 }
 
-long long TextAnimation::FirstTrailFrame() const {
-   return static_cast<long long>(frame_num) - static_cast<long long>(frames_per_trail) * num_trails;
-}
-
 void TextAnimation::RenderText(int f) {
    textout_ex(text_bh.bmp, text_font, text_str.c_str(), 0, 0, use_color_font ? -1 : color1[f], -1);
    // The masked gradients do not clip: keep to the bitmap, which is smaller
@@ -150,18 +146,8 @@ void TextAnimation::DrawOn(BITMAP* bmp, int x, int y) {
    if (!(flags & VISIBLE) || numframes <= 0 || !text_bh.bmp || frame_num == -1) {
       return;
    }
-   const int f = frame_num;
-   RenderText(f);
-   long long i = FirstTrailFrame();
-   if (i < 0) {
-      // Straight to the first trail that exists: a huge trail count must not
-      // cost a step per skipped frame.
-      const long long skipped = (-i + frames_per_trail - 1) / frames_per_trail;
-      i += skipped * frames_per_trail;
-   }
-   for (; i <= f; i += frames_per_trail) {
-      DrawFrame(bmp, x, y, static_cast<int>(i));
-   }
+   RenderText(frame_num);
+   ForEachTrailFrame([&](int i) { DrawFrame(bmp, x, y, i); });
 }
 
 void TextAnimation::LoggedDrawOn(BITMAP* bmp, int x, int y) {

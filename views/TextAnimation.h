@@ -89,7 +89,6 @@ private:
    static const unsigned int TEXT_FRAMES = FRAME_POSITIONS | FRAME_ROTATION | FRAME_SCALE | FRAME_COLORS;
 
    // The first frame of the trail loop: frame_num less all the trails.
-   long long FirstTrailFrame() const;
    // Renders the current frame's text and gradient into the text bitmap.
    void RenderText(int frame);
    void DrawFrame(BITMAP* bmp, int x, int y, int frame);

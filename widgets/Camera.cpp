@@ -105,18 +105,17 @@ void Camera::StartMove(int x, int y, double secs, bool decelerate) {
    }
    move_duration = secs;
    move_time = 0.0;
-   const double dx = dest_x - start_x;
-   const double dy = dest_y - start_y;
+   PlanTimedMove(dest_x - start_x, secs, decelerate, &vx, &ax);
+   PlanTimedMove(dest_y - start_y, secs, decelerate, &vy, &ay);
+}
+
+void Camera::PlanTimedMove(double distance, double secs, bool decelerate, double* speed, double* accel) {
    if (decelerate) {
-      vx = 2.0 * dx / secs;
-      vy = 2.0 * dy / secs;
-      ax = -2.0 * dx / (secs * secs);
-      ay = -2.0 * dy / (secs * secs);
+      *speed = 2.0 * distance / secs;
+      *accel = -2.0 * distance / (secs * secs);
    } else {
-      vx = dx / secs;
-      vy = dy / secs;
-      ax = 0.0;
-      ay = 0.0;
+      *speed = distance / secs;
+      *accel = 0.0;
    }
 }
 

@@ -80,6 +80,10 @@ protected:
       draw(r.x + CenterOffsetX(), r.y + CenterOffsetY());
    }
 
+   // The start speed and the acceleration that cover distance in secs
+   // (secs > 0): a steady speed, or slowing down to rest at the end.
+   static void PlanTimedMove(double distance, double secs, bool decelerate, double* speed, double* accel);
+
 private:
    void StartMove(int x, int y, double secs, bool decelerate);
 };

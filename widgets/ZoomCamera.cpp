@@ -108,19 +108,8 @@ void ZoomCamera::StartZoom(int w, int h, double secs, int fx, int fy, bool decel
    }
    zoom_duration = secs;
    zoom_time = 0.0;
-   const double dw = target_w - zoom_start_w;
-   const double dh = target_h - zoom_start_h;
-   if (decelerate) {
-      zoom_vw = 2.0 * dw / secs;
-      zoom_vh = 2.0 * dh / secs;
-      zoom_aw = -2.0 * dw / (secs * secs);
-      zoom_ah = -2.0 * dh / (secs * secs);
-   } else {
-      zoom_vw = dw / secs;
-      zoom_vh = dh / secs;
-      zoom_aw = 0.0;
-      zoom_ah = 0.0;
-   }
+   PlanTimedMove(target_w - zoom_start_w, secs, decelerate, &zoom_vw, &zoom_aw);
+   PlanTimedMove(target_h - zoom_start_h, secs, decelerate, &zoom_vh, &zoom_ah);
 }
 
 void ZoomCamera::AccZoomViewTo(int w, int h, double secs, int fx, int fy) {
