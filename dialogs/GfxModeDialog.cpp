@@ -1,0 +1,326 @@
+#include "dialogs/GfxModeDialog.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/Input.h"
+#include "core/InputGroup.h"
+
+void GfxModeDialogStaticInit() {
+   if (TOPIC_GFX_MODE_DIALOG == 0) {
+      TOPIC_GFX_MODE_DIALOG = NextFreeTopicId();
+   }
+}
+
+namespace {
+
+// Okay and Cancel answer only to the mouse and to Enter or Space while
+// focused: no keyboard event carries the key code 0.
+InputGroup NeverFiring() {
+   return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, 0));
+}
+
+// Allegro's answer for the driver, or unknown while Allegro is not up: it
+// looks the driver up through the system driver and crashes without one.
+int GfxModeType(int driver) {
+   if (system_driver == nullptr) {
+      return GFX_TYPE_UNKNOWN;
+   }
+   return get_gfx_mode_type(driver);
+}
+
+const char* ModeTypeText(int type) {
+   if (!(type & GFX_TYPE_DEFINITE)) {
+      return "Indefinite";
+   }
+   if (type & GFX_TYPE_WINDOWED) {
+      return "Windowed";
+   }
+   if (type & GFX_TYPE_FULLSCREEN) {
+      return "Fullscreen";
+   }
+   return "";
+}
+
+}  // namespace
+
+GfxModeDialog::GfxModeDialog(std::string dialog_name, int driver, int w, int h, int depth,
+                             FONT* dialog_font, GfxModeFilter mode_filter, Rectangle dialog_area,
+                             unsigned int dialog_flags)
+   : WidgetBase(std::move(dialog_name), nullptr, dialog_area, dialog_flags),
+     font(dialog_font),
+     titletext(name + "-titletext", "Select a graphics mode", font, ALIGN_CENTER, ALIGN_TOP, 0, 0,
+               DEFAULT_WIDGET_FLAGS),
+     drivertext(name + "-drivertext", "Driver", font, ALIGN_LEFT, ALIGN_TOP, 0, 0,
+                DEFAULT_WIDGET_FLAGS),
+     restext(name + "-restext", "Resolution", font, ALIGN_LEFT, ALIGN_TOP, 0, 0,
+             DEFAULT_WIDGET_FLAGS),
+     infotext(name + "-infotext", "", font, ALIGN_RIGHT, ALIGN_TOP, 0, 0, DEFAULT_WIDGET_FLAGS),
+     cdtext(name + "-cdtext", "Color Depth", font, ALIGN_LEFT, ALIGN_TOP, 0, 0,
+            DEFAULT_WIDGET_FLAGS),
+     modebox(name + "-modebox", font, false, Rectangle(0, 0, 58, 58), DEFAULT_WIDGET_FLAGS),
+     resbox(name + "-resbox", font, false, Rectangle(0, 0, 58, 58), DEFAULT_WIDGET_FLAGS),
+     cdbox(name + "-cdbox", font, false, Rectangle(0, 0, 58, 58), DEFAULT_WIDGET_FLAGS),
+     okaybtn(name + "-okaybtn", RECTANGLE_BTN, SPRING_BTN, font, "Okay", NeverFiring(),
+             Rectangle(0, 0, 0, 0), DEFAULT_WIDGET_FLAGS | ALLOW_CLOSE),
+     cancelbtn(name + "-cancelbtn", RECTANGLE_BTN, SPRING_BTN, font, "Cancel", NeverFiring(),
+               Rectangle(0, 0, 0, 0), DEFAULT_WIDGET_FLAGS | ALLOW_CLOSE),
+     modes(),
+     initial_mode(driver, w, h, depth),
+     current_mode(driver, w, h, depth),
+     filter(nullptr),
+     widgets{&titletext, &drivertext, &restext, &infotext, &cdtext,
+             &modebox,   &resbox,     &cdbox,   &okaybtn,  &cancelbtn} {
+   for (WidgetBase* child : widgets) {
+      child->parent = this;
+      child->UseColorset(&wc);
+   }
+   SetMinWidth(AbsMinWidth());
+   SetMinHeight(AbsMinHeight());
+   if (area.w < minw || area.h < minh) {
+      SetDrawDimensions(std::max(area.w, minw), std::max(area.h, minh));
+   }
+   ResetPositions();
+   ResetModeList(mode_filter);
+}
+
+GfxModeDialog::~GfxModeDialog() = default;
+
+// ----------------------------------------------------------------- layout
+
+int GfxModeDialog::MinWidthForFont(FONT* f) {
+   // Two columns of at least 58 pixels and eleven blanks, 10 apart and 10
+   // from the sides.
+   return std::max(22 * text_length(f, " ") + 30, 146);
+}
+
+int GfxModeDialog::MinHeightForFont(FONT* f) {
+   // Eight text lines and two lists of at least 58 pixels.
+   return 8 * text_height(f) + 126;
+}
+
+int GfxModeDialog::AbsMinWidth() {
+   return MinWidthForFont(font);
+}
+
+int GfxModeDialog::AbsMinHeight() {
+   return MinHeightForFont(font);
+}
+
+// Drivers top left with the depths under them, sizes top right with Okay and
+// Cancel under them, each button as high as the gaps above, between and
+// below the two.
+void GfxModeDialog::ResetPositions() {
+   const int x = area.x;
+   const int y = area.y;
+   const int w = area.w;
+   const int h = area.h;
+   const int th = text_height(font);
+   const int half = (w - 30) / 2;
+   const int lh = (h - 8 * th - 10) / 2;
+   const int b = (h - 4 * th - lh) / 5;
+   const int left = x + 10;
+   const int right = x + half + 20;
+   const int lists_top = y + 4 * th;
+   const int below_lists = lists_top + lh;
+
+   titletext.SetTextPos(x + w / 2, y + th / 2);
+   drivertext.SetTextPos(left, y + (5 * th) / 2);
+   restext.SetTextPos(right, y + (5 * th) / 2);
+   infotext.SetTextPos(x + half + 10, below_lists + th / 2);
+   cdtext.SetTextPos(left, below_lists + th + th / 2);
+   modebox.SetArea(left, lists_top, half, lh);
+   resbox.SetArea(right, lists_top, half, lh);
+   cdbox.SetArea(left, y + 8 * th + lh, half, lh);
+   okaybtn.SetArea(right, below_lists + b, half, b);
+   cancelbtn.SetArea(right, below_lists + 3 * b, half, b);
+}
+
+// ------------------------------------------------------------ mode lists
+
+void GfxModeDialog::ResetModeList(GfxModeFilter mode_filter) {
+   filter = mode_filter;
+   modes = BuildModeList();
+   FilterModes(modes, filter);
+   modebox.ClearList();
+   resbox.ClearList();
+   cdbox.ClearList();
+   current_mode = initial_mode;
+   if (!modes.empty()) {
+      ResetDriverList();
+   } else {
+      ResetInfoText();
+   }
+}
+
+// Each selection below runs the box's step in QueueUserMessage before it
+// returns, so the later lists are already refilled once; the reset that
+// follows finds the same selections.
+void GfxModeDialog::ResetDriverList() {
+   modebox.SetList(DriversIn(modes));
+   const GfxMode driver{current_mode.driver};
+   if (modebox.HasItem(driver)) {
+      modebox.SelectItem(driver);
+   } else {
+      modebox.SetSelectedIndex(0);
+      current_mode.driver = modebox.GetSelection().driver;
+   }
+   ResetResolutionList();
+}
+
+void GfxModeDialog::ResetResolutionList() {
+   resbox.SetList(ResolutionsFor(modes, current_mode.driver));
+   const GfxResolution size{current_mode.w, current_mode.h};
+   if (resbox.HasItem(size)) {
+      resbox.SelectItem(size);
+   } else {
+      resbox.SetSelectedIndex(0);
+      const GfxResolution first = resbox.GetSelection();
+      current_mode.w = first.w;
+      current_mode.h = first.h;
+   }
+   ResetColorDepthList();
+}
+
+void GfxModeDialog::ResetColorDepthList() {
+   cdbox.SetList(ColorDepthsFor(modes, current_mode.driver, current_mode.w, current_mode.h));
+   const GfxColorDepth depth{current_mode.depth};
+   if (cdbox.HasItem(depth)) {
+      cdbox.SelectItem(depth);
+   } else {
+      cdbox.SetSelectedIndex(0);
+      current_mode.depth = cdbox.GetSelection().depth;
+   }
+}
+
+void GfxModeDialog::ResetInfoText() {
+   if (modes.empty()) {
+      infotext.SetText("");
+      return;
+   }
+   infotext.SetText(ModeTypeText(GfxModeType(current_mode.driver)));
+}
+
+// ---------------------------------------------------------------- messages
+
+void GfxModeDialog::QueueUserMessage(const WidgetMsg& msg) {
+   // A list box reports every selection step, also the cleared selection in
+   // the middle of a click and a click past its last row. Read then, the box
+   // would give the zero value and wipe out the user's choice (and through
+   // the refills, the choices after it), so those steps are passed over.
+   if (msg == WidgetMsg(&modebox, TOPIC_LISTBOX, LISTBOX_SELECTION_CHANGED)) {
+      if (modebox.AnySelected()) {
+         current_mode.driver = modebox.GetSelection().driver;
+         ResetInfoText();
+         ResetResolutionList();
+      }
+      return;
+   }
+   if (msg == WidgetMsg(&resbox, TOPIC_LISTBOX, LISTBOX_SELECTION_CHANGED)) {
+      if (resbox.AnySelected()) {
+         const GfxResolution size = resbox.GetSelection();
+         current_mode.w = size.w;
+         current_mode.h = size.h;
+         ResetColorDepthList();
+      }
+      return;
+   }
+   if (msg == WidgetMsg(&cdbox, TOPIC_LISTBOX, LISTBOX_SELECTION_CHANGED)) {
+      if (cdbox.AnySelected()) {
+         current_mode.depth = cdbox.GetSelection().depth;
+      }
+      return;
+   }
+   if (msg == WidgetMsg(&okaybtn, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED)) {
+      QueueUserMessage(WidgetMsg(this, TOPIC_GFX_MODE_DIALOG, GFX_MODE_OKAYED));
+      return;
+   }
+   if (msg == WidgetMsg(&cancelbtn, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED)) {
+      QueueUserMessage(WidgetMsg(this, TOPIC_GFX_MODE_DIALOG, GFX_MODE_CANCELLED));
+      return;
+   }
+   WidgetBase::QueueUserMessage(msg);
+}
+
+// ---------------------------------------------------- per-frame fan-outs
+
+WidgetMsg GfxModeDialog::Update(double tsec) {
+   int bits = DIALOG_OKAY;
+   for (WidgetBase* child : widgets) {
+      bits |= child->Update(tsec).msgs;
+      if (child->flags & NEEDS_BG_REDRAW) {
+         SetBgRedrawFlag();
+      }
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+WidgetMsg GfxModeDialog::CheckInputs(int msx, int msy) {
+   int bits = DIALOG_OKAY;
+   for (WidgetBase* child : widgets) {
+      bits |= child->CheckInputs(msx, msy).msgs;
+      if (child->flags & NEEDS_BG_REDRAW) {
+         SetBgRedrawFlag();
+      }
+   }
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+void GfxModeDialog::DisplayOn(BITMAP* bmp, int x, int y) {
+   Rectangle clip = area;
+   clip.MoveBy(x, y);
+   ClipScope scope(bmp, clip);
+   for (WidgetBase* child : widgets) {
+      child->DisplayOn(bmp, x, y);
+   }
+}
+
+bool GfxModeDialog::Init() {
+   bool all = true;
+   for (WidgetBase* child : widgets) {
+      all = child->Init() && all;
+   }
+   return all;
+}
+
+bool GfxModeDialog::Ready() {
+   bool all = true;
+   for (WidgetBase* child : widgets) {
+      all = child->Ready() && all;
+   }
+   return all;
+}
+
+bool GfxModeDialog::Shutdown() {
+   bool all = true;
+   for (WidgetBase* child : widgets) {
+      all = child->Shutdown() && all;
+   }
+   return all;
+}
+
+// ----------------------------------------------------------------- colours
+
+void GfxModeDialog::SetColors(const WidgetColorset& colors) {
+   WidgetBase::SetColors(colors);
+   for (WidgetBase* child : widgets) {
+      child->SetColors(colors);
+   }
+   SetRedrawFlag();
+}
+
+void GfxModeDialog::UseColorset(WidgetColorset* colorset) {
+   WidgetBase::UseColorset(colorset);
+   for (WidgetBase* child : widgets) {
+      child->UseColorset(colorset);
+   }
+   SetRedrawFlag();
+}
+
+void GfxModeDialog::UseWidgetColorset() {
+   WidgetBase::UseWidgetColorset();
+   for (WidgetBase* child : widgets) {
+      child->UseColorset(&wc);
+   }
+   SetRedrawFlag();
+}
