@@ -34,6 +34,30 @@ int CollectMatch(const char* filename, int attrib, void* param) {
    return 0;
 }
 
+// The pieces of the part of a drive path below the drive, with "." and ".."
+// resolved as text: the native system would follow links and could climb out
+// of the drive's folder. ".." at the root stays at the root.
+std::vector<std::string> ResolvedPieces(const std::string& below_drive) {
+   std::vector<std::string> pieces;
+   for (const std::string& piece : SplitString(FixSlashes(below_drive), '\\')) {
+      if (piece.empty() || piece == ".") {
+         continue;
+      }
+      if (piece == "..") {
+         if (!pieces.empty()) {
+            pieces.pop_back();
+         }
+         continue;
+      }
+      pieces.push_back(piece);
+   }
+   return pieces;
+}
+
+bool HasDrive(const std::string& path) {
+   return path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]) >= 0;
+}
+
 }  // namespace
 
 DriveMap::DriveMap() {
@@ -83,23 +107,8 @@ bool DriveMap::ToNative(const std::string& path, std::string& native) const {
    if (index < 0 || roots[index].empty()) {
       return false;
    }
-   std::vector<std::string> pieces;
-   for (const std::string& piece : SplitString(FixSlashes(path.substr(2)), '\\')) {
-      if (piece.empty() || piece == ".") {
-         continue;
-      }
-      if (piece == "..") {
-         // Resolved here, as text: the native system would follow links
-         // and could climb out of the drive's folder.
-         if (!pieces.empty()) {
-            pieces.pop_back();
-         }
-         continue;
-      }
-      pieces.push_back(piece);
-   }
    std::string result = roots[index];
-   for (const std::string& piece : pieces) {
+   for (const std::string& piece : ResolvedPieces(path.substr(2))) {
       if (result.empty() || result.back() != '/') {
          result += '/';
       }
@@ -116,6 +125,30 @@ bool DriveMap::Exists(const std::string& path) const {
    std::string native;
    std::error_code error;
    return ToNative(path, native) && std::filesystem::exists(native, error);
+}
+
+bool DriveMap::IsFolder(const std::string& path) const {
+   std::string native;
+   std::error_code error;
+   return ToNative(path, native) && std::filesystem::is_directory(native, error);
+}
+
+std::string DriveMap::Resolve(const std::string& path) {
+   const std::string drive = HasDrive(path) ? path.substr(0, 2) : std::string();
+   const std::string below = path.substr(drive.size());
+   std::string result = drive;
+   for (const std::string& piece : ResolvedPieces(below)) {
+      result += '\\';
+      result += piece;
+   }
+   const std::string fixed = FixSlashes(below);
+   const size_t cut = fixed.find_last_of('\\');
+   const std::string last = cut == std::string::npos ? fixed : fixed.substr(cut + 1);
+   const bool ends_in_folder = !fixed.empty() && (fixed.back() == '\\' || last == "." || last == "..");
+   if ((ends_in_folder || result == drive) && (result.empty() || result.back() != '\\')) {
+      result += '\\';
+   }
+   return result;
 }
 
 bool DriveMap::IsLink(const std::string& path) const {

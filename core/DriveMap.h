@@ -38,6 +38,8 @@ public:
    bool ToNative(const std::string& path, std::string& native) const;
    // The path exists (as a file or folder).
    bool Exists(const std::string& path) const;
+   // The path exists and is a folder (or a link to one).
+   bool IsFolder(const std::string& path) const;
    // The path is a symbolic link; following one can lead into a loop.
    bool IsLink(const std::string& path) const;
 
@@ -48,6 +50,14 @@ public:
    // returned 0; nothing is listed for a pattern outside every drive.
    int ForEachFile(const std::string& pattern, int in_attrib, int out_attrib, FileCallback callback,
                    void* param) const;
+
+   // The drive path with "." and ".." resolved as text, by the rule that
+   // ToNative uses, so it never names anything above its drive's root: the
+   // drive (when the path starts with one), then the remaining pieces joined
+   // by backslashes; empty pieces are dropped, and one trailing backslash is
+   // kept where the path ends in a separator, "." or "..". Both separators
+   // are accepted. Needs no mapped drive.
+   static std::string Resolve(const std::string& path);
 
 private:
    std::string roots[26];

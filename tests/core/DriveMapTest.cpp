@@ -132,3 +132,40 @@ TEST_F(DriveMapTest, ExistsAndLinks) {
    EXPECT_TRUE(drives.IsLink("T:\\link"));
    EXPECT_FALSE(drives.IsLink("T:\\real"));
 }
+
+TEST_F(DriveMapTest, IsFolderOnlyForFoldersInsideTheDrive) {
+   folder.MakeFolder("real");
+   folder.WriteFile("file.txt", "x");
+   EXPECT_TRUE(drives.IsFolder("T:\\real"));
+   EXPECT_TRUE(drives.IsFolder("T:\\"));
+   EXPECT_FALSE(drives.IsFolder("T:\\file.txt"));
+   EXPECT_FALSE(drives.IsFolder("T:\\none"));
+   EXPECT_FALSE(drives.IsFolder("Q:\\"));
+}
+
+TEST(DrivePathResolve, DotsResolveAsTextAndNeverClimbAboveTheDrive) {
+   struct Case {
+      std::string path;
+      std::string resolved;
+   };
+   const Case cases[] = {
+      {"D:\\docs\\a.txt", "D:\\docs\\a.txt"},
+      {"D:\\docs\\", "D:\\docs\\"},
+      {"D:\\docs\\ b.txt", "D:\\docs\\ b.txt"},
+      {"D:\\docs\\a..b.txt", "D:\\docs\\a..b.txt"},
+      {"D:\\", "D:\\"},
+      {"D:", "D:\\"},
+      {"D:\\docs\\..", "D:\\"},
+      {"D:\\docs\\..\\music", "D:\\music"},
+      {"D:\\docs\\.\\a.txt", "D:\\docs\\a.txt"},
+      {"D:\\docs\\sub\\.", "D:\\docs\\sub\\"},
+      {"D:\\docs\\..\\..\\..\\etc\\passwd", "D:\\etc\\passwd"},
+      {"D:\\docs\\..\\..\\", "D:\\"},
+      {"D:\\docs\\/etc//passwd", "D:\\docs\\etc\\passwd"},
+      {"D:/docs/../x", "D:\\x"},
+      {"\\..\\a", "\\a"},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(DriveMap::Resolve(c.path), c.resolved) << c.path;
+   }
+}

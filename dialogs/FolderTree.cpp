@@ -1,0 +1,356 @@
+#include "dialogs/FolderTree.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/InputState.h"
+#include "core/TextFormat.h"
+
+namespace {
+
+// One pixel of frame on each side plus a bar of 16.
+const int BAR_SIDE = 16;
+const int FRAME_AND_BAR = 2 + BAR_SIDE;
+
+}  // namespace
+
+FolderTree::FolderTree(std::string tree_name, FONT* row_font, Rectangle position, unsigned int widget_flags)
+   : WidgetBase(tree_name, nullptr, position, widget_flags),
+     file_system(),
+     items(),
+     selection(),
+     hbar(tree_name + "-hscroller", 100, 0, 1, 10, false, Rectangle(0, 0, 75, 75), DEFAULT_WIDGET_FLAGS),
+     vbar(tree_name + "-vscroller", 100, 0, 1, 10, true, Rectangle(0, 0, 75, 75), DEFAULT_WIDGET_FLAGS),
+     xoffset(0),
+     yoffset(0),
+     view(),
+     font(row_font),
+     line_height(0),
+     margin(0),
+     items_changed(false),
+     checking_rows(false),
+     retired_items() {
+   // Adopted first, so that the offsets follow whatever the selection below
+   // does to the bars.
+   hbar.parent = this;
+   vbar.parent = this;
+   SetMinDimensions(AbsMinWidth(), AbsMinHeight());
+   SetFont(row_font);
+   file_system.ReadDrives();
+   RefreshItems();
+   // The tree has no parent yet, so this selection reaches nobody; the owner
+   // selects again once it has adopted the tree.
+   SelectFirstItem();
+   ResetPositions();
+   ResetScrollbars();
+   hbar.UseColorset(wcols);
+   vbar.UseColorset(wcols);
+}
+
+FolderTree::~FolderTree() {
+   ClearItems();
+}
+
+// ------------------------------------------------------------- selection
+
+bool FolderTree::SelectFolder(std::string path) {
+   std::string normal = path;
+   Folder* folder = file_system.FindFolder(normal);
+   if (!folder) {
+      return false;
+   }
+   selection = path;
+   if (folder->parent) {
+      file_system.OpenFolder(folder->parent->full_path);
+   }
+   RefreshItems();
+   const int top = yoffset;
+   const int lines = VisibleLines();
+   const int left = xoffset;
+   for (size_t i = 0; i < items.size(); ++i) {
+      FolderItem& row = *items[i];
+      if (row.folder->full_path != path) {
+         row.SetSelected(false);
+         continue;
+      }
+      row.SetSelected(true);
+      const int index = static_cast<int>(i);
+      if (index < top || index > top + lines - 1) {
+         vbar.SetScrollValue(index);
+      }
+      const int tx = row.text_area.x - view.x;
+      if (tx < left || tx > left + view.w - 1) {
+         hbar.SetScrollValue(tx - view.w / 2);
+      }
+   }
+   SetRedrawFlag();
+   QueueUserMessage(WidgetMsg(this, TOPIC_FOLDER_TREE, FOLDER_SELECTED));
+   return true;
+}
+
+void FolderTree::SelectFirstItem() {
+   if (!file_system.read) {
+      file_system.ReadDrives();
+      RefreshItems();
+   }
+   FolderItem* first = items.empty() ? nullptr : items.front().get();
+   for (std::unique_ptr<FolderItem>& row : items) {
+      row->SetSelected(row.get() == first);
+   }
+   if (first) {
+      std::string path = first->folder->full_path;
+      selection = StripTrailingSeparator(path);
+   }
+   // With no rows this carries no sender and is dropped.
+   QueueUserMessage(WidgetMsg(first, TOPIC_FOLDER_ITEM, FOLDER_ITEM_SELECTED));
+}
+
+std::string FolderTree::GetSelection() {
+   return selection;
+}
+
+void FolderTree::Refresh() {
+   SelectFolder(selection);
+}
+
+// ------------------------------------------------------------------ rows
+
+void FolderTree::ClearItems() {
+   if (checking_rows) {
+      for (std::unique_ptr<FolderItem>& row : items) {
+         retired_items.push_back(std::move(row));
+      }
+   }
+   items.clear();
+   items_changed = true;
+}
+
+void FolderTree::RefreshItems() {
+   ClearItems();
+   int y = area.y + 1;
+   for (Folder& drive : file_system.drives) {
+      y = AddFolderItems(&drive, area.x + 1, y);
+   }
+   ResetScrollbars();
+}
+
+int FolderTree::AddFolderItems(Folder* folder, int x, int y) {
+   if (!folder) {
+      return y;
+   }
+   // Every row bears the same name; rows are told apart by their folder.
+   items.push_back(std::make_unique<FolderItem>("fitem", font, folder, x, y));
+   FolderItem& row = *items.back();
+   row.parent = this;
+   row.UseColorset(wcols);
+   y += line_height;
+   if (folder->open) {
+      for (Folder& sub : folder->sub_folders) {
+         y = AddFolderItems(&sub, x, y);
+      }
+   }
+   items_changed = true;
+   return y;
+}
+
+// ----------------------------------------------------------------- layout
+
+int FolderTree::VisibleLines() const {
+   return view.h / line_height;
+}
+
+void FolderTree::ResetPositions() {
+   view = Rectangle(area.x + 1, area.y + 1, area.w - FRAME_AND_BAR, area.h - FRAME_AND_BAR);
+   for (size_t i = 0; i < items.size(); ++i) {
+      items[i]->SetDrawPos(area.x + 1, area.y + 1 + static_cast<int>(i) * line_height);
+   }
+   hbar.SetArea(area.x + 1, view.bry + 1, area.w - FRAME_AND_BAR, BAR_SIDE);
+   vbar.SetArea(view.brx + 1, area.y + 1, BAR_SIDE, area.h - FRAME_AND_BAR);
+}
+
+void FolderTree::ResetScrollbars() {
+   const int lines = VisibleLines();
+   const int count = static_cast<int>(items.size());
+   int widest = 0;
+   for (std::unique_ptr<FolderItem>& row : items) {
+      widest = std::max(widest, row->Area().w);
+   }
+   const int blank = text_length(font, " ");
+   // A hidden bar gets one view over its whole range, so that the wheel (or
+   // a selection) cannot scroll rows that all fit out of sight.
+   if (view.w < widest) {
+      xoffset = std::max(0, std::min(xoffset, widest - view.w));
+      hbar.ShowWidget();
+      hbar.SetParameters(widest, xoffset, blank, view.w);
+   } else {
+      const int whole = std::max(view.w, 1);
+      hbar.HideWidget();
+      hbar.SetParameters(whole, 0, blank, whole);
+      xoffset = 0;
+   }
+   if (count > lines) {
+      yoffset = std::max(0, std::min(yoffset, count - lines));
+      vbar.ShowWidget();
+      vbar.SetParameters(count, yoffset, 1, lines);
+   } else {
+      const int whole = std::max(lines, 1);
+      vbar.HideWidget();
+      vbar.SetParameters(whole, 0, 1, whole);
+      yoffset = 0;
+   }
+}
+
+void FolderTree::SetFont(FONT* row_font) {
+   font = row_font;
+   margin = text_height(font) / 4;
+   // A font of height 0 would give rows no height and the view no whole
+   // row to divide by; its rows are spaced one pixel apart instead.
+   line_height = std::max(1, text_height(font) + 2 * margin);
+   for (std::unique_ptr<FolderItem>& row : items) {
+      row->SetFont(row_font);
+   }
+   ResetPositions();
+   ResetScrollbars();
+   SetRedrawFlag();
+}
+
+void FolderTree::SetDrawPos(int x, int y) {
+   WidgetBase::SetDrawPos(x, y);
+   ResetPositions();
+}
+
+void FolderTree::SetDrawDimensions(int w, int h) {
+   WidgetBase::SetDrawDimensions(w, h);
+   ResetPositions();
+}
+
+void FolderTree::SetArea(int x, int y, int w, int h) {
+   WidgetBase::SetArea(x, y, w, h);
+   ResetPositions();
+}
+
+void FolderTree::SetArea(const Rectangle& r) {
+   WidgetBase::SetArea(r);
+   ResetPositions();
+}
+
+int FolderTree::AbsMinWidth() {
+   return hbar.AbsMinWidth() + FRAME_AND_BAR;
+}
+
+int FolderTree::AbsMinHeight() {
+   return vbar.AbsMinHeight() + FRAME_AND_BAR;
+}
+
+// ---------------------------------------------------------------- colours
+
+void FolderTree::RowsUse(WidgetColorset* colorset) {
+   for (std::unique_ptr<FolderItem>& row : items) {
+      row->UseColorset(colorset);
+   }
+   hbar.UseColorset(colorset);
+   vbar.UseColorset(colorset);
+}
+
+void FolderTree::SetColors(const WidgetColorset& colors) {
+   WidgetBase::SetColors(colors);
+   RowsUse(wcols);
+}
+
+void FolderTree::UseColorset(WidgetColorset* colorset) {
+   WidgetBase::UseColorset(colorset);
+   RowsUse(wcols);
+}
+
+void FolderTree::UseWidgetColorset() {
+   WidgetBase::UseWidgetColorset();
+   RowsUse(wcols);
+}
+
+// ------------------------------------------------------ messages and input
+
+void FolderTree::QueueUserMessage(const WidgetMsg& msg) {
+   if (msg.topic == TOPIC_FOLDER_ITEM && msg.msgs == FOLDER_ITEM_SELECTED) {
+      if (FolderItem* row = dynamic_cast<FolderItem*>(msg.from)) {
+         SelectFolder(row->folder->full_path);
+      }
+      return;
+   }
+   if (msg.topic == TOPIC_FOLDER_ITEM && msg.msgs == FOLDER_VIEW_TOGGLED) {
+      if (FolderItem* row = dynamic_cast<FolderItem*>(msg.from)) {
+         Folder* folder = row->folder;
+         folder->ToggleOpen();
+         SelectFolder(folder->full_path);
+      }
+      return;
+   }
+   if (msg == WidgetMsg(&hbar, TOPIC_SCROLLBAR, SCROLLBAR_VALUE_CHANGED)) {
+      xoffset = hbar.scroller.value;
+      SetRedrawFlag();
+      return;
+   }
+   if (msg == WidgetMsg(&vbar, TOPIC_SCROLLBAR, SCROLLBAR_VALUE_CHANGED)) {
+      yoffset = vbar.scroller.value;
+      SetRedrawFlag();
+      return;
+   }
+   WidgetBase::QueueUserMessage(msg);
+}
+
+WidgetMsg FolderTree::Update(double tsec) {
+   const int bits = hbar.Update(tsec).msgs | vbar.Update(tsec).msgs;
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+WidgetMsg FolderTree::CheckInputs(int msx, int msy) {
+   int bits = 0;
+   if (view.Contains(msx, msy)) {
+      items_changed = false;
+      checking_rows = true;
+      // By index, and no further once a row's input has rebuilt the list:
+      // nothing of the old list is touched after that.
+      for (size_t i = 0; !items_changed && i < items.size(); ++i) {
+         bits |= items[i]->CheckInputs(msx + xoffset, msy + yoffset * line_height).msgs;
+      }
+      checking_rows = false;
+      retired_items.clear();
+      if (mouse_delta_w != 0) {
+         hbar.Scroll(text_length(font, " ") * mouse_delta_w);
+         SetRedrawFlag();
+         bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      }
+      if (mouse_delta_z != 0) {
+         // Wheel up moves towards the first row.
+         vbar.Scroll(-mouse_delta_z);
+         SetRedrawFlag();
+         bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      }
+   }
+   bits |= hbar.CheckInputs(msx, msy).msgs;
+   bits |= vbar.CheckInputs(msx, msy).msgs;
+   return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+// ---------------------------------------------------------------- drawing
+
+void FolderTree::DisplayOn(BITMAP* bmp, int x, int y) {
+   Rectangle r = area;
+   r.SetPos(x + area.x, y + area.y);
+   rectfill(bmp, r.x, r.y, r.brx, r.bry, (*wcols)[1].color);
+   rect(bmp, r.x, r.y, r.brx, r.bry, (*wcols)[3].color);
+   {
+      Rectangle clip = view;
+      clip.MoveBy(x, y);
+      ClipScope scope(bmp, clip);
+      for (std::unique_ptr<FolderItem>& row : items) {
+         row->DisplayOn(bmp, x - xoffset, y - yoffset * line_height);
+      }
+   }
+   hbar.DisplayOn(bmp, x, y);
+   vbar.DisplayOn(bmp, x, y);
+   ClearRedrawFlag();
+}
+
+void FolderTree::PrintFileSystem(std::ostream& os) {
+   file_system.PrintTree(os);
+}
