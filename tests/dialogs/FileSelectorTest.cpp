@@ -369,12 +369,34 @@ TEST_F(FileSelectorTest, ClickingAFolderInTheTreeListsItQuietly) {
    EXPECT_TRUE(TakeSent().empty());
 }
 
-TEST_F(FileSelectorTest, FocusGoesToTheNameField) {
+TEST_F(FileSelectorTest, TypingGoesToTheNameFieldWhileTheSelectorHasTheFocus) {
    auto s = NewSelector();
    s->SetFocusState(true);
    EXPECT_TRUE(s->name_input.HasFlags(HASFOCUS));
+   synthetic::SetMouse(-50, -50, 0);
+   keybuffer::Type("ab");
+   synthetic::Step();
+   s->CheckInputs(-50, -50);
+   EXPECT_EQ(s->name_input.GetText(), "ab");
+   // The field's own messages go on to the container.
+   const std::vector<WidgetMsg> sent = TakeSent();
+   EXPECT_FALSE(sent.empty());
+   for (const WidgetMsg& m : sent) {
+      EXPECT_EQ(m, WidgetMsg(&s->name_input, TOPIC_TEXT_INPUT, TEXT_VALUE_CHANGED));
+   }
    s->SetFocusState(false);
    EXPECT_FALSE(s->name_input.HasFlags(HASFOCUS));
+   keybuffer::Type("c");
+   synthetic::Step();
+   s->CheckInputs(-50, -50);
+   EXPECT_EQ(s->name_input.GetText(), "ab");
+}
+
+TEST_F(FileSelectorTest, EnterPassesTheFieldsChangeOnAndThenReports) {
+   auto s = NewSelector();
+   Enter(*s, "a.txt");
+   EXPECT_EQ(TakeSent(), std::vector<WidgetMsg>({WidgetMsg(&s->name_input, TOPIC_TEXT_INPUT, TEXT_VALUE_CHANGED),
+                                                 WidgetMsg(s.get(), TOPIC_FILE_SELECTOR, FILE_OKAYED)}));
 }
 
 TEST_F(FileSelectorTest, ChildrenUseTheSelectorsColours) {
