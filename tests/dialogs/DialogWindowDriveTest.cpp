@@ -1,0 +1,226 @@
+// The dialogs in a real window on a private Xvfb: the frame loop runs on
+// the test's thread with the dialog in a container, and a second thread
+// drives it with xdotool, reads the window back as a picture and waits for
+// the dialog to report.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "core/AllegroSetup.h"
+#include "core/InputState.h"
+#include "core/TickTimer.h"
+#include "dialogs/GfxModeDialog.h"
+#include "support/PlotPng.h"
+#include "support/PlotScreen.h"
+#include "support/Xdo.h"
+#include "support/XvfbServer.h"
+#include "widgets/WidgetHandler.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// 60 frames a second in Allegro's timer units.
+const int kTickerTicks = 19886;
+
+// The window is the only top-level window, titled after this program.
+std::string WindowTitle() {
+   char path[4096] = {0};
+   ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+   std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : "dialogs_tests";
+   return std::filesystem::path(exe).filename().string();
+}
+
+Rgb RgbOf(const Color& c) {
+   return Rgb(c.r, c.g, c.b);
+}
+
+// Holds a press for a few frames: the loop polls the mouse once a frame.
+void ClickAt(int x, int y) {
+   PointerAt(WindowTitle(), x, y);
+   Pause(0.15);
+   Xdo("mousedown 1");
+   Pause(0.15);
+   Xdo("mouseup 1");
+   Pause(0.3);
+}
+
+class DialogWindowDrive : public ::testing::Test {
+protected:
+   void SetUp() override {
+      ASSERT_TRUE(xvfb.Start());
+      ASSERT_TRUE(SetupAllegro(true, true, true));
+      set_color_depth(32);
+      ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
+      close_requested = false;
+      picture_path = "/tmp/dialog-drive-" + std::to_string(getpid()) + ".png";
+   }
+   void TearDown() override {
+      std::remove(picture_path.c_str());
+      // Allegro lets go of the display before the server stops.
+      allegro_exit();
+   }
+
+   // Runs a container holding the dialog on this thread while driver acts
+   // on the window from another. Returns the first message the dialog sends
+   // on topic, or an empty message when none came within limit seconds (a
+   // close request then ends the loop, so the test cannot hang).
+   WidgetMsg RunDriven(WidgetBase& dialog, unsigned int topic, const std::function<void()>& driver,
+                       double limit = 40.0) {
+      std::atomic<bool> done{false};
+      std::thread thread([&] {
+         const auto start = Clock::now();
+         while (frames < 3 && std::chrono::duration<double>(Clock::now() - start).count() < limit) {
+            Pause(0.05);
+         }
+         // The window has the keyboard focus while the pointer is inside.
+         PointerAt(WindowTitle(), 5, 5);
+         Pause(0.2);
+         driver();
+         while (!done && std::chrono::duration<double>(Clock::now() - start).count() < limit) {
+            Pause(0.05);
+         }
+         if (!done) {
+            watchdog_fired = true;
+            close_requested = true;
+         }
+      });
+      const WidgetMsg result = RunLoop(dialog, topic);
+      done = true;
+      thread.join();
+      return result;
+   }
+
+   // Reads the window back; false when the capture failed.
+   bool Capture(PngPicture& picture) {
+      return CaptureWindow(WindowTitle(), picture_path) && picture.Load(picture_path);
+   }
+
+   XvfbServer xvfb;
+   std::string picture_path;
+   std::atomic<int> frames{0};
+   bool watchdog_fired = false;
+
+private:
+   WidgetMsg RunLoop(WidgetBase& dialog, unsigned int topic) {
+      WidgetHandler gui("gui", screen, Rectangle(0, 0, SCREEN_W, SCREEN_H), DEFAULT_WIDGET_FLAGS);
+      if (!gui.SetupBitmapHandlers(0, MEMORY, SOLID)) {
+         ADD_FAILURE() << "no bitmaps for the container";
+         return WidgetMsg();
+      }
+      gui << dialog;
+      if (StartTickerTicks(kTickerTicks) != 0) {
+         ADD_FAILURE() << "no timer";
+         return WidgetMsg();
+      }
+      SetTickerCount(0);
+      WidgetMsg result;
+      while (!close_requested && result.from == nullptr) {
+         gui.DisplayOn(screen, 0, 0);
+         ++frames;
+         while (GetTickerCount() < 1 && !close_requested) {
+            rest(1);
+         }
+         const double dt = TakeElapsedSeconds();
+         UpdateInputState(dt);
+         gui.Update(dt);
+         gui.CheckInputs(mouse_state_x, mouse_state_y);
+         while (gui.HasMessages()) {
+            const WidgetMsg msg = gui.TakeNextMessage();
+            if (msg.from == &dialog && msg.topic == topic && result.from == nullptr) {
+               result = msg;
+            }
+         }
+      }
+      StopTicker();
+      gui.RemoveWidget(&dialog);
+      return result;
+   }
+};
+
+// ------------------------------------------------------ graphics-mode dialog
+
+// At (20, 20), 400 x 400: lists of 185 x 163, rows of 12 pixels from 1 pixel
+// inside their top; Okay and Cancel 41 high in the right column.
+const Rectangle kGfxArea(20, 20, 400, 400);
+const int kDriverX = 20 + 60;
+const int kSizeX = 20 + 260;
+int UpperRowY(int row) { return 20 + 32 + 1 + 6 + 12 * row; }
+int DepthRowY(int row) { return 20 + 227 + 1 + 6 + 12 * row; }
+const int kOkayY = 20 + 236 + 20;
+const int kCancelY = 20 + 318 + 20;
+
+int RowOf(const ListBox& box, const std::string& text) {
+   for (size_t i = 0; i < box.items.size(); ++i) {
+      if (box.items[i].text == text) {
+         return static_cast<int>(i);
+      }
+   }
+   return -1;
+}
+
+TEST_F(DialogWindowDrive, GfxModeDialogIsPickedWithClicksAndOkayed) {
+   GfxModeDialog dialog("gfx", GFX_AUTODETECT_WINDOWED, 800, 600, 32, font, nullptr, kGfxArea,
+                        DEFAULT_WIDGET_FLAGS);
+   const int window_row = RowOf(dialog.modebox, ToString(GfxMode{GFX_XWINDOWS}));
+   ASSERT_GE(window_row, 4) << "the X11 window driver follows the automatic ones";
+   const int size_row = RowOf(dialog.resbox, "640 X 480");
+   const int depth_row = RowOf(dialog.cdbox, "16");
+   ASSERT_GE(size_row, 0);
+   ASSERT_GE(depth_row, 0);
+
+   PngPicture picture;
+   bool captured = false;
+   const WidgetMsg result = RunDriven(dialog, TOPIC_GFX_MODE_DIALOG, [&] {
+      ClickAt(kSizeX, UpperRowY(size_row));
+      ClickAt(kDriverX, DepthRowY(depth_row));
+      ClickAt(kDriverX, UpperRowY(window_row));
+      // The dialog keeps the keyboard from its buttons: Enter does not okay.
+      PressKey("Return");
+      Pause(0.3);
+      captured = Capture(picture);
+      ClickAt(kSizeX, kOkayY);
+   });
+   EXPECT_FALSE(watchdog_fired) << "Okay did not report";
+   EXPECT_EQ(result, WidgetMsg(&dialog, TOPIC_GFX_MODE_DIALOG, GFX_MODE_OKAYED));
+   EXPECT_EQ(dialog.GetMode(), GfxModeData(GFX_XWINDOWS, 640, 480, 16));
+   EXPECT_EQ(dialog.infotext.text, "Windowed");
+
+   // The picture shows the dialog with the three choices highlighted.
+   ASSERT_TRUE(captured) << picture.error;
+   const Rgb frame = RgbOf(dialog.wc[3]);
+   const Rgb highlight = RgbOf(dialog.wc[2]);
+   EXPECT_EQ(picture.At(20 + 10, 20 + 32), frame);
+   EXPECT_EQ(picture.At(20 + 205, 20 + 32), frame);
+   EXPECT_EQ(picture.At(20 + 10, 20 + 227), frame);
+   EXPECT_EQ(picture.At(kDriverX - 48, UpperRowY(window_row) - 5), highlight);
+   EXPECT_EQ(picture.At(kSizeX - 53, UpperRowY(size_row) - 5), highlight);
+   EXPECT_EQ(picture.At(kDriverX - 48, DepthRowY(depth_row) - 5), highlight);
+   EXPECT_NE(picture.At(kSizeX - 53, UpperRowY(size_row + 1) - 5), highlight);
+}
+
+TEST_F(DialogWindowDrive, GfxModeDialogCancelReportsAndKeepsTheSelection) {
+   GfxModeDialog dialog("gfx", GFX_AUTODETECT_WINDOWED, 800, 600, 32, font, nullptr, kGfxArea,
+                        DEFAULT_WIDGET_FLAGS);
+   const int size_row = RowOf(dialog.resbox, "1024 X 768");
+   ASSERT_GE(size_row, 0);
+   const WidgetMsg result = RunDriven(dialog, TOPIC_GFX_MODE_DIALOG, [&] {
+      ClickAt(kSizeX, UpperRowY(size_row));
+      ClickAt(kSizeX, kCancelY);
+   });
+   EXPECT_FALSE(watchdog_fired) << "Cancel did not report";
+   EXPECT_EQ(result, WidgetMsg(&dialog, TOPIC_GFX_MODE_DIALOG, GFX_MODE_CANCELLED));
+   EXPECT_EQ(dialog.GetMode(), GfxModeData(GFX_AUTODETECT_WINDOWED, 1024, 768, 32));
+}
+
+}  // namespace
