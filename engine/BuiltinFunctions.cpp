@@ -34,12 +34,6 @@ double Ceil(double v) {
 double Floor(double v) {
    return std::floor(v);
 }
-double Sine(double v) {
-   return std::sin(v);
-}
-double Cosine(double v) {
-   return std::cos(v);
-}
 double Tangent(double v) {
    return std::tan(v);
 }

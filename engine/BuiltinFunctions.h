@@ -119,6 +119,12 @@ inline bool Negative(double v) {
 inline double AbsoluteValue(double v) {
    return std::fabs(v);
 }
+inline double Sine(double v) {
+   return std::sin(v);
+}
+inline double Cosine(double v) {
+   return std::cos(v);
+}
 
 }  // namespace arithmetic
 

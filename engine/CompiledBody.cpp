@@ -112,6 +112,10 @@ public:
          code = SQUARE_ROOT;
       } else if (operation == &unary_operations[UNARY_ABSOLUTE_VALUE]) {
          code = ABSOLUTE_VALUE;
+      } else if (operation == &unary_operations[UNARY_SINE]) {
+         code = SINE;
+      } else if (operation == &unary_operations[UNARY_COSINE]) {
+         code = COSINE;
       } else if (operation->undefined == arithmetic::Never) {
          code = TOTAL_UNARY;
       }
@@ -135,9 +139,13 @@ public:
          return false;
       }
       const size_t kind = static_cast<size_t>(binary.operation - binary_operations);
+      Code code = kind < sizeof(in_line) / sizeof(in_line[0]) ? in_line[kind] : BINARY;
+      if (code == POWER && WholePositiveConstant(binary.right)) {
+         code = POWER_WHOLE;
+      }
       in_use = mark;
       *location = TakeIntermediate();
-      Step& step = Push(kind < sizeof(in_line) / sizeof(in_line[0]) ? in_line[kind] : BINARY, *location);
+      Step& step = Push(code, *location);
       step.left = left;
       step.right = right;
       step.binary = binary.operation;
@@ -199,6 +207,20 @@ public:
    }
 
 private:
+   // Whether node is a constant for which the domain rule of '^' holds for
+   // no base: positive, whole and within an int.
+   static bool WholePositiveConstant(FunctionBase* node) {
+      while (Function* function = dynamic_cast<Function*>(node)) {
+         node = function->root;
+      }
+      ConstantFunction* constant = dynamic_cast<ConstantFunction*>(node);
+      if (constant == nullptr) {
+         return false;
+      }
+      const double exponent = constant->value;
+      return exponent > 0.0 && exponent < 2147483648.0 && static_cast<double>(static_cast<int>(exponent)) == exponent;
+   }
+
    int TakeIntermediate() {
       ++in_use;
       most_in_use = std::max(most_in_use, in_use);
@@ -289,6 +311,9 @@ int CompiledBody::Run(double* result) {
             r[step->target] = Power(left, right);
             break;
          }
+         case POWER_WHOLE:
+            r[step->target] = Power(left, r[step->right]);
+            break;
          // A one-operand operation is computed even outside its domain: the
          // bit already makes the value one nobody reads, and the math
          // functions only return NaN or an infinity there.
@@ -300,6 +325,12 @@ int CompiledBody::Run(double* result) {
             break;
          case ABSOLUTE_VALUE:
             r[step->target] = AbsoluteValue(left);
+            break;
+         case SINE:
+            r[step->target] = Sine(left);
+            break;
+         case COSINE:
+            r[step->target] = Cosine(left);
             break;
          case TOTAL_UNARY:
             r[step->target] = step->unary->value(left);

@@ -59,8 +59,11 @@ private:
       MULTIPLY,
       DIVIDE,
       POWER,
+      POWER_WHOLE,  // a constant, whole, positive exponent: defined for every base
       SQUARE_ROOT,
       ABSOLUTE_VALUE,
+      SINE,
+      COSINE,
       TOTAL_UNARY,  // any other one-operand operation defined everywhere
       UNARY,        // any other one-operand operation, through its row
       BINARY,       // any other two-operand operation, through its row

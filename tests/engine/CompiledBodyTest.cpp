@@ -121,7 +121,8 @@ TEST_F(CompiledBodyTest, GivesTheValuesAndStatusesOfTheTreeWalk) {
       // Domain edges of '^': zero and negative bases, whole and broken powers.
       "(-x) ^ 3 + (x - 1) ^ 0.5",
       "x ^ x",
-      "0 ^ x + x ^ 0",
+      "0 ^ x",
+      "x ^ 0",
       "(x - 2) ^ -2",
       "x ^ 2147483648 + (-1) ^ x",
    };
