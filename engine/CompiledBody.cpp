@@ -206,6 +206,30 @@ public:
       program.registers.resize(program.registers.size() + static_cast<size_t>(most_in_use), 0.0);
    }
 
+   // Marks the operands that are the value of the step run just before:
+   // those are read from where the run holds that value. Steps only ever
+   // run in order, but for the jump past a call's body once an argument
+   // fails; the status is then no success, so no value made after it is
+   // read and a stale one does no harm.
+   void MarkHeldOperands() {
+      int made_last = -1;
+      for (Step& step : program.steps) {
+         if (step.code == BEGIN_CALL || step.code == END_CALL) {
+            continue;
+         }
+         step.held = 0;
+         if (step.left == made_last) {
+            step.held |= HELD_LEFT;
+         }
+         if (step.right == made_last) {
+            step.held |= HELD_RIGHT;
+         }
+         if (step.code != BIND) {
+            made_last = step.target;
+         }
+      }
+   }
+
 private:
    // Whether node is a constant for which the domain rule of '^' holds for
    // no base: positive, whole and within an int.
@@ -230,6 +254,7 @@ private:
    Step& Push(Code code, int target) {
       Step step;
       step.code = code;
+      step.held = 0;
       step.target = target;
       step.left = 0;
       step.right = 0;
@@ -258,6 +283,7 @@ std::unique_ptr<CompiledBody> CompiledBody::Compile(const CustomFunction& functi
       return nullptr;
    }
    compiler.PlaceIntermediates(&result_register);
+   compiler.MarkHeldOperands();
    program->result_register = result_register;
    return program;
 }
@@ -268,51 +294,51 @@ int CompiledBody::Run(double* result) {
    const Step* const last = first + steps.size();
    double* const r = registers.data();
    int bits = 0;
+   // The value the last step made, kept out of memory: a step that reads it
+   // does not wait for it to be stored and loaded again.
+   double held = 0.0;
    for (const Step* step = first; step != last; ++step) {
-      const double left = r[step->left];
+      const double left = (step->held & HELD_LEFT) != 0 ? held : r[step->left];
+      const double right = (step->held & HELD_RIGHT) != 0 ? held : r[step->right];
       switch (step->code) {
          case MISSING: {
             // Its own node raises the error, with its own message.
             static const valuemap no_values;
             double value = 0.0;
             step->variable->Evaluate(no_values, &value);
-            r[step->target] = value;
+            r[step->target] = held = value;
             break;
          }
          case NO_ROOT:
-            r[step->target] = 0.0;
+            r[step->target] = held = 0.0;
             bits |= ERROR_BIT;
             break;
          case NEGATE:
-            r[step->target] = Negate(left);
+            r[step->target] = held = Negate(left);
             break;
          case ADD:
-            r[step->target] = Add(left, r[step->right]);
+            r[step->target] = held = Add(left, right);
             break;
          case SUBTRACT:
-            r[step->target] = Subtract(left, r[step->right]);
+            r[step->target] = held = Subtract(left, right);
             break;
          case MULTIPLY:
-            r[step->target] = Multiply(left, r[step->right]);
+            r[step->target] = held = Multiply(left, right);
             break;
-         case DIVIDE: {
-            const double right = r[step->right];
+         case DIVIDE:
             if (ZeroDivisor(left, right)) {
                bits |= UNDEFINED_BIT;
             }
-            r[step->target] = Divide(left, right);
+            r[step->target] = held = Divide(left, right);
             break;
-         }
-         case POWER: {
-            const double right = r[step->right];
+         case POWER:
             if (PowerUndefined(left, right)) {
                bits |= UNDEFINED_BIT;
             }
-            r[step->target] = Power(left, right);
+            r[step->target] = held = Power(left, right);
             break;
-         }
          case POWER_WHOLE:
-            r[step->target] = Power(left, r[step->right]);
+            r[step->target] = held = Power(left, right);
             break;
          // A one-operand operation is computed even outside its domain: the
          // bit already makes the value one nobody reads, and the math
@@ -321,34 +347,32 @@ int CompiledBody::Run(double* result) {
             if (Negative(left)) {
                bits |= UNDEFINED_BIT;
             }
-            r[step->target] = SquareRoot(left);
+            r[step->target] = held = SquareRoot(left);
             break;
          case ABSOLUTE_VALUE:
-            r[step->target] = AbsoluteValue(left);
+            r[step->target] = held = AbsoluteValue(left);
             break;
          case SINE:
-            r[step->target] = Sine(left);
+            r[step->target] = held = Sine(left);
             break;
          case COSINE:
-            r[step->target] = Cosine(left);
+            r[step->target] = held = Cosine(left);
             break;
          case TOTAL_UNARY:
-            r[step->target] = step->unary->value(left);
+            r[step->target] = held = step->unary->value(left);
             break;
          case UNARY:
             if (step->unary->undefined(left)) {
                bits |= UNDEFINED_BIT;
             }
-            r[step->target] = step->unary->value(left);
+            r[step->target] = held = step->unary->value(left);
             break;
-         case BINARY: {
-            const double right = r[step->right];
+         case BINARY:
             if (step->binary->undefined(left, right)) {
                bits |= UNDEFINED_BIT;
             }
-            r[step->target] = step->binary->value(left, right);
+            r[step->target] = held = step->binary->value(left, right);
             break;
-         }
          case BEGIN_CALL:
             saved[step->target] = bits;
             bits = 0;

@@ -72,8 +72,13 @@ private:
       END_CALL,     // merge the caller's status bits back from saved[target]
    };
 
+   // Which operands are the value of the step before, which the run keeps
+   // at hand rather than reading it back from its register.
+   enum Held : unsigned char { HELD_LEFT = 1, HELD_RIGHT = 2 };
+
    struct Step {
       Code code;
+      unsigned char held;
       int target;
       int left;
       int right;
