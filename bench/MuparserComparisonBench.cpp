@@ -9,8 +9,10 @@
 // call of pow, so the two compute different values where '^' appears; the
 // sums are printed only to keep both sides honest about doing the work.
 //
-// Run with --benchmark_repetitions=N on a loaded machine: the ratio table
-// takes the fastest repetition of each side.
+// On a loaded machine run it with
+//   --benchmark_repetitions=N --benchmark_enable_random_interleaving=true
+// so that the repetitions of both sides are spread over the same stretch of
+// time; the ratio table takes the fastest repetition of each side.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>

@@ -21,14 +21,8 @@ FunctionBase* MakeBinary(FunctionBase* left, FunctionBase* right) {
 // Every comparison below is an IEEE comparison: false when a NaN takes part,
 // so a NaN operand passes the domain tests and comes out as the value.
 
-bool Never(double) {
-   return false;
-}
 bool OutsideUnitRange(double v) {
    return v < -1.0 || v > 1.0;
-}
-bool Negative(double v) {
-   return v < 0.0;
 }
 bool NotPositive(double v) {
    return v <= 0.0;
@@ -39,12 +33,6 @@ double Ceil(double v) {
 }
 double Floor(double v) {
    return std::floor(v);
-}
-double Sine(double v) {
-   return std::sin(v);
-}
-double Cosine(double v) {
-   return std::cos(v);
 }
 double Tangent(double v) {
    return std::tan(v);
@@ -58,12 +46,6 @@ double ArcCosine(double v) {
 double ArcTangent(double v) {
    return std::atan(v);
 }
-double SquareRoot(double v) {
-   return std::sqrt(v);
-}
-double AbsoluteValue(double v) {
-   return std::fabs(v);
-}
 double Logarithm10(double v) {
    return std::log10(v);
 }
@@ -74,27 +56,12 @@ double NaturalLogarithm(double v) {
 bool NeverBoth(double, double) {
    return false;
 }
-// A negative base needs a whole exponent that fits a 32-bit int; a NaN or a
-// whole exponent beyond that range counts as not whole.
-bool PowerUndefined(double l, double r) {
-   if (l == 0.0 && r <= 0.0) {
-      return true;
-   }
-   if (l < 0.0) {
-      bool representable = r > -2147483649.0 && r < 2147483648.0;
-      return !representable || static_cast<double>(static_cast<int>(r)) != r;
-   }
-   return false;
-}
 bool BaseLogarithmUndefined(double l, double r) {
    return l <= 0.0 || r <= 0.0 || std::log10(r) == 0.0;
 }
 
 double Modulus(double l, double r) {
    return std::fmod(l, r);
-}
-double Power(double l, double r) {
-   return std::pow(l, r);
 }
 double ArcTangent2(double l, double r) {
    return std::atan2(l, r);

@@ -1,6 +1,7 @@
 #ifndef ENGINE_BUILTINFUNCTIONS_H
 #define ENGINE_BUILTINFUNCTIONS_H
 
+#include <cmath>
 #include <vector>
 
 class FunctionBase;
@@ -62,10 +63,17 @@ struct BinaryOperation {
 
 extern const BinaryOperation binary_operations[BINARY_KIND_COUNT];
 
-// The value and domain rules of negation and the four arithmetic operators,
-// shared by their table rows and by the compiled evaluator of user function
-// bodies, which performs them in line.
+// The value and domain rules of the operations the compiled evaluator of
+// user function bodies performs in line (the common ones), shared with their
+// table rows so that both give the same results. Every comparison is an
+// IEEE comparison: false when a NaN takes part, so a NaN operand passes the
+// domain tests and comes out as the value.
 namespace arithmetic {
+
+// The domain rule of an operation defined everywhere.
+inline bool Never(double) {
+   return false;
+}
 
 inline double Negate(double v) {
    return -v;
@@ -85,6 +93,37 @@ inline double Divide(double l, double r) {
 // An IEEE comparison: -0 is a zero divisor too, a NaN is not.
 inline bool ZeroDivisor(double, double r) {
    return r == 0.0;
+}
+inline double Power(double l, double r) {
+   return std::pow(l, r);
+}
+// A zero base needs a positive exponent. A negative base needs a whole
+// exponent that fits a 32-bit int; a NaN or a whole exponent beyond that
+// range counts as not whole.
+inline bool PowerUndefined(double l, double r) {
+   if (l == 0.0 && r <= 0.0) {
+      return true;
+   }
+   if (l < 0.0) {
+      bool representable = r > -2147483649.0 && r < 2147483648.0;
+      return !representable || static_cast<double>(static_cast<int>(r)) != r;
+   }
+   return false;
+}
+inline double SquareRoot(double v) {
+   return std::sqrt(v);
+}
+inline bool Negative(double v) {
+   return v < 0.0;
+}
+inline double AbsoluteValue(double v) {
+   return std::fabs(v);
+}
+inline double Sine(double v) {
+   return std::sin(v);
+}
+inline double Cosine(double v) {
+   return std::cos(v);
 }
 
 }  // namespace arithmetic

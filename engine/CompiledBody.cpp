@@ -32,6 +32,11 @@ using Scope = std::vector<std::pair<std::string, int>>;
 
 // Appends the steps of a tree in evaluation order: operands before their
 // operator, a call's arguments (each checked as it is bound) before its body.
+//
+// While compiling, an intermediate value's register is numbered from -1
+// down, by how many are in use below it (they are freed in the reverse order
+// they were taken, like a stack); once the number of parameter slots and
+// constants is known they are moved above those.
 class CompiledBody::Compiler {
 public:
    explicit Compiler(CompiledBody& program) : program(program) {}
@@ -41,8 +46,8 @@ public:
       Scope scope;
       for (const std::string& parameter : parameters) {
          if (FindSlot(scope, parameter) < 0) {
-            scope.emplace_back(parameter, static_cast<int>(program.slots.size()));
-            program.slots.push_back(0.0);
+            scope.emplace_back(parameter, static_cast<int>(program.registers.size()));
+            program.registers.push_back(0.0);
          }
       }
       return scope;
@@ -57,172 +62,185 @@ public:
       return -1;
    }
 
-   bool Emit(FunctionBase* node, const Scope& scope) {
+   // Appends the steps of node and sets *location to the register that
+   // holds its value after them.
+   bool Emit(FunctionBase* node, const Scope& scope, int* location) {
       if (ConstantFunction* constant = dynamic_cast<ConstantFunction*>(node)) {
-         Step& step = Push(CONSTANT, 1);
-         step.constant = constant->value;
+         *location = static_cast<int>(program.registers.size());
+         program.registers.push_back(constant->value);
          return true;
       }
       if (VariableFunction* variable = dynamic_cast<VariableFunction*>(node)) {
-         int slot = FindSlot(scope, variable->name);
-         if (slot >= 0) {
-            Push(LOAD, 1).index = slot;
-         } else {
-            Push(MISSING, 1).variable = variable;
+         *location = FindSlot(scope, variable->name);
+         if (*location < 0) {
+            *location = TakeIntermediate();
+            Push(MISSING, *location).variable = variable;
          }
          return true;
       }
       if (Function* function = dynamic_cast<Function*>(node)) {
          if (function->root == nullptr) {
-            Push(NO_ROOT, 1);
+            *location = TakeIntermediate();
+            Push(NO_ROOT, *location);
             return true;
          }
-         return Emit(function->root, scope);
+         return Emit(function->root, scope, location);
       }
       if (UnaryFunction* unary = dynamic_cast<UnaryFunction*>(node)) {
-         if (unary->operation == nullptr || !Emit(unary->child, scope)) {
-            return false;
-         }
-         if (unary->operation == &unary_operations[UNARY_NEGATE]) {
-            Push(NEGATE, 0);
-         } else {
-            Push(UNARY, 0).unary = unary->operation;
-         }
-         return true;
+         return unary->operation != nullptr && EmitUnary(*unary, scope, location);
       }
       if (BinaryFunction* binary = dynamic_cast<BinaryFunction*>(node)) {
-         return binary->operation != nullptr && EmitBinary(*binary, scope);
+         return binary->operation != nullptr && EmitBinary(*binary, scope, location);
       }
       if (CustomFunction* call = dynamic_cast<CustomFunction*>(node)) {
-         return EmitCall(*call, scope);
+         return EmitCall(*call, scope, location);
       }
       return false;
    }
 
-   // A constant or a parameter operand goes into the operator's step: on
-   // the right for every operator, on the left for the four done in line.
-   bool EmitBinary(BinaryFunction& binary, const Scope& scope) {
-      static_assert(BINARY_ADD == 0 && BINARY_SUBTRACT == 1 && BINARY_MULTIPLY == 2 && BINARY_DIVIDE == 3,
-                    "the operators done in line lead the table");
-      // Per operator: on the stack, right K, right S, left K, left S.
-      static const Code in_line[4][5] = {
-         {ADD, ADD_K, ADD_S, ADD_FROM_K, ADD_FROM_S},
-         {SUBTRACT, SUBTRACT_K, SUBTRACT_S, SUBTRACT_FROM_K, SUBTRACT_FROM_S},
-         {MULTIPLY, MULTIPLY_K, MULTIPLY_S, MULTIPLY_FROM_K, MULTIPLY_FROM_S},
-         {DIVIDE, DIVIDE_K, DIVIDE_S, DIVIDE_FROM_K, DIVIDE_FROM_S},
-      };
-      const BinaryKind kind = static_cast<BinaryKind>(binary.operation - binary_operations);
-      const bool done_in_line = kind <= BINARY_DIVIDE;
-      Leaf right = LeafOf(binary.right, scope);
-      if (right.kind != Leaf::NONE) {
-         if (!Emit(binary.left, scope)) {
-            return false;
-         }
-         Step& step = Push(done_in_line ? in_line[kind][right.kind] : (right.kind == Leaf::CONSTANT ? BINARY_K : BINARY_S),
-                           0);
-         step.constant = right.constant;
-         step.index = right.slot;
-         if (!done_in_line) {
-            step.binary = binary.operation;
-         }
-         return true;
-      }
-      Leaf left = LeafOf(binary.left, scope);
-      if (done_in_line && left.kind != Leaf::NONE) {
-         if (!Emit(binary.right, scope)) {
-            return false;
-         }
-         Step& step = Push(in_line[kind][left.kind + 2], 0);
-         step.constant = left.constant;
-         step.index = left.slot;
-         return true;
-      }
-      if (!Emit(binary.left, scope) || !Emit(binary.right, scope)) {
+   bool EmitUnary(UnaryFunction& unary, const Scope& scope, int* location) {
+      const int mark = in_use;
+      int operand = 0;
+      if (!Emit(unary.child, scope, &operand)) {
          return false;
       }
-      if (done_in_line) {
-         Push(in_line[kind][0], -1);
-      } else {
-         Push(BINARY, -1).binary = binary.operation;
+      const UnaryOperation* operation = unary.operation;
+      Code code = UNARY;
+      if (operation == &unary_operations[UNARY_NEGATE]) {
+         code = NEGATE;
+      } else if (operation == &unary_operations[UNARY_SQUARE_ROOT]) {
+         code = SQUARE_ROOT;
+      } else if (operation == &unary_operations[UNARY_ABSOLUTE_VALUE]) {
+         code = ABSOLUTE_VALUE;
+      } else if (operation == &unary_operations[UNARY_SINE]) {
+         code = SINE;
+      } else if (operation == &unary_operations[UNARY_COSINE]) {
+         code = COSINE;
+      } else if (operation->undefined == arithmetic::Never) {
+         code = TOTAL_UNARY;
       }
+      in_use = mark;
+      *location = TakeIntermediate();
+      Step& step = Push(code, *location);
+      step.left = operand;
+      step.unary = operation;
+      return true;
+   }
+
+   bool EmitBinary(BinaryFunction& binary, const Scope& scope, int* location) {
+      static_assert(BINARY_ADD == 0 && BINARY_SUBTRACT == 1 && BINARY_MULTIPLY == 2 && BINARY_DIVIDE == 3 &&
+                       BINARY_POWER == 5,
+                    "the operators done in line have these places in the table");
+      static const Code in_line[] = {ADD, SUBTRACT, MULTIPLY, DIVIDE, BINARY, POWER};
+      const int mark = in_use;
+      int left = 0;
+      int right = 0;
+      if (!Emit(binary.left, scope, &left) || !Emit(binary.right, scope, &right)) {
+         return false;
+      }
+      const size_t kind = static_cast<size_t>(binary.operation - binary_operations);
+      Code code = kind < sizeof(in_line) / sizeof(in_line[0]) ? in_line[kind] : BINARY;
+      if (code == POWER && WholePositiveConstant(binary.right)) {
+         code = POWER_WHOLE;
+      }
+      in_use = mark;
+      *location = TakeIntermediate();
+      Step& step = Push(code, *location);
+      step.left = left;
+      step.right = right;
+      step.binary = binary.operation;
       return true;
    }
 
    // The caller's bits are kept aside while the arguments and the body run
    // with none, so that the first argument that sets one decides the call.
-   bool EmitCall(CustomFunction& call, const Scope& scope) {
+   // The call's value is the body's.
+   bool EmitCall(CustomFunction& call, const Scope& scope, int* location) {
       if (call.body == nullptr || call.arguments.size() != static_cast<size_t>(call.num_args) ||
           call.parameters.size() != call.arguments.size()) {
          return false;
       }
+      const int mark = in_use;
       const int saved_index = static_cast<int>(program.saved.size());
       program.saved.push_back(0);
-      Push(BEGIN_CALL, 0).index = saved_index;
+      Push(BEGIN_CALL, saved_index);
       Scope inner = OpenScope(call.parameters);
       std::vector<size_t> binds;
       for (size_t i = 0; i < call.arguments.size(); ++i) {
-         if (!Emit(call.arguments[i], scope)) {
+         int argument = 0;
+         if (!Emit(call.arguments[i], scope, &argument)) {
             return false;
          }
          binds.push_back(program.steps.size());
-         Push(BIND, -1).index = FindSlot(inner, call.parameters[i]);
+         Push(BIND, FindSlot(inner, call.parameters[i])).left = argument;
+         in_use = mark;
       }
-      if (!Emit(call.body, inner)) {
+      if (!Emit(call.body, inner, location)) {
          return false;
       }
       const size_t end = program.steps.size();
-      Push(END_CALL, 0).index = saved_index;
+      Push(END_CALL, saved_index);
       for (size_t bind : binds) {
-         program.steps[bind].target = end;
+         program.steps[bind].jump = end;
       }
       return true;
    }
 
-   size_t deepest = 0;
+   // Gives the intermediate values their registers above the slots and
+   // constants.
+   void PlaceIntermediates(int* result_register) {
+      const int first = static_cast<int>(program.registers.size());
+      auto place = [first](int& index) {
+         if (index < 0) {
+            index = first + (-1 - index);
+         }
+      };
+      for (Step& step : program.steps) {
+         if (step.code != BEGIN_CALL && step.code != END_CALL) {
+            place(step.target);
+         }
+         place(step.left);
+         place(step.right);
+      }
+      place(*result_register);
+      program.registers.resize(program.registers.size() + static_cast<size_t>(most_in_use), 0.0);
+   }
 
 private:
-   // An operand that can go into its operator's step: a constant, or a
-   // variable that is a parameter (one that is not must throw from its
-   // node). A Function around such a leaf, as (2) makes, counts too.
-   struct Leaf {
-      enum Kind { NONE = 0, CONSTANT = 1, SLOT = 2 } kind = NONE;
-      double constant = 0.0;
-      int slot = 0;
-   };
-
-   static Leaf LeafOf(FunctionBase* node, const Scope& scope) {
-      Leaf leaf;
+   // Whether node is a constant for which the domain rule of '^' holds for
+   // no base: positive, whole and within an int.
+   static bool WholePositiveConstant(FunctionBase* node) {
       while (Function* function = dynamic_cast<Function*>(node)) {
          node = function->root;
       }
-      if (ConstantFunction* constant = dynamic_cast<ConstantFunction*>(node)) {
-         leaf.kind = Leaf::CONSTANT;
-         leaf.constant = constant->value;
-      } else if (VariableFunction* variable = dynamic_cast<VariableFunction*>(node)) {
-         leaf.slot = FindSlot(scope, variable->name);
-         if (leaf.slot >= 0) {
-            leaf.kind = Leaf::SLOT;
-         } else {
-            leaf.slot = 0;
-         }
+      ConstantFunction* constant = dynamic_cast<ConstantFunction*>(node);
+      if (constant == nullptr) {
+         return false;
       }
-      return leaf;
+      const double exponent = constant->value;
+      return exponent > 0.0 && exponent < 2147483648.0 && static_cast<double>(static_cast<int>(exponent)) == exponent;
    }
 
-   Step& Push(Code code, int stack_change) {
-      depth += stack_change;
-      deepest = std::max(deepest, static_cast<size_t>(std::max(depth, 0)));
+   int TakeIntermediate() {
+      ++in_use;
+      most_in_use = std::max(most_in_use, in_use);
+      return -in_use;
+   }
+
+   Step& Push(Code code, int target) {
       Step step;
       step.code = code;
-      step.index = 0;
-      step.constant = 0.0;
-      step.target = 0;
+      step.target = target;
+      step.left = 0;
+      step.right = 0;
+      step.jump = 0;
       program.steps.push_back(step);
       return program.steps.back();
    }
 
    CompiledBody& program;
-   int depth = 0;
+   int in_use = 0;
+   int most_in_use = 0;
 };
 
 std::unique_ptr<CompiledBody> CompiledBody::Compile(const CustomFunction& function) {
@@ -235,10 +253,12 @@ std::unique_ptr<CompiledBody> CompiledBody::Compile(const CustomFunction& functi
    for (const std::string& parameter : function.parameters) {
       program->argument_slots.push_back(static_cast<size_t>(Compiler::FindSlot(scope, parameter)));
    }
-   if (!compiler.Emit(function.body, scope)) {
+   int result_register = 0;
+   if (!compiler.Emit(function.body, scope, &result_register)) {
       return nullptr;
    }
-   program->stack.resize(compiler.deepest + 1);
+   compiler.PlaceIntermediates(&result_register);
+   program->result_register = result_register;
    return program;
 }
 
@@ -246,160 +266,110 @@ int CompiledBody::Run(double* result) {
    using namespace arithmetic;
    const Step* const first = steps.data();
    const Step* const last = first + steps.size();
-   double* const slot = slots.data();
-   // The entry above the top of the stack: next[-1] is the top value.
-   double* next = stack.data();
+   double* const r = registers.data();
    int bits = 0;
    for (const Step* step = first; step != last; ++step) {
+      const double left = r[step->left];
       switch (step->code) {
-         case CONSTANT:
-            *next++ = step->constant;
-            break;
-         case LOAD:
-            *next++ = slot[step->index];
-            break;
          case MISSING: {
             // Its own node raises the error, with its own message.
             static const valuemap no_values;
             double value = 0.0;
             step->variable->Evaluate(no_values, &value);
-            *next++ = value;
+            r[step->target] = value;
             break;
          }
          case NO_ROOT:
-            *next++ = 0.0;
+            r[step->target] = 0.0;
             bits |= ERROR_BIT;
             break;
          case NEGATE:
-            next[-1] = Negate(next[-1]);
+            r[step->target] = Negate(left);
             break;
          case ADD:
-            next[-2] = Add(next[-2], next[-1]);
-            --next;
-            break;
-         case ADD_K:
-            next[-1] = Add(next[-1], step->constant);
-            break;
-         case ADD_S:
-            next[-1] = Add(next[-1], slot[step->index]);
-            break;
-         case ADD_FROM_K:
-            next[-1] = Add(step->constant, next[-1]);
-            break;
-         case ADD_FROM_S:
-            next[-1] = Add(slot[step->index], next[-1]);
+            r[step->target] = Add(left, r[step->right]);
             break;
          case SUBTRACT:
-            next[-2] = Subtract(next[-2], next[-1]);
-            --next;
-            break;
-         case SUBTRACT_K:
-            next[-1] = Subtract(next[-1], step->constant);
-            break;
-         case SUBTRACT_S:
-            next[-1] = Subtract(next[-1], slot[step->index]);
-            break;
-         case SUBTRACT_FROM_K:
-            next[-1] = Subtract(step->constant, next[-1]);
-            break;
-         case SUBTRACT_FROM_S:
-            next[-1] = Subtract(slot[step->index], next[-1]);
+            r[step->target] = Subtract(left, r[step->right]);
             break;
          case MULTIPLY:
-            next[-2] = Multiply(next[-2], next[-1]);
-            --next;
+            r[step->target] = Multiply(left, r[step->right]);
             break;
-         case MULTIPLY_K:
-            next[-1] = Multiply(next[-1], step->constant);
-            break;
-         case MULTIPLY_S:
-            next[-1] = Multiply(next[-1], slot[step->index]);
-            break;
-         case MULTIPLY_FROM_K:
-            next[-1] = Multiply(step->constant, next[-1]);
-            break;
-         case MULTIPLY_FROM_S:
-            next[-1] = Multiply(slot[step->index], next[-1]);
-            break;
-         case DIVIDE:
-            if (ZeroDivisor(next[-2], next[-1])) {
+         case DIVIDE: {
+            const double right = r[step->right];
+            if (ZeroDivisor(left, right)) {
                bits |= UNDEFINED_BIT;
             }
-            next[-2] = Divide(next[-2], next[-1]);
-            --next;
+            r[step->target] = Divide(left, right);
             break;
-         case DIVIDE_K:
-            if (ZeroDivisor(next[-1], step->constant)) {
+         }
+         case POWER: {
+            const double right = r[step->right];
+            if (PowerUndefined(left, right)) {
                bits |= UNDEFINED_BIT;
             }
-            next[-1] = Divide(next[-1], step->constant);
+            r[step->target] = Power(left, right);
             break;
-         case DIVIDE_S:
-            if (ZeroDivisor(next[-1], slot[step->index])) {
+         }
+         case POWER_WHOLE:
+            r[step->target] = Power(left, r[step->right]);
+            break;
+         // A one-operand operation is computed even outside its domain: the
+         // bit already makes the value one nobody reads, and the math
+         // functions only return NaN or an infinity there.
+         case SQUARE_ROOT:
+            if (Negative(left)) {
                bits |= UNDEFINED_BIT;
             }
-            next[-1] = Divide(next[-1], slot[step->index]);
+            r[step->target] = SquareRoot(left);
             break;
-         case DIVIDE_FROM_K:
-            if (ZeroDivisor(step->constant, next[-1])) {
-               bits |= UNDEFINED_BIT;
-            }
-            next[-1] = Divide(step->constant, next[-1]);
+         case ABSOLUTE_VALUE:
+            r[step->target] = AbsoluteValue(left);
             break;
-         case DIVIDE_FROM_S:
-            if (ZeroDivisor(slot[step->index], next[-1])) {
-               bits |= UNDEFINED_BIT;
-            }
-            next[-1] = Divide(slot[step->index], next[-1]);
+         case SINE:
+            r[step->target] = Sine(left);
+            break;
+         case COSINE:
+            r[step->target] = Cosine(left);
+            break;
+         case TOTAL_UNARY:
+            r[step->target] = step->unary->value(left);
             break;
          case UNARY:
-            // Computed even outside the domain: the bit already makes the
-            // value one nobody reads, and the math functions only return
-            // NaN or an infinity there.
-            if (step->unary->undefined(next[-1])) {
+            if (step->unary->undefined(left)) {
                bits |= UNDEFINED_BIT;
             }
-            next[-1] = step->unary->value(next[-1]);
+            r[step->target] = step->unary->value(left);
             break;
-         case BINARY:
-            if (step->binary->undefined(next[-2], next[-1])) {
+         case BINARY: {
+            const double right = r[step->right];
+            if (step->binary->undefined(left, right)) {
                bits |= UNDEFINED_BIT;
             }
-            next[-2] = step->binary->value(next[-2], next[-1]);
-            --next;
+            r[step->target] = step->binary->value(left, right);
             break;
-         case BINARY_K:
-            if (step->binary->undefined(next[-1], step->constant)) {
-               bits |= UNDEFINED_BIT;
-            }
-            next[-1] = step->binary->value(next[-1], step->constant);
-            break;
-         case BINARY_S:
-            if (step->binary->undefined(next[-1], slot[step->index])) {
-               bits |= UNDEFINED_BIT;
-            }
-            next[-1] = step->binary->value(next[-1], slot[step->index]);
-            break;
+         }
          case BEGIN_CALL:
-            saved[step->index] = bits;
+            saved[step->target] = bits;
             bits = 0;
             break;
          case BIND:
             if (bits != 0) {
-               // The argument's value stays as the call's (unread) value.
-               step = first + step->target - 1;
+               // The body is skipped; the call's (unread) value is whatever
+               // its register held.
+               step = first + step->jump - 1;
             } else {
-               slot[step->index] = *--next;
+               r[step->target] = left;
             }
             break;
          case END_CALL:
-            bits |= saved[step->index];
+            bits |= saved[step->target];
             break;
       }
    }
    int status = StatusOf(bits);
    if (status == EVAL_SUCCESS) {
-      *result = next[-1];
+      *result = r[result_register];
    }
    return status;
 }

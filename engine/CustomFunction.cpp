@@ -10,6 +10,7 @@
 #include "engine/Function.h"
 #include "engine/ParseText.h"
 #include "engine/UnaryFunction.h"
+#include "engine/VariableFunction.h"
 
 namespace {
 
@@ -254,6 +255,7 @@ CustomFunction::~CustomFunction() {
 
 void CustomFunction::Clear() {
    compiled.reset();
+   argument_variables.clear();
    evaluations = 0;
    compile_refused = false;
    delete body;
@@ -422,11 +424,22 @@ int CustomFunction::Evaluate(const valuemap& values, double* result) {
    if (compiled == nullptr && !compile_refused && ++evaluations > 1) {
       compiled = CompiledBody::Compile(*this);
       compile_refused = compiled == nullptr;
+      if (compiled != nullptr) {
+         FindArgumentVariables();
+      }
    }
    if (compiled == nullptr || arguments.size() != static_cast<size_t>(num_args)) {
       return EvaluateTree(values, result);
    }
    for (size_t i = 0; i < arguments.size(); ++i) {
+      if (const std::string* variable = argument_variables[i]) {
+         valuemap::const_iterator it = values.find(*variable);
+         if (it != values.end()) {
+            compiled->BindArgument(i, it->second);
+            continue;
+         }
+         // Missing: the node throws, with its own message.
+      }
       double value = 0.0;
       int status = arguments[i]->Evaluate(values, &value);
       if (status != EVAL_SUCCESS) {
@@ -435,6 +448,19 @@ int CustomFunction::Evaluate(const valuemap& values, double* result) {
       compiled->BindArgument(i, value);
    }
    return compiled->Run(result);
+}
+
+void CustomFunction::FindArgumentVariables() {
+   argument_variables.assign(arguments.size(), nullptr);
+   for (size_t i = 0; i < arguments.size(); ++i) {
+      FunctionBase* node = arguments[i];
+      while (Function* function = dynamic_cast<Function*>(node)) {
+         node = function->root;
+      }
+      if (VariableFunction* variable = dynamic_cast<VariableFunction*>(node)) {
+         argument_variables[i] = &variable->name;
+      }
+   }
 }
 
 int CustomFunction::EvaluateTree(const valuemap& values, double* result) {

@@ -95,9 +95,14 @@ private:
    std::unique_ptr<CompiledBody> compiled;
    int evaluations = 0;
    bool compile_refused = false;
+   // Per argument, made with the program: the name of the variable the
+   // argument is (as a definition's are), read straight from the caller's
+   // values; null for any other argument, which is evaluated as a tree.
+   std::vector<const std::string*> argument_variables;
 
    // Replaces an older definition of the same name and enters this one.
    void Register();
+   void FindArgumentVariables();
    // Sets call_depth and depth for a node over these parts.
    void MeasureReach(FunctionBase* reached_body, const std::vector<FunctionBase*>& reached_arguments);
 };

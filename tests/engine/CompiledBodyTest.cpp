@@ -113,6 +113,18 @@ TEST_F(CompiledBodyTest, GivesTheValuesAndStatusesOfTheTreeWalk) {
       "root(root(x - 1)) - half(half(x))",
       "sqrt(-1) + root(x)",
       "root(x) + 1 / 0",
+      // Intermediate values held side by side, and bodies of a leaf alone.
+      "(x + 1) * (x + 2) - (x + 3) / (x - 4) + sqrt(x) * (fabs(x) - 1)",
+      "((x * 2 - 1) * (x * 3 + 1)) / (((x - 1) * 2) * (x + 1)) + -(x * x)",
+      "x",
+      "half(x)",
+      // Domain edges of '^': zero and negative bases, whole and broken powers.
+      "(-x) ^ 3 + (x - 1) ^ 0.5",
+      "x ^ x",
+      "0 ^ x",
+      "x ^ 0",
+      "(x - 2) ^ -2",
+      "x ^ 2147483648 + (-1) ^ x",
    };
    std::vector<double> arguments = {-2.0, -1.0, -0.0, 0.0, 0.25, 1.0, 2.0, 3.0, 1e300, -1e-300, kInf, -kInf, kNaN};
    for (size_t i = 0; i < bodies.size(); ++i) {
@@ -137,6 +149,10 @@ TEST_F(CompiledBodyTest, GivesTheValuesAndStatusesOfTheTreeWalk) {
          }
       }
    }
+   // No parameters: the value is a constant, or made of constants.
+   for (const char* line : {"c0() = 2.5", "c1() = -(2 ^ 0.5)", "c2() = sqrt(-1)"}) {
+      ExpectSameOutcome(new CustomFunction(line), {}, line);
+   }
    CustomFunction* repeated = new CustomFunction("rep(x,x) = x * 10");
    ExpectSameOutcome(repeated, {{"x", 3.0}}, "repeated parameter");
    // A call node in a parsed line flattens its own copy the same way.
@@ -144,6 +160,17 @@ TEST_F(CompiledBodyTest, GivesTheValuesAndStatusesOfTheTreeWalk) {
    CustomFunction* call = dynamic_cast<CustomFunction*>(dynamic_cast<BinaryFunction*>(line.root)->left);
    ASSERT_NE(call, nullptr);
    ExpectSameOutcome(call, {}, "call node");
+   // Arguments that are variables of the caller, bare and in parentheses,
+   // beside one that is an expression; the caller may lack one of them.
+   Function variables("pair(b, ((a))) + two1(a * b, c)");
+   for (CustomFunction* node : {dynamic_cast<CustomFunction*>(dynamic_cast<BinaryFunction*>(variables.root)->left),
+                                dynamic_cast<CustomFunction*>(dynamic_cast<BinaryFunction*>(variables.root)->right)}) {
+      ASSERT_NE(node, nullptr);
+      ExpectSameOutcome(node, {{"a", 2.0}, {"b", -3.0}, {"c", 0.0}}, "variable arguments");
+      ExpectSameOutcome(node, {{"a", 2.0}, {"b", 4.0}, {"c", -1.0}}, "variable arguments");
+      ExpectSameOutcome(node, {{"a", 2.0}, {"c", 1.0}}, "b missing");
+      ExpectSameOutcome(node, {{"a", 2.0}, {"b", 1.0}}, "c missing");
+   }
 }
 
 TEST_F(CompiledBodyTest, ErrorsAndMissingVariablesComeOutAsFromTheTree) {
