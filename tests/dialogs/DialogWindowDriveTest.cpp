@@ -19,9 +19,13 @@
 #include "core/AllegroSetup.h"
 #include "core/InputState.h"
 #include "core/TickTimer.h"
+#include "core/DriveMap.h"
+#include "core/FileListEntry.h"
+#include "dialogs/FileSelector.h"
 #include "dialogs/GfxModeDialog.h"
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
+#include "support/TempFolder.h"
 #include "support/Xdo.h"
 #include "support/XvfbServer.h"
 #include "widgets/WidgetHandler.h"
@@ -119,11 +123,16 @@ private:
          return WidgetMsg();
       }
       gui << dialog;
+      // The container's own title bar came first and took the focus.
+      gui.GiveWidgetFocus(&dialog, true);
       if (StartTickerTicks(kTickerTicks) != 0) {
          ADD_FAILURE() << "no timer";
          return WidgetMsg();
       }
       SetTickerCount(0);
+      // As the program does at start: no press counts as the first half of a
+      // double click yet.
+      ResetInputState();
       WidgetMsg result;
       while (!close_requested && result.from == nullptr) {
          gui.DisplayOn(screen, 0, 0);
@@ -160,6 +169,7 @@ int DepthRowY(int row) { return 20 + 227 + 1 + 6 + 12 * row; }
 const int kOkayY = 20 + 236 + 20;
 const int kCancelY = 20 + 318 + 20;
 
+// The row of the list box that shows text; -1 when none does.
 int RowOf(const ListBox& box, const std::string& text) {
    for (size_t i = 0; i < box.items.size(); ++i) {
       if (box.items[i].text == text) {
@@ -221,6 +231,125 @@ TEST_F(DialogWindowDrive, GfxModeDialogCancelReportsAndKeepsTheSelection) {
    EXPECT_FALSE(watchdog_fired) << "Cancel did not report";
    EXPECT_EQ(result, WidgetMsg(&dialog, TOPIC_GFX_MODE_DIALOG, GFX_MODE_CANCELLED));
    EXPECT_EQ(dialog.GetMode(), GfxModeData(GFX_AUTODETECT_WINDOWED, 1024, 768, 32));
+}
+
+// ------------------------------------------------------------ file selector
+
+// At (20, 20), 400 x 300: the tree and the list 185 x 228 from y 30, the
+// list's rows of 12 pixels from y 31; the name field from y 268; Okay and
+// Cancel 16 high at y 294.
+const Rectangle kFileArea(20, 20, 400, 300);
+const int kListX = 20 + 250;
+int ListRowY(int row) { return 20 + 10 + 1 + 6 + 12 * row; }
+const int kFileOkayX = 20 + 100;
+const int kFileCancelX = 20 + 300;
+const int kFileButtonY = 20 + 274 + 8;
+
+// The drive T: mapped to a temporary folder holding docs with a.txt,
+// b.txt and the folder sub with inner.txt.
+class FileSelectorWindowDrive : public DialogWindowDrive {
+protected:
+   void SetUp() override {
+      DialogWindowDrive::SetUp();
+      for (const char* name : {"a.txt", "b.txt", "sub/inner.txt"}) {
+         folder.WriteFile(std::string("drive/docs/") + name, "x");
+      }
+      drive_map.UnmapAll();
+      drive_map.MapDrive('T', folder.File("drive"));
+   }
+   void TearDown() override {
+      drive_map.Reset();
+      ClearFileList();
+      DialogWindowDrive::TearDown();
+   }
+
+   TempFolder folder;
+};
+
+TEST_F(FileSelectorWindowDrive, AFileIsPickedWithAClickAndOkayed) {
+   FileSelector selector("fs", font, true, false, "Open", "T:\\docs", "", "*", kFileArea,
+                         DEFAULT_WIDGET_FLAGS);
+   const int row = RowOf(selector.file_listbox, "b.txt");
+   ASSERT_GE(row, 0);
+
+   PngPicture picture;
+   bool captured = false;
+   const WidgetMsg result = RunDriven(selector, TOPIC_FILE_SELECTOR, [&] {
+      ClickAt(kListX, ListRowY(row));
+      captured = Capture(picture);
+      ClickAt(kFileOkayX, kFileButtonY);
+   });
+   EXPECT_FALSE(watchdog_fired) << "Okay did not report";
+   EXPECT_EQ(result, WidgetMsg(&selector, TOPIC_FILE_SELECTOR, FILE_OKAYED));
+   EXPECT_EQ(selector.selected_files, std::list<std::string>{"T:\\docs\\b.txt"});
+   EXPECT_EQ(selector.selected_files_text, "T:\\docs\\b.txt");
+
+   // The picture shows the list with the picked name highlighted.
+   ASSERT_TRUE(captured) << picture.error;
+   const Rgb highlight = RgbOf(selector.wc[2]);
+   EXPECT_EQ(picture.At(20 + 205, 20 + 10), RgbOf(selector.wc[3]));
+   EXPECT_EQ(picture.At(20 + 207, ListRowY(row) - 5), highlight);
+   EXPECT_NE(picture.At(20 + 207, ListRowY(row == 0 ? 1 : 0) - 5), highlight);
+}
+
+TEST_F(FileSelectorWindowDrive, DoubleClicksOpenAFolderAndPickAFileInIt) {
+   FileSelector selector("fs", font, true, false, "Open", "T:\\docs", "", "*", kFileArea,
+                         DEFAULT_WIDGET_FLAGS);
+   const int row = RowOf(selector.file_listbox, "sub");
+   ASSERT_GE(row, 0);
+   const auto double_click = [](int x, int y) {
+      PointerAt(WindowTitle(), x, y);
+      Pause(0.15);
+      for (int i = 0; i < 2; ++i) {
+         Xdo("mousedown 1");
+         Pause(0.05);
+         Xdo("mouseup 1");
+         Pause(0.05);
+      }
+      Pause(0.3);
+   };
+   const WidgetMsg result = RunDriven(selector, TOPIC_FILE_SELECTOR, [&] {
+      double_click(kListX, ListRowY(row));
+      // The folder holds the one file, in the first row.
+      double_click(kListX, ListRowY(0));
+   });
+   EXPECT_FALSE(watchdog_fired) << "the double clicks did not report";
+   EXPECT_EQ(result, WidgetMsg(&selector, TOPIC_FILE_SELECTOR, FILE_OKAYED));
+   EXPECT_EQ(selector.selected_files, std::list<std::string>{"T:\\docs\\sub\\inner.txt"});
+}
+
+TEST_F(FileSelectorWindowDrive, ATypedNameIsTakenWithEnter) {
+   FileSelector selector("fs", font, true, false, "Open", "T:\\docs", "", "*", kFileArea,
+                         DEFAULT_WIDGET_FLAGS);
+   const WidgetMsg result = RunDriven(selector, TOPIC_FILE_SELECTOR, [&] {
+      // The selector, alone in its container, has the focus and hands it to
+      // its name field.
+      PointerAt(WindowTitle(), 600, 450);
+      Pause(0.2);
+      Xdo("type --delay 60 new.txt");
+      Pause(0.3);
+      PressKey("Return");
+   });
+   EXPECT_FALSE(watchdog_fired) << "Enter did not report";
+   EXPECT_EQ(result, WidgetMsg(&selector, TOPIC_FILE_SELECTOR, FILE_OKAYED));
+   EXPECT_EQ(selector.selected_files, std::list<std::string>{"T:\\docs\\new.txt"});
+   EXPECT_EQ(selector.name_input.GetText(), "");
+}
+
+TEST_F(FileSelectorWindowDrive, CancelReportsAndLeavesTheResultEmpty) {
+   FileSelector selector("fs", font, true, false, "Open", "T:\\docs", "", "*", kFileArea,
+                         DEFAULT_WIDGET_FLAGS);
+   const int row = RowOf(selector.file_listbox, "a.txt");
+   ASSERT_GE(row, 0);
+   const WidgetMsg result = RunDriven(selector, TOPIC_FILE_SELECTOR, [&] {
+      ClickAt(kListX, ListRowY(row));
+      ClickAt(kFileCancelX, kFileButtonY);
+   });
+   EXPECT_FALSE(watchdog_fired) << "Cancel did not report";
+   EXPECT_EQ(result, WidgetMsg(&selector, TOPIC_FILE_SELECTOR, FILE_CANCELLED));
+   EXPECT_TRUE(selector.selected_files.empty());
+   EXPECT_EQ(selector.selected_files_text, "");
+   EXPECT_EQ(selector.name_input.GetText(), "a.txt");
 }
 
 }  // namespace
