@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/FreshProcess.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -410,13 +411,15 @@ TEST_F(GfxModeDialogTest, StaticInitKeepsTheTopicTakenAtStart) {
 // Without Allegro the driver type cannot be asked: Allegro would crash
 // looking for its system driver.
 TEST(GfxModeDialogBeforeAllegro, BuildsWithAnIndefiniteInfoLine) {
-   ASSERT_EQ(system_driver, nullptr);
-   GfxModeDialog dialog = Build(Mode(GFX_AUTODETECT_WINDOWED, 800, 600, 32), nullptr);
-   EXPECT_EQ(dialog.GetMode(), GfxModeData(GFX_AUTODETECT_WINDOWED, 800, 600, 32));
-   EXPECT_EQ(dialog.infotext.text, "Indefinite");
-   dialog.modebox.SelectItem(GfxMode{GFX_SAFE});
-   EXPECT_EQ(dialog.GetMode().driver, GFX_SAFE);
-   EXPECT_EQ(dialog.infotext.text, "Indefinite");
+   ExpectInFreshProcess([] {
+      ASSERT_EQ(system_driver, nullptr);
+      GfxModeDialog dialog = Build(Mode(GFX_AUTODETECT_WINDOWED, 800, 600, 32), nullptr);
+      EXPECT_EQ(dialog.GetMode(), GfxModeData(GFX_AUTODETECT_WINDOWED, 800, 600, 32));
+      EXPECT_EQ(dialog.infotext.text, "Indefinite");
+      dialog.modebox.SelectItem(GfxMode{GFX_SAFE});
+      EXPECT_EQ(dialog.GetMode().driver, GFX_SAFE);
+      EXPECT_EQ(dialog.infotext.text, "Indefinite");
+   });
 }
 
 }  // namespace

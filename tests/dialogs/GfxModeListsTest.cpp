@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "dialogs/GfxModeLists.h"
+#include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/X11WindowTest.h"
 
@@ -103,8 +104,10 @@ TEST_F(GfxModeListsTest, SuppliedDriversAddTheirOwnModesOrTheSpecsInListOrder) {
 }
 
 TEST_F(GfxModeListsTest, ModeFunctionsBeforeAllegroIsUpGiveTheAutomaticGroupsOnly) {
-   ASSERT_EQ(system_driver, nullptr);
-   EXPECT_EQ(BuildModeList().size(), 240u);
+   ExpectInFreshProcess([] {
+      ASSERT_EQ(system_driver, nullptr);
+      EXPECT_EQ(BuildModeList().size(), 240u);
+   });
 }
 
 TEST_F(GfxModeListsTest, HeadlessAllegroHasNoDisplayDriversToAsk) {
