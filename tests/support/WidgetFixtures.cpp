@@ -42,3 +42,11 @@ std::vector<std::string> WidgetNames(const std::vector<WidgetBase*>& list) {
    }
    return out;
 }
+
+InputGroup KeyPress(int code) {
+   return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, code));
+}
+
+Point Center(const WidgetBase* w) {
+   return {w->area.x + w->area.w / 2, w->area.y + w->area.h / 2};
+}

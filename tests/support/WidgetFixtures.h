@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/InputGroup.h"
 #include "support/ProbeWidget.h"
 #include "widgets/WidgetMsg.h"
 
@@ -33,6 +34,16 @@ protected:
    // on other topics are dropped with them.
    std::vector<int> TakeSent(unsigned int topic);
 };
+
+// A group that holds in the frame in which key code goes down.
+InputGroup KeyPress(int code);
+
+struct Point {
+   int x, y;
+};
+
+// The middle of a widget's area.
+Point Center(const WidgetBase* w);
 
 // The names of the widgets in a list, in its order.
 std::vector<std::string> WidgetNames(const std::vector<WidgetBase*>& list);

@@ -16,10 +16,6 @@
 
 namespace {
 
-InputGroup KeyPress(int code) {
-   return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, code));
-}
-
 // A bar item standing alone at (20, 10), 40 x 16, hot key F, over a menu
 // with one entry.
 class MenuBarItemTest : public MessageSinkTest {

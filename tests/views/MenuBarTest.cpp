@@ -19,18 +19,6 @@
 
 namespace {
 
-InputGroup KeyPress(int code) {
-   return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, code));
-}
-
-struct Point {
-   int x, y;
-};
-
-Point Center(const WidgetBase* w) {
-   return {w->area.x + w->area.w / 2, w->area.y + w->area.h / 2};
-}
-
 // A bar at (10, 5) with File (40 x 16, hot key F), Edit (60 x 18, hot key E)
 // and View (50 x 16, hot key V). Each menu has two entries; File's first
 // entry, Recent, opens a sub-menu.

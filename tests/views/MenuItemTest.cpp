@@ -22,10 +22,6 @@ namespace {
 const int GLYPH = 8;
 const int ARROW_W = 2 * GLYPH;
 
-InputGroup KeyPress(int code) {
-   return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, code));
-}
-
 std::unique_ptr<MenuItem> PlainItem(const std::string& label, const std::string& key_text = "",
                                     Menu* sub = nullptr, InputGroup hotkey = InputGroup()) {
    return std::make_unique<MenuItem>("item", hotkey, font, label, key_text, sub, Rectangle(0, 0, 1, 1),

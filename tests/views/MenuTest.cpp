@@ -17,18 +17,6 @@
 
 namespace {
 
-InputGroup KeyPress(int code) {
-   return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, code));
-}
-
-struct Point {
-   int x, y;
-};
-
-Point Center(const WidgetBase* w) {
-   return {w->area.x + w->area.w / 2, w->area.y + w->area.h / 2};
-}
-
 // A file menu at (100, 50) with padding 2 (rows 12 high):
 //   group 0: New (hot key N), Open >> recent, Save
 //   group 1: Quit

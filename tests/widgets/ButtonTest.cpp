@@ -25,10 +25,6 @@ protected:
 using synthetic::KeyFrame;
 using synthetic::MouseFrame;
 
-InputGroup KeyPress(int code) {
-   return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, code));
-}
-
 InputGroup LeftPress() {
    return InputGroup(Input(INPUT_MOUSE, INPUT_PRESS, 0));
 }
