@@ -40,13 +40,13 @@ BITMAP* SubBitmap(BITMAP* source, int x, int y, int w, int h) {
 
 FullBitmapAnimation::FullBitmapAnimation(std::string name, Rectangle position, int loop_mode, int draw_type,
                                          int frames, double seconds, int loops)
-   : AnimationWidget(loop_mode, FULL_FRAMES, std::move(name), position), drawtype(draw_type) {
+   : ScaledAnimation(loop_mode, FULL_FRAMES, std::move(name), position), drawtype(draw_type) {
    Reallocate(frames, seconds);
    SetMaxLoops(loops);
 }
 
 FullBitmapAnimation::FullBitmapAnimation(const FullBitmapAnimation& other)
-   : AnimationWidget(other.loop_mode, FULL_FRAMES, other.name, other.area), drawtype(other.drawtype) {
+   : ScaledAnimation(other.loop_mode, FULL_FRAMES, other.name, other.area), drawtype(other.drawtype) {
    CopyAnimation(other);
 }
 
@@ -197,21 +197,6 @@ void FullBitmapAnimation::SetScaleRangeForSize(int size, bool width, int first, 
    }
 }
 
-void FullBitmapAnimation::SetAllScalesForWidth(int width) { SetScaleRangeForSize(width, true, 0, numframes); }
-void FullBitmapAnimation::SetAllScalesForHeight(int height) { SetScaleRangeForSize(height, false, 0, numframes); }
-void FullBitmapAnimation::SetScaleForWidth(int width, int frame) {
-   SetScaleRangeForSize(width, true, frame, frame + 1);
-}
-void FullBitmapAnimation::SetScaleForHeight(int height, int frame) {
-   SetScaleRangeForSize(height, false, frame, frame + 1);
-}
-void FullBitmapAnimation::SetScaleRangeForWidth(int width, int first, int end) {
-   SetScaleRangeForSize(width, true, first, end);
-}
-void FullBitmapAnimation::SetScaleRangeForHeight(int height, int first, int end) {
-   SetScaleRangeForSize(height, false, first, end);
-}
-
 void FullBitmapAnimation::RunSizeMotion(bool width, double size, double velocity, double acceleration, int first,
                                         int end) {
    const double step = FrameStep();
@@ -227,14 +212,6 @@ void FullBitmapAnimation::RunSizeMotion(bool width, double size, double velocity
       }
       t += step;
    }
-}
-
-void FullBitmapAnimation::SetWidthMotion(double size, double velocity, double acceleration, int first, int end) {
-   RunSizeMotion(true, size, velocity, acceleration, first, end);
-}
-
-void FullBitmapAnimation::SetHeightMotion(double size, double velocity, double acceleration, int first, int end) {
-   RunSizeMotion(false, size, velocity, acceleration, first, end);
 }
 
 void FullBitmapAnimation::SetFitCornerRange(int corner, int x, int y, int cx, int cy, int first, int end) {
@@ -253,24 +230,6 @@ void FullBitmapAnimation::SetFitCornerRange(int corner, int x, int y, int cx, in
       rotation[i] = turn;
       scale[i] = factor;
    }
-}
-
-void FullBitmapAnimation::SetFitBetweenRange(int corner, int x1, int y1, int x2, int y2, int first, int end) {
-   SetFitCornerRange(corner, x1, y1, TruncToInt((static_cast<double>(x1) + x2) / 2),
-                     TruncToInt((static_cast<double>(y1) + y2) / 2), first, end);
-}
-
-void FullBitmapAnimation::SetAllFitCorner(int corner, int x, int y, int cx, int cy) {
-   SetFitCornerRange(corner, x, y, cx, cy, 0, numframes);
-}
-void FullBitmapAnimation::SetAllFitBetween(int corner, int x1, int y1, int x2, int y2) {
-   SetFitBetweenRange(corner, x1, y1, x2, y2, 0, numframes);
-}
-void FullBitmapAnimation::SetFitCorner(int corner, int x, int y, int cx, int cy, int frame) {
-   SetFitCornerRange(corner, x, y, cx, cy, frame, frame + 1);
-}
-void FullBitmapAnimation::SetFitBetween(int corner, int x1, int y1, int x2, int y2, int frame) {
-   SetFitBetweenRange(corner, x1, y1, x2, y2, frame, frame + 1);
 }
 
 void FullBitmapAnimation::SetAllBitmapsFromRegion(BITMAP* source, int x, int y, int w, int h, int memtype) {

@@ -4,14 +4,14 @@
 #include <string>
 
 #include "core/Rectangle.h"
-#include "views/AnimationWidget.h"
+#include "views/ScaledAnimation.h"
 
 // Bitmap frames drawn centred on each frame's position: SOLID stretched to
 // the frame's scale, TRANSPARENT scaled and turned about the bitmap's
 // centre, TRANSLUCENT alpha-blended at its own size. Trail images of earlier
 // frames are drawn before the current one. The area is the bounding box of
 // every frame, turned and scaled, with a margin of one pixel.
-class FullBitmapAnimation : public AnimationWidget {
+class FullBitmapAnimation : public ScaledAnimation {
 public:
    int drawtype;  // SOLID, TRANSPARENT or TRANSLUCENT; anything else draws nothing
 
@@ -40,32 +40,9 @@ public:
    int ScaledHeight(int frame) const;
    bool AllBitmapsPresent() const;
 
-   // The scale that makes each frame's bitmap width (height) pixels wide
-   // (high); frames without a bitmap, or with one of no width (height), keep
-   // their scale.
-   void SetAllScalesForWidth(int width);
-   void SetAllScalesForHeight(int height);
-   void SetScaleForWidth(int width, int frame);
-   void SetScaleForHeight(int height, int frame);
-   void SetScaleRangeForWidth(int width, int first, int end);
-   void SetScaleRangeForHeight(int height, int first, int end);
-
-   // A size following a motion, stored as a scale (never negative); frames
-   // without a bitmap, or with one of no width (height), get 1.0.
-   void SetWidthMotion(double size, double velocity, double acceleration, int first, int end);
-   void SetHeightMotion(double size, double velocity, double acceleration, int first, int end);
-
-   // Position, rotation and scale that put a corner of each frame's bitmap
-   // on (x, y) with its centre at (cx, cy); the between forms centre it
-   // between the two points. A frame without a bitmap, or with one of no
-   // size, gets the position, rotation 0 and scale 1. An unknown corner
-   // changes nothing.
-   void SetAllFitCorner(int corner, int x, int y, int cx, int cy);
-   void SetAllFitBetween(int corner, int x1, int y1, int x2, int y2);
-   void SetFitCorner(int corner, int x, int y, int cx, int cy, int frame);
-   void SetFitBetween(int corner, int x1, int y1, int x2, int y2, int frame);
-   void SetFitCornerRange(int corner, int x, int y, int cx, int cy, int first, int end);
-   void SetFitBetweenRange(int corner, int x1, int y1, int x2, int y2, int first, int end);
+   // A frame without a bitmap, or with one of no size, gets the position,
+   // rotation 0 and scale 1.
+   void SetFitCornerRange(int corner, int x, int y, int cx, int cy, int first, int end) override;
 
    // New bitmaps owned by the animation, one shared by all the frames it
    // covers: a copy of the source's region (memtype MEMORY, SYSTEM or VIDEO)
@@ -83,8 +60,10 @@ private:
    static const unsigned int FULL_FRAMES = FRAME_BITMAPS | FRAME_POSITIONS | FRAME_ROTATION | FRAME_SCALE;
 
    void DrawFrame(BITMAP* bmp, int x, int y, int frame);
-   void SetScaleRangeForSize(int size, bool width, int first, int end);
-   void RunSizeMotion(bool width, double size, double velocity, double acceleration, int first, int end);
+   // Frames without a bitmap, or with one of no width (height), keep their
+   // scale; in a motion they get 1.0.
+   void SetScaleRangeForSize(int size, bool width, int first, int end) override;
+   void RunSizeMotion(bool width, double size, double velocity, double acceleration, int first, int end) override;
 };
 
 #endif

@@ -31,7 +31,7 @@ const char* GradientName(int gradient) {
 
 TextAnimation::TextAnimation(std::string name, std::string text, FONT* font, bool color_font, int gradient_mode,
                              int loop_mode, int frames, double seconds, int loops)
-   : AnimationWidget(loop_mode, TEXT_FRAMES, std::move(name)),
+   : ScaledAnimation(loop_mode, TEXT_FRAMES, std::move(name)),
      text_bh(),
      text_str(),
      text_font(nullptr),
@@ -45,7 +45,7 @@ TextAnimation::TextAnimation(std::string name, std::string text, FONT* font, boo
 }
 
 TextAnimation::TextAnimation(const TextAnimation& other)
-   : AnimationWidget(other.loop_mode, TEXT_FRAMES, other.name, other.area),
+   : ScaledAnimation(other.loop_mode, TEXT_FRAMES, other.name, other.area),
      text_bh(),
      text_str(),
      text_font(nullptr),
@@ -248,7 +248,8 @@ int TextAnimation::ScaledHeight(int frame) const {
    return TruncToInt(text_h * scale[frame]);
 }
 
-void TextAnimation::SetScaleRangeForSize(int size, int text_size, int first, int end) {
+void TextAnimation::SetScaleRangeForSize(int size, bool width, int first, int end) {
+   const int text_size = width ? text_w : text_h;
    // An empty text has no scale that gives it a size.
    if (text_size <= 0) {
       return;
@@ -256,21 +257,9 @@ void TextAnimation::SetScaleRangeForSize(int size, int text_size, int first, int
    SetScaleRange(static_cast<double>(size) / text_size, first, end);
 }
 
-void TextAnimation::SetAllScalesForWidth(int width) { SetScaleRangeForSize(width, text_w, 0, numframes); }
-void TextAnimation::SetAllScalesForHeight(int height) { SetScaleRangeForSize(height, text_h, 0, numframes); }
-void TextAnimation::SetScaleForWidth(int width, int frame) { SetScaleRangeForSize(width, text_w, frame, frame + 1); }
-void TextAnimation::SetScaleForHeight(int height, int frame) {
-   SetScaleRangeForSize(height, text_h, frame, frame + 1);
-}
-void TextAnimation::SetScaleRangeForWidth(int width, int first, int end) {
-   SetScaleRangeForSize(width, text_w, first, end);
-}
-void TextAnimation::SetScaleRangeForHeight(int height, int first, int end) {
-   SetScaleRangeForSize(height, text_h, first, end);
-}
-
-void TextAnimation::RunSizeMotion(int text_size, double size, double velocity, double acceleration, int first,
+void TextAnimation::RunSizeMotion(bool width, double size, double velocity, double acceleration, int first,
                                   int end) {
+   const int text_size = width ? text_w : text_h;
    if (text_size <= 0) {
       return;
    }
@@ -281,14 +270,6 @@ void TextAnimation::RunSizeMotion(int text_size, double size, double velocity, d
       scale[i] = s < 0.0 ? 0.0 : s;
       t += step;
    }
-}
-
-void TextAnimation::SetWidthMotion(double size, double velocity, double acceleration, int first, int end) {
-   RunSizeMotion(text_w, size, velocity, acceleration, first, end);
-}
-
-void TextAnimation::SetHeightMotion(double size, double velocity, double acceleration, int first, int end) {
-   RunSizeMotion(text_h, size, velocity, acceleration, first, end);
 }
 
 void TextAnimation::SetFitCornerRange(int corner, int x, int y, int cx, int cy, int first, int end) {
@@ -306,20 +287,3 @@ void TextAnimation::SetFitCornerRange(int corner, int x, int y, int cx, int cy, 
    }
 }
 
-void TextAnimation::SetFitBetweenRange(int corner, int x1, int y1, int x2, int y2, int first, int end) {
-   SetFitCornerRange(corner, x1, y1, TruncToInt((static_cast<double>(x1) + x2) / 2),
-                     TruncToInt((static_cast<double>(y1) + y2) / 2), first, end);
-}
-
-void TextAnimation::SetAllFitCorner(int corner, int x, int y, int cx, int cy) {
-   SetFitCornerRange(corner, x, y, cx, cy, 0, numframes);
-}
-void TextAnimation::SetAllFitBetween(int corner, int x1, int y1, int x2, int y2) {
-   SetFitBetweenRange(corner, x1, y1, x2, y2, 0, numframes);
-}
-void TextAnimation::SetFitCorner(int corner, int x, int y, int cx, int cy, int frame) {
-   SetFitCornerRange(corner, x, y, cx, cy, frame, frame + 1);
-}
-void TextAnimation::SetFitBetween(int corner, int x1, int y1, int x2, int y2, int frame) {
-   SetFitBetweenRange(corner, x1, y1, x2, y2, frame, frame + 1);
-}

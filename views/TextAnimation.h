@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/BitmapHandler.h"
-#include "views/AnimationWidget.h"
+#include "views/ScaledAnimation.h"
 
 // How the text's pixels are recoloured from color1 to color2 of the frame.
 enum TextGradient {
@@ -20,7 +20,7 @@ enum TextGradient {
 // centre relative to the anchor; color1 is the text colour, color2 the
 // gradient's end colour. The text bitmap is made at the library's colour
 // depth, so a text animation works without a screen.
-class TextAnimation : public AnimationWidget {
+class TextAnimation : public ScaledAnimation {
 public:
    BitmapHandler text_bh;
    std::string text_str;
@@ -60,40 +60,18 @@ public:
    int ScaledWidth(int frame) const;
    int ScaledHeight(int frame) const;
 
-   // The scale that makes the text width (or height) pixels wide (high).
-   // Nothing while the text has no width (height).
-   void SetAllScalesForWidth(int width);
-   void SetAllScalesForHeight(int height);
-   void SetScaleForWidth(int width, int frame);
-   void SetScaleForHeight(int height, int frame);
-   void SetScaleRangeForWidth(int width, int first, int end);
-   void SetScaleRangeForHeight(int height, int first, int end);
-
-   // A size following a motion, stored as a scale (never negative). Nothing
-   // while the text has no width (height).
-   void SetWidthMotion(double size, double velocity, double acceleration, int first, int end);
-   void SetHeightMotion(double size, double velocity, double acceleration, int first, int end);
-
-   // Position, rotation and scale that put a corner of the text on (x, y)
-   // with its centre at (cx, cy); the between forms centre the text between
-   // the two points. An unknown corner changes nothing; an empty text only
-   // takes the position, rotation 0 and scale 1.
-   void SetAllFitCorner(int corner, int x, int y, int cx, int cy);
-   void SetAllFitBetween(int corner, int x1, int y1, int x2, int y2);
-   void SetFitCorner(int corner, int x, int y, int cx, int cy, int frame);
-   void SetFitBetween(int corner, int x1, int y1, int x2, int y2, int frame);
-   void SetFitCornerRange(int corner, int x, int y, int cx, int cy, int first, int end);
-   void SetFitBetweenRange(int corner, int x1, int y1, int x2, int y2, int first, int end);
+   // An empty text only takes the position, rotation 0 and scale 1.
+   void SetFitCornerRange(int corner, int x, int y, int cx, int cy, int first, int end) override;
 
 private:
    static const unsigned int TEXT_FRAMES = FRAME_POSITIONS | FRAME_ROTATION | FRAME_SCALE | FRAME_COLORS;
 
-   // The first frame of the trail loop: frame_num less all the trails.
    // Renders the current frame's text and gradient into the text bitmap.
    void RenderText(int frame);
    void DrawFrame(BITMAP* bmp, int x, int y, int frame);
-   void SetScaleRangeForSize(int size, int text_size, int first, int end);
-   void RunSizeMotion(int text_size, double size, double velocity, double acceleration, int first, int end);
+   // Sizes change nothing while the text has no width (height).
+   void SetScaleRangeForSize(int size, bool width, int first, int end) override;
+   void RunSizeMotion(bool width, double size, double velocity, double acceleration, int first, int end) override;
 };
 
 #endif
