@@ -244,10 +244,11 @@ void GfxModeDialog::QueueUserMessage(const WidgetMsg& msg) {
 
 // ---------------------------------------------------- per-frame fan-outs
 
-WidgetMsg GfxModeDialog::Update(double tsec) {
+template <typename Step>
+WidgetMsg GfxModeDialog::ChildBits(Step step) {
    int bits = DIALOG_OKAY;
    for (WidgetBase* child : widgets) {
-      bits |= child->Update(tsec).msgs;
+      bits |= step(child).msgs;
       if (child->flags & NEEDS_BG_REDRAW) {
          SetBgRedrawFlag();
       }
@@ -255,15 +256,21 @@ WidgetMsg GfxModeDialog::Update(double tsec) {
    return WidgetMsg(this, TOPIC_DIALOG, bits);
 }
 
-WidgetMsg GfxModeDialog::CheckInputs(int msx, int msy) {
-   int bits = DIALOG_OKAY;
+template <typename Step>
+bool GfxModeDialog::AllChildren(Step step) {
+   bool all = true;
    for (WidgetBase* child : widgets) {
-      bits |= child->CheckInputs(msx, msy).msgs;
-      if (child->flags & NEEDS_BG_REDRAW) {
-         SetBgRedrawFlag();
-      }
+      all = step(child) && all;
    }
-   return WidgetMsg(this, TOPIC_DIALOG, bits);
+   return all;
+}
+
+WidgetMsg GfxModeDialog::Update(double tsec) {
+   return ChildBits([tsec](WidgetBase* child) { return child->Update(tsec); });
+}
+
+WidgetMsg GfxModeDialog::CheckInputs(int msx, int msy) {
+   return ChildBits([msx, msy](WidgetBase* child) { return child->CheckInputs(msx, msy); });
 }
 
 void GfxModeDialog::DisplayOn(BITMAP* bmp, int x, int y) {
@@ -276,27 +283,15 @@ void GfxModeDialog::DisplayOn(BITMAP* bmp, int x, int y) {
 }
 
 bool GfxModeDialog::Init() {
-   bool all = true;
-   for (WidgetBase* child : widgets) {
-      all = child->Init() && all;
-   }
-   return all;
+   return AllChildren([](WidgetBase* child) { return child->Init(); });
 }
 
 bool GfxModeDialog::Ready() {
-   bool all = true;
-   for (WidgetBase* child : widgets) {
-      all = child->Ready() && all;
-   }
-   return all;
+   return AllChildren([](WidgetBase* child) { return child->Ready(); });
 }
 
 bool GfxModeDialog::Shutdown() {
-   bool all = true;
-   for (WidgetBase* child : widgets) {
-      all = child->Shutdown() && all;
-   }
-   return all;
+   return AllChildren([](WidgetBase* child) { return child->Shutdown(); });
 }
 
 // ----------------------------------------------------------------- colours

@@ -73,6 +73,16 @@ public:
    void UseWidgetColorset() override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
+
+private:
+   // Runs step on every child in order and returns the OR of their message
+   // bits; a child that wants its background repainted asks it of the dialog.
+   template <typename Step>
+   WidgetMsg ChildBits(Step step);
+   // Runs step on every child, on all of them even after a false; true when
+   // every one was true.
+   template <typename Step>
+   bool AllChildren(Step step);
 };
 
 #endif
