@@ -71,6 +71,7 @@ protected:
       started = true;
       set_color_depth(32);
       ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
+      ASSERT_TRUE(WaitForPointerPlaced(WindowTitle(), 10));
       close_requested = false;
       picture_path = "/tmp/dialog-drive-" + std::to_string(getpid()) + ".png";
    }
