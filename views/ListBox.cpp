@@ -55,6 +55,10 @@ ListBox::~ListBox() = default;
 
 void ListBox::AppendRow(std::string text) {
    ++text_counts[text];
+   AppendCountedRow(std::move(text));
+}
+
+void ListBox::AppendCountedRow(std::string text) {
    ++width_counts[text_length(font, text.c_str())];
    items.emplace_back(std::move(text), false);
 }
@@ -83,10 +87,11 @@ void ListBox::MeasureAllRows() {
 }
 
 void ListBox::AddListItem(std::string s, bool selected) {
-   if (text_counts.count(s) != 0) {
+   // One lookup both refuses a present text and counts a new one.
+   if (!text_counts.emplace(s, 1).second) {
       return;
    }
-   AppendRow(s);
+   AppendCountedRow(s);
    if (selected) {
       SetItemSelected(s, true);
    }
@@ -117,6 +122,7 @@ void ListBox::RemoveListItem(std::string s) {
 void ListBox::SetList(std::list<std::string> ls) {
    ClearList();
    items.reserve(ls.size());
+   text_counts.reserve(ls.size());
    for (std::string& s : ls) {
       AppendRow(std::move(s));
    }
@@ -126,6 +132,7 @@ void ListBox::SetList(std::list<std::string> ls) {
 void ListBox::CopyFromFileList() {
    ClearList();
    items.reserve(GetFileList().size());
+   text_counts.reserve(GetFileList().size());
    for (const FileListEntry& entry : GetFileList()) {
       AppendRow(FileNameFromPath(entry.path));
    }

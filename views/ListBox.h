@@ -116,6 +116,8 @@ private:
    std::unordered_map<std::string, int> text_counts;
    std::map<int, int> width_counts;
    void AppendRow(std::string text);
+   // For a row whose text is counted already.
+   void AppendCountedRow(std::string text);
    void ForgetRow(const std::string& text);
    void ForgetAllRows();
    // The widths depend on the font: measured again when it changes.
