@@ -126,6 +126,9 @@ TEST_F(ListBoxDrawTest, AScrolledBoxShowsTheRowsFromItsOffsetDown) {
       Canvas b = NewCanvas();
       scrolled.DisplayOn(a.get(), 0, 0);
       unscrolled.DisplayOn(b.get(), 0, 0);
+      // The half row at the bottom (rows from y 21 + 12 * 8) is drawn too.
+      const int half_row_colour = offset + 8 < 40 ? (*scrolled.wcols)[2].color : (*scrolled.wcols)[0].color;
+      EXPECT_EQ(getpixel(a.get(), 11, 21 + 12 * 8), half_row_colour) << "offset " << offset;
       for (int y = 21; y <= 120; ++y) {
          for (int x = 11; x <= 110; ++x) {
             ASSERT_EQ(getpixel(a.get(), x, y), getpixel(b.get(), x, y))
