@@ -56,6 +56,7 @@ protected:
       set_color_depth(32);
       ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0), 0) << allegro_error;
       show_mouse(screen);
+      ASSERT_TRUE(WaitForPointerPlaced(WindowTitle(), 10));
 
       std::string templ = (std::filesystem::temp_directory_path() / "plot-drive-XXXXXX").string();
       std::vector<char> buf(templ.begin(), templ.end());
