@@ -245,7 +245,7 @@ bool ListBox::HasItem(std::string text) const {
 int ListBox::WidestItemWidth() const {
    int widest = 0;
    for (const ListItem& item : items) {
-      widest = std::max(widest, text_length(font, item.text.c_str()));
+      widest = std::max(widest, text_length(font, DisplayText(item.text).c_str()));
    }
    return widest;
 }
@@ -470,7 +470,7 @@ void ListBox::DisplayOn(BITMAP* bmp, int x, int y) {
          if (item.selected) {
             rectfill(bmp, left, top, left + highlight_width - 1, top + row_height - 1, (*wcols)[2].color);
          }
-         textout_ex(bmp, font, item.text.c_str(), left + margin, top + margin, (*wcols)[5].color, -1);
+         textout_ex(bmp, font, DisplayText(item.text).c_str(), left + margin, top + margin, (*wcols)[5].color, -1);
          top += row_height;
       }
    }
