@@ -23,6 +23,7 @@
 #include "core/FileListEntry.h"
 #include "dialogs/FileSelector.h"
 #include "dialogs/GfxModeDialog.h"
+#include "support/FreshProcess.h"
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
 #include "support/TempFolder.h"
@@ -62,17 +63,24 @@ void ClickAt(int x, int y) {
 class DialogWindowDrive : public ::testing::Test {
 protected:
    void SetUp() override {
+      if (HandedToOwnProcess()) {
+         return;
+      }
       ASSERT_TRUE(xvfb.Start());
       ASSERT_TRUE(SetupAllegro(true, true, true));
+      started = true;
       set_color_depth(32);
       ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
+      ASSERT_TRUE(WaitForPointerPlaced(WindowTitle(), 10));
       close_requested = false;
       picture_path = "/tmp/dialog-drive-" + std::to_string(getpid()) + ".png";
    }
    void TearDown() override {
       std::remove(picture_path.c_str());
       // Allegro lets go of the display before the server stops.
-      allegro_exit();
+      if (started) {
+         allegro_exit();
+      }
    }
 
    // Runs a container holding the dialog on this thread while driver acts
@@ -111,6 +119,7 @@ protected:
    }
 
    XvfbServer xvfb;
+   bool started = false;
    std::string picture_path;
    std::atomic<int> frames{0};
    bool watchdog_fired = false;
