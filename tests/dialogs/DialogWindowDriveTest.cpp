@@ -135,7 +135,11 @@ private:
       ResetInputState();
       WidgetMsg result;
       while (!close_requested && result.from == nullptr) {
-         gui.DisplayOn(screen, 0, 0);
+         // As the program's own loops: the screen keeps the picture until
+         // something in it changes.
+         if (gui.HasChangesToShow()) {
+            gui.DisplayOn(screen, 0, 0);
+         }
          ++frames;
          while (GetTickerCount() < 1 && !close_requested) {
             rest(1);
