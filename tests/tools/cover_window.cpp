@@ -42,6 +42,8 @@ int main(int argc, char** argv) {
    if (std::strcmp(argv[2], "paint") == 0) {
       GC gc = XCreateGC(display, target, 0, nullptr);
       XSetForeground(display, gc, red.pixel);
+      // The picture is in a child of the titled window: paint over it too.
+      XSetSubwindowMode(display, gc, IncludeInferiors);
       XFillRectangle(display, target, gc, 0, 0, static_cast<unsigned int>(attributes.width),
                      static_cast<unsigned int>(attributes.height));
       XFreeGC(display, gc);
