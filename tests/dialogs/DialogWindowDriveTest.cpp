@@ -53,15 +53,18 @@ Rgb RgbOf(const Color& c) {
 // Frames the running loop has run so far; each polls the input once, and
 // shows the buffer when something in it changed.
 std::atomic<int> frames{0};
+// Whether the loop runs: it ends at the dialog's first report.
+std::atomic<bool> looping{false};
 
 // Returns once the loop has run count more frames, and so has polled its
 // input at least count - 1 times since the call: a press or release made
-// before is seen, and its outcome is on the screen. Gives up after a few
-// seconds (the test then fails on what it checks).
+// before is seen, and its outcome is on the screen. Returns at once when
+// the loop has ended, and gives up after a few seconds (the test then fails
+// on what it checks).
 void AfterFrames(int count) {
    const int until = frames + count;
    const auto start = Clock::now();
-   while (frames < until && std::chrono::duration<double>(Clock::now() - start).count() < 5) {
+   while (looping && frames < until && std::chrono::duration<double>(Clock::now() - start).count() < 5) {
       Pause(0.005);
    }
 }
@@ -160,6 +163,7 @@ private:
       // double click yet.
       ResetInputState();
       WidgetMsg result;
+      looping = true;
       while (!close_requested && result.from == nullptr) {
          // As the program's own loops: the screen keeps the picture until
          // something in it changes.
@@ -181,6 +185,7 @@ private:
             }
          }
       }
+      looping = false;
       StopTicker();
       gui.RemoveWidget(&dialog);
       return result;
@@ -336,6 +341,8 @@ TEST_F(FileSelectorWindowDrive, DoubleClicksOpenAFolderAndPickAFileInIt) {
          Xdo("mouseup 1");
          AfterFrames(2);
       }
+      // The next press, in the same place, must not make a third click of it.
+      Pause(mouse_double_click_time + 0.1);
    };
    const WidgetMsg result = RunDriven(selector, TOPIC_FILE_SELECTOR, [&] {
       double_click(kListX, ListRowY(row));

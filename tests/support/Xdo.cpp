@@ -17,7 +17,7 @@ int Xdo(const std::string& args) {
 }
 
 void PointerAt(const std::string& title, int x, int y) {
-   Xdo("search --sync --name '^" + title + "$' mousemove --sync --window %1 " + std::to_string(x) + " " +
+   Xdo("search --sync --name '^" + title + "$' mousemove --window %1 " + std::to_string(x) + " " +
        std::to_string(y));
 }
 

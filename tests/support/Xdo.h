@@ -12,9 +12,9 @@ void Pause(double seconds);
 // Runs "xdotool args" quietly; returns the command's status.
 int Xdo(const std::string& args);
 
-// Moves the pointer to (x, y) inside the window titled title and returns
-// once the server has it there. With no window manager the keyboard focus
-// follows the pointer.
+// Moves the pointer to (x, y) inside the window titled title. With no window
+// manager the keyboard focus follows the pointer. (xdotool's --sync would
+// wait for a motion that never comes when the pointer is already there.)
 void PointerAt(const std::string& title, int x, int y);
 
 // Waits until Allegro has placed the pointer in the window titled title.
