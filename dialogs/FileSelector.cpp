@@ -5,6 +5,7 @@
 
 #include "core/DriveMap.h"
 #include "core/FileListEntry.h"
+#include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/InputGroup.h"
 #include "core/TextFormat.h"
@@ -35,7 +36,7 @@ FileSelector::FileSelector(std::string selector_name, FONT* child_font, bool che
                  NoHotKey(), Rectangle(0, 0, 75, 75), BUTTON_FLAGS),
      cancel_button(selector_name + "-cancel_btn", ROUNDED_BTN, SPRING_BTN, child_font, "Cancel", NoHotKey(),
                    Rectangle(0, 0, 75, 75), BUTTON_FLAGS),
-     font(child_font),
+     font(ChosenFont(child_font)),
      check_typed_folder(check_folder),
      filter(std::move(extensions)),
      selected_files_text(),

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/InputGroup.h"
 
@@ -17,7 +18,7 @@ FolderIconButton::FolderIconButton(std::string name, FONT* sign_font, Rectangle 
 FolderIconButton::~FolderIconButton() = default;
 
 void FolderIconButton::SetFont(FONT* sign_font) {
-   font = sign_font;
+   font = ChosenFont(sign_font, font);
    WidgetBase::SetRedrawFlag();
 }
 

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/TextFormat.h"
 #include "dialogs/FolderTree.h"
@@ -10,7 +11,7 @@ FolderItem::FolderItem(std::string item_name, FONT* row_font, Folder* shown_fold
    : WidgetBase(item_name, nullptr, Rectangle(x, y, 0, 0), DEFAULT_WIDGET_FLAGS),
      icon_button(item_name + "-fbtn", row_font, Rectangle(0, 0, 0, 0), DEFAULT_WIDGET_FLAGS),
      folder(shown_folder),
-     font(row_font),
+     font(ChosenFont(row_font)),
      text_area(),
      selected(false) {
    ResetPositions();
@@ -117,7 +118,7 @@ void FolderItem::SetArea(const Rectangle& r) {
 }
 
 void FolderItem::SetFont(FONT* row_font) {
-   font = row_font;
-   icon_button.SetFont(row_font);
+   font = ChosenFont(row_font, font);
+   icon_button.SetFont(font);
    ResetPositions();
 }

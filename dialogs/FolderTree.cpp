@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/FontUtility.h"
 #include "core/InputState.h"
 #include "core/TextFormat.h"
 
@@ -24,7 +25,7 @@ FolderTree::FolderTree(std::string tree_name, FONT* row_font, Rectangle position
      xoffset(0),
      yoffset(0),
      view(),
-     font(row_font),
+     font(ChosenFont(row_font)),
      line_height(0),
      margin(0),
      items_changed(false),
@@ -201,13 +202,13 @@ void FolderTree::ResetScrollbars() {
 }
 
 void FolderTree::SetFont(FONT* row_font) {
-   font = row_font;
+   font = ChosenFont(row_font, font);
    margin = text_height(font) / 4;
    // A font of height 0 would give rows no height and the view no whole
    // row to divide by; its rows are spaced one pixel apart instead.
-   line_height = std::max(1, text_height(font) + 2 * margin);
+   line_height = TextRowHeight(font, margin);
    for (std::unique_ptr<FolderItem>& row : items) {
-      row->SetFont(row_font);
+      row->SetFont(font);
    }
    ResetPositions();
    ResetScrollbars();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/InputGroup.h"
 
@@ -48,7 +49,7 @@ GfxModeDialog::GfxModeDialog(std::string dialog_name, int driver, int w, int h, 
                              FONT* dialog_font, GfxModeFilter mode_filter, Rectangle dialog_area,
                              unsigned int dialog_flags)
    : WidgetBase(std::move(dialog_name), nullptr, dialog_area, dialog_flags),
-     font(dialog_font),
+     font(ChosenFont(dialog_font)),
      titletext(name + "-titletext", "Select a graphics mode", font, ALIGN_CENTER, ALIGN_TOP, 0, 0,
                DEFAULT_WIDGET_FLAGS),
      drivertext(name + "-drivertext", "Driver", font, ALIGN_LEFT, ALIGN_TOP, 0, 0,
@@ -91,12 +92,12 @@ GfxModeDialog::~GfxModeDialog() = default;
 int GfxModeDialog::MinWidthForFont(FONT* f) {
    // Two columns of at least 58 pixels and eleven blanks, 10 apart and 10
    // from the sides.
-   return std::max(22 * text_length(f, " ") + 30, 146);
+   return std::max(22 * text_length(ChosenFont(f), " ") + 30, 146);
 }
 
 int GfxModeDialog::MinHeightForFont(FONT* f) {
    // Eight text lines and two lists of at least 58 pixels.
-   return 8 * text_height(f) + 126;
+   return 8 * text_height(ChosenFont(f)) + 126;
 }
 
 int GfxModeDialog::AbsMinWidth() {

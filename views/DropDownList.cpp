@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/InputGroup.h"
 #include "core/InputState.h"
@@ -25,8 +26,7 @@ bool LeftPress() {
 }
 
 int ItemHeightOf(FONT* f) {
-   const int th = text_height(f);
-   return th + 2 * (th / 2);
+   return TextRowHeight(f, text_height(f) / 2);
 }
 
 }  // namespace
@@ -39,7 +39,7 @@ DropDownList::DropDownList(std::string list_name, FONT* text_font, int shown, Re
      top_item(0),
      items(),
      selected(0),
-     font(text_font),
+     font(ChosenFont(text_font)),
      open(false),
      hover(0),
      items_shown(std::max(shown, 1)),

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/FileListEntry.h"
+#include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/InputGroup.h"
 #include "core/InputState.h"
@@ -390,9 +391,9 @@ int ListBox::AbsMinHeight() {
 }
 
 void ListBox::SetFont(FONT* row_font) {
-   font = row_font;
+   font = ChosenFont(row_font, font);
    margin = text_height(font) / 4;
-   row_height = text_height(font) + 2 * margin;
+   row_height = TextRowHeight(font, margin);
    MeasureAllRows();
    ResetScrollbars();
    SetRedrawFlag();

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/FontUtility.h"
 #include "core/Input.h"
 #include "views/Menu.h"
 #include "views/MenuBar.h"
@@ -125,8 +126,8 @@ bool MenuBarItem::IsMouseOverItemTree(int msx, int msy) {
 }
 
 void MenuBarItem::SetFont(FONT* f) {
-   font = f;
-   button.SetFont(f);
+   font = ChosenFont(f, font);
+   button.SetFont(font);
 }
 
 void MenuBarItem::ResetMenuPosition() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/ResourceRegistry.h"
 #include "views/Menu.h"
@@ -215,7 +216,7 @@ bool MenuItem::AcceptsFocus() {
 }
 
 void MenuItem::SetFont(FONT* f) {
-   font = f;
+   font = ChosenFont(f, font);
    ResetDimensions();
    Menu* menu = ParentMenu();
    if (menu) {

@@ -7,6 +7,7 @@
 
 #include "core/Color.h"
 #include "core/ColorDepth.h"
+#include "core/FontUtility.h"
 #include "core/Indenter.h"
 #include "core/Log.h"
 #include "views/FrameMath.h"
@@ -72,7 +73,7 @@ void TextAnimation::CopyAnimation(const TextAnimation& other) {
 
 void TextAnimation::SetText(std::string text, FONT* font, bool color_font) {
    text_str = std::move(text);
-   text_font = font;
+   text_font = ChosenFont(font, text_font);
    use_color_font = color_font;
    text_w = text_length(text_font, text_str.c_str());
    text_h = text_height(text_font);

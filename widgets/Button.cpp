@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Circle.h"
+#include "core/FontUtility.h"
 #include "core/Input.h"
 
 namespace {
@@ -89,7 +90,7 @@ void Button::SetButtonType(int button_shape, int button_action) {
 }
 
 void Button::SetFont(FONT* label_font) {
-   font = label_font;
+   font = ChosenFont(label_font, font);
    SetRedrawFlag();
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/FontUtility.h"
 #include "core/Input.h"
 
 RadioButtonItem::RadioButtonItem(std::string name, int button_shape, FONT* font, std::string item,
@@ -12,7 +13,7 @@ RadioButtonItem::RadioButtonItem(std::string name, int button_shape, FONT* font,
      WidgetBase(name, position, widget_flags),
      button(name + "-button", button_shape, TOGGLE_BTN, font, "", InputGroup(Input()), Rectangle(0, 0, 0, 0),
             DEFAULT_WIDGET_FLAGS),
-     text_font(font),
+     text_font(ChosenFont(font)),
      gap(std::max(label_gap, 0)),
      text_x(0),
      text_y(0),
@@ -128,7 +129,7 @@ bool RadioButtonItem::SetColorDepth(int color_depth) {
 }
 
 void RadioButtonItem::SetFont(FONT* font) {
-   text_font = font;
+   text_font = ChosenFont(font, text_font);
    MeasureLabel();
    SetMinDimensions(AbsMinWidth(), AbsMinHeight());
    SetBgRedrawFlag();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/TextFormat.h"
 
@@ -34,6 +35,30 @@ int ReadInt(const std::string& s) {
    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
 }
 
+// The text is kept in Allegro's current text encoding (UTF-8), the one its
+// text routines draw, so a character typed from the upper half of Latin-1
+// takes more than one byte; every index of the field counts characters.
+int ByteAt(const std::string& s, int index) {
+   return uoffset(s.c_str(), std::max(index, 0));
+}
+
+std::string Encoded(int c) {
+   char bytes[8];
+   return std::string(bytes, static_cast<std::size_t>(usetc(bytes, c)));
+}
+
+// Removes the characters from index first up to, not including, index end.
+void EraseCharacters(std::string& s, int first, int end) {
+   const int b = ByteAt(s, first);
+   s.erase(static_cast<std::size_t>(b), static_cast<std::size_t>(ByteAt(s, end) - b));
+}
+
+// The characters from index first up to, not including, index end.
+std::string Characters(const std::string& s, int first, int end) {
+   const int b = ByteAt(s, first);
+   return s.substr(static_cast<std::size_t>(b), static_cast<std::size_t>(ByteAt(s, end) - b));
+}
+
 bool ShiftHeld() {
    return static_cast<bool>(Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ANY_SHIFT));
 }
@@ -44,7 +69,7 @@ TextInput::TextInput(std::string name, int type, FONT* font, int visible, int lo
                      unsigned int widget_flags)
    : WidgetBase(std::move(name), Rectangle(x, y, 0, 0), widget_flags),
      input_type(type),
-     text_font(font) {
+     text_font(ChosenFont(font)) {
    max_chars = std::max(longest, 1);
    chars_visible = std::max(std::min(visible, max_chars), 1);
    ResetSize();
@@ -70,6 +95,10 @@ int TextInput::CellWidth() const {
    return text_font ? std::max(text_length(text_font, " "), 1) : 1;
 }
 
+int TextInput::Length() const {
+   return ustrlen(text.c_str());
+}
+
 int TextInput::TextHeight() const {
    return text_font ? text_height(text_font) : 0;
 }
@@ -93,7 +122,7 @@ void TextInput::SetScrollRate(double cells_per_second) {
 }
 
 void TextInput::SetFont(FONT* font) {
-   text_font = font;
+   text_font = ChosenFont(font, text_font);
    ResetSize();
 }
 
@@ -197,7 +226,7 @@ void TextInput::KeepWindowOnText() {
 void TextInput::RemoveSelection() {
    const int start = SelectionStart();
    const int count = SelectionEnd() - start;
-   text.erase(start, count);
+   EraseCharacters(text, start, start + count);
    if (start < first_visible) {
       first_visible -= count;
    } else {
@@ -207,19 +236,18 @@ void TextInput::RemoveSelection() {
    ClearSelection();
 }
 
-void TextInput::InsertAtCaret(char c) {
-   text.insert(text.begin() + caret, c);
+void TextInput::InsertAtCaret(int c) {
+   text.insert(static_cast<std::size_t>(ByteAt(text, caret)), Encoded(c));
    ++first_visible;
    ++caret;
    ClearSelection();
 }
 
-void TextInput::OverwriteAtCaret(char c) {
+void TextInput::OverwriteAtCaret(int c) {
    if (caret < Length()) {
-      text[caret] = c;
-   } else {
-      text.push_back(c);
+      EraseCharacters(text, caret, caret + 1);
    }
+   text.insert(static_cast<std::size_t>(ByteAt(text, caret)), Encoded(c));
    if (caret == first_visible + chars_visible) {
       ++first_visible;
    }
@@ -227,7 +255,7 @@ void TextInput::OverwriteAtCaret(char c) {
    ClearSelection();
 }
 
-void TextInput::TypeCharacter(char c) {
+void TextInput::TypeCharacter(int c) {
    if (has_selection) {
       RemoveSelection();
       InsertAtCaret(c);
@@ -272,7 +300,7 @@ bool TextInput::HandleEditKey(int k) {
       if (has_selection) {
          RemoveSelection();
       } else if (!text.empty() && caret > 0) {
-         text.erase(caret - 1, 1);
+         EraseCharacters(text, caret - 1, caret);
          if (caret <= first_visible) {
             --first_visible;
          } else {
@@ -289,7 +317,7 @@ bool TextInput::HandleEditKey(int k) {
       if (has_selection) {
          RemoveSelection();
       } else if (caret < Length()) {
-         text.erase(caret, 1);
+         EraseCharacters(text, caret, caret + 1);
          KeepWindowOnText();
       }
       break;
@@ -324,7 +352,7 @@ bool TextInput::HandleCharacterKey(int k, bool (*accepts)(int c)) {
    if (!accepts(c)) {
       return false;
    }
-   TypeCharacter(static_cast<char>(c));
+   TypeCharacter(c);
    return true;
 }
 
@@ -364,7 +392,7 @@ bool TextInput::HandleIntegerKey(int k) {
    }
    const bool before_sign = !has_selection && insert_mode && caret == 0 && !text.empty() && text[0] == '-';
    if (!before_sign) {
-      TypeCharacter(static_cast<char>(c));
+      TypeCharacter(c);
    }
    return true;
 }
@@ -512,14 +540,14 @@ void TextInput::DisplayOn(BITMAP* bmp, int x, int y) {
       textout_ex(bmp, text_font, text.c_str(), origin, y0, cols[5].color, -1);
       if (has_selection) {
          const int start = SelectionStart();
-         const std::string selected = text.substr(start, SelectionEnd() - start);
-         const int w1 = text_length(text_font, text.substr(0, start).c_str());
+         const std::string selected = Characters(text, start, SelectionEnd());
+         const int w1 = text_length(text_font, Characters(text, 0, start).c_str());
          const int w2 = text_length(text_font, selected.c_str());
          rectfill(bmp, origin + w1, y0, origin + w1 + w2 - 1, y0 + th - 1, cols[4].color);
          textout_ex(bmp, text_font, selected.c_str(), origin + w1, y0, cols[1].color, -1);
       }
       if (caret_shown) {
-         const int e = origin + text_length(text_font, text.substr(0, caret).c_str());
+         const int e = origin + text_length(text_font, Characters(text, 0, caret).c_str());
          if (insert_mode) {
             vline(bmp, e - 1, y0, y0 + th, cols[5].color);
             vline(bmp, e, y0, y0 + th, cols[5].color);

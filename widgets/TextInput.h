@@ -17,6 +17,11 @@ enum TextInputType { TEXT_INPUT = 0, INTEGER_INPUT = 1, DOUBLE_INPUT = 2 };
 // The window is measured in cells the width of a space, so the field is laid
 // out for fixed-width fonts. While the text is shorter than the window it
 // sits against the window's right edge and first_visible is negative.
+//
+// text is held in Allegro's text encoding (UTF-8), in which it is drawn and
+// which GetText returns; a typed character from 128 to 255 is its Latin-1
+// code point. caret, first_visible, the selection ends and max_chars count
+// characters, not bytes.
 class TextInput : public WidgetBase {
 public:
    int input_type = TEXT_INPUT;
@@ -83,7 +88,8 @@ public:
 private:
    int CellWidth() const;
    int TextHeight() const;
-   int Length() const { return static_cast<int>(text.size()); }
+   // In characters, which the caret, the selection and max_chars count.
+   int Length() const;
    int SelectionStart() const;
    int SelectionEnd() const;
    // The text index whose cell boundary lies nearest to x.
@@ -94,10 +100,11 @@ private:
    void KeepWindowOnText();
    void RemoveSelection();
    void ShowNewText(std::string t);
-   // Insert or overwrite one character at the caret, limited by max_chars.
-   void TypeCharacter(char c);
-   void InsertAtCaret(char c);
-   void OverwriteAtCaret(char c);
+   // Insert or overwrite one character (a code point) at the caret, limited
+   // by max_chars.
+   void TypeCharacter(int c);
+   void InsertAtCaret(int c);
+   void OverwriteAtCaret(int c);
    void MoveCaret(int step);
    bool HandleCharacterKey(int k, bool (*accepts)(int c));
 };

@@ -2,13 +2,14 @@
 
 #include <utility>
 
+#include "core/FontUtility.h"
 #include "core/TextFormat.h"
 
 TextWidget::TextWidget(std::string name, FONT* font, int h_align, int v_align, int x, int y,
                        unsigned int widget_flags)
    : WidgetBase(std::move(name), nullptr, Rectangle(0, 0, 0, 0), widget_flags),
      text(),
-     text_font(font),
+     text_font(ChosenFont(font)),
      halign(h_align),
      valign(v_align),
      anchor_x(x),
@@ -85,7 +86,7 @@ void TextWidget::SetText(double value, unsigned int width, unsigned int precisio
 }
 
 void TextWidget::SetFont(FONT* font) {
-   text_font = font;
+   text_font = ChosenFont(font, text_font);
    Refresh();
 }
 

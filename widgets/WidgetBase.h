@@ -92,6 +92,9 @@ public:
    virtual bool IsMouseOver(int msx, int msy);
    virtual bool GiveWidgetFocus(WidgetBase* w, bool notify_parent);
    virtual bool SetColorDepth(int color_depth);
+   // A widget that draws text never holds a null font (core/FontUtility.h):
+   // built with none it takes Allegro's `font`, and a null one given here
+   // keeps the font it has.
    virtual void SetFont(FONT* font);
    virtual int AbsMinWidth();
    virtual int AbsMinHeight();

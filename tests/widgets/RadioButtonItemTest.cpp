@@ -177,17 +177,27 @@ TEST_F(RadioButtonItemTest, FontChangeMeasuresTheLabelAgain) {
    RadioButtonItem* item = Make(Rectangle(0, 0, 56, 12), FIXED_SIZE | RESIZEABLE);
    Adopt(*item);
    item->ClearRedrawFlag();
-   // Without a font there is no label.
+   // A null font keeps the label's font.
    item->SetFont(nullptr);
-   EXPECT_EQ(item->text_w, 0);
-   EXPECT_EQ(item->AbsMinWidth(), 16);
-   EXPECT_EQ(item->minw, 16);
+   EXPECT_EQ(item->text_font, font);
+   EXPECT_EQ(item->text_w, 40);
+   EXPECT_EQ(item->minw, 56);
+   EXPECT_TRUE(item->flags & NEEDS_BG_REDRAW);
+   FONT tall = *font;  // the built-in glyphs in rows 20 high
+   tall.height = 20;
+   item->ClearRedrawFlag();
+   item->SetFont(&tall);
+   EXPECT_EQ(item->text_w, 40);
+   EXPECT_EQ(item->text_h, 20);
+   EXPECT_EQ(item->AbsMinHeight(), 20);
+   EXPECT_EQ(item->minh, 20);
    EXPECT_TRUE(item->flags & NEEDS_BG_REDRAW);
    BITMAP* bmp = create_bitmap_ex(32, 60, 20);
    item->DisplayOn(bmp, 0, 0);
    destroy_bitmap(bmp);
    item->SetFont(font);
    EXPECT_EQ(item->text_w, 40);
+   EXPECT_EQ(item->text_h, 8);
    EXPECT_EQ(item->minw, 56);
    EXPECT_EQ(item->button.font, font);
 }

@@ -469,15 +469,21 @@ TEST_F(RadioButtonTest, FontReachesTheItemsAndTheLayoutFollows) {
    RadioButtonItem* item = new RadioButtonItem("i", RECTANGLE_BTN, nullptr, "ABCDE", 12, 12, 4,
                                                Rectangle(0, 0, 1, 1), DEFAULT_WIDGET_FLAGS);
    group->AddItem(item, true);
-   EXPECT_EQ(group->minw, 16);
+   EXPECT_EQ(item->text_font, font);  // built without a font: Allegro's
+   EXPECT_EQ(group->minw, 56);
+   EXPECT_EQ(group->minh, 12);
    group->SetFont(nullptr);
    EXPECT_EQ(group->text_font, nullptr);
-   group->SetFont(font);
-   EXPECT_EQ(group->text_font, font);
-   EXPECT_EQ(item->text_font, font);
+   FONT tall = *font;  // the built-in glyphs in rows 20 high
+   tall.height = 20;
+   group->SetFont(&tall);
+   EXPECT_EQ(group->text_font, &tall);
+   EXPECT_EQ(item->text_font, &tall);
    EXPECT_EQ(group->minw, 56);
+   EXPECT_EQ(group->minh, 20);
    EXPECT_EQ(group->area.w, 56);
    EXPECT_EQ(item->area.w, 56);
+   EXPECT_EQ(item->area.h, 20);
 }
 
 TEST_F(RadioButtonTest, ClearingDeletesOwnedItemsAndShrinksTheGroup) {

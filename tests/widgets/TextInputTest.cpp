@@ -224,6 +224,45 @@ const std::vector<KeyCase> key_cases = {
     "-1.eE", 5, -7, false, 5, 5, true},
 };
 
+// Characters from the upper half of Latin-1 as readkey gives them, and as
+// the field keeps them: in UTF-8, Allegro's text encoding here.
+const int E_ACUTE = 0xE9;
+const int C_CEDILLA = 0xE7;
+const int SHARP_S = 0xDF;
+const std::string e_acute = "\xC3\xA9";
+const std::string c_cedilla = "\xC3\xA7";
+const std::string sharp_s = "\xC3\x9F";
+
+const auto cafe = [](TextInput& f) { f.SetText("caf" + e_acute + "s"); };
+const auto cafe_at_end = [](TextInput& f) {
+   f.SetText("caf" + e_acute + "s");
+   f.HandleEditKey(Key(KEY_END));
+};
+
+// Every index counts characters: a two-byte character is one step of the
+// caret, one cell of the window and one of max_chars.
+const std::vector<KeyCase> latin1_cases = {
+   {"typed Latin-1 characters are kept in UTF-8", TEXT_INPUT, 10, 20, nullptr, false,
+    {Char(KEY_C, 'c'), Key(0, E_ACUTE), Key(0, C_CEDILLA)}, "c" + e_acute + c_cedilla, 3, -7, false, 3, 3, true},
+   {"a Latin-1 character goes in between two others", TEXT_INPUT, 10, 20, cafe, false,
+    {Key(KEY_RIGHT), Key(KEY_RIGHT), Key(KEY_RIGHT), Key(KEY_RIGHT), Key(0, SHARP_S)},
+    "caf" + e_acute + sharp_s + "s", 5, -4, false, 5, 5, true},
+   {"Backspace erases a whole character", TEXT_INPUT, 10, 20, cafe_at_end, false,
+    {Key(KEY_LEFT), Key(KEY_BACKSPACE)}, "cafs", 3, -6, false, 3, 3, true},
+   {"Delete erases a whole character", TEXT_INPUT, 10, 20, cafe, false,
+    {Key(KEY_RIGHT), Key(KEY_RIGHT), Key(KEY_RIGHT), Key(KEY_DEL)}, "cafs", 3, -6, false, 3, 3, true},
+   {"End puts the caret after the last character", TEXT_INPUT, 3, 20, cafe, false, {Key(KEY_END)},
+    "caf" + e_acute + "s", 5, 2, false, 5, 5, true},
+   {"max_chars counts characters", TEXT_INPUT, 5, 5, nullptr, false,
+    {Key(0, E_ACUTE), Key(0, E_ACUTE), Key(0, E_ACUTE), Key(0, E_ACUTE), Key(0, E_ACUTE), Key(0, E_ACUTE)},
+    e_acute + e_acute + e_acute + e_acute + e_acute, 5, 0, false, 5, 5, true},
+   {"overwrite replaces a whole character", TEXT_INPUT, 10, 20, cafe, false,
+    {Key(KEY_INSERT), Key(KEY_RIGHT), Key(KEY_RIGHT), Key(KEY_RIGHT), Char(KEY_E, 'e'), Key(0, C_CEDILLA)},
+    "cafe" + c_cedilla, 5, -5, false, 5, 5, true},
+   {"Shift+Left selects a whole character and typing replaces it", TEXT_INPUT, 10, 20, cafe_at_end, true,
+    {Key(KEY_LEFT), Key(KEY_LEFT), Char(KEY_X, 'x')}, "cafx", 4, -6, false, 4, 4, true},
+};
+
 std::string CaseName(const ::testing::TestParamInfo<KeyCase>& info) {
    std::string name;
    for (const char* p = info.param.what; *p; ++p) {
@@ -235,6 +274,7 @@ std::string CaseName(const ::testing::TestParamInfo<KeyCase>& info) {
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(Keys, TextInputKeyTest, ::testing::ValuesIn(key_cases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Latin1, TextInputKeyTest, ::testing::ValuesIn(latin1_cases), CaseName);
 
 TEST_F(TextInputTest, ConstructorLimitsAndSizesTheField) {
    TextInput f("f", TEXT_INPUT, font, 30, 20, 5, 6, DEFAULT_WIDGET_FLAGS);
@@ -644,4 +684,56 @@ TEST_F(TextInputTest, KeepsTheWidgetDefaults) {
    EXPECT_EQ(f.AbsMinHeight(), 1);
    EXPECT_FALSE(f.IsWidgetHandler());
    EXPECT_EQ(f.GetWidgetHandler(), nullptr);
+}
+
+// A typed character is drawn as typed, the way Allegro draws its UTF-8 form,
+// and not as the '^' that its single Latin-1 byte would give.
+TEST_F(TextInputTest, TypedLatin1CharactersAreDrawnAsTyped) {
+   TextInput f("f", TEXT_INPUT, font, 10, 20, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   KeysFrame(f, {Key(0, E_ACUTE), Key(0, SHARP_S)});
+   ASSERT_EQ(f.GetText(), e_acute + sharp_s);
+   ASSERT_EQ(f.caret, 2);
+
+   // The field's interior against the same text drawn by Allegro, both at
+   // index 0's place (x 3 + 8 * 8, row 3).
+   auto cells = [](const std::string& text, TextInput& field) {
+      BITMAP* bmp = create_bitmap_ex(32, 100, 20);
+      clear_to_color(bmp, 0);
+      if (text.empty()) {
+         field.DisplayOn(bmp, 0, 0);
+      } else {
+         textout_ex(bmp, font, text.c_str(), 3 + 8 * CELL, 3, field.wc[5].color, -1);
+      }
+      std::vector<int> shown;
+      for (int y = 3; y < 3 + 8; ++y) {
+         for (int x = 3 + 8 * CELL; x < 3 + 10 * CELL; ++x) {
+            shown.push_back(getpixel(bmp, x, y) == field.wc[5].color);
+         }
+      }
+      destroy_bitmap(bmp);
+      return shown;
+   };
+   const std::vector<int> drawn = cells("", f);
+   EXPECT_EQ(drawn, cells(e_acute + sharp_s, f));
+   EXPECT_NE(drawn, cells("^^", f));
+}
+
+TEST_F(TextInputTest, MouseCountsCharactersNotBytes) {
+   TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.SetText(e_acute + e_acute + e_acute + e_acute + e_acute);  // index i at x 43 + 8i
+   ASSERT_EQ(f.first_visible, -5);
+   MouseFrame(0, 0, 0);
+   MouseFrame(43 + 2 * CELL, 5, 1);
+   f.CheckInputs(43 + 2 * CELL, 5);
+   EXPECT_EQ(f.caret, 2);
+   MouseFrame(f.area.brx - 1, 5, 1);
+   f.CheckInputs(f.area.brx - 1, 5);
+   EXPECT_EQ(f.caret, 5);
+   EXPECT_EQ(f.select_anchor, 2);
+   MouseFrame(f.area.brx - 1, 5, 0);
+   f.CheckInputs(f.area.brx - 1, 5);
+   TypeFrame(f, "x");
+   EXPECT_EQ(f.GetText(), e_acute + e_acute + "x");
 }
