@@ -1,5 +1,6 @@
 #include "core/InputState.h"
 
+#include <cstdlib>
 #include <cstring>
 
 unsigned char key_states[NUM_KEY_STATES] = {};
@@ -24,6 +25,9 @@ int mouse_double_click_bits = 0;
 double mouse_since_press[NUM_MOUSE_BUTTONS] = {};
 double mouse_held_time[NUM_MOUSE_BUTTONS] = {};
 double mouse_double_click_time = 0.5;
+int mouse_double_click_distance = 4;
+int mouse_press_x[NUM_MOUSE_BUTTONS] = {};
+int mouse_press_y[NUM_MOUSE_BUTTONS] = {};
 
 namespace {
 
@@ -236,10 +240,14 @@ void UpdateMouseButtons(double dt) {
          mouse_held_time[i] += dt;
       }
       if (mouse_press_bits & mask) {
-         if (mouse_since_press[i] <= mouse_double_click_time) {
+         const bool close_by = std::abs(mouse_state_x - mouse_press_x[i]) <= mouse_double_click_distance &&
+                               std::abs(mouse_state_y - mouse_press_y[i]) <= mouse_double_click_distance;
+         if (close_by && mouse_since_press[i] <= mouse_double_click_time) {
             mouse_double_click_bits |= mask;
          }
          mouse_since_press[i] = 0.0;
+         mouse_press_x[i] = mouse_state_x;
+         mouse_press_y[i] = mouse_state_y;
       }
       if (mouse_release_bits & mask) {
          mouse_held_time[i] = 0.0;

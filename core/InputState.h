@@ -63,6 +63,12 @@ extern int mouse_double_click_bits;
 extern double mouse_since_press[NUM_MOUSE_BUTTONS];
 extern double mouse_held_time[NUM_MOUSE_BUTTONS];
 extern double mouse_double_click_time;
+// A second press counts as a double click only this close to the first, in
+// pixels along each axis: two quick clicks on different things are two clicks.
+extern int mouse_double_click_distance;
+// Where each button was last pressed.
+extern int mouse_press_x[NUM_MOUSE_BUTTONS];
+extern int mouse_press_y[NUM_MOUSE_BUTTONS];
 
 void ResetInputState();
 void UpdateInputState(double dt);

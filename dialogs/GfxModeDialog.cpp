@@ -202,6 +202,25 @@ void GfxModeDialog::ResetInfoText() {
    infotext.SetText(ModeTypeText(GfxModeType(current_mode.driver)));
 }
 
+// A click past the last row of a list leaves it with no row selected, while
+// current_mode keeps the choice (see QueueUserMessage). Only once the click
+// is over may the row be selected again: in the middle of it the box would
+// end up with two rows selected.
+void GfxModeDialog::ShowCurrentMode() {
+   if (modes.empty()) {
+      return;
+   }
+   if (!modebox.AnySelected()) {
+      modebox.SelectItem(GfxMode{current_mode.driver});
+   }
+   if (!resbox.AnySelected()) {
+      resbox.SelectItem(GfxResolution{current_mode.w, current_mode.h});
+   }
+   if (!cdbox.AnySelected()) {
+      cdbox.SelectItem(GfxColorDepth{current_mode.depth});
+   }
+}
+
 // ---------------------------------------------------------------- messages
 
 void GfxModeDialog::QueueUserMessage(const WidgetMsg& msg) {
@@ -271,7 +290,9 @@ WidgetMsg GfxModeDialog::Update(double tsec) {
 }
 
 WidgetMsg GfxModeDialog::CheckInputs(int msx, int msy) {
-   return ChildBits([msx, msy](WidgetBase* child) { return child->CheckInputs(msx, msy); });
+   const WidgetMsg answer = ChildBits([msx, msy](WidgetBase* child) { return child->CheckInputs(msx, msy); });
+   ShowCurrentMode();
+   return answer;
 }
 
 void GfxModeDialog::DisplayOn(BITMAP* bmp, int x, int y) {

@@ -75,6 +75,8 @@ public:
    int AbsMinHeight() override;
 
 private:
+   // Selects the rows of current_mode in any list left without a selection.
+   void ShowCurrentMode();
    // Runs step on every child in order and returns the OR of their message
    // bits; a child that wants its background repainted asks it of the dialog.
    template <typename Step>

@@ -6,7 +6,6 @@
 #include "core/FileListEntry.h"
 #include "core/FontUtility.h"
 #include "core/Input.h"
-#include "core/InputGroup.h"
 #include "core/InputState.h"
 #include "core/TextFormat.h"
 
@@ -449,21 +448,30 @@ WidgetMsg ListBox::CheckInputs(int msx, int msy) {
    }
    int bits = vbar.CheckInputs(msx, msy).msgs | hbar.CheckInputs(msx, msy).msgs;
    const bool over_rows = inner.Contains(msx, msy);
-   if (over_rows && Input(INPUT_MOUSE, INPUT_PRESS, 0)) {
+   const bool press = Input(INPUT_MOUSE, INPUT_PRESS, 0);
+   if (press && !over_rows) {
+      click_row = NO_CLICK_ROW;
+   }
+   if (over_rows && press) {
       bits |= DIALOG_TAKE_FOCUS;
       const int row = RowAt(msy);
+      // A quick second press near the first may still land on the next row;
+      // only the row of the first click takes it as a double click.
+      const bool same_row_double = Input(INPUT_MOUSE, INPUT_DOUBLE_CLICK, 0) && row == click_row;
+      click_row = row;
       // A double click past the last row picks nothing, so it is only a
       // plain click there: reporting it would announce a row that is not.
-      const bool double_click =
-         Input(INPUT_MOUSE, INPUT_DOUBLE_CLICK, 0) && row < static_cast<int>(items.size());
-      const InputGroup plain =
-         Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD) || Input(INPUT_MOUSE, INPUT_DOUBLE_CLICK, 0);
+      const bool double_click = same_row_double && row < static_cast<int>(items.size());
+      const bool plain = Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD) || same_row_double;
       if (plain) {
          ClearSelection();
          SelectRange(row, row, true);
          anchor = row;
          anchor_valid = true;
          if (double_click) {
+            // The next press starts a new pair: a third quick click must not
+            // pick again whatever the double click has put under the mouse.
+            click_row = NO_CLICK_ROW;
             QueueUserMessage(WidgetMsg(this, TOPIC_LISTBOX, LISTBOX_DOUBLE_CLICK_SELECT));
             if (flags & ALLOW_CLOSE) {
                bits |= DIALOG_CLOSE | DIALOG_REDRAW_ME | DIALOG_INPUT_USED;

@@ -106,6 +106,10 @@ private:
    int BlankWidth() const;
    // The row under a point of the drawing target; may lie past the last row.
    int RowAt(int msy) const;
+   // Row of the last left press on the rows, so that a double click counts
+   // only on the row of its first click; none after a press elsewhere.
+   static const int NO_CLICK_ROW = -1;
+   int click_row = NO_CLICK_ROW;
    void BarsUse(WidgetColorset* colorset);
 
    // What filling and the bars need, kept in step with items by every

@@ -288,6 +288,50 @@ TEST_F(InputStateTest, FirstMousePressAfterResetIsNoDoubleClick) {
    EXPECT_EQ(mouse_double_click_bits, 0);
 }
 
+// A quick second press is a double click only a few pixels from the first:
+// two quick clicks on different things stay two clicks.
+TEST_F(InputStateTest, MouseDoubleClickNeedsTheSecondPressNearTheFirst) {
+   struct Case {
+      int dx, dy;
+      bool dclick;
+   };
+   const Case cases[] = {
+      {0, 0, true},   {4, 0, true},    {0, -4, true},   {-4, 4, true},
+      {5, 0, false},  {0, 5, false},   {-5, -5, false}, {0, 12, false},
+   };
+   for (const Case& c : cases) {
+      synthetic::ResetInput();
+      synthetic::MouseFrame(100, 100, 1, 0.1);
+      synthetic::MouseFrame(100, 100, 0, 0.1);
+      synthetic::MouseFrame(100 + c.dx, 100 + c.dy, 1, 0.1);
+      EXPECT_EQ(mouse_press_bits & 1, 1) << c.dx << ", " << c.dy;
+      EXPECT_EQ((mouse_double_click_bits & 1) != 0, c.dclick) << c.dx << ", " << c.dy;
+   }
+}
+
+// Each press is measured from the press just before it, whatever that was.
+TEST_F(InputStateTest, MouseDoubleClickMeasuresFromThePreviousPressOnly) {
+   synthetic::MouseFrame(100, 100, 1, 0.1);
+   synthetic::MouseFrame(100, 100, 0, 0.1);
+   synthetic::MouseFrame(200, 100, 1, 0.1);
+   EXPECT_EQ(mouse_double_click_bits, 0);
+   synthetic::MouseFrame(200, 100, 0, 0.1);
+   synthetic::MouseFrame(100, 100, 1, 0.1);
+   EXPECT_EQ(mouse_double_click_bits, 0);
+   synthetic::MouseFrame(100, 100, 0, 0.1);
+   synthetic::MouseFrame(101, 99, 1, 0.1);
+   EXPECT_EQ(mouse_double_click_bits, 1);
+   // The right button keeps its own place.
+   synthetic::MouseFrame(101, 99, 0, 0.1);
+   synthetic::MouseFrame(300, 300, 2, 0.1);
+   synthetic::MouseFrame(300, 300, 0, 0.1);
+   synthetic::MouseFrame(301, 301, 1, 0.1);
+   EXPECT_EQ(mouse_double_click_bits, 0);
+   synthetic::MouseFrame(301, 301, 0, 0.1);
+   synthetic::MouseFrame(300, 300, 2, 0.1);
+   EXPECT_EQ(mouse_double_click_bits, 2);
+}
+
 TEST_F(InputStateTest, MouseHeldTimeAndHighButtons) {
    synthetic::SetMouseButtons(0x80);
    synthetic::Step(0.1);

@@ -259,6 +259,27 @@ TEST_F(FileSelectorTest, DoubleClickOnAFileReportsItsPath) {
    EXPECT_EQ(s->name_input.GetText(), "pic.png");
 }
 
+// Two quick clicks on different names pick the second, as two clicks would.
+TEST_F(FileSelectorTest, QuickClicksOnTwoNamesAreNoDoubleClick) {
+   folder.WriteFile("drive/docs/notes.md", "x");
+   auto s = NewSelector();
+   const int notes = RowOf(*s, "notes.md");
+   const int a = RowOf(*s, "a.txt");
+   ASSERT_GE(notes, 0);
+   ASSERT_GE(a, 0);
+   Click(*s, LIST_X, ListRowY(notes));
+   // The second press comes 0.35 s after the first.
+   synthetic::SetMouse(LIST_X, ListRowY(a), 0);
+   synthetic::Step(0.35 - 2.0 / 60.0);
+   synthetic::MouseFrame(LIST_X, ListRowY(a), 1);
+   s->CheckInputs(LIST_X, ListRowY(a));
+   synthetic::MouseFrame(LIST_X, ListRowY(a), 0);
+   EXPECT_TRUE(TakeSent().empty());
+   EXPECT_TRUE(s->selected_files.empty());
+   EXPECT_EQ(s->file_listbox.GetSelection(), "a.txt");
+   EXPECT_EQ(s->name_input.GetText(), "a.txt");
+}
+
 TEST_F(FileSelectorTest, DoubleClickOnAFolderOpensIt) {
    auto s = NewSelector();
    DoubleClick(*s, LIST_X, ListRowY(RowOf(*s, "sub")));

@@ -67,6 +67,17 @@ int FewSafeModes(int driver, int w, int h, int depth) {
    return 0;
 }
 
+// GFX_AUTODETECT_WINDOWED offers 640 x 480 at 32 and 16 bits, 320 x 200 at
+// 8 bits only, and no other size; the other drivers everything.
+int DepthsBySize(int driver, int w, int h, int depth) {
+   if (driver != GFX_AUTODETECT_WINDOWED) {
+      return 0;
+   }
+   const bool vga = w == 640 && h == 480 && (depth == 32 || depth == 16);
+   const bool low = w == 320 && h == 200 && depth == 8;
+   return !(vga || low);
+}
+
 int RejectAll(int, int, int, int) {
    return 1;
 }
@@ -272,6 +283,46 @@ TEST_F(GfxModeDialogTest, ClickingInOneListKeepsTheChoicesOfTheLists) {
    }
 }
 
+TEST_F(GfxModeDialogTest, PickingASizeRefillsTheDepthsWithThoseItOffers) {
+   GfxModeDialog dialog = Build(Mode(GFX_AUTODETECT_WINDOWED, 640, 480, 16), DepthsBySize);
+   Adopt(dialog);
+   ASSERT_EQ(Rows(dialog.resbox), Strings({"640 X 480", "320 X 200"}));
+   EXPECT_EQ(Rows(dialog.cdbox), Strings({"32", "16"}));
+   struct Step {
+      GfxResolution size;
+      std::vector<std::string> depths;
+      GfxModeData chosen;
+   };
+   const Step steps[] = {
+      {{320, 200}, Strings({"8"}), Mode(GFX_AUTODETECT_WINDOWED, 320, 200, 8)},
+      {{640, 480}, Strings({"32", "16"}), Mode(GFX_AUTODETECT_WINDOWED, 640, 480, 32)},
+   };
+   for (const Step& step : steps) {
+      SCOPED_TRACE(ToString(step.size));
+      dialog.resbox.SelectItem(step.size);
+      EXPECT_EQ(Rows(dialog.cdbox), step.depths);
+      EXPECT_EQ(dialog.GetMode(), step.chosen);
+      ExpectSelections(dialog, step.chosen);
+   }
+}
+
+// Two quick clicks in different lists are two picks, not a double click.
+TEST_F(GfxModeDialogTest, QuickClicksInTwoListsAreNoDoubleClick) {
+   GfxModeDialog dialog = Build(Mode(GFX_AUTODETECT_WINDOWED, 800, 600, 32), nullptr);
+   Adopt(dialog);
+   for (const Point& p : {Point{RIGHT_X, UpperRowY(6)}, Point{LEFT_X, LowerRowY(4)}}) {
+      synthetic::MouseFrame(p.x, p.y, 1, 0.1);
+      dialog.CheckInputs(p.x, p.y);
+      synthetic::MouseFrame(p.x, p.y, 0, 0.1);
+      dialog.CheckInputs(p.x, p.y);
+   }
+   for (const WidgetMsg& m : TakeSent()) {
+      EXPECT_FALSE(m.topic == TOPIC_LISTBOX && m.msgs == LISTBOX_DOUBLE_CLICK_SELECT) << m;
+   }
+   EXPECT_EQ(dialog.GetMode(), Mode(GFX_AUTODETECT_WINDOWED, 640, 480, 8));
+   ExpectSelections(dialog, dialog.GetMode());
+}
+
 TEST_F(GfxModeDialogTest, AClickPastTheLastRowLosesNoChoice) {
    struct Case {
       const char* what;
@@ -289,6 +340,8 @@ TEST_F(GfxModeDialogTest, AClickPastTheLastRowLosesNoChoice) {
       Click(dialog, c.x, c.y);
       EXPECT_EQ(dialog.GetMode(), Mode(GFX_AUTODETECT_WINDOWED, 800, 600, 16)) << c.what;
       EXPECT_EQ(dialog.infotext.text, "Windowed") << c.what;
+      // The lists show the choice that is kept.
+      ExpectSelections(dialog, dialog.GetMode());
    }
 }
 

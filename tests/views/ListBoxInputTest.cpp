@@ -1,8 +1,10 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/InputState.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "views/ListBox.h"
@@ -184,6 +186,49 @@ TEST_F(ListBoxInputTest, DoubleClickWithControlSelectsThenTogglesOff) {
    Click(box, 3, CONTROL);
    EXPECT_EQ(Sent(), std::vector<int>({CHANGED, CHANGED, DOUBLE, CHANGED}));
    EXPECT_FALSE(box.AnySelected());
+}
+
+// Quick presses that the input state counts as a double click, each at its
+// own point: only two on the same row are one on the box, and a press beside
+// the rows breaks a pair. Rows 0 and 1 meet between y 32 and 33.
+TEST_F(ListBoxInputTest, DoubleClickOnlyOnTheRowOfTheFirstClick) {
+   struct Press {
+      int x, y;
+   };
+   struct Case {
+      const char* name;
+      std::vector<Press> presses;
+      std::vector<int> selected;
+      bool reported;
+   };
+   const std::vector<Case> cases = {
+      {"same row", {{ROW_X, 30}, {ROW_X + 2, 32}}, {0}, true},
+      {"next row, two pixels down", {{ROW_X, 31}, {ROW_X, 33}}, {1}, false},
+      {"from the frame onto a row", {{ROW_X, RowY(1)}, {10, RowY(1)}, {12, RowY(1)}}, {1}, false},
+      {"a third press starts a new pair", {{ROW_X, RowY(2)}, {ROW_X, RowY(2)}, {ROW_X, RowY(2)}},
+       {2}, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+      Fill(box, 8);
+      Pause();
+      bool last_was_double = false;
+      std::vector<int> sent;
+      for (const Press& p : c.presses) {
+         synthetic::MouseFrame(p.x, p.y, 1, 0.1);
+         last_was_double = (mouse_double_click_bits & 1) != 0;
+         Sent();
+         box.CheckInputs(p.x, p.y);
+         sent = Sent();
+         synthetic::MouseFrame(p.x, p.y, 0, 0.1);
+      }
+      // Every case ends on a press that the input state takes as a double click.
+      EXPECT_TRUE(last_was_double);
+      EXPECT_EQ(Selected(box), c.selected);
+      const bool reported = std::find(sent.begin(), sent.end(), DOUBLE) != sent.end();
+      EXPECT_EQ(reported, c.reported);
+   }
 }
 
 TEST_F(ListBoxInputTest, WheelOverTheRowsScrollsWithoutTakingTheFocus) {
