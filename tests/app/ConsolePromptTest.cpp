@@ -4,10 +4,14 @@
 #include "app/Console.h"
 #include "core/AllegroSetup.h"
 #include "core/GfxModeHandler.h"
+#include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/XvfbServer.h"
 
 TEST(ConsolePrompt, DrawsWhiteCentredTextOnBlackScreen) {
+   if (HandedToOwnProcess()) {
+      return;
+   }
    XvfbServer xvfb;
    ASSERT_TRUE(xvfb.Start());
    ASSERT_TRUE(SetupAllegro(false, false, false));

@@ -2,13 +2,13 @@
 // standard input, its standard output compared with what a user must see.
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "app/HelpTexts.h"
 #include "support/ProgramRunner.h"
+#include "support/PlotScreen.h"
 
 namespace {
 
@@ -251,7 +251,7 @@ TEST(EvaluatorProgram, CloseRequestDuringAPlotEndsTheProgramWithoutAnotherLine) 
    StartAtPrompt(runner);
    runner.Send("f(x) = x^2\nplot f\n");
    ASSERT_TRUE(runner.WaitForOutput("Function 'f' registered.\n>", 30)) << runner.Output();
-   usleep(500000);  // let the plot window come up
+   ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
    std::string command = std::string(TOOL_close_window) + " evaluator 10";
    ASSERT_EQ(std::system(command.c_str()), 0);
    // Standard input stays open: the program must end on the request alone.

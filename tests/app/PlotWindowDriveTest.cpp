@@ -25,6 +25,7 @@
 #include "core/Log.h"
 #include "engine/CustomFunction.h"
 #include "engine/FunctionNames.h"
+#include "support/FreshProcess.h"
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
 #include "support/Xdo.h"
@@ -45,12 +46,17 @@ std::string WindowTitle() {
 class PlotWindowDriveTest : public ::testing::Test {
 protected:
    void SetUp() override {
+      if (HandedToOwnProcess()) {
+         return;
+      }
       ASSERT_TRUE(xvfb.Start());
       ASSERT_TRUE(SetupAllegro(true, true, true));
+      started = true;
       loadpng_init();
       set_color_depth(32);
       ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0), 0) << allegro_error;
       show_mouse(screen);
+      ASSERT_TRUE(WaitForPointerPlaced(WindowTitle(), 10));
 
       std::string templ = (std::filesystem::temp_directory_path() / "plot-drive-XXXXXX").string();
       std::vector<char> buf(templ.begin(), templ.end());
@@ -64,7 +70,9 @@ protected:
       ClearUserFunctions();
       // Allegro must let go of the display before the server stops, or its
       // window thread ends the process on the broken connection.
-      allegro_exit();
+      if (started) {
+         allegro_exit();
+      }
       if (!old_dir.empty()) {
          std::filesystem::current_path(old_dir);
       }
@@ -108,6 +116,7 @@ protected:
    std::string Picture(int n) const { return dir + "/plot" + std::to_string(n) + ".png"; }
 
    XvfbServer xvfb;
+   bool started = false;
    std::string dir;
    std::filesystem::path old_dir;
    bool watchdog_fired = false;

@@ -42,6 +42,7 @@ ProgramResult EscapeAndExit(ProgramRunner& runner) {
 void StartAtPrompt(ProgramRunner& runner) {
    ASSERT_TRUE(runner.Start());
    ASSERT_TRUE(runner.WaitForOutput("Enter input at prompt (>).\n\n>", 30)) << runner.Output();
+   ASSERT_TRUE(WaitForPointerPlaced("evaluator", 10));
 }
 
 TEST(PlotWindowProgramDrive, PlotSavesNumberedPicturesAndEscapeReturnsToTheConsole) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GfxModeHandler.h"
+#include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 #include "support/SharedXvfb.h"
 
@@ -115,6 +116,9 @@ TEST(AllegroSetupHeadless, TraceOutputStaysOutOfTheWorkingDirectory) {
 }
 
 TEST(AllegroSetupNoDisplay, FailedStartIsReportedEveryTimeWithoutASecondInit) {
+   if (HandedToOwnProcess()) {
+      return;
+   }
    unsetenv("DISPLAY");
    LogCapture log;
    EXPECT_FALSE(SetupAllegro(true, true, true));
@@ -128,7 +132,12 @@ TEST(AllegroSetupNoDisplay, FailedStartIsReportedEveryTimeWithoutASecondInit) {
 
 class AllegroSetupXvfb : public ::testing::Test {
 protected:
-   void SetUp() override { ASSERT_TRUE(StartSharedXvfb()); }
+   void SetUp() override {
+      if (HandedToOwnProcess()) {
+         return;
+      }
+      ASSERT_TRUE(StartSharedXvfb());
+   }
 };
 
 TEST_F(AllegroSetupXvfb, FullSetupLogsEveryStepThenASecondCallReusesAllegro) {

@@ -6,6 +6,7 @@
 #include "core/AllegroSetup.h"
 #include "core/Color.h"
 #include "core/GfxModeHandler.h"
+#include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/SharedXvfb.h"
 
@@ -92,6 +93,9 @@ TEST(ColorDepth, CurrentDepthFollowsSetColorDepthWithoutAScreen) {
 
 
 TEST(ColorDepthWithScreen, CurrentDepthAndColoursetsFollowTheScreen) {
+   if (HandedToOwnProcess()) {
+      return;
+   }
    ASSERT_TRUE(StartSharedXvfb());
    ASSERT_TRUE(SetupAllegro(false, false, false));
    ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 320, 200, 16, CRM_DIRECT));

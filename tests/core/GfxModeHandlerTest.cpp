@@ -9,6 +9,7 @@
 
 #include "core/AllegroSetup.h"
 #include "core/TickTimer.h"
+#include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
 #include "support/SharedXvfb.h"
@@ -127,6 +128,9 @@ TEST(GfxModeCapabilities, NoDriverGivesOnlyTheHeading) {
 class GfxModeXvfb : public ::testing::Test {
 protected:
    void SetUp() override {
+      if (HandedToOwnProcess()) {
+         return;
+      }
       ASSERT_TRUE(StartSharedXvfb());
       messages.clear();
       SetMessageHook(CaptureMessage);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AllegroSetup.h"
+#include "support/FreshProcess.h"
 #include "support/SharedXvfb.h"
 
 namespace {
@@ -28,6 +29,10 @@ protected:
 };
 
 TEST(TickTimerStart, StartsAtExactlySixtyPerSecond) {
+   // What the timer holds before anything set it.
+   if (HandedToOwnProcess()) {
+      return;
+   }
    EXPECT_EQ(GetTickerTicks(), 19886);
    EXPECT_DOUBLE_EQ(TickerRateHz(), 60.0);
    EXPECT_DOUBLE_EQ(SecondsPerTick(), 1.0 / 60.0);
@@ -140,6 +145,9 @@ Measured CountOver(int ms, double rate) {
 }
 
 TEST_F(TickTimerTest, RealTimerCountsAtItsRate) {
+   if (HandedToOwnProcess()) {
+      return;
+   }
    ASSERT_TRUE(StartSharedXvfb());
    ASSERT_TRUE(SetupAllegro(false, true, false));
    ASSERT_EQ(StartTickerTicks(19886), 0);

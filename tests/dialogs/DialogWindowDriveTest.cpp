@@ -23,6 +23,7 @@
 #include "core/FileListEntry.h"
 #include "dialogs/FileSelector.h"
 #include "dialogs/GfxModeDialog.h"
+#include "support/FreshProcess.h"
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
 #include "support/TempFolder.h"
@@ -49,30 +50,54 @@ Rgb RgbOf(const Color& c) {
    return Rgb(c.r, c.g, c.b);
 }
 
-// Holds a press for a few frames: the loop polls the mouse once a frame.
+// Frames the running loop has shown so far.
+std::atomic<int> frames{0};
+
+// Returns once the loop has shown count more frames, and so has polled its
+// input at least count - 1 times since the call: a press or release made
+// before is seen, and its outcome is on the screen. Gives up after a few
+// seconds (the test then fails on what it checks).
+void AfterFrames(int count) {
+   const int until = frames + count;
+   const auto start = Clock::now();
+   while (frames < until && std::chrono::duration<double>(Clock::now() - start).count() < 5) {
+      Pause(0.005);
+   }
+}
+
+// Holds a press for two polls: the loop reads the mouse once a frame, and a
+// press and release between two reads would go unseen.
 void ClickAt(int x, int y) {
    PointerAt(WindowTitle(), x, y);
-   Pause(0.15);
+   AfterFrames(2);
    Xdo("mousedown 1");
-   Pause(0.15);
+   AfterFrames(2);
    Xdo("mouseup 1");
-   Pause(0.3);
+   AfterFrames(2);
 }
 
 class DialogWindowDrive : public ::testing::Test {
 protected:
    void SetUp() override {
+      if (HandedToOwnProcess()) {
+         return;
+      }
       ASSERT_TRUE(xvfb.Start());
       ASSERT_TRUE(SetupAllegro(true, true, true));
+      started = true;
       set_color_depth(32);
       ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
+      ASSERT_TRUE(WaitForPointerPlaced(WindowTitle(), 10));
       close_requested = false;
+      frames = 0;
       picture_path = "/tmp/dialog-drive-" + std::to_string(getpid()) + ".png";
    }
    void TearDown() override {
       std::remove(picture_path.c_str());
       // Allegro lets go of the display before the server stops.
-      allegro_exit();
+      if (started) {
+         allegro_exit();
+      }
    }
 
    // Runs a container holding the dialog on this thread while driver acts
@@ -89,7 +114,7 @@ protected:
          }
          // The window has the keyboard focus while the pointer is inside.
          PointerAt(WindowTitle(), 5, 5);
-         Pause(0.2);
+         AfterFrames(2);
          driver();
          while (!done && std::chrono::duration<double>(Clock::now() - start).count() < limit) {
             Pause(0.05);
@@ -111,8 +136,8 @@ protected:
    }
 
    XvfbServer xvfb;
+   bool started = false;
    std::string picture_path;
-   std::atomic<int> frames{0};
    bool watchdog_fired = false;
 
 private:
@@ -197,7 +222,7 @@ TEST_F(DialogWindowDrive, GfxModeDialogIsPickedWithClicksAndOkayed) {
       ClickAt(kDriverX, UpperRowY(window_row));
       // The dialog keeps the keyboard from its buttons: Enter does not okay.
       PressKey("Return");
-      Pause(0.3);
+      AfterFrames(2);
       captured = Capture(picture);
       ClickAt(kSizeX, kOkayY);
    });
@@ -299,14 +324,13 @@ TEST_F(FileSelectorWindowDrive, DoubleClicksOpenAFolderAndPickAFileInIt) {
    ASSERT_GE(row, 0);
    const auto double_click = [](int x, int y) {
       PointerAt(WindowTitle(), x, y);
-      Pause(0.15);
+      AfterFrames(2);
       for (int i = 0; i < 2; ++i) {
          Xdo("mousedown 1");
-         Pause(0.05);
+         AfterFrames(2);
          Xdo("mouseup 1");
-         Pause(0.05);
+         AfterFrames(2);
       }
-      Pause(0.3);
    };
    const WidgetMsg result = RunDriven(selector, TOPIC_FILE_SELECTOR, [&] {
       double_click(kListX, ListRowY(row));
@@ -325,9 +349,9 @@ TEST_F(FileSelectorWindowDrive, ATypedNameIsTakenWithEnter) {
       // The selector, alone in its container, has the focus and hands it to
       // its name field.
       PointerAt(WindowTitle(), 600, 450);
-      Pause(0.2);
+      AfterFrames(2);
       Xdo("type --delay 60 new.txt");
-      Pause(0.3);
+      AfterFrames(2);
       PressKey("Return");
    });
    EXPECT_FALSE(watchdog_fired) << "Enter did not report";

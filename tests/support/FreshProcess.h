@@ -10,4 +10,17 @@
 // the copy dies.
 void ExpectInFreshProcess(const std::function<void()>& body);
 
+// For tests that start Allegro's real drivers (an X11 window, the timer, the
+// keyboard and mouse threads): Allegro keeps what they set up for the rest of
+// the process, and the program's own start-up runs only once, so such a test
+// must be the only one its process runs. Call it first in the test's SetUp
+// (or body) as
+//    if (HandedToOwnProcess()) return;
+// When this process runs only the current test (as CTest runs them) it
+// returns false and the test goes on here. When it runs others too (the
+// whole program run by hand), the test runs in a copy of the program that
+// runs only it, and here it ends at once: skipped when the copy passed,
+// failed when the copy failed (the copy's output stands above).
+bool HandedToOwnProcess();
+
 #endif

@@ -7,12 +7,11 @@
 #include <gtest/gtest.h>
 
 void StartHeadlessAllegro() {
-   // A second allegro_init crashes Allegro; start it once per process.
-   static bool started = false;
-   if (!started) {
+   // Installing twice crashes Allegro, so only while it is down: at the
+   // start, or after a test shut it down.
+   if (!system_driver) {
       int result = install_allegro(SYSTEM_NONE, &errno, atexit);
       ASSERT_EQ(result, 0) << "install_allegro(SYSTEM_NONE) failed";
-      started = true;
    }
    set_color_depth(32);
 }

@@ -34,10 +34,7 @@ bool WaitForPlotWindow(const std::string& title, double seconds) {
       }
    }
    std::remove(path.c_str());
-   if (shown) {
-      // The first frame is on the screen; let the loop reach its polling.
-      Pause(0.2);
-   }
+   // A frame on the screen: the loop polls its input from now on.
    return shown;
 }
 

@@ -10,7 +10,8 @@ bool CaptureWindow(const std::string& title, const std::string& path);
 // Waits until the window titled title shows the plot window: its background
 // colour (64, 64, 64), which neither a fresh window nor the console-prompt
 // screen has. Keys sent before the frame loop polls would be lost, so tests
-// wait for this before they drive the window.
+// wait for this before they drive the window (and, once after the window's
+// mode was set, for WaitForPointerPlaced).
 bool WaitForPlotWindow(const std::string& title, double seconds);
 
 // Waits for the plot window, then moves the pointer to (x, y) inside it so

@@ -1,14 +1,21 @@
+#include "support/FreshProcess.h"
 #include "support/X11WindowTest.h"
 
 #include <allegro.h>
 
 void X11WindowTest::SetUp() {
+   if (HandedToOwnProcess()) {
+      return;
+   }
    ASSERT_TRUE(xvfb.Start());
    ASSERT_EQ(allegro_init(), 0);
+   started = true;
    set_color_depth(32);
    ASSERT_EQ(set_gfx_mode(GFX_XWINDOWS, 64, 48, 0, 0), 0) << allegro_error;
 }
 
 void X11WindowTest::TearDown() {
-   allegro_exit();
+   if (started) {
+      allegro_exit();
+   }
 }

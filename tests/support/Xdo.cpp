@@ -1,8 +1,11 @@
 #include "support/Xdo.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <cstring>
+#include <fstream>
+#include <map>
 #include <thread>
 
 void Pause(double seconds) {
@@ -14,8 +17,54 @@ int Xdo(const std::string& args) {
 }
 
 void PointerAt(const std::string& title, int x, int y) {
-   Xdo("search --sync --name '^" + title + "$' mousemove --window %1 " + std::to_string(x) + " " +
+   Xdo("search --sync --name '^" + title + "$' mousemove --sync --window %1 " + std::to_string(x) + " " +
        std::to_string(y));
+}
+
+namespace {
+
+// The "NAME=value" lines that xdotool prints with --shell, as numbers.
+std::map<std::string, int> XdoShellValues(const std::string& args) {
+   std::map<std::string, int> values;
+   FILE* pipe = popen(("xdotool " + args + " 2>/dev/null").c_str(), "r");
+   if (!pipe) {
+      return values;
+   }
+   char line[256];
+   while (std::fgets(line, sizeof(line), pipe)) {
+      const char* equals = std::strchr(line, '=');
+      if (equals) {
+         values[std::string(static_cast<const char*>(line), equals)] = std::atoi(equals + 1);
+      }
+   }
+   pclose(pipe);
+   return values;
+}
+
+double SecondsSince(std::chrono::steady_clock::time_point start) {
+   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+}  // namespace
+
+bool WaitForPointerPlaced(const std::string& title, double seconds) {
+   const auto start = std::chrono::steady_clock::now();
+   std::map<std::string, int> window;
+   while (SecondsSince(start) < seconds) {
+      window = XdoShellValues("search --name '^" + title + "$' getwindowgeometry --shell");
+      if (window.count("WIDTH") && window.count("HEIGHT")) {
+         const int centre_x = window["X"] + window["WIDTH"] / 2;
+         const int centre_y = window["Y"] + window["HEIGHT"] / 2;
+         std::map<std::string, int> pointer = XdoShellValues("getmouselocation --shell");
+         if (pointer["X"] == centre_x && pointer["Y"] == centre_y) {
+            return true;
+         }
+      }
+      Pause(0.02);
+   }
+   std::fprintf(stderr, "WaitForPointerPlaced: the pointer did not reach the centre of window '%s' within %g s\n",
+                title.c_str(), seconds);
+   return false;
 }
 
 void Chord(const std::vector<std::string>& modifiers, const std::string& key) {
@@ -39,14 +88,20 @@ void PressKey(const std::string& key) {
 }
 
 bool WaitForFile(const std::string& path, double seconds) {
-   using Clock = std::chrono::steady_clock;
-   const auto start = Clock::now();
-   while (std::chrono::duration<double>(Clock::now() - start).count() < seconds) {
-      if (std::filesystem::exists(path)) {
-         Pause(0.3);
-         return true;
+   // A PNG file ends with the empty IEND chunk: its length, type and CRC.
+   static const char kEnd[] = "\0\0\0\0IEND\xAE\x42\x60\x82";
+   const std::string end(kEnd, sizeof(kEnd) - 1);
+   const auto start = std::chrono::steady_clock::now();
+   while (SecondsSince(start) < seconds) {
+      std::ifstream file(path, std::ios::binary | std::ios::ate);
+      if (file && file.tellg() >= static_cast<std::streamoff>(end.size())) {
+         std::string last(end.size(), '\0');
+         file.seekg(-static_cast<std::streamoff>(end.size()), std::ios::end);
+         if (file.read(&last[0], static_cast<std::streamsize>(last.size())) && last == end) {
+            return true;
+         }
       }
-      Pause(0.05);
+      Pause(0.02);
    }
    return false;
 }

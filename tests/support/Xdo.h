@@ -12,9 +12,24 @@ void Pause(double seconds);
 // Runs "xdotool args" quietly; returns the command's status.
 int Xdo(const std::string& args);
 
-// Moves the pointer to (x, y) inside the window titled title. With no window
-// manager the keyboard focus follows the pointer.
+// Moves the pointer to (x, y) inside the window titled title and returns
+// once the server has it there. With no window manager the keyboard focus
+// follows the pointer.
 void PointerAt(const std::string& title, int x, int y);
+
+// Waits until Allegro has placed the pointer in the window titled title.
+// After set_gfx_mode (and after install_mouse once a mode is set) Allegro's
+// X11 mouse takes the window's centre as its position without moving the X
+// pointer, reads every pointer motion of the next quarter second or so as
+// relative to that guess, and only then warps the X pointer to it: a pointer
+// moved before the warp ends up elsewhere, and so does the press that
+// follows. So a driver waits until the X pointer sits at the window's centre
+// before its first move (a fresh server starts its pointer at the screen's
+// centre, away from the centre of a window at the top left). Allegro's own
+// mouse_x and mouse_y cannot tell: they may read a target before being
+// pulled back. False, with a line on standard error, when that did not
+// happen within seconds.
+bool WaitForPointerPlaced(const std::string& title, double seconds);
 
 // Presses key with the modifiers held: the modifiers go down first and stay
 // down for a frame or two, as a chord needs.
@@ -24,8 +39,9 @@ void Chord(const std::vector<std::string>& modifiers, const std::string& key);
 // between two polls of the keyboard.
 void PressKey(const std::string& key);
 
-// Waits until a file exists at path, then gives its writer time to finish.
-// False when it did not appear within seconds.
+// Waits until a whole PNG picture stands at path: the file ends with the
+// picture's closing chunk, which its writer puts last. False when none did
+// within seconds.
 bool WaitForFile(const std::string& path, double seconds);
 
 #endif
