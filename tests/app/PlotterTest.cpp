@@ -1,5 +1,6 @@
 #include "app/Plotter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -14,6 +15,7 @@
 #include "core/InputState.h"
 #include "core/Log.h"
 #include "core/TalvenError.h"
+#include "engine/CustomFunction.h"
 #include "engine/Function.h"
 #include "support/HeadlessAllegro.h"
 #include "widgets/WidgetHandler.h"
@@ -604,6 +606,45 @@ TEST_F(PlotterTest, NotReadyShowsWhatIsMissing) {
       }
       destroy_bitmap(expected);
    }
+}
+
+TEST_F(PlotterTest, ADefinitionThatCallsAnotherDrawsAsTheFormulaWrittenOut) {
+   struct Cleanup {
+      ~Cleanup() {
+         CustomFunction::use_compiled_bodies = true;
+         ClearUserFunctions();
+      }
+   } cleanup;
+   new CustomFunction("half(x) = x / 2");
+   CustomFunction* composed = new CustomFunction("g(y) = half(y) * half(y) - sqrt(half(y))");
+   CustomFunction* written_out = new CustomFunction("d(y) = (y / 2) * (y / 2) - sqrt(y / 2)");
+   auto picture = [this](FunctionBase* f) {
+      clear_to_color(bmp, makecol32(255, 0, 255));
+      auto p = StandardPlotter(nullptr);
+      p->SetFunction(f);
+      p->variable = "y";
+      p->DrawGraph(bmp, 0, 0);
+      std::vector<int> pixels;
+      for (int y = 0; y < bmp->h; ++y) {
+         for (int x = 0; x < bmp->w; ++x) {
+            pixels.push_back(Pixel(x, y));
+         }
+      }
+      return pixels;
+   };
+   // Walked node by node, then flattened (a plot evaluates often enough for
+   // that), and against the formula without the call.
+   CustomFunction::use_compiled_bodies = false;
+   const std::vector<int> walked = picture(composed);
+   CustomFunction::use_compiled_bodies = true;
+   const std::vector<int> flattened = picture(composed);
+   EXPECT_NE(composed->Compiled(), nullptr);
+   const std::vector<int> expected = picture(written_out);
+   EXPECT_TRUE(walked == expected);
+   EXPECT_TRUE(flattened == expected);
+   // The curve is there, over the columns where it is defined.
+   auto p = StandardPlotter(nullptr);
+   EXPECT_GT(std::count(expected.begin(), expected.end(), Slot(*p, 3)), 300);
 }
 
 }  // namespace
