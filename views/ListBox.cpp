@@ -53,13 +53,22 @@ ListBox::~ListBox() = default;
 
 // ---------------------------------------------------------------- filling
 
+namespace {
+
+// A row is as wide as the text that is drawn for it.
+int RowWidth(const FONT* f, const std::string& text) {
+   return text_length(f, DisplayText(text).c_str());
+}
+
+}  // namespace
+
 void ListBox::AppendRow(std::string text) {
    ++text_counts[text];
    AppendCountedRow(std::move(text));
 }
 
 void ListBox::AppendCountedRow(std::string text) {
-   ++width_counts[text_length(font, text.c_str())];
+   ++width_counts[RowWidth(font, text)];
    items.emplace_back(std::move(text), false);
 }
 
@@ -68,7 +77,7 @@ void ListBox::ForgetRow(const std::string& text) {
    if (t != text_counts.end() && --t->second == 0) {
       text_counts.erase(t);
    }
-   auto w = width_counts.find(text_length(font, text.c_str()));
+   auto w = width_counts.find(RowWidth(font, text));
    if (w != width_counts.end() && --w->second == 0) {
       width_counts.erase(w);
    }
@@ -82,7 +91,7 @@ void ListBox::ForgetAllRows() {
 void ListBox::MeasureAllRows() {
    width_counts.clear();
    for (const ListItem& item : items) {
-      ++width_counts[text_length(font, item.text.c_str())];
+      ++width_counts[RowWidth(font, item.text)];
    }
 }
 
@@ -517,7 +526,7 @@ void ListBox::DisplayOn(BITMAP* bmp, int x, int y) {
          if (item.selected) {
             rectfill(bmp, left, top, left + highlight_width - 1, top + row_height - 1, (*wcols)[2].color);
          }
-         textout_ex(bmp, font, item.text.c_str(), left + margin, top + margin, (*wcols)[5].color, -1);
+         textout_ex(bmp, font, DisplayText(item.text).c_str(), left + margin, top + margin, (*wcols)[5].color, -1);
          top += row_height;
       }
    }

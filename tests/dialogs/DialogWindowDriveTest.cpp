@@ -50,10 +50,11 @@ Rgb RgbOf(const Color& c) {
    return Rgb(c.r, c.g, c.b);
 }
 
-// Frames the running loop has shown so far.
+// Frames the running loop has run so far; each polls the input once, and
+// shows the buffer when something in it changed.
 std::atomic<int> frames{0};
 
-// Returns once the loop has shown count more frames, and so has polled its
+// Returns once the loop has run count more frames, and so has polled its
 // input at least count - 1 times since the call: a press or release made
 // before is seen, and its outcome is on the screen. Gives up after a few
 // seconds (the test then fails on what it checks).
@@ -160,7 +161,11 @@ private:
       ResetInputState();
       WidgetMsg result;
       while (!close_requested && result.from == nullptr) {
-         gui.DisplayOn(screen, 0, 0);
+         // As the program's own loops: the screen keeps the picture until
+         // something in it changes.
+         if (gui.HasChangesToShow()) {
+            gui.DisplayOn(screen, 0, 0);
+         }
          ++frames;
          while (GetTickerCount() < 1 && !close_requested) {
             rest(1);

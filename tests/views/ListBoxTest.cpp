@@ -369,3 +369,26 @@ TEST_F(ListBoxTest, ScrollRangesStartAgainAfterAClear) {
    EXPECT_FALSE(box.hbar.flags & VISIBLE);
    EXPECT_EQ(box.WidestItemWidth(), 32);
 }
+
+TEST_F(ListBoxTest, NamesThatAreNotUtf8KeepTheirBytesAndDrawAsLatin1) {
+   // A Latin-1 file name draws like the same name in UTF-8.
+   auto draw = [this](const std::string& text) {
+      ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+      Adopt(box);
+      box << text;
+      box.SetIndexSelected(0, true);
+      EXPECT_EQ(box.items[0].text, text);
+      BITMAP* target = create_bitmap_ex(32, 140, 140);
+      clear_to_color(target, 0);
+      box.DisplayOn(target, 0, 0);
+      std::vector<int> pixels;
+      for (int y = BOX.y; y < BOX.y + 12; ++y) {
+         for (int x = BOX.x; x < BOX.x + 100; ++x) {
+            pixels.push_back(getpixel(target, x, y));
+         }
+      }
+      destroy_bitmap(target);
+      return pixels;
+   };
+   EXPECT_EQ(draw("caf\xE9.txt"), draw("caf\xC3\xA9.txt"));
+}
