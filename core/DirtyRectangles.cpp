@@ -1,5 +1,6 @@
 #include "core/DirtyRectangles.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -26,6 +27,12 @@ bool VerticallyWithin(const Rectangle& inner, const Rectangle& outer) {
 
 bool RectanglesOverlap(const Rectangle& a, const Rectangle& b) {
    return a.x <= b.brx && b.x <= a.brx && a.y <= b.bry && b.y <= a.bry;
+}
+
+Rectangle BoundingRectangle(const Rectangle& a, const Rectangle& b) {
+   Rectangle r;
+   r.SetCorners(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.brx, b.brx), std::max(a.bry, b.bry));
+   return r;
 }
 
 int Rectangle::Adjacency(const Rectangle& other) const {

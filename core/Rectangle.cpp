@@ -105,7 +105,19 @@ std::ostream& operator<<(std::ostream& os, const Rectangle& r) {
 
 ClipScope::ClipScope(BITMAP* bmp, const Rectangle& clip) : target(bmp) {
    saved.GetClipRect(target);
-   clip.SetClipRect(target);
+   // Only ever narrow the clip in force: a widget's own clip must not let it
+   // draw past the clip its container set around it.
+   const int left = std::max(clip.x, saved.x);
+   const int top = std::max(clip.y, saved.y);
+   const int right = std::min(clip.brx, saved.brx);
+   const int bottom = std::min(clip.bry, saved.bry);
+   if (left > right || top > bottom) {
+      // Allegro keeps at least one column and row of a clip that lies past
+      // the bitmap's edge; this one is empty wherever it lies.
+      set_clip_rect(target, 0, 0, -1, -1);
+   } else {
+      set_clip_rect(target, left, top, right, bottom);
+   }
 }
 
 ClipScope::~ClipScope() {

@@ -92,8 +92,9 @@ private:
 
 std::ostream& operator<<(std::ostream& os, const Rectangle& r);
 
-// Clips a bitmap to a rectangle for the object's lifetime and gives it back
-// its own clip on every way out, an exception included.
+// Narrows a bitmap's clip to its part inside a rectangle for the object's
+// lifetime and gives it back its own clip on every way out, an exception
+// included.
 class ClipScope {
 public:
    ClipScope(BITMAP* bmp, const Rectangle& clip);

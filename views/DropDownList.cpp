@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/DirtyRectangles.h"
 #include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/InputGroup.h"
@@ -186,6 +187,10 @@ void DropDownList::SetVisibilityState(bool state) {
 
 bool DropDownList::IsMouseOver(int msx, int msy) {
    return area.Contains(msx, msy) || (open && list_area.Contains(msx, msy));
+}
+
+Rectangle DropDownList::DrawnArea() {
+   return open ? BoundingRectangle(area, list_area) : area;
 }
 
 void DropDownList::SetFont(FONT* f) {

@@ -57,6 +57,7 @@ public:
    void SetFont(FONT* font) override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
+   Rectangle DrawnArea() override;
 
    virtual void AddItem(std::string s);
    virtual DropDownList& operator<<(std::string s);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/DirtyRectangles.h"
 #include "core/Input.h"
 #include "views/MenuBar.h"
 #include "views/MenuBarItem.h"
@@ -343,6 +344,10 @@ void Menu::SetArea(const Rectangle& r) {
 
 bool Menu::IsMouseOver(int msx, int msy) {
    return IsMouseOverMenuTree(msx, msy);
+}
+
+Rectangle Menu::DrawnArea() {
+   return menu_open && open_sub_menu ? BoundingRectangle(area, open_sub_menu->DrawnArea()) : area;
 }
 
 bool Menu::IsMouseOverMenuTree(int msx, int msy) {

@@ -46,6 +46,7 @@ public:
    void SetArea(const Rectangle& r) override;
    bool IsMouseOver(int msx, int msy) override;
    void SetFont(FONT* font) override;
+   Rectangle DrawnArea() override;
 
    // Items.
    void AddItem(MenuItem* item, unsigned int group);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/DirtyRectangles.h"
 #include "core/Input.h"
 #include "views/Menu.h"
 
@@ -217,7 +218,13 @@ WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
          SetRedrawFlag();
       }
       if (open && active_item && active_item->menu && !(bits & DIALOG_INPUT_USED)) {
-         bits |= active_item->menu->CheckInputs(msx, msy).msgs;
+         const int menu_bits = active_item->menu->CheckInputs(msx, msy).msgs;
+         if (menu_bits & (DIALOG_REDRAW_ME | DIALOG_REDRAW_ALL)) {
+            // The open menu is drawn as part of the bar, and the container
+            // draws only members that ask: passing its bits on is not enough.
+            SetRedrawFlag();
+         }
+         bits |= menu_bits;
          if (!(bits & DIALOG_INPUT_USED)) {
             // Only keys the open menu left alone move the bar.
             const bool left = KeyPressed(KEY_LEFT);
@@ -264,6 +271,10 @@ void MenuBar::SetDrawPos(int x, int y) {
 
 bool MenuBar::IsMouseOver(int msx, int msy) {
    return IsMouseOverBarTree(msx, msy);
+}
+
+Rectangle MenuBar::DrawnArea() {
+   return open && active_item ? BoundingRectangle(area, active_item->DrawnArea()) : area;
 }
 
 bool MenuBar::IsMouseOverBarTree(int msx, int msy) {

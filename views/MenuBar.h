@@ -32,6 +32,7 @@ public:
    void UseColorset(WidgetColorset* colorset) override;
    void SetDrawPos(int x, int y) override;
    bool IsMouseOver(int msx, int msy) override;
+   Rectangle DrawnArea() override;
 
    void AddItem(MenuBarItem* item);
    MenuBar& operator<<(MenuBarItem* item);

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/DirtyRectangles.h"
 #include "core/FontUtility.h"
 #include "core/Input.h"
 #include "views/Menu.h"
@@ -49,6 +50,11 @@ WidgetMsg MenuBarItem::CheckInputs(int msx, int msy) {
    const bool was_open = menu_open;
    if (menu_open && menu) {
       bits = menu->CheckInputs(msx, msy).msgs;
+      if (bits & (DIALOG_REDRAW_ME | DIALOG_REDRAW_ALL)) {
+         // The open menu is drawn as part of the item, and the container
+         // draws only members that ask: passing its bits on is not enough.
+         SetRedrawFlag();
+      }
    }
    // A press on the item lies outside its menu, which closes itself on it:
    // toggling as well would open the menu again at once.
@@ -123,6 +129,10 @@ bool MenuBarItem::IsMouseOverItemTree(int msx, int msy) {
       return true;
    }
    return menu_open && menu && menu->IsMouseOverMenuTree(msx, msy);
+}
+
+Rectangle MenuBarItem::DrawnArea() {
+   return menu_open && menu ? BoundingRectangle(area, menu->DrawnArea()) : area;
 }
 
 void MenuBarItem::SetFont(FONT* f) {

@@ -34,6 +34,7 @@ public:
    void SetArea(const Rectangle& r) override;
    bool IsMouseOver(int msx, int msy) override;
    void SetFont(FONT* font) override;
+   Rectangle DrawnArea() override;
 
    bool IsMouseOverItemTree(int msx, int msy);
    void ResetMenuPosition();

@@ -296,6 +296,8 @@ WidgetHandler* WidgetBase::GetWidgetHandler() { return nullptr; }
 
 Rectangle WidgetBase::Area() { return area; }
 
+Rectangle WidgetBase::DrawnArea() { return Area(); }
+
 std::ostream& WidgetBase::PrintTo(std::ostream& os, Indenter& indent) {
    auto yn = [this](unsigned int f) { return (flags & f) ? "Y" : "N"; };
    os << indent << "WidgetBase (" << name << ") (" << static_cast<const void*>(this) << ") {" << std::endl;

@@ -102,6 +102,10 @@ public:
    virtual WidgetHandler* GetWidgetHandler();
    virtual Rectangle Area();
    virtual std::ostream& PrintTo(std::ostream& os, Indenter& indent);
+   // Where the widget paints on its container's buffer: its Area, unless it
+   // shows something beside it (an open list or menu). The container judges
+   // what a redraw overlaps by this.
+   virtual Rectangle DrawnArea();
 
    void SetMinWidth(int w);
    void SetMinHeight(int h);

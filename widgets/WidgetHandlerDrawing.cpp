@@ -368,7 +368,7 @@ void WidgetHandler::MarkDirtyOverlaps() {
       const Rectangle r = *d;
       for (size_t i = 0; i < drawlist.size(); ++i) {
          WidgetBase* w = drawlist[i];
-         if (RectanglesOverlap(r, w->Area()) && !(w->flags & NEEDS_REDRAW)) {
+         if (RectanglesOverlap(r, w->DrawnArea()) && !(w->flags & NEEDS_REDRAW)) {
             w->SetRedrawFlag();
          }
       }
@@ -384,7 +384,10 @@ void WidgetHandler::CascadeRedraw(unsigned int k) {
    }
    WidgetBase* w = drawlist[k];
    const unsigned int f = w->flags;
-   const Rectangle a = w->Area();
+   // Judged by what each member paints, not by its own area: an open list
+   // or menu lies outside it, and whatever redraws beneath must not stay on
+   // top of it.
+   const Rectangle a = w->DrawnArea();
    // A hidden member is never drawn, so its redraw flags never clear: were
    // it to ask, it would redraw its neighbours in every pass. Nothing needs
    // it to: hiding made its area dirty, which brings back what it covered.
@@ -394,7 +397,7 @@ void WidgetHandler::CascadeRedraw(unsigned int k) {
    if (f & NEEDS_BG_REDRAW) {
       for (unsigned int i = 0; i < k && i < drawlist.size(); ++i) {
          WidgetBase* below = drawlist[i];
-         if (RectanglesOverlap(a, below->Area()) && !(below->flags & NEEDS_REDRAW)) {
+         if (RectanglesOverlap(a, below->DrawnArea()) && !(below->flags & NEEDS_REDRAW)) {
             below->SetRedrawFlag();
             CascadeRedraw(i);
          }
@@ -403,7 +406,7 @@ void WidgetHandler::CascadeRedraw(unsigned int k) {
    if (f & NEEDS_REDRAW) {
       for (unsigned int j = k + 1; j < drawlist.size(); ++j) {
          WidgetBase* above = drawlist[j];
-         if (RectanglesOverlap(a, above->Area()) && !(above->flags & NEEDS_REDRAW)) {
+         if (RectanglesOverlap(a, above->DrawnArea()) && !(above->flags & NEEDS_REDRAW)) {
             above->SetRedrawFlag();
             CascadeRedraw(j);
          }

@@ -124,16 +124,63 @@ Rectangle ClipOf(BITMAP* bmp) {
 
 }  // namespace
 
-TEST(Rectangle, ClipScopeClipsForItsLifetimeOnly) {
+TEST(Rectangle, ClipScopeNarrowsTheClipInForceForItsLifetimeOnly) {
    StartHeadlessAllegro();
    BITMAP* bmp = create_bitmap_ex(32, 40, 30);
    ASSERT_NE(bmp, nullptr);
-   set_clip_rect(bmp, 5, 6, 20, 25);
-   {
-      ClipScope clip(bmp, Rectangle(1, 2, 3, 4));
-      ExpectRectangle(ClipOf(bmp), 1, 2, 3, 4);
+   struct Case {
+      Rectangle scope;
+      Rectangle expected;
+   };
+   // The clip in force is (5, 6) to (20, 25).
+   const Case cases[] = {
+      {Rectangle(8, 9, 3, 4), Rectangle(8, 9, 3, 4)},
+      {Rectangle(1, 2, 10, 10), Rectangle(5, 6, 6, 6)},
+      {Rectangle(15, 20, 30, 30), Rectangle(15, 20, 6, 6)},
+      {Rectangle(0, 0, 40, 30), Rectangle(5, 6, 16, 20)},
+   };
+   for (const Case& c : cases) {
+      set_clip_rect(bmp, 5, 6, 20, 25);
+      {
+         ClipScope clip(bmp, c.scope);
+         ExpectRectangle(ClipOf(bmp), c.expected.x, c.expected.y, c.expected.w, c.expected.h);
+      }
+      ExpectRectangle(ClipOf(bmp), 5, 6, 16, 20);
    }
-   ExpectRectangle(ClipOf(bmp), 5, 6, 16, 20);
+   destroy_bitmap(bmp);
+}
+
+TEST(Rectangle, ClipScopeOutsideTheClipInForceLetsNothingBeDrawn) {
+   StartHeadlessAllegro();
+   BITMAP* bmp = create_bitmap_ex(32, 40, 30);
+   ASSERT_NE(bmp, nullptr);
+   const int ink = makecol32(255, 255, 255);
+   struct Case {
+      Rectangle in_force;
+      Rectangle scope;
+   };
+   const Case cases[] = {
+      {Rectangle(0, 0, 20, 30), Rectangle(25, 0, 10, 10)},
+      // Past the bitmap's edge, where Allegro would keep its last column.
+      {Rectangle(0, 0, 40, 30), Rectangle(50, 5, 10, 10)},
+   };
+   for (const Case& c : cases) {
+      set_clip_rect(bmp, 0, 0, 39, 29);
+      clear_to_color(bmp, 0);
+      c.in_force.SetClipRect(bmp);
+      {
+         ClipScope clip(bmp, c.scope);
+         rectfill(bmp, 0, 0, 39, 29, ink);
+      }
+      set_clip_rect(bmp, 0, 0, 39, 29);
+      int painted = 0;
+      for (int y = 0; y < 30; ++y) {
+         for (int x = 0; x < 40; ++x) {
+            painted += getpixel(bmp, x, y) == ink;
+         }
+      }
+      EXPECT_EQ(painted, 0) << c.scope;
+   }
    destroy_bitmap(bmp);
 }
 

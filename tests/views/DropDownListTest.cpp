@@ -438,6 +438,30 @@ TEST_F(DropDownListInHandlerTest, EveryWayOfClosingPaintsTheListAway) {
    }
 }
 
+// A widget that redraws beneath the open list (an animation, say) is drawn
+// before it; the list lies outside the box's own area and must still end up
+// on top.
+TEST_F(DropDownListInHandlerTest, WidgetRedrawingBeneathTheOpenListDoesNotPaintOverIt) {
+   ProbeWidget beneath("beneath", Rectangle(0, 122, 300, 100));
+   beneath.fill_color = makecol32(250, 0, 250);
+   *gui << beneath;
+   Frame(5, 5, 0);
+   Click(ARROW_X, ARROW_Y);
+   ASSERT_TRUE(ddl->open);
+   for (int frame = 0; frame < 3; ++frame) {
+      beneath.SetRedrawFlag();
+      Frame(5, 5, 0);
+   }
+   ASSERT_GT(beneath.draw_count, 2);
+   const Rectangle list = ddl->list_area;
+   for (int y = list.y; y <= list.bry; ++y) {
+      for (int x = list.x; x <= list.brx; ++x) {
+         ASSERT_NE(getpixel(gui->buffer.bmp, x, y), beneath.fill_color) << x << "," << y;
+      }
+   }
+   gui->RemoveWidget(&beneath);
+}
+
 TEST_F(DropDownListTest, MinimumWidthFollowsTheWidestOfManyItems) {
    std::unique_ptr<DropDownList> d(new DropDownList("ddl", font, 2, Rectangle(0, 0, 1, 1), 1, DEFAULT_WIDGET_FLAGS));
    for (int n = 0; n < 300; ++n) {

@@ -100,6 +100,34 @@ TEST_F(ListBoxDrawTest, HiddenBoxDrawsNothing) {
    }
 }
 
+// A container clips its children to its own area; the rows' own clip must
+// only narrow that, never replace it.
+TEST_F(ListBoxDrawTest, BoxInASmallerContainerDrawsNothingOutsideIt) {
+   ListBox box("lb", font, false, Rectangle(10, 20, 118, 118), DEFAULT_WIDGET_FLAGS);
+   box.SetColors(Distinct());
+   box.SetList({std::string(30, 'W'), "b", "c", "d", "e", "f", "g", "h"});
+   box.SetIndexSelected(0, true);
+   Canvas canvas = NewCanvas();
+   BITMAP* bmp = canvas.get();
+   const Rectangle container(30, 25, 50, 40);
+   {
+      ClipScope parent_clip(bmp, container);
+      box.DisplayOn(bmp, 0, 0);
+   }
+   int inside = 0;
+   for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+         const bool changed = getpixel(bmp, x, y) != BACKGROUND;
+         if (container.Contains(x, y)) {
+            inside += changed;
+         } else {
+            ASSERT_FALSE(changed) << x << "," << y;
+         }
+      }
+   }
+   EXPECT_GT(inside, 0);
+}
+
 // A box scrolled down to row k shows in its rows' rectangle exactly what a
 // box holding only the rows from k on shows unscrolled, the half row at the
 // bottom and the highlights included.

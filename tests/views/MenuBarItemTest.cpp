@@ -7,6 +7,7 @@
 #include "core/Input.h"
 #include "core/InputGroup.h"
 #include "support/HeadlessAllegro.h"
+#include "support/MenuScreen.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -188,4 +189,24 @@ TEST_F(MenuBarItemTest, DisabledItemTakesNoInput) {
    item.SetEnabledState(false);
    EXPECT_EQ(Key(KEY_F, 0, 0).msgs, DIALOG_OKAY);
    EXPECT_FALSE(menu.menu_open);
+}
+
+// The item draws its open menu itself, so the menu's highlight reaches the
+// screen only when the item asks to be drawn again.
+TEST_F(MenuBarItemTest, OpenMenuShowsItsActiveEntryAfterEveryKeyAndMove) {
+   MenuItem second("second", InputGroup(), font, "Second", "", nullptr, Rectangle(0, 0, 1, 1),
+                   DEFAULT_WIDGET_FLAGS);
+   menu << &second;
+   MenuScreen screen(item);
+   const Point away{250, 150};
+   screen.Key(KEY_F, away);
+   ASSERT_TRUE(menu.menu_open);
+   EXPECT_EQ(screen.Shown(menu), (std::vector<bool>{true, false}));
+   screen.MarkBuffer();
+   screen.Key(KEY_DOWN, away);
+   EXPECT_EQ(screen.Shown(menu), (std::vector<bool>{false, true}));
+   screen.Frame(Center(&entry));
+   EXPECT_EQ(screen.Shown(menu), (std::vector<bool>{true, false}));
+   EXPECT_FALSE(screen.RepaintedWhole());
+   menu.RemoveItem(&second);
 }

@@ -8,6 +8,8 @@
 #include "core/Input.h"
 #include "core/InputGroup.h"
 #include "support/HeadlessAllegro.h"
+#include "support/MenuScreen.h"
+#include "support/ProbeWidget.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -382,6 +384,76 @@ TEST_F(MenuBarTest, MenuClosedByTheProgramIsRepaintedAway) {
    EXPECT_EQ(getpixel(gui.buffer.bmp, in_menu.x, in_menu.y), bg);
    gui.RemoveWidget(&bar);
    destroy_bitmap(target);
+}
+
+// The bar draws its open menus itself: whatever the keys or the mouse make
+// active there must reach the screen in the same frame, through the
+// container's partial repaint.
+TEST_F(MenuBarTest, OpenMenusShowTheirActiveEntryAfterEveryKeyAndMove) {
+   MenuItem* older = Entry(recent, "Older");
+   MenuScreen screen(bar);
+   struct Step {
+      const char* what;
+      int key;                   // pressed with the mouse resting, or
+      const MenuItem* move_to;  // the mouse moves onto this entry
+      const Menu* menu;
+      std::vector<bool> shown;
+   };
+   const std::vector<Step> steps = {
+      {"Down opens File", KEY_DOWN, nullptr, &file_menu, {true, false}},
+      {"Down", KEY_DOWN, nullptr, &file_menu, {false, true}},
+      {"Up", KEY_UP, nullptr, &file_menu, {true, false}},
+      {"onto Close", 0, close_entry, &file_menu, {false, true}},
+      {"back onto Recent opens its sub-menu", 0, recent_entry, &recent, {true, false}},
+      {"Down in the sub-menu", KEY_DOWN, nullptr, &recent, {false, true}},
+      {"onto Old", 0, old_entry, &recent, {true, false}},
+      {"onto Older", 0, older, &recent, {false, true}},
+   };
+   Point mouse = Away();
+   screen.Key(KEY_ALT, mouse);
+   for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      // Opening a sub-menu may repaint everything once; moving inside one
+      // may not.
+      const bool may_repaint = step.menu == &recent && step.move_to == recent_entry;
+      screen.MarkBuffer();
+      if (step.move_to) {
+         mouse = Center(step.move_to);
+         screen.Frame(mouse);
+      } else {
+         screen.Key(step.key, mouse);
+      }
+      ASSERT_TRUE(step.menu->menu_open);
+      EXPECT_EQ(screen.Shown(*step.menu), step.shown);
+      if (!may_repaint) {
+         EXPECT_FALSE(screen.RepaintedWhole());
+      }
+   }
+}
+
+// A widget that redraws beneath an open menu (an animation, say) is drawn
+// first; the menu, which lies outside the bar's own area, must still end up
+// on top.
+TEST_F(MenuBarTest, WidgetRedrawingBeneathAnOpenMenuDoesNotPaintOverIt) {
+   ProbeWidget beneath("beneath", Rectangle(0, 24, 300, 100));
+   beneath.fill_color = makecol32(250, 0, 250);
+   MenuScreen screen(bar);
+   screen.gui << beneath;
+   screen.Click(Center(&file));
+   ASSERT_TRUE(file_menu.menu_open);
+   for (int frame = 0; frame < 3; ++frame) {
+      beneath.SetRedrawFlag();
+      screen.Frame(Center(close_entry));
+   }
+   ASSERT_GT(beneath.draw_count, 2);
+   const Rectangle shown = file_menu.area;
+   for (int y = shown.y; y <= shown.bry; ++y) {
+      for (int x = shown.x; x <= shown.brx; ++x) {
+         ASSERT_NE(getpixel(screen.gui.buffer.bmp, x, y), beneath.fill_color) << x << "," << y;
+      }
+   }
+   EXPECT_EQ(screen.Shown(file_menu), (std::vector<bool>{false, true}));
+   screen.gui.RemoveWidget(&beneath);
 }
 
 TEST_F(MenuBarTest, DumpTellsStateActiveItemAndIndex) {

@@ -337,6 +337,29 @@ TEST_F(MenuItemTest, DrawingRestoresTheClipAndLeavesTheRedrawFlags) {
    EXPECT_TRUE(item->flags & NEEDS_REDRAW);
 }
 
+// Drawing never clears an item's redraw flag, so its own request climbs only
+// once; every later change must still reach the open menu that draws it.
+TEST_F(MenuItemTest, EveryRedrawRequestReachesTheOpenMenu) {
+   struct CountingMenu : Menu {
+      int requests = 0;
+      CountingMenu() : Menu("menu") {}
+      void SetRedrawFlag() override {
+         ++requests;
+         Menu::SetRedrawFlag();
+      }
+   };
+   CountingMenu menu;
+   auto item = PlainItem("Grid");
+   menu << item.get();
+   menu.OpenMenu();
+   for (int change = 1; change <= 3; ++change) {
+      const int before = menu.requests;
+      item->SetShowIcon(change % 2 == 1);
+      EXPECT_GE(menu.requests, before + 1) << "change " << change;
+   }
+   item->parent = nullptr;
+}
+
 TEST_F(MenuItemTest, OpenSubMenuIsDrawnWholeBesideTheRow) {
    Menu sub("sub");
    MenuItem inner("inner", InputGroup(), font, "Inner", "", nullptr, Rectangle(0, 0, 1, 1),

@@ -8,6 +8,7 @@
 #include "core/Input.h"
 #include "core/InputGroup.h"
 #include "support/HeadlessAllegro.h"
+#include "support/MenuScreen.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -540,6 +541,51 @@ TEST_F(MenuTest, ClosedMenusAreRepaintedAwayInTheirContainer) {
    EXPECT_EQ(getpixel(gui.buffer.bmp, in_file.x, in_file.y), bg);
    gui.RemoveWidget(&file);
    destroy_bitmap(target);
+}
+
+// What the keys or the mouse make active in a stand-alone menu or one of its
+// sub-menus reaches the screen in the same frame, without a full repaint.
+TEST_F(MenuTest, StandAloneMenusShowTheirActiveEntryAfterEveryKeyAndMove) {
+   MenuScreen screen(file);
+   struct Step {
+      const char* what;
+      int key;                   // pressed with the mouse resting, or
+      const MenuItem* move_to;  // the mouse moves onto this item
+      const Menu* menu;
+      std::vector<bool> shown;
+   };
+   const std::vector<Step> steps = {
+      {"Down", KEY_DOWN, nullptr, &file, {false, true, false, false}},
+      {"Down", KEY_DOWN, nullptr, &file, {false, false, true, false}},
+      {"Down into the next group", KEY_DOWN, nullptr, &file, {false, false, false, true}},
+      {"onto New", 0, new_item, &file, {true, false, false, false}},
+      {"onto Save", 0, save_item, &file, {false, false, true, false}},
+      {"onto Open opens its sub-menu", 0, open_item, &recent, {true, false}},
+      {"Down in the sub-menu", KEY_DOWN, nullptr, &recent, {false, true}},
+      {"onto One", 0, one_item, &recent, {true, false}},
+   };
+   Point mouse = Away();
+   file.OpenMenu();
+   screen.Frame(mouse);
+   ASSERT_EQ(screen.Shown(file), (std::vector<bool>{true, false, false, false}));
+   for (const Step& step : steps) {
+      SCOPED_TRACE(step.what);
+      // Opening a sub-menu may repaint everything once; moving inside one
+      // may not.
+      const bool may_repaint = step.move_to == open_item;
+      screen.MarkBuffer();
+      if (step.move_to) {
+         mouse = Center(step.move_to);
+         screen.Frame(mouse);
+      } else {
+         screen.Key(step.key, mouse);
+      }
+      ASSERT_TRUE(step.menu->menu_open);
+      EXPECT_EQ(screen.Shown(*step.menu), step.shown);
+      if (!may_repaint) {
+         EXPECT_FALSE(screen.RepaintedWhole());
+      }
+   }
 }
 
 TEST_F(MenuTest, DumpListsGroupsStateAndEveryItem) {

@@ -1,0 +1,44 @@
+#ifndef TESTS_SUPPORT_MENUSCREEN_H
+#define TESTS_SUPPORT_MENUSCREEN_H
+
+#include <vector>
+
+#include "support/WidgetFixtures.h"
+#include "views/Menu.h"
+#include "widgets/WidgetHandler.h"
+
+// A root container over a 300 x 200 memory target, driven frame by frame as
+// the program's loop drives it (input pass, then drawing), for tests of what
+// a menu widget really shows. The member is taken from whatever parent it
+// had and handed back to none when the screen goes.
+class MenuScreen {
+public:
+   explicit MenuScreen(WidgetBase& member);
+   ~MenuScreen();
+   MenuScreen(const MenuScreen&) = delete;
+   MenuScreen& operator=(const MenuScreen&) = delete;
+
+   // One frame with the mouse resting at p and the given buttons down.
+   void Frame(Point p, int buttons = 0);
+   // A frame with the key down, then one with it up, the mouse resting at p.
+   void Key(int code, Point p);
+   // A press frame and a release frame at p.
+   void Click(Point p);
+
+   // For each item of the menu, whether its row on the buffer shows the
+   // highlight band.
+   std::vector<bool> Shown(const Menu& menu) const;
+
+   // Puts a pixel where no member draws; only a repaint of the whole buffer
+   // from the background covers it again.
+   void MarkBuffer();
+   bool RepaintedWhole() const;
+
+   BITMAP* target;
+   WidgetHandler gui;
+
+private:
+   WidgetBase& member;
+};
+
+#endif
