@@ -88,7 +88,12 @@ void RunPlotLoop(CustomFunction* function, const std::string& variable, double x
    const WidgetMsg quit_click(&quit_button, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED);
    const WidgetMsg save_click(&save_button, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED);
    while (!close_requested) {
-      {
+      // The buffer goes to the screen only when something in it changed:
+      // showing an unchanged one costs a copy of the whole window, here and
+      // in the X server, 60 times a second. The screen keeps the picture
+      // meanwhile; Allegro's X11 driver repaints an uncovered window from
+      // its own copy of the screen, without asking us.
+      if (gui.HasChangesToShow()) {
          ScreenDrawing drawing;
          gui.DisplayOn(screen, 0, 0);
       }

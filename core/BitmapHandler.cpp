@@ -287,6 +287,10 @@ bool BitmapHandler::Realloc(int cd, int w, int h, int memtype, int drawtype) {
       depth = bitmap_color_depth(screen);
    }
    if (bmp && depth == this->cd && w == this->w && h == this->h && memtype == this->memtype) {
+      // The bitmap is reused, but how it is drawn is the caller's new
+      // choice: a picture replaced by a transparent one of the same size
+      // must not go on drawing solid.
+      this->drawtype = drawtype;
       return true;
    }
    BITMAP* made = CreateBitmapOfType(depth, w, h, memtype);

@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <utility>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <allegro.h>
 
@@ -24,14 +29,85 @@ struct Match {
    int attrib;
 };
 
-int CollectMatch(const char* filename, int attrib, void* param) {
-   std::string name(filename);
-   size_t slash = name.find_last_of('/');
-   if (slash != std::string::npos) {
-      name.erase(0, slash + 1);
+// The listing's wildcards, byte by byte: '*' stands for any run of bytes, '?'
+// for one byte, everything else for itself (case matters, '[' is plain).
+bool MatchesPattern(const std::string& name, const std::string& pattern) {
+   size_t n = 0;
+   size_t p = 0;
+   size_t star = std::string::npos;
+   size_t star_n = 0;
+   while (n < name.size()) {
+      if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == name[n])) {
+         ++n;
+         ++p;
+      } else if (p < pattern.size() && pattern[p] == '*') {
+         star = p++;
+         star_n = n;
+      } else if (star != std::string::npos) {
+         p = star + 1;
+         n = ++star_n;
+      } else {
+         return false;
+      }
    }
-   static_cast<std::vector<Match>*>(param)->push_back(Match{name, attrib});
-   return 0;
+   while (p < pattern.size() && pattern[p] == '*') {
+      ++p;
+   }
+   return p == pattern.size();
+}
+
+// The attribute bits Allegro gives an entry on this system: dot-names but
+// ".." are hidden, folders (and links to them) are FA_DIREC, and a file that
+// the user may not write is FA_RDONLY, judged by the same owner, group and
+// other bits Allegro reads (so root never sees it).
+int NativeAttributes(const std::string& name, const struct stat& info) {
+   int attrib = 0;
+   if (name[0] == '.' && name != "..") {
+      attrib |= FA_HIDDEN;
+   }
+   if (S_ISDIR(info.st_mode)) {
+      attrib |= FA_DIREC;
+   }
+   const uid_t user = geteuid();
+   if (user != 0) {
+      const mode_t write_bit = info.st_uid == user ? S_IWUSR : info.st_gid == getegid() ? S_IWGRP : S_IWOTH;
+      if (!(info.st_mode & write_bit)) {
+         attrib |= FA_RDONLY;
+      }
+   }
+   return attrib;
+}
+
+// The entries of a native folder whose names match the pattern and whose
+// bits hold every bit of in_attrib and none of out_attrib. Names are taken
+// as the bytes the system gives: Allegro's own listing reads them as UTF-8
+// text, turns other bytes into names that do not exist and can spin forever
+// on some of them. An entry that cannot be looked at (a broken link, a link
+// loop) or whose path would be too long to use is left out, as Allegro does.
+std::vector<Match> ListNativeFolder(const std::string& folder, const std::string& pattern, int in_attrib,
+                                   int out_attrib) {
+   std::vector<Match> matches;
+   std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(folder.c_str()), closedir);
+   if (!dir) {
+      return matches;
+   }
+   // Allegro reads "*.*" as every name, dot or not.
+   const std::string names = pattern == "*.*" ? "*" : pattern;
+   const std::string prefix = folder + (folder.back() == '/' ? "" : "/");
+   while (const dirent* entry = readdir(dir.get())) {
+      const std::string name = entry->d_name;
+      const std::string native = prefix + name;
+      struct stat info;
+      if (!MatchesPattern(name, names) || native.size() > DriveMap::MAX_NATIVE_PATH ||
+          stat(native.c_str(), &info) != 0) {
+         continue;
+      }
+      const int attrib = NativeAttributes(name, info);
+      if ((attrib & in_attrib) == in_attrib && (attrib & out_attrib) == 0) {
+         matches.push_back(Match{name, attrib});
+      }
+   }
+   return matches;
 }
 
 // The pieces of the part of a drive path below the drive, with "." and ".."
@@ -174,8 +250,7 @@ int DriveMap::ForEachFile(const std::string& pattern, int in_attrib, int out_att
    if (native_pattern.size() > MAX_NATIVE_PATH) {
       return 0;
    }
-   std::vector<Match> matches;
-   for_each_file_ex(native_pattern.c_str(), in_attrib, out_attrib, CollectMatch, &matches);
+   std::vector<Match> matches = ListNativeFolder(native_folder, names, in_attrib, out_attrib);
    // The native listing comes in directory order.
    std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) { return a.name < b.name; });
    int count = 0;

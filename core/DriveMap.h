@@ -15,8 +15,9 @@ class DriveMap {
 public:
    typedef int (*FileCallback)(const char* filename, int attrib, void* param);
 
-   // Native paths longer than this are refused: Allegro's listing cuts them,
-   // and would list some other folder.
+   // Native paths longer than this are refused, and listed entries whose
+   // native path is longer are left out: Allegro's path routines cut them
+   // and would reach some other file.
    enum { MAX_NATIVE_PATH = 1023 };
 
    DriveMap();
@@ -43,11 +44,14 @@ public:
    // The path is a symbolic link; following one can lead into a loop.
    bool IsLink(const std::string& path) const;
 
-   // Allegro's for_each_file_ex over a drive pattern (D:\Games\*): the
-   // callback gets each match as the pattern's folder part, a backslash and
-   // the native name, in name order. Native names that hold a backslash have
-   // no drive path and are skipped. Returns the number of callbacks that
-   // returned 0; nothing is listed for a pattern outside every drive.
+   // Lists a drive pattern (D:\Games\*) the way Allegro's for_each_file_ex
+   // does (its wildcards, attribute bits and in/out filter, "." and ".."
+   // included), but reads the native folder itself so that every name comes
+   // through as its bytes, whatever its encoding: the callback gets each
+   // match as the pattern's folder part, a backslash and the native name, in
+   // name order. Native names that hold a backslash have no drive path and
+   // are skipped. Returns the number of callbacks that returned 0; nothing
+   // is listed for a pattern outside every drive.
    int ForEachFile(const std::string& pattern, int in_attrib, int out_attrib, FileCallback callback,
                    void* param) const;
 

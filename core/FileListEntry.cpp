@@ -1,5 +1,7 @@
 #include "core/FileListEntry.h"
 
+#include <algorithm>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -48,26 +50,45 @@ bool PassesFilter(const std::string& extension, const std::string& filter,
    return false;
 }
 
-// A selection sort by extension: it fixes the order of files with equal
-// extensions, which need not stay in listing order (a.x, b.x, c.a end as
-// c.a, b.x, a.x).
+// The order of a selection sort by extension: for each position in turn,
+// the first of the remaining files with the smallest extension is swapped
+// into it. It fixes the order of files with equal extensions, which need not
+// stay in listing order (a.x, b.x, c.a end as c.a, b.x, a.x). Done as
+// written it compares every pair, seconds for a folder of 50 000 files; here
+// each extension keeps the ordered set of positions holding it, so every
+// step finds its file and makes its swap in logarithmic time.
 void SortByExtension(std::vector<FileListEntry>& files) {
    std::vector<std::string> extensions;
+   extensions.reserve(files.size());
    for (const FileListEntry& file : files) {
       extensions.push_back(FileExtension(file.path));
    }
+   // std::string compares bytes as unsigned characters, a prefix first.
+   std::vector<std::string> distinct = extensions;
+   std::sort(distinct.begin(), distinct.end());
+   distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+   std::vector<size_t> rank(files.size());
+   std::vector<std::set<size_t>> positions(distinct.size());
+   for (size_t i = 0; i < files.size(); ++i) {
+      rank[i] = static_cast<size_t>(std::lower_bound(distinct.begin(), distinct.end(), extensions[i]) -
+                                    distinct.begin());
+      positions[rank[i]].insert(i);
+   }
+   // Every position from p on is in the set of its file's extension. The
+   // smallest extension left only grows: a swap moves the file at p, whose
+   // extension is at least the smallest, to where the smallest one was.
+   size_t smallest = 0;
    for (size_t p = 0; p < files.size(); ++p) {
-      size_t smallest = p;
-      for (size_t i = p + 1; i < files.size(); ++i) {
-         // std::string compares bytes as unsigned characters, a prefix
-         // first.
-         if (extensions[i] < extensions[smallest]) {
-            smallest = i;
-         }
+      while (positions[smallest].empty()) {
+         ++smallest;
       }
-      if (smallest != p) {
-         std::swap(files[p], files[smallest]);
-         std::swap(extensions[p], extensions[smallest]);
+      const size_t q = *positions[smallest].begin();
+      positions[smallest].erase(positions[smallest].begin());
+      if (q != p) {
+         positions[rank[p]].erase(p);
+         positions[rank[p]].insert(q);
+         std::swap(files[p], files[q]);
+         std::swap(rank[p], rank[q]);
       }
    }
 }

@@ -234,3 +234,67 @@ std::string AssembleNumberText(const std::string& digits, int point, int exponen
    }
    return result;
 }
+
+namespace {
+
+// The length of the valid UTF-8 sequence at text[i]; 0 when none starts
+// there (a stray continuation byte, an overlong form, a surrogate, a value
+// past U+10FFFF or a cut sequence).
+size_t Utf8SequenceLength(const std::string& text, size_t i) {
+   const unsigned char lead = static_cast<unsigned char>(text[i]);
+   size_t length = 0;
+   unsigned int value = 0;
+   unsigned int smallest = 0;
+   if (lead < 0x80) {
+      return 1;
+   } else if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      value = lead & 0x1F;
+      smallest = 0x80;
+   } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      value = lead & 0x0F;
+      smallest = 0x800;
+   } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      value = lead & 0x07;
+      smallest = 0x10000;
+   } else {
+      return 0;
+   }
+   if (i + length > text.size()) {
+      return 0;
+   }
+   for (size_t k = 1; k < length; ++k) {
+      const unsigned char next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) {
+         return 0;
+      }
+      value = (value << 6) | (next & 0x3F);
+   }
+   if (value < smallest || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) {
+      return 0;
+   }
+   return length;
+}
+
+}  // namespace
+
+std::string DisplayText(const std::string& text) {
+   std::string shown;
+   shown.reserve(text.size());
+   for (size_t i = 0; i < text.size();) {
+      const size_t length = Utf8SequenceLength(text, i);
+      if (length > 0) {
+         shown.append(text, i, length);
+         i += length;
+      } else {
+         // A byte from 0x80 up: its Latin-1 character in two UTF-8 bytes.
+         const unsigned char byte = static_cast<unsigned char>(text[i]);
+         shown += static_cast<char>(0xC0 | (byte >> 6));
+         shown += static_cast<char>(0x80 | (byte & 0x3F));
+         ++i;
+      }
+   }
+   return shown;
+}

@@ -52,4 +52,11 @@ std::string NormalizeNumberText(const std::string& text);
 // when it is not 0.
 std::string AssembleNumberText(const std::string& digits, int point, int exponent);
 
+// The text as the drawing routines (UTF-8) can show it: valid UTF-8 stays as
+// it is, and each byte that does not begin a valid sequence stands for the
+// Latin-1 character of its value. Names from the disk are bytes in any
+// encoding; drawn as they are, some read as other characters and some make
+// the routines read past the end of the text.
+std::string DisplayText(const std::string& text);
+
 #endif

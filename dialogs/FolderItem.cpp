@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/Input.h"
+#include "core/TextFormat.h"
 #include "dialogs/FolderTree.h"
 
 FolderItem::FolderItem(std::string item_name, FONT* row_font, Folder* shown_folder, int x, int y)
@@ -32,7 +33,7 @@ void FolderItem::ResetPositions() {
    const int side = th + pad;
    const int indent = side * folder->level;
    icon_button.SetArea(area.x + indent, area.y, side, side);
-   const int name_width = text_length(font, folder->short_name.c_str()) + pad;
+   const int name_width = text_length(font, DisplayText(folder->short_name).c_str()) + pad;
    text_area.SetArea(area.x + indent + side, area.y, name_width, side);
    // The base operation: the row's own override would lay out again.
    WidgetBase::SetArea(area.x, area.y, indent + side + name_width, side);
@@ -68,8 +69,8 @@ void FolderItem::DisplayOn(BITMAP* bmp, int x, int y) {
    if (selected) {
       rectfill(bmp, r.x, r.y, r.brx, r.bry, (*wcols)[2].color);
    }
-   textout_ex(bmp, font, folder->short_name.c_str(), r.x + q, r.y + text_area.h / 2 - th / 2, (*wcols)[5].color,
-              -1);
+   textout_ex(bmp, font, DisplayText(folder->short_name).c_str(), r.x + q, r.y + text_area.h / 2 - th / 2,
+              (*wcols)[5].color, -1);
 }
 
 void FolderItem::QueueUserMessage(const WidgetMsg& msg) {

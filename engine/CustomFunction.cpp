@@ -193,7 +193,11 @@ CustomFunction::CustomFunction(const std::string& call_name, const std::vector<F
                         MAX_TREE_DEPTH));
    }
    num_args = static_cast<int>(call_arguments.size());
-   inputs = body_copy->inputs;
+   // The variables the call needs from its caller are those of its
+   // arguments: the body sees only the parameters bound to them, whatever
+   // they are named. A definition whose body calls another is judged by
+   // what it really uses, and a call with constant arguments uses nothing.
+   inputs = UnionOfInputs(taken);
    arguments = taken;
    for (std::unique_ptr<FunctionBase>& copy : copies) {
       copy.release();

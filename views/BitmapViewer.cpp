@@ -5,6 +5,7 @@
 
 #include "core/Input.h"
 #include "core/InputState.h"
+#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -78,16 +79,31 @@ void BitmapViewer::ResetScrollbars() {
    const int bh = picture ? picture->h : 0;
    const bool hshown = bw > vw;
    const bool vshown = bh > vh;
-   hscroll.SetEnabledState(hshown);
-   hscroll.SetVisibilityState(hshown);
-   vscroll.SetEnabledState(vshown);
-   vscroll.SetVisibilityState(vshown);
+   ShowBar(hscroll, hshown);
+   ShowBar(vscroll, vshown);
    // A scroller divides by its total: an empty picture counts as one pixel.
    hscroll.SetParameters(std::max(bw, 1), 0, 1, vw);
    vscroll.SetParameters(std::max(bh, 1), 0, 1, vh);
    // The viewer paints only the picture, not the rest of its view: after a
    // new layout or picture, what the old one covered must be repainted.
    SetBgRedrawFlag();
+}
+
+void BitmapViewer::ShowBar(ScrollBar& bar, bool shown) {
+   bar.SetEnabledState(shown);
+   if (shown || !(bar.flags & VISIBLE)) {
+      bar.SetVisibilityState(shown);
+      return;
+   }
+   // A widget going out of sight leaves its area dirty in its container, but
+   // a bar's area is relative to the viewer's corner, which the container
+   // does not know: hide it here and mark the place where it really was.
+   bar.flags &= ~VISIBLE;
+   if (WidgetHandler* handler = NearestWidgetHandler()) {
+      Rectangle shown_at = bar.Area();
+      shown_at.MoveBy(area.x, area.y);
+      handler->MakeAreaDirty(shown_at);
+   }
 }
 
 void BitmapViewer::RefreshScrollbars() {

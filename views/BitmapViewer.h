@@ -69,6 +69,8 @@ private:
    // Whether the picture is drawn see-through, so what lies behind the
    // viewer must be repainted with it.
    bool SeeThrough() const;
+   // Enables and shows a bar, or disables and hides it.
+   void ShowBar(ScrollBar& bar, bool shown);
 };
 
 #endif

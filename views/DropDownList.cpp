@@ -45,7 +45,9 @@ DropDownList::DropDownList(std::string list_name, FONT* text_font, int shown, Re
      items_shown(std::max(shown, 1)),
      item_height(0),
      open_direction(direction),
-     list_area(0, 0, 0, 0) {
+     list_area(0, 0, 0, 0),
+     item_texts(),
+     widest_item(0) {
    list_btn.parent = this;
    list_scroller.parent = this;
    ChildrenUse(&wc);
@@ -62,9 +64,10 @@ DropDownList::~DropDownList() = default;
 // ------------------------------------------------------------------ items
 
 void DropDownList::AddItem(std::string s) {
-   if (std::find(items.begin(), items.end(), s) != items.end()) {
+   if (!item_texts.insert(s).second) {
       return;
    }
+   widest_item = std::max(widest_item, text_length(font, s.c_str()));
    items.push_back(s);
    if (items.size() == 1) {
       SetSelectedText(s);
@@ -191,20 +194,24 @@ void DropDownList::SetFont(FONT* f) {
    }
    font = f;
    item_height = ItemHeightOf(font);
+   MeasureAllItems();
    SetMinDimensions(AbsMinWidth(), AbsMinHeight());
    ResetPositions();
    SetRedrawFlag();
 }
 
-int DropDownList::AbsMinWidth() {
-   int widest = 0;
+void DropDownList::MeasureAllItems() {
+   widest_item = 0;
    for (const std::string& s : items) {
-      widest = std::max(widest, text_length(font, s.c_str()));
+      widest_item = std::max(widest_item, text_length(font, s.c_str()));
    }
+}
+
+int DropDownList::AbsMinWidth() {
    // Room for the text behind its inset of a blank and a pixel, the arrow
    // button's strip of 17 and both frames; an open list with its scroller
    // then shows the same text whole too.
-   return widest + text_length(font, " ") + 21;
+   return widest_item + text_length(font, " ") + 21;
 }
 
 int DropDownList::AbsMinHeight() {

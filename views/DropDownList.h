@@ -2,6 +2,7 @@
 #define VIEWS_DROPDOWNLIST_H
 
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <allegro.h>
@@ -86,6 +87,14 @@ private:
    void FollowBox();
    int ItemCount() const { return static_cast<int>(items.size()); }
    void ChildrenUse(WidgetColorset* colorset);
+
+   // Kept in step with items by AddItem (the only way in), so that adding
+   // costs the one item and not a walk of all: the texts for the
+   // no-duplicates rule, and the widest text in font for the minimum width
+   // (measured again when the font changes).
+   std::unordered_set<std::string> item_texts;
+   int widest_item;
+   void MeasureAllItems();
 };
 
 #endif

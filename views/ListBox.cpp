@@ -38,7 +38,9 @@ ListBox::ListBox(std::string box_name, FONT* row_font, bool multiple, Rectangle 
      inner(0, 0, 0, 0),
      anchor(0),
      anchor_valid(false),
-     multiple_selection(multiple) {
+     multiple_selection(multiple),
+     text_counts(),
+     width_counts() {
    vbar.parent = this;
    hbar.parent = this;
    BarsUse(wcols);
@@ -51,11 +53,54 @@ ListBox::~ListBox() = default;
 
 // ---------------------------------------------------------------- filling
 
+namespace {
+
+// A row is as wide as the text that is drawn for it.
+int RowWidth(const FONT* f, const std::string& text) {
+   return text_length(f, DisplayText(text).c_str());
+}
+
+}  // namespace
+
+void ListBox::AppendRow(std::string text) {
+   ++text_counts[text];
+   AppendCountedRow(std::move(text));
+}
+
+void ListBox::AppendCountedRow(std::string text) {
+   ++width_counts[RowWidth(font, text)];
+   items.emplace_back(std::move(text), false);
+}
+
+void ListBox::ForgetRow(const std::string& text) {
+   auto t = text_counts.find(text);
+   if (t != text_counts.end() && --t->second == 0) {
+      text_counts.erase(t);
+   }
+   auto w = width_counts.find(RowWidth(font, text));
+   if (w != width_counts.end() && --w->second == 0) {
+      width_counts.erase(w);
+   }
+}
+
+void ListBox::ForgetAllRows() {
+   text_counts.clear();
+   width_counts.clear();
+}
+
+void ListBox::MeasureAllRows() {
+   width_counts.clear();
+   for (const ListItem& item : items) {
+      ++width_counts[RowWidth(font, item.text)];
+   }
+}
+
 void ListBox::AddListItem(std::string s, bool selected) {
-   if (FirstIndexOf(s) >= 0) {
+   // One lookup both refuses a present text and counts a new one.
+   if (!text_counts.emplace(s, 1).second) {
       return;
    }
-   items.emplace_back(s, false);
+   AppendCountedRow(s);
    if (selected) {
       SetItemSelected(s, true);
    }
@@ -69,30 +114,36 @@ ListBox& ListBox::operator<<(std::string s) {
 
 void ListBox::ClearList() {
    items.clear();
+   ForgetAllRows();
    ResetScrollbars();
 }
 
 void ListBox::RemoveListItem(std::string s) {
-   const int i = FirstIndexOf(s);
-   if (i < 0) {
+   if (text_counts.count(s) == 0) {
       return;
    }
+   const int i = FirstIndexOf(s);
    items.erase(items.begin() + i);
+   ForgetRow(s);
    ResetScrollbars();
 }
 
 void ListBox::SetList(std::list<std::string> ls) {
    ClearList();
+   items.reserve(ls.size());
+   text_counts.reserve(ls.size());
    for (std::string& s : ls) {
-      items.emplace_back(std::move(s), false);
+      AppendRow(std::move(s));
    }
    ResetScrollbars();
 }
 
 void ListBox::CopyFromFileList() {
    ClearList();
+   items.reserve(GetFileList().size());
+   text_counts.reserve(GetFileList().size());
    for (const FileListEntry& entry : GetFileList()) {
-      items.emplace_back(FileNameFromPath(entry.path), false);
+      AppendRow(FileNameFromPath(entry.path));
    }
    ResetScrollbars();
 }
@@ -232,22 +283,20 @@ std::string ListBox::GetSelectionsAsString(const char* wrap, const char* separat
       if (!first) {
          out += sep;
       }
-      out += w + item.text + w;
+      out += w;
+      out += item.text;
+      out += w;
       first = false;
    }
    return out;
 }
 
 bool ListBox::HasItem(std::string text) const {
-   return FirstIndexOf(text) >= 0;
+   return text_counts.count(text) != 0;
 }
 
 int ListBox::WidestItemWidth() const {
-   int widest = 0;
-   for (const ListItem& item : items) {
-      widest = std::max(widest, text_length(font, item.text.c_str()));
-   }
-   return widest;
+   return width_counts.empty() ? 0 : std::max(width_counts.rbegin()->first, 0);
 }
 
 bool ListBox::IsRowVisible(int row) {
@@ -344,6 +393,7 @@ void ListBox::SetFont(FONT* row_font) {
    font = row_font;
    margin = text_height(font) / 4;
    row_height = text_height(font) + 2 * margin;
+   MeasureAllRows();
    ResetScrollbars();
    SetRedrawFlag();
 }
@@ -464,13 +514,19 @@ void ListBox::DisplayOn(BITMAP* bmp, int x, int y) {
       hbar.DisplayOn(bmp, x, y);
       ClipScope clip(bmp, i);
       const int left = i.x - xoffset;
-      int top = i.y - yoffset * row_height;
       const int highlight_width = WidestItemWidth() + 2 * margin;
-      for (const ListItem& item : items) {
+      // Only the rows that reach into i are visited: the clipping would cut
+      // the others, but walking them would make a long list slow to draw.
+      const int rows = static_cast<int>(items.size());
+      const int first = std::max(yoffset, 0);
+      const int end = std::min(rows, first + i.h / row_height + 1);
+      int top = i.y + (first - yoffset) * row_height;
+      for (int n = first; n < end; ++n) {
+         const ListItem& item = items[n];
          if (item.selected) {
             rectfill(bmp, left, top, left + highlight_width - 1, top + row_height - 1, (*wcols)[2].color);
          }
-         textout_ex(bmp, font, item.text.c_str(), left + margin, top + margin, (*wcols)[5].color, -1);
+         textout_ex(bmp, font, DisplayText(item.text).c_str(), left + margin, top + margin, (*wcols)[5].color, -1);
          top += row_height;
       }
    }

@@ -2,7 +2,9 @@
 #define VIEWS_LISTBOX_H
 
 #include <list>
+#include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <allegro.h>
@@ -105,6 +107,21 @@ private:
    // The row under a point of the drawing target; may lie past the last row.
    int RowAt(int msy) const;
    void BarsUse(WidgetColorset* colorset);
+
+   // What filling and the bars need, kept in step with items by every
+   // operation that adds or removes rows, so that they cost the rows added
+   // and never a walk of the rows already there: the number of rows with
+   // each text (the no-duplicates rule), and the number of rows of each
+   // width in font (the widest row, also after the widest one goes).
+   std::unordered_map<std::string, int> text_counts;
+   std::map<int, int> width_counts;
+   void AppendRow(std::string text);
+   // For a row whose text is counted already.
+   void AppendCountedRow(std::string text);
+   void ForgetRow(const std::string& text);
+   void ForgetAllRows();
+   // The widths depend on the font: measured again when it changes.
+   void MeasureAllRows();
 };
 
 #endif

@@ -140,18 +140,20 @@ void IconButton::SetBlenderType(int blender_type) {
    SetBgRedrawFlag();
 }
 
+// Through Button, so a round button's radii follow the new size and clicks
+// land on the circle that is drawn.
 void IconButton::SetDrawDimensions(int w, int h) {
-   WidgetBase::SetDrawDimensions(w, h);
+   Button::SetDrawDimensions(w, h);
    RealizeImages();
 }
 
 void IconButton::SetArea(int x, int y, int w, int h) {
-   WidgetBase::SetArea(x, y, w, h);
+   Button::SetArea(x, y, w, h);
    RealizeImages();
 }
 
 void IconButton::SetArea(const Rectangle& r) {
-   WidgetBase::SetArea(r);
+   Button::SetArea(r);
    RealizeImages();
 }
 

@@ -159,6 +159,12 @@ public:
    void SetBorderRatio(double ratio);
 
    // Redraw bookkeeping.
+   // True while the next DisplayOn would show anything but the picture the
+   // last one showed: the handler, a member or the camera asked for a
+   // redraw (each request climbs to the handler), or a member waits to be
+   // removed. A frame loop that alone draws on its target may skip
+   // DisplayOn otherwise: the target still holds that picture.
+   bool HasChangesToShow() const { return (flags & NEEDS_REDRAW) || !removal_queue.empty(); }
    void MakeAreaDirty(const Rectangle& r);
    void MarkDirtyOverlaps();
    void CascadeRedraw(unsigned int index);

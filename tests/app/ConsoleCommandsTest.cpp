@@ -147,6 +147,11 @@ TEST_F(NamedCommand, FunctionsAreListedByNameAsTheirDefinitions) {
    new CustomFunction("f(x) = x^2");
    EXPECT_EQ(Run("functions"),
              "Currently defined custom functions :\n" + kRule + "\nf(x) = x ^ 2\ng(a,b) = a + b\n");
+   // Calls of other definitions are listed with the caller's own names.
+   new CustomFunction("k(t) = f(t+1) * g(t, 2)");
+   new CustomFunction("c() = f(3)");
+   EXPECT_EQ(Run("functions"), "Currently defined custom functions :\n" + kRule +
+                                  "\nc() = f(3)\nf(x) = x ^ 2\ng(a,b) = a + b\nk(t) = f(t + 1) * g(t , 2)\n");
 }
 
 namespace {

@@ -129,6 +129,38 @@ TEST_F(ConsoleLines, DefinitionsRegisterOrLeaveEverythingAsItWas) {
    EXPECT_EQ(Run("g(1)"), "");
 }
 
+TEST_F(ConsoleLines, DefinitionsCallOthersWithTheirOwnVariableNames) {
+   EXPECT_EQ(Run("half(x) = x/2"), "Function 'half' registered.\n");
+   struct Case {
+      const char* line;
+      const char* output;
+   };
+   std::vector<Case> cases = {
+      {"g(y) = half(y) + 1", "Function 'g' registered.\n"},
+      {"g(4)", "3\n"},
+      {"k(t) = half(t+1)", "Function 'k' registered.\n"},
+      {"k(3)", "2\n"},
+      {"m(a,b) = half(a)*b", "Function 'm' registered.\n"},
+      {"m(6,5)", "15\n"},
+      {"c() = half(3)", "Function 'c' registered.\n"},
+      // Its body uses no x, just as if it were a number.
+      {"g(x) = half(2)", ""},
+      {"g(x) = 5", ""},
+      {"g(4)", "3\n"},
+      // A stored variable as the argument of a call.
+      {"y = 8", ""},
+      {"half(y)", "4\n"},
+      {"g(y) * 2 + k(y)", "14.5\n"},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(Run(c.line), c.output) << c.line;
+   }
+   EXPECT_EQ(user_function_set.size(), 5u);
+   double result = 0.0;
+   ASSERT_EQ(user_function_set.at("c")->Evaluate(state.variables, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 1.5);
+}
+
 TEST_F(ConsoleLoop, EndsOnExitAndIgnoresLaterLines) {
    EXPECT_EQ(RunLoop("x = 2\nx\nexit now\nx\n"), ">>2\n>Select output window to quit.\n");
    EXPECT_TRUE(state.quit);

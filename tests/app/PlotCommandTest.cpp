@@ -67,6 +67,21 @@ TEST_F(PlotCommand, RefusesNamesThatAreMissingUnknownOrOfTooManyVariables) {
    EXPECT_EQ(prompts_shown, 0);
 }
 
+TEST_F(PlotCommand, CountsTheVariablesADefinitionUsesThroughItsCalls) {
+   new CustomFunction("half(x) = x / 2");
+   new CustomFunction("g(y) = half(y) + 1");
+   new CustomFunction("c() = half(3)");
+   new CustomFunction("m(a,b) = half(a) * b");
+   EXPECT_EQ(Run("plot g"), "");
+   EXPECT_EQ(Run("plot c"), "");
+   EXPECT_EQ(Run("plot m"), "plot : Number of input variables for 'm' not equal to 0 or 1!\n");
+   ASSERT_EQ(plot_calls.size(), 2u);
+   EXPECT_EQ(plot_calls[0].function, user_function_set.at("g"));
+   EXPECT_EQ(plot_calls[0].variable, "y");
+   EXPECT_EQ(plot_calls[1].function, user_function_set.at("c"));
+   EXPECT_EQ(plot_calls[1].variable, "");
+}
+
 TEST_F(PlotCommand, ShowsTheFunctionOverTheStoredRangeThenThePrompt) {
    new CustomFunction("f(x) = x^2");
    new CustomFunction("c() = 2");

@@ -263,6 +263,89 @@ TEST_F(PlotWindowDriveTest, AfterASaveTheTopLeftPixelSavesAndTabHandsTheFocusToT
    EXPECT_EQ(picture.At(600, 1), kPlotBackground);
 }
 
+// Reads the window back as the X server shows it; the saved pictures come
+// from the buffer and cannot tell whether the screen got it.
+PngPicture CaptureScreen(const std::string& path) {
+   PngPicture picture;
+   if (!CaptureWindow(WindowTitle(), path)) {
+      picture.error = "no capture of the window";
+   } else {
+      picture.Load(path);
+   }
+   std::remove(path.c_str());
+   return picture;
+}
+
+TEST_F(PlotWindowDriveTest, APanAfterSeveralIdleSecondsReachesTheScreen) {
+   CustomFunction* c = Define("c(x) = x * 0 + 5", "c");
+   PngPicture idle;
+   PngPicture panned;
+   PngPicture later;
+   RunDriven(c, "x", -10, 10, -10, 10, [&] {
+      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 400, 300));
+      Pause(3.0);
+      idle = CaptureScreen(dir + "/idle.png");
+      Xdo("mousedown 1");
+      Pause(0.2);
+      PointerAt(WindowTitle(), 420, 315);
+      Pause(0.2);
+      PointerAt(WindowTitle(), 440, 330);
+      Pause(0.2);
+      Xdo("mouseup 1");
+      Pause(0.3);
+      panned = CaptureScreen(dir + "/panned.png");
+      Pause(2.0);
+      later = CaptureScreen(dir + "/later.png");
+      PressKey("Escape");
+   });
+   EXPECT_FALSE(watchdog_fired);
+
+   // Before: the axes cross at the centre.
+   ASSERT_EQ(idle.width, 800) << idle.error;
+   EXPECT_EQ(idle.FirstRowInColumn(5, kPlotAxes), 300);
+   EXPECT_EQ(idle.At(400, 5), kPlotAxes);
+   // Dragged 40 right and 30 down: the view is x -11..9, y -9..11.
+   for (const PngPicture* picture : {&panned, &later}) {
+      ASSERT_EQ(picture->width, 800) << picture->error;
+      EXPECT_EQ(picture->FirstRowInColumn(5, kPlotAxes), 330);
+      EXPECT_EQ(picture->At(440, 5), kPlotAxes);
+      EXPECT_EQ(picture->At(400, 5), kPlotBackground);
+      EXPECT_EQ(picture->FirstRowInColumn(100, kPlotCurve), 179);
+   }
+}
+
+TEST_F(PlotWindowDriveTest, AnIdleWindowIsNotSentAgainButAnUncoveredOneIsRepainted) {
+   CustomFunction* c = Define("c(x) = x * 0 + 5", "c");
+   PngPicture painted;
+   PngPicture uncovered;
+   bool covered = false;
+   RunDriven(c, "x", -10, 10, -10, 10, [&] {
+      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 400, 300));
+      const std::string tool = std::string(TOOL_cover_window) + " '" + WindowTitle() + "' ";
+      EXPECT_EQ(std::system((tool + "paint").c_str()), 0);
+      Pause(0.5);
+      painted = CaptureScreen(dir + "/painted.png");
+      covered = std::system((tool + "uncover").c_str()) == 0;
+      Pause(0.5);
+      uncovered = CaptureScreen(dir + "/uncovered.png");
+      PressKey("Escape");
+   });
+   EXPECT_FALSE(watchdog_fired);
+
+   // Nothing changed, so nothing was sent: the stranger's red stays.
+   const Rgb red(255, 0, 0);
+   ASSERT_EQ(painted.width, 800) << painted.error;
+   EXPECT_EQ(painted.At(100, 100), red);
+   EXPECT_EQ(painted.At(400, 5), red);
+   // Uncovering makes Allegro repaint the window from its own copy of the
+   // screen, which holds the graph.
+   ASSERT_TRUE(covered);
+   ASSERT_EQ(uncovered.width, 800) << uncovered.error;
+   EXPECT_EQ(uncovered.At(100, 100), kPlotBackground);
+   EXPECT_EQ(uncovered.At(400, 5), kPlotAxes);
+   EXPECT_EQ(uncovered.FirstRowInColumn(100, kPlotCurve), 149);
+}
+
 double ProcessCpuSeconds() {
    rusage usage{};
    getrusage(RUSAGE_SELF, &usage);

@@ -1,5 +1,6 @@
 #include "app/Plotter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -11,11 +12,14 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include "core/InputGroup.h"
 #include "core/InputState.h"
 #include "core/Log.h"
 #include "core/TalvenError.h"
+#include "engine/CustomFunction.h"
 #include "engine/Function.h"
 #include "support/HeadlessAllegro.h"
+#include "widgets/Button.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -401,6 +405,57 @@ TEST_F(PlotterTest, InAContainerOnlyAChangedViewSamplesTheFunctionAgain) {
    EXPECT_TRUE(g_samples.empty());
 }
 
+TEST_F(PlotterTest, InThePlotWindowsContainerOnlyAPanOrAZoomLeavesSomethingToShow) {
+   auto p = StandardPlotter(ConstantValue);
+   WidgetHandler gui("gui", bmp, Rectangle(0, 0, 800, 600), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(gui.SetupBitmapHandlers(0, MEMORY, SOLID));
+   // The window's hidden hot keys take part in every frame too.
+   Button quit("quitbtn", RECTANGLE_BTN, SPRING_BTN, font, "",
+               InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_ESC)), Rectangle(0, 0, 1, 1),
+               DEFAULT_WIDGET_FLAGS);
+   Button save("savebtn", RECTANGLE_BTN, SPRING_BTN, font, "",
+               Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_S) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_CTRL),
+               Rectangle(0, 0, 1, 1), DEFAULT_WIDGET_FLAGS);
+   quit.SetVisibilityState(false);
+   save.SetVisibilityState(false);
+   gui << *p << quit << save;
+   // One frame of the plot window, which shows the buffer only when
+   // something in it changed; says whether it did.
+   auto frame = [&](int x, int y, int buttons, int wheel) {
+      SetMouse(x, y, buttons, wheel);
+      UpdateInputState(1.0 / 60.0);
+      gui.Update(1.0 / 60.0);
+      gui.CheckInputs(mouse_state_x, mouse_state_y);
+      const bool show = gui.HasChangesToShow();
+      if (show) {
+         gui.DisplayOn(bmp, 0, 0);
+      }
+      // The target shows the buffer as it is, whether or not it was sent.
+      for (int py = 0; py < 600; py += 7) {
+         for (int px = 0; px < 800; px += 7) {
+            if (getpixel(bmp, px, py) != getpixel(gui.buffer.bmp, px, py)) {
+               ADD_FAILURE() << "the target differs from the buffer at " << px << "," << py;
+               return show;
+            }
+         }
+      }
+      return show;
+   };
+   EXPECT_TRUE(frame(400, 300, 0, 0)) << "the first frame";
+   for (int i = 0; i < 10; ++i) {
+      EXPECT_FALSE(frame(400 + 3 * i, 300, 0, 0)) << "an idle frame with the pointer moving, " << i;
+   }
+   frame(430, 300, 1, 0);
+   EXPECT_TRUE(frame(470, 330, 1, 0)) << "a pan";
+   EXPECT_DOUBLE_EQ(p->xmin, -11);
+   frame(470, 330, 0, 0);
+   for (int i = 0; i < 5; ++i) {
+      EXPECT_FALSE(frame(470, 330, 0, 0)) << "an idle frame after the pan, " << i;
+   }
+   EXPECT_TRUE(frame(470, 330, 0, 1)) << "a zoom";
+   EXPECT_FALSE(frame(470, 330, 0, 1));
+}
+
 TEST_F(PlotterTest, ConstantZeroIsDrawnJustAboveTheXAxis) {
    g_constant = 0.0;
    auto p = StandardPlotter(ConstantValue);
@@ -604,6 +659,45 @@ TEST_F(PlotterTest, NotReadyShowsWhatIsMissing) {
       }
       destroy_bitmap(expected);
    }
+}
+
+TEST_F(PlotterTest, ADefinitionThatCallsAnotherDrawsAsTheFormulaWrittenOut) {
+   struct Cleanup {
+      ~Cleanup() {
+         CustomFunction::use_compiled_bodies = true;
+         ClearUserFunctions();
+      }
+   } cleanup;
+   new CustomFunction("half(x) = x / 2");
+   CustomFunction* composed = new CustomFunction("g(y) = half(y) * half(y) - sqrt(half(y))");
+   CustomFunction* written_out = new CustomFunction("d(y) = (y / 2) * (y / 2) - sqrt(y / 2)");
+   auto picture = [this](FunctionBase* f) {
+      clear_to_color(bmp, makecol32(255, 0, 255));
+      auto p = StandardPlotter(nullptr);
+      p->SetFunction(f);
+      p->variable = "y";
+      p->DrawGraph(bmp, 0, 0);
+      std::vector<int> pixels;
+      for (int y = 0; y < bmp->h; ++y) {
+         for (int x = 0; x < bmp->w; ++x) {
+            pixels.push_back(Pixel(x, y));
+         }
+      }
+      return pixels;
+   };
+   // Walked node by node, then flattened (a plot evaluates often enough for
+   // that), and against the formula without the call.
+   CustomFunction::use_compiled_bodies = false;
+   const std::vector<int> walked = picture(composed);
+   CustomFunction::use_compiled_bodies = true;
+   const std::vector<int> flattened = picture(composed);
+   EXPECT_NE(composed->Compiled(), nullptr);
+   const std::vector<int> expected = picture(written_out);
+   EXPECT_TRUE(walked == expected);
+   EXPECT_TRUE(flattened == expected);
+   // The curve is there, over the columns where it is defined.
+   auto p = StandardPlotter(nullptr);
+   EXPECT_GT(std::count(expected.begin(), expected.end(), Slot(*p, 3)), 300);
 }
 
 }  // namespace

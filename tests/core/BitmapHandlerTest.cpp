@@ -106,9 +106,10 @@ TEST_F(BitmapHandlerTest, DestructorAndSetRegistryKeepEntriesCurrent) {
 TEST_F(BitmapHandlerTest, ReallocKeepsAMatchingBitmap) {
    BitmapHandler handler(32, 6, 6, Color(), MEMORY, SOLID, nullptr);
    BITMAP* before = handler.bmp;
+   // The bitmap is kept, the draw type is the new one.
    EXPECT_TRUE(handler.Realloc(32, 6, 6, MEMORY, TRANSLUCENT));
    EXPECT_EQ(handler.bmp, before);
-   EXPECT_EQ(handler.drawtype, SOLID);
+   EXPECT_EQ(handler.drawtype, TRANSLUCENT);
    EXPECT_TRUE(handler.Realloc(16, 6, 6, MEMORY, TRANSPARENT));
    EXPECT_NE(handler.bmp, nullptr);
    EXPECT_EQ(handler.cd, 16);
@@ -416,6 +417,8 @@ TEST_F(BitmapHandlerTest, CopyBitmapForms) {
    EXPECT_EQ(handler.cd, 16);
    EXPECT_EQ(handler.clear_color.color, 0xF81F);
    EXPECT_TRUE(handler.CopyBitmap(src, Color(1, 1, 1, 32), MEMORY, SOLID));
+   // A picture of the same size is drawn the way the new copy asks.
+   EXPECT_EQ(handler.drawtype, SOLID);
    EXPECT_EQ(handler.clear_color.cd, 16);
    EXPECT_EQ(handler.clear_color.color, makecol16(1, 1, 1));
    // A copy of its own bitmap keeps the bitmap and the clear colour.

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -60,7 +62,10 @@ TEST_F(DriveMapTest, TranslatesDrivePathsWithoutLeavingTheRoot) {
       {"", false, ""},
       {"1:\\a", false, ""},
       {"T:\\" + std::string(2000, 'x'), false, ""},
+      {"Z:\\a", true, root + "/z/a"},
+      {"z:", true, root + "/z"},
    };
+   drives.MapDrive('Z', root + "/z");
    for (const Case& c : cases) {
       std::string native = "unchanged";
       EXPECT_EQ(drives.ToNative(c.path, native), c.ok) << c.path;
@@ -76,6 +81,9 @@ TEST_F(DriveMapTest, DrivesExistOnlyWhenMappedToAFolder) {
    EXPECT_FALSE(drives.DriveExists(26));
    drives.MapDrive('D', folder.File("missing"));
    EXPECT_FALSE(drives.DriveExists('D' - 'A'));
+   drives.MapDrive('z', folder.Path());
+   EXPECT_TRUE(drives.DriveExists('Z' - 'A'));
+   EXPECT_EQ(drives.NativeRoot('Z'), folder.Path());
    drives.UnmapDrive('t');
    EXPECT_FALSE(drives.DriveExists('T' - 'A'));
    EXPECT_EQ(drives.NativeRoot('T'), "");
@@ -103,6 +111,55 @@ TEST_F(DriveMapTest, ListingNeverLeavesTheDrive) {
    EXPECT_TRUE(List("Q:\\*").empty());
    EXPECT_TRUE(List("*").empty());
    EXPECT_TRUE(List("T:\\").empty());
+}
+
+TEST_F(DriveMapTest, ListsEveryNameAsItsBytes) {
+   // Not UTF-8: a six-byte form of the old rules, and Latin-1 e acute.
+   const std::string odd = "\xFD\xB5\xB5\xB5\xB5\xB5x";
+   const std::string latin = "caf\xE9.txt";
+   folder.WriteFile(odd, "odd");
+   folder.WriteFile(latin, "latin");
+   folder.WriteFile("plain.txt", "");
+   EXPECT_EQ(List("T:\\*", 0, FA_DIREC),
+             (std::vector<std::string>{"T:\\" + latin, "T:\\plain.txt", "T:\\" + odd}));
+   EXPECT_EQ(List("T:\\*.txt"), (std::vector<std::string>{"T:\\" + latin, "T:\\plain.txt"}));
+   // The listed names open.
+   for (const std::string& name : {odd, latin}) {
+      std::string native;
+      ASSERT_TRUE(drives.ToNative("T:\\" + name, native));
+      EXPECT_TRUE(drives.Exists("T:\\" + name));
+      EXPECT_TRUE(std::ifstream(native).good()) << native;
+   }
+}
+
+TEST_F(DriveMapTest, AttributeBitsAndFiltersAsAllegroGivesThem) {
+   folder.WriteFile("file", "");
+   folder.WriteFile(".hidden", "");
+   folder.WriteFile("..x", "");
+   folder.MakeFolder("sub");
+   folder.MakeFolder(".hdir");
+   ASSERT_EQ(symlink("sub", folder.File("to_sub").c_str()), 0);
+   ASSERT_EQ(symlink("nowhere", folder.File("broken").c_str()), 0);
+   std::vector<std::pair<std::string, int>> seen;
+   auto collect = [](const char* filename, int attrib, void* param) {
+      static_cast<std::vector<std::pair<std::string, int>>*>(param)->emplace_back(filename, attrib);
+      return 0;
+   };
+   drives.ForEachFile("T:\\*", 0, 0, collect, &seen);
+   // "." is a dot-name and hidden, ".." is not; a link counts as what it
+   // leads to, and one that leads nowhere is left out.
+   const std::vector<std::pair<std::string, int>> expected = {
+      {"T:\\.", FA_DIREC | FA_HIDDEN}, {"T:\\..", FA_DIREC},        {"T:\\..x", FA_HIDDEN},
+      {"T:\\.hdir", FA_DIREC | FA_HIDDEN}, {"T:\\.hidden", FA_HIDDEN}, {"T:\\file", 0},
+      {"T:\\sub", FA_DIREC},              {"T:\\to_sub", FA_DIREC},
+   };
+   EXPECT_EQ(seen, expected);
+   EXPECT_EQ(List("T:\\*", FA_DIREC, FA_HIDDEN), (std::vector<std::string>{"T:\\..", "T:\\sub", "T:\\to_sub"}));
+   EXPECT_EQ(List("T:\\*.*", 0, FA_HIDDEN | FA_DIREC), (std::vector<std::string>{"T:\\file"}));
+   EXPECT_EQ(List("T:\\?ub"), (std::vector<std::string>{"T:\\sub"}));
+   EXPECT_EQ(List("T:\\*.", FA_DIREC), (std::vector<std::string>{"T:\\.", "T:\\.."}));
+   EXPECT_EQ(List("T:\\file"), (std::vector<std::string>{"T:\\file"}));
+   EXPECT_TRUE(List("T:\\FILE").empty());
 }
 
 TEST_F(DriveMapTest, SkipsNativeNamesWithABackslash) {

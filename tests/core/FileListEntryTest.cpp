@@ -103,3 +103,37 @@ TEST_F(FileListTest, PrintersWriteTheirLines) {
    PrintFileList(empty);
    EXPECT_EQ(empty.str(), "File list has 0 entries.\n\n");
 }
+
+// Many files over few extensions, some of them prefixes of others, in an
+// order that makes the sort exchange files across long distances: the
+// result must be exactly the one of the selection sort (for each position,
+// the first smallest of the rest swapped in).
+TEST_F(FileListTest, LongListingsSortExactlyLikeTheSelectionSort) {
+   const char* extensions[] = {"txt", "png", "tx", "", "PNG", "bmp", "t"};
+   std::vector<std::string> names;
+   for (int i = 0; i < 400; ++i) {
+      const std::string extension = extensions[(i * 5 + i / 7) % 7];
+      names.push_back("f" + std::to_string(i) + (extension.empty() ? "" : "." + extension));
+   }
+   Fill(names);
+   FilterFileList("*");
+
+   std::vector<std::string> expected;
+   for (const std::string& name : names) {
+      expected.push_back("D:\\" + name);
+   }
+   auto extension_of = [](const std::string& path) {
+      const size_t dot = path.find_last_of('.');
+      return dot == std::string::npos ? std::string() : path.substr(dot + 1);
+   };
+   for (size_t p = 0; p < expected.size(); ++p) {
+      size_t smallest = p;
+      for (size_t i = p + 1; i < expected.size(); ++i) {
+         if (extension_of(expected[i]) < extension_of(expected[smallest])) {
+            smallest = i;
+         }
+      }
+      std::swap(expected[p], expected[smallest]);
+   }
+   EXPECT_EQ(Paths(), expected);
+}

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -61,10 +62,13 @@ TEST_F(FileSystemTest, ReadDrivesGivesOneFolderPerPresentDrive) {
    TempFolder second;
    drive_map.MapDrive('E', second.Path());
    drive_map.MapDrive('F', folder.File("missing"));
+   drive_map.MapDrive('Z', second.Path());
    fs.ReadDrives();
-   ASSERT_EQ(fs.drives.size(), 2u);
+   ASSERT_EQ(fs.drives.size(), 3u);
    const Folder& e = fs.drives.front();
-   const Folder& t = fs.drives.back();
+   const Folder& t = *std::next(fs.drives.begin());
+   EXPECT_EQ(fs.drives.back().full_path, "Z:\\");
+   EXPECT_EQ(fs.drives.back().short_name, "Z:");
    EXPECT_EQ(e.full_path, "E:\\");
    EXPECT_EQ(e.short_name, "E:");
    EXPECT_EQ(t.full_path, "T:\\");
@@ -100,6 +104,22 @@ TEST_F(FileSystemTest, FoldersReadTheirSubFoldersLazily) {
    EXPECT_TRUE(music.sub_folders.empty()) << "an open folder already read is not read again";
    music.ReadSubFolders();
    EXPECT_EQ(Names(music), (std::vector<std::string>{"Later"}));
+}
+
+TEST_F(FileSystemTest, FoldersWithNamesThatAreNotUtf8AreFoundAndListed) {
+   const std::string odd = "\xFD\xB5\xB5\xB5\xB5\xB5x";
+   const std::string latin = "caf\xE9";
+   folder.MakeFolder("Music/" + odd);
+   folder.MakeFolder("Music/" + latin);
+   folder.WriteFile("Music/" + latin + "/song.txt", "");
+   std::string path = "T:\\Music\\" + latin;
+   Folder* found = fs.FindFolder(path);
+   ASSERT_NE(found, nullptr);
+   EXPECT_EQ(found->short_name, latin);
+   EXPECT_EQ(Names(*found->parent), (std::vector<std::string>{latin, odd}));
+   ReadFileList((path + "\\*").c_str(), 0, 0, "txt");
+   ASSERT_EQ(GetFileList().size(), 1u);
+   EXPECT_EQ(GetFileList().front().path, path + "\\song.txt");
 }
 
 TEST_F(FileSystemTest, FindFolderNormalisesItsArgument) {

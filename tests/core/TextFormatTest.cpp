@@ -122,3 +122,30 @@ TEST(SplitString, KeepsEmptyPieces) {
    EXPECT_EQ(SplitString("a;", ';'), (Pieces{"a", ""}));
    EXPECT_EQ(SplitString(std::string("a;b\0;c", 7), ';'), (Pieces{"a", "b"}));
 }
+
+TEST(DisplayText, KeepsUtf8AndShowsOtherBytesAsLatin1) {
+   struct Case {
+      std::string text;
+      std::string shown;
+   };
+   const Case cases[] = {
+      {"plain.txt", "plain.txt"},
+      {"", ""},
+      {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+      {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},
+      // Latin-1 e acute.
+      {"caf\xE9.txt", "caf\xC3\xA9.txt"},
+      // A six-byte form of the old UTF-8 rules: every byte on its own.
+      {"\xFD\xB5\xB5\xB5\xB5\xB5x", "\xC3\xBD\xC2\xB5\xC2\xB5\xC2\xB5\xC2\xB5\xC2\xB5x"},
+      // A sequence cut by the end, or by a plain character.
+      {"ab\xC3", "ab\xC3\x83"},
+      {"\xE2\x82x", "\xC3\xA2\xC2\x82x"},
+      // Overlong, surrogate and past U+10FFFF.
+      {"\xC0\xAF", "\xC3\x80\xC2\xAF"},
+      {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xC2\x80"},
+      {"\xF4\x90\x80\x80", "\xC3\xB4\xC2\x90\xC2\x80\xC2\x80"},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(DisplayText(c.text), c.shown) << c.text;
+   }
+}

@@ -50,14 +50,31 @@ Rgb RgbOf(const Color& c) {
    return Rgb(c.r, c.g, c.b);
 }
 
-// Holds a press for a few frames: the loop polls the mouse once a frame.
+// Frames the running loop has run so far; each polls the input once, and
+// shows the buffer when something in it changed.
+std::atomic<int> frames{0};
+
+// Returns once the loop has run count more frames, and so has polled its
+// input at least count - 1 times since the call: a press or release made
+// before is seen, and its outcome is on the screen. Gives up after a few
+// seconds (the test then fails on what it checks).
+void AfterFrames(int count) {
+   const int until = frames + count;
+   const auto start = Clock::now();
+   while (frames < until && std::chrono::duration<double>(Clock::now() - start).count() < 5) {
+      Pause(0.005);
+   }
+}
+
+// Holds a press for two polls: the loop reads the mouse once a frame, and a
+// press and release between two reads would go unseen.
 void ClickAt(int x, int y) {
    PointerAt(WindowTitle(), x, y);
-   Pause(0.15);
+   AfterFrames(2);
    Xdo("mousedown 1");
-   Pause(0.15);
+   AfterFrames(2);
    Xdo("mouseup 1");
-   Pause(0.3);
+   AfterFrames(2);
 }
 
 class DialogWindowDrive : public ::testing::Test {
@@ -73,6 +90,7 @@ protected:
       ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
       ASSERT_TRUE(WaitForPointerPlaced(WindowTitle(), 10));
       close_requested = false;
+      frames = 0;
       picture_path = "/tmp/dialog-drive-" + std::to_string(getpid()) + ".png";
    }
    void TearDown() override {
@@ -97,7 +115,7 @@ protected:
          }
          // The window has the keyboard focus while the pointer is inside.
          PointerAt(WindowTitle(), 5, 5);
-         Pause(0.2);
+         AfterFrames(2);
          driver();
          while (!done && std::chrono::duration<double>(Clock::now() - start).count() < limit) {
             Pause(0.05);
@@ -121,7 +139,6 @@ protected:
    XvfbServer xvfb;
    bool started = false;
    std::string picture_path;
-   std::atomic<int> frames{0};
    bool watchdog_fired = false;
 
 private:
@@ -144,7 +161,11 @@ private:
       ResetInputState();
       WidgetMsg result;
       while (!close_requested && result.from == nullptr) {
-         gui.DisplayOn(screen, 0, 0);
+         // As the program's own loops: the screen keeps the picture until
+         // something in it changes.
+         if (gui.HasChangesToShow()) {
+            gui.DisplayOn(screen, 0, 0);
+         }
          ++frames;
          while (GetTickerCount() < 1 && !close_requested) {
             rest(1);
@@ -206,7 +227,7 @@ TEST_F(DialogWindowDrive, GfxModeDialogIsPickedWithClicksAndOkayed) {
       ClickAt(kDriverX, UpperRowY(window_row));
       // The dialog keeps the keyboard from its buttons: Enter does not okay.
       PressKey("Return");
-      Pause(0.3);
+      AfterFrames(2);
       captured = Capture(picture);
       ClickAt(kSizeX, kOkayY);
    });
@@ -308,14 +329,13 @@ TEST_F(FileSelectorWindowDrive, DoubleClicksOpenAFolderAndPickAFileInIt) {
    ASSERT_GE(row, 0);
    const auto double_click = [](int x, int y) {
       PointerAt(WindowTitle(), x, y);
-      Pause(0.15);
+      AfterFrames(2);
       for (int i = 0; i < 2; ++i) {
          Xdo("mousedown 1");
-         Pause(0.05);
+         AfterFrames(2);
          Xdo("mouseup 1");
-         Pause(0.05);
+         AfterFrames(2);
       }
-      Pause(0.3);
    };
    const WidgetMsg result = RunDriven(selector, TOPIC_FILE_SELECTOR, [&] {
       double_click(kListX, ListRowY(row));
@@ -334,9 +354,9 @@ TEST_F(FileSelectorWindowDrive, ATypedNameIsTakenWithEnter) {
       // The selector, alone in its container, has the focus and hands it to
       // its name field.
       PointerAt(WindowTitle(), 600, 450);
-      Pause(0.2);
+      AfterFrames(2);
       Xdo("type --delay 60 new.txt");
-      Pause(0.3);
+      AfterFrames(2);
       PressKey("Return");
    });
    EXPECT_FALSE(watchdog_fired) << "Enter did not report";

@@ -68,9 +68,7 @@ protected:
 
 TEST_F(CompiledBodyTest, GivesTheValuesAndStatusesOfTheTreeWalk) {
    // Helpers called by the definitions below; some of them leave their
-   // domain for some arguments, so a call's early stop is exercised. (A call
-   // stands for its definition's parameter names, so the callers use the
-   // same names.)
+   // domain for some arguments, so a call's early stop is exercised.
    std::vector<std::string> helpers = {
       "half(x) = x / 2",
       "root(x) = sqrt(x)",
@@ -153,6 +151,29 @@ TEST_F(CompiledBodyTest, GivesTheValuesAndStatusesOfTheTreeWalk) {
    for (const char* line : {"c0() = 2.5", "c1() = -(2 ^ 0.5)", "c2() = sqrt(-1)"}) {
       ExpectSameOutcome(new CustomFunction(line), {}, line);
    }
+   // Definitions that call others with variables of their own names, one
+   // calling another, and calls whose arguments hold no variable at all.
+   std::vector<std::string> composed = {
+      "o0(t) = half(t) + 1",
+      "o1(t) = root(half(t + 1)) * 3",
+      "o2(a,b) = pair(b, a) + half(a) * b",
+      "o3(t) = same(t, 2 * t) / half(t)",
+      "o4(s) = o0(s) - o1(half(s)) + o2(s, 3)",
+      "o5(y,x) = pair(x, y) - o2(y, half(x))",
+      "o6(t) = half(4) + root(-1 * t) + pair(1, 2) * t",
+   };
+   for (const std::string& line : composed) {
+      CustomFunction* f = new CustomFunction(line);
+      for (double x : arguments) {
+         // The first parameter takes x, a second one a value that goes with it.
+         valuemap values = {{f->parameters[0], x}};
+         if (f->parameters.size() > 1) {
+            values[f->parameters[1]] = x == 0.0 ? 2.5 : -1.0 / x;
+         }
+         ExpectSameOutcome(f, values, line + " at " + std::to_string(x));
+      }
+   }
+   ExpectSameOutcome(new CustomFunction("o7() = half(3) + pair(root(2), half(1))"), {}, "no parameters");
    CustomFunction* repeated = new CustomFunction("rep(x,x) = x * 10");
    ExpectSameOutcome(repeated, {{"x", 3.0}}, "repeated parameter");
    // A call node in a parsed line flattens its own copy the same way.

@@ -67,11 +67,24 @@ TEST_F(CustomFunctionTest, DefinitionRegistersListsAndEvaluates) {
    EXPECT_EQ(result, 9.0);
    EXPECT_EQ(Value("f(3)", {{"x", 100.0}}), 9.0);
    EXPECT_EQ(Value("f(x+1)*2", {{"x", 1.0}}), 8.0);
-   // A call reports its definition's parameters as its variables, whatever
-   // its arguments are.
-   Function call("f(2)");
-   EXPECT_EQ(call.inputs, (std::set<std::string>{"x"}));
-   EXPECT_EQ(call.num_args, 1);
+   // A call's variables are those of its arguments, whatever its
+   // definition's parameters are named.
+   struct CallCase {
+      const char* line;
+      std::set<std::string> inputs;
+   };
+   std::vector<CallCase> calls = {
+      {"f(2)", {}},
+      {"f(x)", {"x"}},
+      {"f(y)", {"y"}},
+      {"f(b + a) * c", {"a", "b", "c"}},
+      {"f(f(z))", {"z"}},
+   };
+   for (const CallCase& c : calls) {
+      Function call(c.line);
+      EXPECT_EQ(call.inputs, c.inputs) << c.line;
+      EXPECT_EQ(call.num_args, static_cast<int>(c.inputs.size())) << c.line;
+   }
 
    CustomFunction* dist = Define("dist(x,y) = sqrt(x^2 + y^2)");
    EXPECT_EQ(dist->DefinitionString(), "dist(x,y) = sqrt(x ^ 2 + y ^ 2)");
@@ -126,7 +139,13 @@ TEST_F(CustomFunctionTest, DefinitionErrorsLeaveTheSetAlone) {
       {"f(x,y) = x", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
       {"g(x) = y", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
       {"f(x) = y", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
-      {"g(y) = f(y) + 1", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
+      // A call uses the variables of its arguments: none here, one that is
+      // no parameter, or not every parameter.
+      {"g(x) = f(2)", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
+      {"g(x) = 5", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
+      {"g(y) = f(x)", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
+      {"g(x,y) = f(x)", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
+      {"g() = f(x)", "CustomFunction::Parse - Argument input set does not match expressions input set!\n"},
       {"2f(x) = x", "CustomFunction::Parse - 2 is an invalid character to start a function name with!\n"},
       {"f x) = x",
        "CustomFunction::Parse - function name must be followed by a variable list enclosed in parenthesis!\n"},
@@ -144,10 +163,75 @@ TEST_F(CustomFunctionTest, DefinitionErrorsLeaveTheSetAlone) {
    EXPECT_EQ(Value("f(4)"), 8.0);
 }
 
+TEST_F(CustomFunctionTest, DefinitionsMayCallOthersWithVariablesOfAnyName) {
+   Define("half(x) = x / 2");
+   struct Case {
+      const char* line;
+      const char* name;
+      std::vector<std::string> parameters;
+      const char* listing;
+      valuemap values;  // for the definition; x is never one of its variables
+      double value;
+      const char* call;  // the same through a call, where one can be written
+   };
+   std::vector<Case> cases = {
+      {"g(y) = half(y)", "g", {"y"}, "g(y) = half(y)", {{"y", 4.0}, {"x", 100.0}}, 2.0, "g(4)"},
+      {"g1(y) = half(y) + 1", "g1", {"y"}, "g1(y) = half(y) + 1", {{"y", 4.0}, {"x", 100.0}}, 3.0, "g1(4)"},
+      {"k(t) = half(t+1)", "k", {"t"}, "k(t) = half(t + 1)", {{"t", 3.0}, {"x", 100.0}}, 2.0, "k(3)"},
+      {"m(a,b) = half(a)*b", "m", {"a", "b"}, "m(a,b) = half(a) * b", {{"a", 6.0}, {"b", 5.0}}, 15.0, "m(6, 5)"},
+      {"c() = half(3)", "c", {}, "c() = half(3)", {{"x", 100.0}}, 1.5, nullptr},
+      {"n(u) = half(half(u)) - k(u)", "n", {"u"}, "n(u) = half(half(u)) - k(u)", {{"u", 8.0}}, -2.5, "n(8)"},
+      {"p(x) = half(x) * x", "p", {"x"}, "p(x) = half(x) * x", {{"x", 3.0}}, 4.5, "p(3)"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.line);
+      CustomFunction* f = Define(c.line);
+      EXPECT_EQ(Registered(c.name), f);
+      EXPECT_EQ(f->parameters, c.parameters);
+      EXPECT_EQ(f->inputs, std::set<std::string>(c.parameters.begin(), c.parameters.end()));
+      EXPECT_EQ(f->DefinitionString(), c.listing);
+      double result = 0.0;
+      ASSERT_EQ(f->Evaluate(c.values, &result), EVAL_SUCCESS);
+      EXPECT_EQ(result, c.value);
+      if (c.call != nullptr) {
+         EXPECT_EQ(Value(c.call, {{"x", 100.0}, {"y", -7.0}}), c.value);
+      }
+   }
+   // A caller's variable of a parameter's name reaches the body only
+   // through the argument.
+   EXPECT_EQ(Value("g(x) + half(y)", {{"x", 10.0}, {"y", 4.0}}), 7.0);
+}
+
+TEST_F(CustomFunctionTest, RedefiningACalleeKeepsExistingCallsOfComposedDefinitions) {
+   Define("half(x) = x / 2");
+   CustomFunction* g = Define("g(y) = half(y) + 1");
+   Function old_call("g(4)");
+   Define("half(z) = z / 4");
+   double result = 0.0;
+   // The definition and an existing call keep the body they copied.
+   ASSERT_EQ(g->Evaluate({{"y", 4.0}}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 3.0);
+   ASSERT_EQ(old_call.Evaluate({}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 3.0);
+   EXPECT_EQ(g->DefinitionString(), "g(y) = half(y) + 1");
+   // A new call copies g's body, and with it a call of the new half.
+   EXPECT_EQ(Value("g(4)"), 2.0);
+   std::unique_ptr<FunctionBase> copy(old_call.Clone());
+   ASSERT_EQ(copy->Evaluate({}, &result), EVAL_SUCCESS);
+   EXPECT_EQ(result, 2.0);
+   EXPECT_TRUE(copy->inputs.empty());
+   // A callee of another parameter count refuses new calls of g.
+   Define("half(a,b) = a / b");
+   LogCapture log;
+   EXPECT_THROW(Function("g(4)"), TalvenError);
+   EXPECT_EQ(log.Text(),
+             "CustomFunction::CustomFunction - half function takes 2 arguments, but was passed 1 arguments!\n");
+}
+
 TEST_F(CustomFunctionTest, RedefinitionReplacesButExistingCallsKeepTheirBody) {
    Define("f(x) = 2*x");
    CustomFunction* g = Define("g(x) = f(x) + 1");
-   Define("h(x) = f(2)");
+   Define("h(x) = f(2) + x");
    Function old_call("f(5)");
    CustomFunction* newer = Define("f(x) = 3*x");
    EXPECT_EQ(Registered("f"), newer);
@@ -223,7 +307,7 @@ TEST_F(CustomFunctionTest, CallNodeRefusalLeavesArgumentsToTheCaller) {
    ASSERT_EQ(owned->Evaluate({{"x", 100.0}}, &result), EVAL_SUCCESS);
    EXPECT_EQ(result, 6.0);
    EXPECT_EQ(owned->ToString(), "f(3)");
-   EXPECT_EQ(owned->inputs, (std::set<std::string>{"x"}));
+   EXPECT_TRUE(owned->inputs.empty());
    // Deleting a call node leaves the set alone.
    owned.reset();
    EXPECT_NE(Registered("f"), nullptr);
@@ -273,6 +357,12 @@ TEST_F(CustomFunctionTest, DefinitionFromBodyTakesItsVariablesAsParameters) {
    EXPECT_EQ(k->parameters, (std::vector<std::string>{"a", "b"}));
    EXPECT_EQ(k->DefinitionString(), "k(a,b) = b * a + 1");
    EXPECT_EQ(Value("k(2,3)"), 7.0);
+   // A call in the body adds the variables of its arguments, not the
+   // parameter of the definition it calls.
+   Define("half(x) = x / 2");
+   CustomFunction* h = new CustomFunction("h", new Function("half(b) + a"));
+   EXPECT_EQ(h->parameters, (std::vector<std::string>{"a", "b"}));
+   EXPECT_EQ(Value("h(1,6)"), 4.0);
 }
 
 TEST_F(CustomFunctionTest, SimplifyOfCallsRegistersUnderscoreDefinitions) {

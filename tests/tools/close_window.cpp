@@ -4,41 +4,13 @@
 // close button). Retries until the window exists or SECONDS (default 10)
 // have passed. Exit status 0 when the message was sent.
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <unistd.h>
 
-namespace {
-
-Window FindWindow(Display* display, Window window, const char* name) {
-   char* window_name = nullptr;
-   if (XFetchName(display, window, &window_name) && window_name) {
-      bool match = std::strcmp(window_name, name) == 0;
-      XFree(window_name);
-      if (match) {
-         return window;
-      }
-   }
-   Window root, parent;
-   Window* children = nullptr;
-   unsigned int count = 0;
-   Window found = 0;
-   if (XQueryTree(display, window, &root, &parent, &children, &count)) {
-      for (unsigned int i = 0; i < count && !found; ++i) {
-         found = FindWindow(display, children[i], name);
-      }
-      if (children) {
-         XFree(children);
-      }
-   }
-   return found;
-}
-
-}  // namespace
+#include "FindWindow.h"
 
 int main(int argc, char** argv) {
    if (argc < 2) {
@@ -51,13 +23,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "close_window: cannot open display\n");
       return 1;
    }
-   Window target = 0;
-   for (double waited = 0; !target && waited <= seconds; waited += 0.05) {
-      target = FindWindow(display, DefaultRootWindow(display), argv[1]);
-      if (!target) {
-         usleep(50000);
-      }
-   }
+   const Window target = WaitForWindow(display, argv[1], seconds);
    if (!target) {
       std::fprintf(stderr, "close_window: no window named %s\n", argv[1]);
       XCloseDisplay(display);

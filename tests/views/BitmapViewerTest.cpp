@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -388,5 +389,39 @@ TEST_F(BitmapViewerInHandlerTest, AFreshPictureLeavesNothingOfTheOldOne) {
    gui->DisplayOn(target.get(), 0, 0);
    EXPECT_EQ(BufferAt(50, 55), PixelAt(0, 0));  // centred at (50, 55)
    EXPECT_EQ(BufferAt(21, 31), bg);
+   gui->RemoveWidget(&v);
+}
+
+TEST_F(BitmapViewerInHandlerTest, AHiddenBarLeavesItsRealPlaceDirty) {
+   std::unique_ptr<BitmapHandler> big = Picture(300, 200);
+   BitmapHandler shown;
+   shown.CopyFrom(*big);
+   BitmapViewer v("bv", &shown, BAR, VIEWER, DEFAULT_WIDGET_FLAGS);
+   *gui << v;
+   gui->DisplayOn(target.get(), 0, 0);
+   ASSERT_TRUE(v.hscroll.flags & VISIBLE);
+   ASSERT_TRUE(v.vscroll.flags & VISIBLE);
+   ASSERT_TRUE(gui->dirty.empty());
+
+   std::unique_ptr<BitmapHandler> small = Picture(20, 10);
+   shown.CopyFrom(*small);
+   v.RefreshScrollbars();
+   ASSERT_FALSE(v.hscroll.flags & VISIBLE);
+   ASSERT_FALSE(v.vscroll.flags & VISIBLE);
+   // Both bars were inside the viewer; nothing outside it is marked, and
+   // each bar's place in the container is.
+   const Rectangle hbar(VIEWER.x, VIEWER.y + VIEWER.h - BAR, VIEWER.w - BAR, BAR);
+   const Rectangle vbar(VIEWER.x + VIEWER.w - BAR, VIEWER.y, BAR, VIEWER.h - BAR);
+   for (const Rectangle& d : gui->dirty) {
+      EXPECT_TRUE(VIEWER.Contains(d.x, d.y) && VIEWER.Contains(d.brx, d.bry))
+         << d.x << ", " << d.y << ", " << d.w << " x " << d.h;
+   }
+   auto marked = [this](const Rectangle& r) {
+      return std::any_of(gui->dirty.begin(), gui->dirty.end(), [&r](const Rectangle& d) {
+         return d.x == r.x && d.y == r.y && d.w == r.w && d.h == r.h;
+      });
+   };
+   EXPECT_TRUE(marked(hbar));
+   EXPECT_TRUE(marked(vbar));
    gui->RemoveWidget(&v);
 }

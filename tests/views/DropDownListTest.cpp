@@ -437,3 +437,15 @@ TEST_F(DropDownListInHandlerTest, EveryWayOfClosingPaintsTheListAway) {
       synthetic::Step(1.0);
    }
 }
+
+TEST_F(DropDownListTest, MinimumWidthFollowsTheWidestOfManyItems) {
+   std::unique_ptr<DropDownList> d(new DropDownList("ddl", font, 2, Rectangle(0, 0, 1, 1), 1, DEFAULT_WIDGET_FLAGS));
+   for (int n = 0; n < 300; ++n) {
+      *d << std::string(n % 13 + 1, 'x') << std::string(n % 13 + 1, 'x');
+   }
+   EXPECT_EQ(d->items.size(), 13u);
+   EXPECT_EQ(d->AbsMinWidth(), 13 * 8 + 8 + 21);
+   *d << std::string(3, 'x') << std::string(14, 'y');
+   EXPECT_EQ(d->items.size(), 14u);
+   EXPECT_EQ(d->AbsMinWidth(), 14 * 8 + 8 + 21);
+}

@@ -1,3 +1,5 @@
+#include <iterator>
+#include <list>
 #include <memory>
 #include <string>
 
@@ -94,6 +96,44 @@ TEST_F(ListBoxDrawTest, HiddenBoxDrawsNothing) {
    for (int y = 0; y < 200; y += 7) {
       for (int x = 0; x < 200; x += 7) {
          ASSERT_EQ(getpixel(canvas.get(), x, y), BACKGROUND);
+      }
+   }
+}
+
+// A box scrolled down to row k shows in its rows' rectangle exactly what a
+// box holding only the rows from k on shows unscrolled, the half row at the
+// bottom and the highlights included.
+TEST_F(ListBoxDrawTest, AScrolledBoxShowsTheRowsFromItsOffsetDown) {
+   for (const int offset : {10, 25, 32}) {
+      std::list<std::string> all;
+      for (int i = 0; i < 40; ++i) {
+         all.push_back("row" + std::to_string(i));
+      }
+      ListBox scrolled("lb", font, true, Rectangle(10, 20, 118, 118), DEFAULT_WIDGET_FLAGS);
+      scrolled.SetColors(Distinct());
+      scrolled.SetList(all);
+      scrolled.vbar.SetScrollValue(offset);
+      ASSERT_EQ(scrolled.yoffset, offset);
+      std::list<std::string> rest(std::next(all.begin(), offset), all.end());
+      ListBox unscrolled("lb", font, true, Rectangle(10, 20, 118, 118), DEFAULT_WIDGET_FLAGS);
+      unscrolled.SetColors(Distinct());
+      unscrolled.SetList(rest);
+      for (const int shown : {2, 7, 8}) {
+         scrolled.SetIndexSelected(offset + shown, true);
+         unscrolled.SetIndexSelected(shown, true);
+      }
+      Canvas a = NewCanvas();
+      Canvas b = NewCanvas();
+      scrolled.DisplayOn(a.get(), 0, 0);
+      unscrolled.DisplayOn(b.get(), 0, 0);
+      // The half row at the bottom (rows from y 21 + 12 * 8) is drawn too.
+      const int half_row_colour = offset + 8 < 40 ? (*scrolled.wcols)[2].color : (*scrolled.wcols)[0].color;
+      EXPECT_EQ(getpixel(a.get(), 11, 21 + 12 * 8), half_row_colour) << "offset " << offset;
+      for (int y = 21; y <= 120; ++y) {
+         for (int x = 11; x <= 110; ++x) {
+            ASSERT_EQ(getpixel(a.get(), x, y), getpixel(b.get(), x, y))
+               << "offset " << offset << " at " << x << "," << y;
+         }
       }
    }
 }

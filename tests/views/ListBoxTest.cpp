@@ -296,3 +296,99 @@ TEST_F(ListBoxTest, FileListFillsOneRowPerEntryByItsLastPathComponent) {
    box.CopyFromFileList();
    EXPECT_TRUE(box.items.empty());
 }
+
+// Equal texts come only from SetList and CopyFromFileList; a text counts as
+// present while any row holds it, through removals and clears.
+TEST_F(ListBoxTest, DuplicatesAreRefusedWhileAnyRowHoldsTheText) {
+   FileListScope scope;
+   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+   box.SetList({"x", "y", "x"});
+   box.RemoveListItem("x");
+   EXPECT_TRUE(box.HasItem("x"));
+   box << "x";
+   ASSERT_EQ(box.items.size(), 2u);
+   box.RemoveListItem("x");
+   EXPECT_FALSE(box.HasItem("x"));
+   box.RemoveListItem("x");
+   box << "x";
+   ASSERT_EQ(box.items.size(), 2u);
+   EXPECT_EQ(box.items[1].text, "x");
+
+   box.ClearList();
+   EXPECT_FALSE(box.HasItem("y"));
+   box << "y" << "y";
+   EXPECT_EQ(box.items.size(), 1u);
+
+   GetFileList() = {FileListEntry("C:\\a\\f", 0), FileListEntry("C:\\b\\f", 0)};
+   box.CopyFromFileList();
+   EXPECT_FALSE(box.HasItem("y"));
+   box.RemoveListItem("f");
+   box << "f";
+   EXPECT_EQ(box.items.size(), 1u);
+   box.RemoveListItem("f");
+   box << "y" << "f";
+   EXPECT_EQ(box.items.size(), 2u);
+}
+
+// The widest row sets the highlight and the horizontal bar; removing rows
+// must give back the widest of those that are left.
+TEST_F(ListBoxTest, WidestRowFollowsRemovalsOfTheWidest) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   box.SetList({"short", std::string(20, 'w'), "medium row", std::string(20, 'v')});
+   EXPECT_EQ(box.WidestItemWidth(), 160);
+   box.RemoveListItem(std::string(20, 'w'));
+   EXPECT_EQ(box.WidestItemWidth(), 160);
+   EXPECT_TRUE(box.hbar.flags & VISIBLE);
+   box.RemoveListItem(std::string(20, 'v'));
+   EXPECT_EQ(box.WidestItemWidth(), 80);
+   EXPECT_FALSE(box.hbar.flags & VISIBLE);
+   box.RemoveListItem("short");
+   EXPECT_EQ(box.WidestItemWidth(), 80);
+   box.RemoveListItem("medium row");
+   EXPECT_EQ(box.WidestItemWidth(), 0);
+   box << "abc";
+   EXPECT_EQ(box.WidestItemWidth(), 24);
+}
+
+TEST_F(ListBoxTest, ScrollRangesStartAgainAfterAClear) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   box.SetList(Rows(30));
+   box << std::string(20, 'w');
+   ASSERT_TRUE(box.vbar.flags & VISIBLE);
+   ASSERT_TRUE(box.hbar.flags & VISIBLE);
+   box.ClearList();
+   EXPECT_FALSE(box.vbar.flags & VISIBLE);
+   EXPECT_FALSE(box.hbar.flags & VISIBLE);
+   EXPECT_EQ(box.WidestItemWidth(), 0);
+   for (const std::string& row : Rows(9)) {
+      box << row;
+   }
+   EXPECT_TRUE(box.vbar.flags & VISIBLE);
+   EXPECT_EQ(box.vbar.scroller.total, 9);
+   EXPECT_EQ(box.vbar.scroller.view, 8);
+   EXPECT_FALSE(box.hbar.flags & VISIBLE);
+   EXPECT_EQ(box.WidestItemWidth(), 32);
+}
+
+TEST_F(ListBoxTest, NamesThatAreNotUtf8KeepTheirBytesAndDrawAsLatin1) {
+   // A Latin-1 file name draws like the same name in UTF-8.
+   auto draw = [this](const std::string& text) {
+      ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+      Adopt(box);
+      box << text;
+      box.SetIndexSelected(0, true);
+      EXPECT_EQ(box.items[0].text, text);
+      BITMAP* target = create_bitmap_ex(32, 140, 140);
+      clear_to_color(target, 0);
+      box.DisplayOn(target, 0, 0);
+      std::vector<int> pixels;
+      for (int y = BOX.y; y < BOX.y + 12; ++y) {
+         for (int x = BOX.x; x < BOX.x + 100; ++x) {
+            pixels.push_back(getpixel(target, x, y));
+         }
+      }
+      destroy_bitmap(target);
+      return pixels;
+   };
+   EXPECT_EQ(draw("caf\xE9.txt"), draw("caf\xC3\xA9.txt"));
+}

@@ -279,6 +279,36 @@ TEST_F(IconButtonTest, ShapeDecidesTheHitTestWithoutAClickArea) {
    }
 }
 
+TEST_F(IconButtonTest, ResizedRoundButtonTakesClicksOnItsNewShape) {
+   // From 20 x 20 to 60 x 60: (55, 30) lies on the grown circle and ellipse
+   // only; (57, 57) stays outside both.
+   struct Case {
+      const char* what;
+      int shape;
+      void (*resize)(IconButton&);
+   };
+   const std::vector<Case> cases = {
+      {"circle, SetArea", CIRCLE_BTN, [](IconButton& b) { b.SetArea(0, 0, 60, 60); }},
+      {"circle, SetArea of a rectangle", CIRCLE_BTN, [](IconButton& b) { b.SetArea(Rectangle(0, 0, 60, 60)); }},
+      {"circle, SetDrawDimensions", CIRCLE_BTN, [](IconButton& b) { b.SetDrawDimensions(60, 60); }},
+      {"ellipse, SetArea", ELLIPSE_BTN, [](IconButton& b) { b.SetArea(0, 0, 60, 60); }},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      IconButton b("b", ICON_DRAW_CENTERED, c.shape, TOGGLE_BTN, InputGroup(Input()), Rectangle(0, 0, 20, 20),
+                   DEFAULT_WIDGET_FLAGS);
+      Adopt(b);
+      c.resize(b);
+      MouseFrame(57, 57, 0);
+      MouseFrame(57, 57, 1);
+      EXPECT_EQ(b.CheckInputs(57, 57).msgs, DIALOG_OKAY);
+      MouseFrame(55, 30, 0);
+      MouseFrame(55, 30, 1);
+      EXPECT_EQ(b.CheckInputs(55, 30).msgs, 0x1A);
+      EXPECT_EQ(TakeSent(TOPIC_BUTTON_WIDGET), std::vector<int>{BUTTON_TOGGLED});
+   }
+}
+
 TEST_F(IconButtonTest, ToggleWithAllowCloseClosesItsDialog) {
    IconButton b("b", ICON_DRAW_CENTERED, Rectangle(0, 0, 20, 20), DEFAULT_WIDGET_FLAGS | ALLOW_CLOSE);
    Adopt(b);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/ProbeWidget.h"
+#include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "widgets/WidgetHandler.h"
 
@@ -428,4 +429,80 @@ TEST_F(WidgetHandlerDrawTest, DirtyRectanglesAddedDuringMarkingAreRepaintedToo) 
    EXPECT_EQ(BufferAt(88, 38), bg);
    gui->RemoveWidget(glass);
    destroy_bitmap(picture);
+}
+
+// A frame loop that alone draws on its target skips DisplayOn while the
+// handler has nothing to show; that is only right when every change asks.
+namespace {
+
+struct ShowCase {
+   const char* what;
+   void (*change)(WidgetHandler* gui, ProbeWidget* b, ProbeWidget* d);
+};
+
+void PrintTo(const ShowCase& c, std::ostream* os) {
+   *os << c.what;
+}
+
+class ChangesToShowTest : public WidgetHandlerDrawTest, public ::testing::WithParamInterface<ShowCase> {};
+
+}  // namespace
+
+TEST_P(ChangesToShowTest, AChangeLeavesSomethingToShowUntilItIsShown) {
+   // A buffer larger than the handler, so that the camera's view can move.
+   ASSERT_TRUE(gui->SetBufferDimensions(200, 200));
+   Draw();
+   ASSERT_FALSE(gui->HasChangesToShow());
+   GetParam().change(gui, b, d);
+   EXPECT_TRUE(gui->HasChangesToShow());
+   Draw();
+   EXPECT_FALSE(gui->HasChangesToShow());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+   EveryChange, ChangesToShowTest,
+   ::testing::Values(
+      ShowCase{"a member asks for a redraw", [](WidgetHandler*, ProbeWidget* b, ProbeWidget*) { b->SetRedrawFlag(); }},
+      ShowCase{"a member asks for a background redraw",
+               [](WidgetHandler*, ProbeWidget* b, ProbeWidget*) { b->SetBgRedrawFlag(); }},
+      ShowCase{"a member is hidden",
+               [](WidgetHandler*, ProbeWidget* b, ProbeWidget*) { b->SetVisibilityState(false); }},
+      ShowCase{"a member moves", [](WidgetHandler*, ProbeWidget*, ProbeWidget* d) { d->SetDrawPos(70, 50); }},
+      ShowCase{"the focus moves", [](WidgetHandler* gui, ProbeWidget*, ProbeWidget* d) { gui->GiveWidgetFocus(d, true); }},
+      ShowCase{"the view moves", [](WidgetHandler* gui, ProbeWidget*, ProbeWidget*) { gui->MoveViewBy(30, 20, 0.0); }},
+      ShowCase{"the view moves in time",
+               [](WidgetHandler* gui, ProbeWidget*, ProbeWidget*) {
+                  gui->AccMoveViewBy(30, 20, 1.0);
+                  gui->Update(0.5);
+               }},
+      ShowCase{"everything is to be redrawn", [](WidgetHandler* gui, ProbeWidget*, ProbeWidget*) { gui->SetRedrawAllFlag(); }},
+      ShowCase{"the background colour changes",
+               [](WidgetHandler* gui, ProbeWidget*, ProbeWidget*) { gui->SetWidgetColor(1, makecol32(3, 3, 3)); }},
+      ShowCase{"a member waits to be removed", [](WidgetHandler* gui, ProbeWidget*, ProbeWidget* d) { gui->QueueRemoval(d); }},
+      ShowCase{"the dialog is minimized", [](WidgetHandler* gui, ProbeWidget*, ProbeWidget*) { gui->Minimize(); }}),
+   [](const ::testing::TestParamInfo<ShowCase>& info) {
+      std::string name = info.param.what;
+      std::replace(name.begin(), name.end(), ' ', '_');
+      return name;
+   });
+
+TEST_F(WidgetHandlerDrawTest, FramesWithoutChangesLeaveNothingToShowAndShowingWouldChangeNothing) {
+   Draw();
+   BITMAP* before = create_bitmap_ex(32, target->w, target->h);
+   ASSERT_NE(before, nullptr);
+   for (int frame = 0; frame < 5; ++frame) {
+      synthetic::MouseFrame(10 + 35, 20 + 35, 0);
+      gui->Update(FRAME);
+      gui->CheckInputs(10 + 35, 20 + 35);
+      EXPECT_FALSE(gui->HasChangesToShow()) << "frame " << frame;
+      // What the skipped DisplayOn would have done: nothing to the target.
+      blit(target, before, 0, 0, 0, 0, target->w, target->h);
+      EXPECT_TRUE(Draw().empty());
+      for (int y = 0; y < target->h; y += 3) {
+         for (int x = 0; x < target->w; x += 3) {
+            ASSERT_EQ(getpixel(target, x, y), getpixel(before, x, y)) << x << "," << y;
+         }
+      }
+   }
+   destroy_bitmap(before);
 }
