@@ -10,8 +10,10 @@
 #include "support/Xdo.h"
 
 bool CaptureWindow(const std::string& title, const std::string& path) {
-   const std::string command = "import -window \"$(xdotool search --name '^" + title +
-                               "$' | head -n 1)\" '" + path + "' >/dev/null 2>&1";
+   // Given no window id, import would wait for someone to click on a window.
+   const std::string command = "id=$(xdotool search --name '^" + title +
+                               "$' 2>/dev/null | head -n 1) && [ -n \"$id\" ] && import -window \"$id\" '" + path +
+                               "' >/dev/null 2>&1";
    return std::system(command.c_str()) == 0;
 }
 

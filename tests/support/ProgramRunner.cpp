@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -24,6 +25,10 @@ double SecondsSince(Clock::time_point start) {
 }
 
 }  // namespace
+
+ProgramRunner::ProgramRunner() : ProgramRunner(EVALUATOR_BINARY) {}
+
+ProgramRunner::ProgramRunner(std::string program_path) : program(std::move(program_path)) {}
 
 ProgramRunner::~ProgramRunner() {
    Kill();
@@ -105,8 +110,8 @@ bool ProgramRunner::Start(bool with_display) {
       if (chdir(work_dir.c_str()) != 0) {
          _exit(126);
       }
-      char* argv[] = {const_cast<char*>(EVALUATOR_BINARY), nullptr};
-      execve(EVALUATOR_BINARY, argv, env.data());
+      char* argv[] = {program.data(), nullptr};
+      execve(program.c_str(), argv, env.data());
       _exit(127);
    }
    close(in_pipe[0]);

@@ -17,13 +17,15 @@ struct ProgramResult {
    std::string errors;      // standard error
 };
 
-// Runs the real evaluator under a private Xvfb, in a fresh temporary working
-// directory, with pipes on its standard input, output and error. A test can
-// feed lines, wait for text to appear, act on the window in between (for
-// instance send it a close request) and then collect the result.
+// Runs the real evaluator (or another program of the build, such as an
+// example) under a private Xvfb, in a fresh temporary working directory,
+// with pipes on its standard input, output and error. A test can feed lines,
+// wait for text to appear, act on the window in between (for instance send
+// it a close request) and then collect the result.
 class ProgramRunner {
 public:
-   ProgramRunner() = default;
+   ProgramRunner();
+   explicit ProgramRunner(std::string program);
    ~ProgramRunner();
    ProgramRunner(const ProgramRunner&) = delete;
    ProgramRunner& operator=(const ProgramRunner&) = delete;
@@ -65,6 +67,7 @@ private:
    void Kill();
    void CloseFd(int& fd);
 
+   std::string program;
    XvfbServer xvfb;
    pid_t pid = -1;
    int in_fd = -1;

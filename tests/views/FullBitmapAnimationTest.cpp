@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -63,15 +65,31 @@ protected:
 
 TEST_F(FullBitmapAnimationTest, SolidFramesAreStretchedAroundTheirCentre) {
    const int red = makecol32(255, 0, 0);
-   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 1, 1.0, -1);
-   anim.SetAllBitmaps(Kept(10, 10, red), false);
-   anim.SetAllPositions(50, 40);
-   anim.SetAllScales(2.0);
-   anim.DrawOn(canvas, 0, 0);
-   ExpectRectangle(BoxOf(red), 40, 30, 20, 20);
-   clear_to_color(canvas, Black());
-   anim.DrawOn(canvas, 5, 7);
-   ExpectRectangle(BoxOf(red), 45, 37, 20, 20);
+   // Each side is scaled and centred on its own, halves truncated.
+   struct Case {
+      int w, h;
+      double scale;
+      int x, y, sw, sh;
+   };
+   const Case cases[] = {
+      {10, 10, 2.0, 40, 30, 20, 20},
+      {10, 4, 3.0, 35, 34, 30, 12},
+      {4, 10, 3.0, 44, 25, 12, 30},
+      {5, 3, 3.0, 43, 36, 15, 9},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 1, 1.0, -1);
+      anim.SetAllBitmaps(Kept(c.w, c.h, red), false);
+      anim.SetAllPositions(50, 40);
+      anim.SetAllScales(c.scale);
+      clear_to_color(canvas, Black());
+      anim.DrawOn(canvas, 0, 0);
+      ExpectRectangle(BoxOf(red), c.x, c.y, c.sw, c.sh);
+      clear_to_color(canvas, Black());
+      anim.DrawOn(canvas, 5, 7);
+      ExpectRectangle(BoxOf(red), c.x + 5, c.y + 7, c.sw, c.sh);
+   }
 }
 
 TEST_F(FullBitmapAnimationTest, TranslucentFramesIgnoreTheScale) {
@@ -238,6 +256,28 @@ TEST_F(FullBitmapAnimationTest, CornerFitsUseEachFramesOwnBitmap) {
    EXPECT_EQ(anim.xposition[0], 10);
 }
 
+TEST_F(FullBitmapAnimationTest, CornerFitsOfOddSizedFramesHitTheTargetExactly) {
+   // An 11 x 7 frame has its corners at the whole half sizes (6, 4) from its
+   // centre, which is where it is drawn pivoted.
+   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSPARENT, 1, 1.0, -1);
+   anim.SetAllBitmaps(Kept(11, 7, makecol32(1, 1, 1)), false);
+   const int cx = 50, cy = 40;
+   const double corners[4][2] = {{-6, -4}, {6, -4}, {6, 4}, {-6, 4}};
+   for (int corner = 0; corner < 4; ++corner) {
+      for (const auto& target : {std::pair<int, int>(cx + 6, cy + 4), {90, 40}, {20, 77}, {50, 1}}) {
+         SCOPED_TRACE(testing::Message() << "corner " << corner << " to " << target.first << ", " << target.second);
+         anim.SetAllFitCorner(corner, target.first, target.second, cx, cy);
+         const double r = anim.rotation[0] * std::acos(-1.0) / 180.0;
+         const double px = corners[corner][0] * anim.scale[0], py = corners[corner][1] * anim.scale[0];
+         EXPECT_NEAR(cx + px * std::cos(r) - py * std::sin(r), target.first, 1e-6);
+         EXPECT_NEAR(cy + px * std::sin(r) + py * std::cos(r), target.second, 1e-6);
+      }
+   }
+   anim.SetAllFitCorner(2, cx + 6, cy + 4, cx, cy);
+   EXPECT_NEAR(anim.rotation[0], 0.0, 1e-9);
+   EXPECT_NEAR(anim.scale[0], 1.0, 1e-9);
+}
+
 TEST_F(FullBitmapAnimationTest, RegionCopiesAreOwnedOncePerCall) {
    BITMAP* sheet = Kept(40, 20, makecol32(0, 0, 0));
    rectfill(sheet, 10, 5, 19, 14, makecol32(9, 8, 7));
@@ -272,11 +312,19 @@ TEST_F(FullBitmapAnimationTest, SubBitmapsShareTheSourcePixels) {
       EXPECT_TRUE(is_sub_bitmap(anim.bitmaps[1]));
       putpixel(sheet, 25, 3, makecol32(1, 2, 3));
       EXPECT_EQ(getpixel(anim.bitmaps[1], 5, 3), makecol32(1, 2, 3));
-      // Regions outside the source make no sub-bitmap.
-      anim.SetBitmapToSubBitmap(sheet, 30, 0, 20, 20, 0);
-      EXPECT_EQ(anim.bitmaps[0], nullptr);
-      anim.SetBitmapRangeToSubBitmap(sheet, -1, 0, 5, 5, 0, 1);
-      EXPECT_EQ(anim.bitmaps[0], nullptr);
+      // A region that reaches past any edge of the source, by even one
+      // pixel, makes no sub-bitmap; one that ends on the far edges does.
+      const Rectangle outside[] = {{36, 0, 5, 5},  {0, 16, 5, 5}, {30, 0, 20, 20}, {0, 1, 5, 20},
+                                   {-1, 0, 5, 5},  {0, -1, 5, 5}, {0, 0, 0, 5},    {0, 0, 5, 0}};
+      for (const Rectangle& r : outside) {
+         SCOPED_TRACE(testing::Message() << r.x << ", " << r.y << ", " << r.w << " x " << r.h);
+         anim.SetBitmapToSubBitmap(sheet, 3, 3, 5, 5, 0);
+         ASSERT_NE(anim.bitmaps[0], nullptr);
+         anim.SetBitmapToSubBitmap(sheet, r.x, r.y, r.w, r.h, 0);
+         EXPECT_EQ(anim.bitmaps[0], nullptr);
+      }
+      anim.SetBitmapRangeToSubBitmap(sheet, 35, 15, 5, 5, 0, 1);
+      EXPECT_NE(anim.bitmaps[0], nullptr);
       anim.SetBitmapToSubBitmap(nullptr, 0, 0, 5, 5, 0);
       EXPECT_EQ(anim.bitmaps[0], nullptr);
    }

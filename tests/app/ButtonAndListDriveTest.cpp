@@ -1,0 +1,123 @@
+// The example program of the README, built and run as it is under a private
+// Xvfb and driven with xdotool, and the README's copy of it checked against
+// its source.
+#include <cstdio>
+#include <cstddef>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/PlotPng.h"
+#include "support/PlotScreen.h"
+#include "support/ProgramRunner.h"
+#include "support/Xdo.h"
+
+namespace {
+
+// The window is titled after the program's file.
+const char kTitle[] = "ButtonAndList";
+
+// Where the example puts its widgets: the list box at (10, 10) with rows of
+// 12 pixels from 1 pixel inside its top, the button at (210, 10), 100 x 30.
+// Its window is 640 x 480: Allegro moves the pointer to the window's centre
+// only once the pointer is inside, and a fresh server starts it at the
+// screen's centre, which this window covers.
+int RowY(int row) { return 10 + 1 + 6 + 12 * row; }
+const int kRowX = 50;
+const int kQuitX = 260;
+const int kQuitY = 25;
+
+std::string FileText(const std::string& path) {
+   std::ifstream file(path, std::ios::binary);
+   std::ostringstream text;
+   text << file.rdbuf();
+   return text.str();
+}
+
+// Waits until the window shows a frame: the container's background beside
+// the widgets, where a fresh window is black. The loop polls its input from
+// then on.
+bool WaitForFirstFrame(const std::string& picture_path, double seconds) {
+   for (double waited = 0.0; waited < seconds; waited += 0.1) {
+      PngPicture picture;
+      if (CaptureWindow(kTitle, picture_path) && picture.Load(picture_path) &&
+          picture.At(400, 300) == kPlotBackground) {
+         return true;
+      }
+      Pause(0.1);
+   }
+   return false;
+}
+
+// Holds a press for a few frames: the loop polls the mouse once a frame.
+void ClickAt(int x, int y) {
+   PointerAt(kTitle, x, y);
+   Pause(0.15);
+   Xdo("mousedown 1");
+   Pause(0.15);
+   Xdo("mouseup 1");
+}
+
+// Two presses well within the double-click time, each seen by a frame.
+void DoubleClickAt(int x, int y) {
+   PointerAt(kTitle, x, y);
+   Pause(0.15);
+   for (int i = 0; i < 2; ++i) {
+      Xdo("mousedown 1");
+      Pause(0.05);
+      Xdo("mouseup 1");
+      Pause(0.05);
+   }
+}
+
+class ButtonAndListDrive : public ::testing::Test {
+protected:
+   void SetUp() override {
+      ASSERT_TRUE(runner.Start());
+      const std::string picture_path = runner.WorkDir() + "/window.png";
+      ASSERT_TRUE(WaitForFirstFrame(picture_path, 30)) << runner.Output();
+      std::remove(picture_path.c_str());
+      ASSERT_TRUE(WaitForPointerPlaced(kTitle, 10));
+   }
+
+   ProgramRunner runner{EXAMPLE_ButtonAndList};
+};
+
+TEST_F(ButtonAndListDrive, ADoubleClickedRowIsPrintedAndTheButtonEndsTheProgram) {
+   // A single click selects without printing.
+   ClickAt(kRowX, RowY(0));
+   Pause(0.6);
+   DoubleClickAt(kRowX, RowY(1));
+   Pause(0.3);
+   ClickAt(kQuitX, kQuitY);
+   const ProgramResult result = runner.Finish(10);
+   EXPECT_FALSE(result.timed_out) << "the button did not end the program";
+   EXPECT_EQ(result.exit_code, 0) << result.errors;
+   // Start-up lines of the library come first; what the program prints
+   // reaches the pipe when it ends.
+   const std::size_t printed = result.output.find("\npear\n");
+   ASSERT_NE(printed, std::string::npos) << result.output;
+   EXPECT_EQ(result.output.substr(printed), "\npear\n");
+   EXPECT_EQ(result.output.find("apple"), std::string::npos);
+}
+
+TEST_F(ButtonAndListDrive, TheWindowsCloseButtonEndsTheProgram) {
+   const std::string command = std::string(TOOL_close_window) + " " + kTitle + " 10";
+   ASSERT_EQ(std::system(command.c_str()), 0);
+   const ProgramResult result = runner.Finish(10);
+   EXPECT_FALSE(result.timed_out) << "the close request did not end the program";
+   EXPECT_EQ(result.exit_code, 0) << result.errors;
+}
+
+TEST(ButtonAndListExample, TheReadmeQuotesTheProgramWhole) {
+   const std::string program = FileText(std::string(EVALUATOR_SOURCE_DIR) + "/examples/ButtonAndList.cpp");
+   const std::string readme = FileText(std::string(EVALUATOR_SOURCE_DIR) + "/README.md");
+   ASSERT_FALSE(program.empty());
+   EXPECT_NE(readme.find("```cpp\n" + program + "```\n"), std::string::npos)
+      << "README.md must quote examples/ButtonAndList.cpp exactly, in a cpp block";
+}
+
+}  // namespace
