@@ -33,9 +33,11 @@ int main() {
    const WidgetMsg row_picked(&list, TOPIC_LISTBOX, LISTBOX_DOUBLE_CLICK_SELECT);
    bool done = false;
    while (!done && !close_requested) {
-      scare_mouse();
-      gui.DisplayOn(screen, 0, 0);
-      unscare_mouse();
+      if (gui.HasChangesToShow()) {
+         scare_mouse();
+         gui.DisplayOn(screen, 0, 0);
+         unscare_mouse();
+      }
       while (GetTickerCount() < 1 && !close_requested) rest(1);
       const double dt = TakeElapsedSeconds();
       UpdateInputState(dt);
