@@ -147,13 +147,7 @@ TEST_F(PlotWindowDriveTest, DragPansAndWheelZoomsAboutTheCentre) {
    const int first = plot_save_count;
    RunDriven(c, "x", -10, 10, -10, 10, [&] {
       EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 400, 300));
-      Xdo("mousedown 1");
-      Pause(0.2);
-      PointerAt(WindowTitle(), 420, 315);
-      Pause(0.2);
-      PointerAt(WindowTitle(), 440, 330);
-      Pause(0.2);
-      Xdo("mouseup 1");
+      Drag(WindowTitle(), {{420, 315}, {440, 330}});
       Pause(0.2);
       SaveByControlS(Picture(first));
       Xdo("click 4");
@@ -285,13 +279,7 @@ TEST_F(PlotWindowDriveTest, APanAfterSeveralIdleSecondsReachesTheScreen) {
       EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 400, 300));
       Pause(3.0);
       idle = CaptureScreen(dir + "/idle.png");
-      Xdo("mousedown 1");
-      Pause(0.2);
-      PointerAt(WindowTitle(), 420, 315);
-      Pause(0.2);
-      PointerAt(WindowTitle(), 440, 330);
-      Pause(0.2);
-      Xdo("mouseup 1");
+      Drag(WindowTitle(), {{420, 315}, {440, 330}});
       Pause(0.3);
       panned = CaptureScreen(dir + "/panned.png");
       Pause(2.0);

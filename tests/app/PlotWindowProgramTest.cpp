@@ -101,13 +101,7 @@ TEST(PlotWindowProgramDrive, DragAndWheelChangeTheSavedView) {
    ASSERT_TRUE(SendAndWaitForPrompt(runner, "c() = 5"));
    ASSERT_TRUE(runner.Send("plot c\n"));
    ASSERT_TRUE(EnterPlotWindow("evaluator", 400, 300)) << runner.Output();
-   Xdo("mousedown 1");
-   Pause(0.2);
-   PointerAt("evaluator", 420, 315);
-   Pause(0.2);
-   PointerAt("evaluator", 440, 330);
-   Pause(0.2);
-   Xdo("mouseup 1");
+   Drag("evaluator", {{420, 315}, {440, 330}});
    Pause(0.2);
    ASSERT_TRUE(SaveByControlS(dir + "/plot1.png"));
    Xdo("click 5");

@@ -81,6 +81,16 @@ void Chord(const std::vector<std::string>& modifiers, const std::string& key) {
    Pause(0.2);
 }
 
+void Drag(const std::string& title, const std::vector<std::pair<int, int>>& path) {
+   Xdo("mousedown 1");
+   Pause(0.2);
+   for (const auto& point : path) {
+      PointerAt(title, point.first, point.second);
+      Pause(0.2);
+   }
+   Xdo("mouseup 1");
+}
+
 void PressKey(const std::string& key) {
    Xdo("keydown " + key);
    Pause(0.1);

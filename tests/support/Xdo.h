@@ -2,6 +2,7 @@
 #define TESTS_SUPPORT_XDO_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 // Drives windows on $DISPLAY with xdotool. The program polls its input once
@@ -34,6 +35,10 @@ bool WaitForPointerPlaced(const std::string& title, double seconds);
 // Presses key with the modifiers held: the modifiers go down first and stay
 // down for a frame or two, as a chord needs.
 void Chord(const std::vector<std::string>& modifiers, const std::string& key);
+
+// Drags with the left button from where the pointer is through the points
+// of path (inside the window titled title), holding each for a few frames.
+void Drag(const std::string& title, const std::vector<std::pair<int, int>>& path);
 
 // Holds key down for a few frames: a tap shorter than a frame can fall
 // between two polls of the keyboard.
