@@ -23,6 +23,11 @@ void PointerAt(const std::string& title, int x, int y) {
 
 namespace {
 
+// How long a key is held: the loop reads the keyboard's state once a frame,
+// so a press must outlast the longest frame, and on a loaded machine a frame
+// that saves a picture takes well over a tenth of a second.
+const double kHold = 0.25;
+
 // The "NAME=value" lines that xdotool prints with --shell, as numbers.
 std::map<std::string, int> XdoShellValues(const std::string& args) {
    std::map<std::string, int> values;
@@ -71,9 +76,9 @@ void Chord(const std::vector<std::string>& modifiers, const std::string& key) {
    for (const std::string& m : modifiers) {
       Xdo("keydown " + m);
    }
-   Pause(0.1);
+   Pause(kHold);
    Xdo("keydown " + key);
-   Pause(0.1);
+   Pause(kHold);
    Xdo("keyup " + key);
    for (const std::string& m : modifiers) {
       Xdo("keyup " + m);
@@ -93,7 +98,7 @@ void Drag(const std::string& title, const std::vector<std::pair<int, int>>& path
 
 void PressKey(const std::string& key) {
    Xdo("keydown " + key);
-   Pause(0.1);
+   Pause(kHold);
    Xdo("keyup " + key);
 }
 
