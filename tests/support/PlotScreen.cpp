@@ -51,5 +51,10 @@ bool EnterPlotWindow(const std::string& title, int x, int y) {
 
 bool SaveByControlS(const std::string& path) {
    Chord({"ctrl"}, "s");
-   return WaitForFile(path, 10);
+   const bool saved = WaitForFile(path, 10);
+   // The hidden save button springs back up a quarter second after the key
+   // is let go (a button's spring time); until then Enter, a click or the
+   // next Control and S only hold it down. Nothing shows when it is up.
+   Pause(0.3);
+   return saved;
 }

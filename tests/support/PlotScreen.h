@@ -19,7 +19,8 @@ bool WaitForPlotWindow(const std::string& title, double seconds);
 bool EnterPlotWindow(const std::string& title, int x, int y);
 
 // Saves the plot window's picture with Control and S and waits for it to
-// appear at path (the working directory's next "plot%i.png").
+// appear at path (the working directory's next "plot%i.png"), then for the
+// save button to spring back up.
 bool SaveByControlS(const std::string& path);
 
 #endif
