@@ -61,15 +61,17 @@ void ClickAt(int x, int y) {
    Xdo("mouseup 1");
 }
 
-// Two presses well within the double-click time, each seen by a frame.
+// Two presses within the double-click time (half a second from press to
+// press), each held and let go for a tenth of a second so that a slow frame
+// still sees it.
 void DoubleClickAt(int x, int y) {
    PointerAt(kTitle, x, y);
    Pause(0.15);
    for (int i = 0; i < 2; ++i) {
       Xdo("mousedown 1");
-      Pause(0.05);
+      Pause(0.1);
       Xdo("mouseup 1");
-      Pause(0.05);
+      Pause(0.1);
    }
 }
 
