@@ -77,3 +77,19 @@ void MenuScreen::MarkBuffer() {
 bool MenuScreen::RepaintedWhole() const {
    return getpixel(gui.buffer.bmp, MARK_X, MARK_Y) != MarkColor();
 }
+
+void MenuScreen::CheckStep(const MenuStep& step, Point& mouse, bool may_repaint) {
+   SCOPED_TRACE(step.what);
+   MarkBuffer();
+   if (step.move_to) {
+      mouse = Center(step.move_to);
+      Frame(mouse);
+   } else {
+      Key(step.key, mouse);
+   }
+   ASSERT_TRUE(step.menu->menu_open);
+   EXPECT_EQ(Shown(*step.menu), step.shown);
+   if (!may_repaint) {
+      EXPECT_FALSE(RepaintedWhole());
+   }
+}

@@ -7,6 +7,17 @@
 #include "views/Menu.h"
 #include "widgets/WidgetHandler.h"
 
+// One step of a walk through open menus: a key pressed with the mouse
+// resting, or the mouse moved onto an entry; then which rows of menu show
+// the highlight.
+struct MenuStep {
+   const char* what;
+   int key;
+   const MenuItem* move_to;
+   const Menu* menu;
+   std::vector<bool> shown;
+};
+
 // A root container over a 300 x 200 memory target, driven frame by frame as
 // the program's loop drives it (input pass, then drawing), for tests of what
 // a menu widget really shows. The member is taken from whatever parent it
@@ -33,6 +44,11 @@ public:
    // from the background covers it again.
    void MarkBuffer();
    bool RepaintedWhole() const;
+
+   // Takes step with the mouse at mouse (moved when the step moves it) and
+   // checks what the step's menu shows; unless may_repaint, the step must
+   // not repaint the whole buffer.
+   void CheckStep(const MenuStep& step, Point& mouse, bool may_repaint);
 
    BITMAP* target;
    WidgetHandler gui;

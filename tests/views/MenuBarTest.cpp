@@ -392,14 +392,7 @@ TEST_F(MenuBarTest, MenuClosedByTheProgramIsRepaintedAway) {
 TEST_F(MenuBarTest, OpenMenusShowTheirActiveEntryAfterEveryKeyAndMove) {
    MenuItem* older = Entry(recent, "Older");
    MenuScreen screen(bar);
-   struct Step {
-      const char* what;
-      int key;                   // pressed with the mouse resting, or
-      const MenuItem* move_to;  // the mouse moves onto this entry
-      const Menu* menu;
-      std::vector<bool> shown;
-   };
-   const std::vector<Step> steps = {
+   const std::vector<MenuStep> steps = {
       {"Down opens File", KEY_DOWN, nullptr, &file_menu, {true, false}},
       {"Down", KEY_DOWN, nullptr, &file_menu, {false, true}},
       {"Up", KEY_UP, nullptr, &file_menu, {true, false}},
@@ -411,23 +404,10 @@ TEST_F(MenuBarTest, OpenMenusShowTheirActiveEntryAfterEveryKeyAndMove) {
    };
    Point mouse = Away();
    screen.Key(KEY_ALT, mouse);
-   for (const Step& step : steps) {
-      SCOPED_TRACE(step.what);
+   for (const MenuStep& step : steps) {
       // Opening a sub-menu may repaint everything once; moving inside one
       // may not.
-      const bool may_repaint = step.menu == &recent && step.move_to == recent_entry;
-      screen.MarkBuffer();
-      if (step.move_to) {
-         mouse = Center(step.move_to);
-         screen.Frame(mouse);
-      } else {
-         screen.Key(step.key, mouse);
-      }
-      ASSERT_TRUE(step.menu->menu_open);
-      EXPECT_EQ(screen.Shown(*step.menu), step.shown);
-      if (!may_repaint) {
-         EXPECT_FALSE(screen.RepaintedWhole());
-      }
+      screen.CheckStep(step, mouse, step.menu == &recent && step.move_to == recent_entry);
    }
 }
 

@@ -547,14 +547,7 @@ TEST_F(MenuTest, ClosedMenusAreRepaintedAwayInTheirContainer) {
 // sub-menus reaches the screen in the same frame, without a full repaint.
 TEST_F(MenuTest, StandAloneMenusShowTheirActiveEntryAfterEveryKeyAndMove) {
    MenuScreen screen(file);
-   struct Step {
-      const char* what;
-      int key;                   // pressed with the mouse resting, or
-      const MenuItem* move_to;  // the mouse moves onto this item
-      const Menu* menu;
-      std::vector<bool> shown;
-   };
-   const std::vector<Step> steps = {
+   const std::vector<MenuStep> steps = {
       {"Down", KEY_DOWN, nullptr, &file, {false, true, false, false}},
       {"Down", KEY_DOWN, nullptr, &file, {false, false, true, false}},
       {"Down into the next group", KEY_DOWN, nullptr, &file, {false, false, false, true}},
@@ -568,23 +561,10 @@ TEST_F(MenuTest, StandAloneMenusShowTheirActiveEntryAfterEveryKeyAndMove) {
    file.OpenMenu();
    screen.Frame(mouse);
    ASSERT_EQ(screen.Shown(file), (std::vector<bool>{true, false, false, false}));
-   for (const Step& step : steps) {
-      SCOPED_TRACE(step.what);
+   for (const MenuStep& step : steps) {
       // Opening a sub-menu may repaint everything once; moving inside one
       // may not.
-      const bool may_repaint = step.move_to == open_item;
-      screen.MarkBuffer();
-      if (step.move_to) {
-         mouse = Center(step.move_to);
-         screen.Frame(mouse);
-      } else {
-         screen.Key(step.key, mouse);
-      }
-      ASSERT_TRUE(step.menu->menu_open);
-      EXPECT_EQ(screen.Shown(*step.menu), step.shown);
-      if (!may_repaint) {
-         EXPECT_FALSE(screen.RepaintedWhole());
-      }
+      screen.CheckStep(step, mouse, step.move_to == open_item);
    }
 }
 
