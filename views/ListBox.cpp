@@ -239,10 +239,14 @@ void ListBox::SetMultipleSelection(bool on) {
    if (on) {
       return;
    }
-   const std::list<std::string> selections = GetSelections();
+   // Kept by its place: rows may share a text, and looking the text up
+   // would find the last row that has it.
+   const auto first = std::find_if(items.begin(), items.end(), [](const ListItem& item) { return item.selected; });
+   const bool any = first != items.end();
+   const auto index = static_cast<unsigned int>(first - items.begin());
    ClearSelection();
-   if (!selections.empty()) {
-      SetItemSelected(selections.front(), true);
+   if (any) {
+      SetIndexSelected(index, true);
    }
 }
 

@@ -139,6 +139,7 @@ TEST_F(ListBoxTest, EachSelectionStepReportsItselfAndWhatItRunsInside) {
       {"select missing", false, [](ListBox& b) { b.SelectItem("z"); }, {1}, 0},
       {"remove selected", true, [](ListBox& b) { b.RemoveListItem("b"); }, {}, 0},
       {"multiple on", false, [](ListBox& b) { b.SetMultipleSelection(true); }, {1}, 0},
+      {"multiple off", true, [](ListBox& b) { b.SetMultipleSelection(false); }, {1}, 3},
    };
    for (const StepCase& c : cases) {
       SCOPED_TRACE(c.what);
@@ -157,15 +158,32 @@ TEST_F(ListBoxTest, EachSelectionStepReportsItselfAndWhatItRunsInside) {
    }
 }
 
+// Rows may share a text (SetList, CopyFromFileList): the row kept is the
+// first selected one by its place, whatever its text.
 TEST_F(ListBoxTest, SwitchingToSingleSelectionKeepsTheFirstSelectedRow) {
-   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
-   Adopt(box);
-   box.SetList({"a", "b", "c", "d"});
-   box.SetIndexSelected(1, true);
-   box.SetIndexSelected(3, true);
-   box.SetMultipleSelection(false);
-   EXPECT_EQ(Selected(box), std::vector<int>{1});
-   EXPECT_FALSE(box.multiple_selection);
+   struct Case {
+      std::list<std::string> rows;
+      std::vector<unsigned int> selected;
+      std::vector<int> kept;
+   };
+   const std::vector<Case> cases = {
+      {{"a", "b", "c", "d"}, {1, 3}, {1}},
+      {{"", "x", ""}, {0, 2}, {0}},
+      {{"a", "", "b", "", ""}, {1, 3}, {1}},
+      {{"a", "a"}, {0, 1}, {0}},
+      {{"a", "b"}, {}, {}},
+   };
+   for (const Case& c : cases) {
+      ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+      Adopt(box);
+      box.SetList(c.rows);
+      for (unsigned int row : c.selected) {
+         box.SetIndexSelected(row, true);
+      }
+      box.SetMultipleSelection(false);
+      EXPECT_EQ(Selected(box), c.kept) << ::testing::PrintToString(c.rows);
+      EXPECT_FALSE(box.multiple_selection);
+   }
 }
 
 TEST_F(ListBoxTest, EqualTextsPickTheLastRowToSelectAndTheFirstToSeekOrRemove) {
