@@ -447,6 +447,45 @@ TEST_F(ListBoxTest, WidestRowFollowsRemovalsOfTheWidest) {
    EXPECT_EQ(box.WidestItemWidth(), 24);
 }
 
+namespace {
+
+// The built-in font's glyphs and height, each character measured twice as
+// wide: a second font without a font file.
+class DoubleWidthFont {
+public:
+   DoubleWidthFont() : vtable(*font->vtable), wide(*font) {
+      vtable.char_length = [](const FONT* f, int ch) { return 2 * font->vtable->char_length(f, ch); };
+      wide.vtable = &vtable;
+   }
+   FONT* get() { return &wide; }
+
+private:
+   FONT_VTABLE vtable;
+   FONT wide;
+};
+
+}  // namespace
+
+// Row widths belong to the font: after a change the widest row, the
+// highlight and the horizontal bar are measured in the new one.
+TEST_F(ListBoxTest, AFontChangeMeasuresTheRowsInTheNewFont) {
+   DoubleWidthFont wide;
+   ASSERT_EQ(text_length(wide.get(), "ab"), 32);
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   box.SetList({"abc", "twelve chars"});
+   ASSERT_EQ(box.WidestItemWidth(), 96);
+   ASSERT_FALSE(box.hbar.flags & VISIBLE);
+   box.SetFont(wide.get());
+   EXPECT_EQ(box.WidestItemWidth(), 192);
+   EXPECT_TRUE(box.hbar.flags & VISIBLE);
+   EXPECT_EQ(box.hbar.scroller.total, 196);
+   EXPECT_EQ(box.hbar.scroller.step, 16);
+   box.RemoveListItem("twelve chars");
+   EXPECT_EQ(box.WidestItemWidth(), 48);
+   box.SetFont(font);
+   EXPECT_EQ(box.WidestItemWidth(), 24);
+}
+
 TEST_F(ListBoxTest, ScrollRangesStartAgainAfterAClear) {
    ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
    box.SetList(Rows(30));
