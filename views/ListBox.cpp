@@ -239,10 +239,14 @@ void ListBox::SetMultipleSelection(bool on) {
    if (on) {
       return;
    }
-   const std::list<std::string> selections = GetSelections();
+   // Kept by its place: rows may share a text, and looking the text up
+   // would find the last row that has it.
+   const auto first = std::find_if(items.begin(), items.end(), [](const ListItem& item) { return item.selected; });
+   const bool any = first != items.end();
+   const auto index = static_cast<unsigned int>(first - items.begin());
    ClearSelection();
-   if (!selections.empty()) {
-      SetItemSelected(selections.front(), true);
+   if (any) {
+      SetIndexSelected(index, true);
    }
 }
 
@@ -335,50 +339,73 @@ void ListBox::ResetPositions() {
 }
 
 void ListBox::ResetScrollbars() {
+   FitScrollbars(0, 0);
+}
+
+void ListBox::FitScrollbars(int first_row, int scroll_x) {
    const int needed_width = WidestItemWidth() + 2 * margin;
    const int visible_rows = inner.h / row_height;
    const int rows = static_cast<int>(items.size());
+   // The scroller takes a view below 1 as 1; the last place is worked out
+   // with the view it will really have.
+   auto place = [](int wanted, int total, int view) {
+      return std::max(0, std::min(wanted, total - std::max(view, 1)));
+   };
    if (inner.w < needed_width) {
       hbar.ShowWidget();
-      hbar.SetParameters(needed_width, 0, BlankWidth(), inner.w);
+      xoffset = place(scroll_x, needed_width, inner.w);
+      hbar.SetParameters(needed_width, xoffset, BlankWidth(), inner.w);
    } else {
       hbar.HideWidget();
       // A hidden bar must not keep the rows scrolled out of sight, nor let
       // the wheel scroll rows that all fit: one view over the whole range.
       const int view = std::max(inner.w, 1);
       hbar.SetParameters(view, 0, BlankWidth(), view);
+      xoffset = 0;
    }
-   xoffset = 0;
    if (rows > visible_rows) {
       vbar.ShowWidget();
-      vbar.SetParameters(rows, 0, 1, visible_rows);
+      yoffset = place(first_row, rows, visible_rows);
+      vbar.SetParameters(rows, yoffset, 1, visible_rows);
    } else {
       vbar.HideWidget();
       const int view = std::max(visible_rows, 1);
       vbar.SetParameters(view, 0, 1, view);
+      yoffset = 0;
    }
-   yoffset = 0;
    SetBgRedrawFlag();
+}
+
+void ListBox::AreaChanged() {
+   ResetPositions();
+   // The constructor sizes the box before it has a font to measure rows
+   // with; SetFont fits the bars then.
+   if (font == nullptr) {
+      return;
+   }
+   // A new size is no new content: the rows stay where they were scrolled
+   // to, as far as the new ranges reach.
+   FitScrollbars(yoffset, xoffset);
 }
 
 void ListBox::SetDrawPos(int x, int y) {
    WidgetBase::SetDrawPos(x, y);
-   ResetPositions();
+   AreaChanged();
 }
 
 void ListBox::SetDrawDimensions(int w, int h) {
    WidgetBase::SetDrawDimensions(w, h);
-   ResetPositions();
+   AreaChanged();
 }
 
 void ListBox::SetArea(int x, int y, int w, int h) {
    WidgetBase::SetArea(x, y, w, h);
-   ResetPositions();
+   AreaChanged();
 }
 
 void ListBox::SetArea(const Rectangle& r) {
    WidgetBase::SetArea(r);
-   ResetPositions();
+   AreaChanged();
 }
 
 int ListBox::AbsMinWidth() {

@@ -104,6 +104,12 @@ private:
    void ToggleRow(unsigned int index);
    void ReportSelectionStep();
    int BlankWidth() const;
+   // Shows each bar exactly when the rows do not fit that way and sets its
+   // range over all of them, scrolled to the wanted place as far as the
+   // range allows.
+   void FitScrollbars(int first_row, int scroll_x);
+   // Lays out the rows and the bars for the area as it is now.
+   void AreaChanged();
    // The row under a point of the drawing target; may lie past the last row.
    int RowAt(int msy) const;
    // Row of the last left press on the rows, so that a double click counts

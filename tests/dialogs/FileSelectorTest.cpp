@@ -151,6 +151,27 @@ TEST_F(FileSelectorTest, MinimumSizeAddsRoomForFieldButtonsAndMargins) {
    EXPECT_EQ(s->minh, 130);
 }
 
+// The list is laid out again with the selector. At the least height it is
+// 58 pixels high and shows three of the eight names of docs: its bar must
+// reach the other five; back at the first size all eight fit again.
+TEST_F(FileSelectorTest, AResizedSelectorLetsItsListReachEveryName) {
+   auto s = NewSelector();
+   ListBox& list = s->file_listbox;
+   ASSERT_EQ(list.items.size(), 8u);
+   ASSERT_FALSE(list.vbar.flags & VISIBLE);
+   s->SetArea(0, 0, 400, 130);
+   ASSERT_EQ(list.area.h, 58);
+   EXPECT_TRUE(list.vbar.flags & VISIBLE);
+   for (int row = 0; row < 8; ++row) {
+      list.vbar.SetScrollValue(row);
+      EXPECT_LE(list.yoffset, row) << row;
+      EXPECT_LT(row, list.yoffset + 3) << row;
+   }
+   s->SetArea(AREA);
+   EXPECT_FALSE(list.vbar.flags & VISIBLE);
+   EXPECT_EQ(list.yoffset, 0);
+}
+
 TEST_F(FileSelectorTest, StartsInTheStartFolderWithTheGivenName) {
    auto s = NewSelector("T:\\docs", "*", true, false, "a.txt");
    EXPECT_EQ(s->folder_tree.name, "fs-ftree");

@@ -326,20 +326,28 @@ TEST_F(GfxModeDialogTest, QuickClicksInTwoListsAreNoDoubleClick) {
 TEST_F(GfxModeDialogTest, AClickPastTheLastRowLosesNoChoice) {
    struct Case {
       const char* what;
+      GfxModeData mode;
+      GfxModeFilter filter;
       int x;
       int y;
    };
-   // Four drivers, twelve sizes (the list is full), five depths.
+   // Four drivers and five depths; unfiltered twelve sizes fill their list,
+   // so the sizes are cut to two for a click below them.
    const std::vector<Case> cases = {
-      {"drivers", LEFT_X, UpperRowY(6)},
-      {"depths", LEFT_X, LowerRowY(8)},
+      {"drivers", Mode(GFX_AUTODETECT_WINDOWED, 800, 600, 16), nullptr, LEFT_X, UpperRowY(6)},
+      {"depths", Mode(GFX_AUTODETECT_WINDOWED, 800, 600, 16), nullptr, LEFT_X, LowerRowY(8)},
+      {"sizes", Mode(GFX_AUTODETECT_WINDOWED, 640, 480, 16), DepthsBySize, RIGHT_X, UpperRowY(6)},
    };
    for (const Case& c : cases) {
-      GfxModeDialog dialog = Build(Mode(GFX_AUTODETECT_WINDOWED, 800, 600, 16), nullptr);
+      SCOPED_TRACE(c.what);
+      GfxModeDialog dialog = Build(c.mode, c.filter);
       Adopt(dialog);
+      if (c.filter) {
+         ASSERT_EQ(Rows(dialog.resbox), Strings({"640 X 480", "320 X 200"}));
+      }
       Click(dialog, c.x, c.y);
-      EXPECT_EQ(dialog.GetMode(), Mode(GFX_AUTODETECT_WINDOWED, 800, 600, 16)) << c.what;
-      EXPECT_EQ(dialog.infotext.text, "Windowed") << c.what;
+      EXPECT_EQ(dialog.GetMode(), c.mode);
+      EXPECT_EQ(dialog.infotext.text, "Windowed");
       // The lists show the choice that is kept.
       ExpectSelections(dialog, dialog.GetMode());
    }

@@ -1,8 +1,11 @@
+#include <algorithm>
 #include <functional>
 #include <list>
 #include <string>
 #include <vector>
 
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
 #include <gtest/gtest.h>
 
 #include "core/FileListEntry.h"
@@ -139,6 +142,7 @@ TEST_F(ListBoxTest, EachSelectionStepReportsItselfAndWhatItRunsInside) {
       {"select missing", false, [](ListBox& b) { b.SelectItem("z"); }, {1}, 0},
       {"remove selected", true, [](ListBox& b) { b.RemoveListItem("b"); }, {}, 0},
       {"multiple on", false, [](ListBox& b) { b.SetMultipleSelection(true); }, {1}, 0},
+      {"multiple off", true, [](ListBox& b) { b.SetMultipleSelection(false); }, {1}, 3},
    };
    for (const StepCase& c : cases) {
       SCOPED_TRACE(c.what);
@@ -157,15 +161,32 @@ TEST_F(ListBoxTest, EachSelectionStepReportsItselfAndWhatItRunsInside) {
    }
 }
 
+// Rows may share a text (SetList, CopyFromFileList): the row kept is the
+// first selected one by its place, whatever its text.
 TEST_F(ListBoxTest, SwitchingToSingleSelectionKeepsTheFirstSelectedRow) {
-   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
-   Adopt(box);
-   box.SetList({"a", "b", "c", "d"});
-   box.SetIndexSelected(1, true);
-   box.SetIndexSelected(3, true);
-   box.SetMultipleSelection(false);
-   EXPECT_EQ(Selected(box), std::vector<int>{1});
-   EXPECT_FALSE(box.multiple_selection);
+   struct Case {
+      std::list<std::string> rows;
+      std::vector<unsigned int> selected;
+      std::vector<int> kept;
+   };
+   const std::vector<Case> cases = {
+      {{"a", "b", "c", "d"}, {1, 3}, {1}},
+      {{"", "x", ""}, {0, 2}, {0}},
+      {{"a", "", "b", "", ""}, {1, 3}, {1}},
+      {{"a", "a"}, {0, 1}, {0}},
+      {{"a", "b"}, {}, {}},
+   };
+   for (const Case& c : cases) {
+      ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+      Adopt(box);
+      box.SetList(c.rows);
+      for (unsigned int row : c.selected) {
+         box.SetIndexSelected(row, true);
+      }
+      box.SetMultipleSelection(false);
+      EXPECT_EQ(Selected(box), c.kept) << ::testing::PrintToString(c.rows);
+      EXPECT_FALSE(box.multiple_selection);
+   }
 }
 
 TEST_F(ListBoxTest, EqualTextsPickTheLastRowToSelectAndTheFirstToSeekOrRemove) {
@@ -225,6 +246,82 @@ TEST_F(ListBoxTest, BarsAppearOnlyWhenRowsDoNotFit) {
    EXPECT_EQ(box.hbar.scroller.view, 100);
    EXPECT_EQ(box.hbar.scroller.step, 8);
    EXPECT_EQ(box.WidestItemWidth(), 104);
+}
+
+// After any change of size the bars are shown exactly when the rows do not
+// fit, and their ranges reach every row and the right end of the widest row
+// without scrolling past them. Five rows, the widest 96 pixels: in BOX they
+// fit exactly (8 rows of 12 and 100 pixels).
+TEST_F(ListBoxTest, BarsFollowEveryChangeOfSize) {
+   struct Case {
+      const char* what;
+      Rectangle from;
+      std::function<void(ListBox&)> resize;
+      bool vbar;
+      bool hbar;
+   };
+   const Rectangle SMALL(10, 20, 58, 58);  // 3 rows of 40 pixels
+   const std::vector<Case> cases = {
+      {"shrink", BOX, [](ListBox& b) { b.SetArea(10, 20, 118, 50); }, true, false},
+      {"grow", SMALL, [](ListBox& b) { b.SetArea(BOX); }, false, false},
+      {"height only", BOX, [](ListBox& b) { b.SetDrawDimensions(118, 70); }, true, false},
+      {"width only", BOX, [](ListBox& b) { b.SetDrawDimensions(117, 118); }, false, true},
+      {"width back", Rectangle(10, 20, 60, 118), [](ListBox& b) { b.SetDrawDimensions(118, 118); }, false,
+       false},
+      {"both", BOX, [](ListBox& b) { b.SetArea(Rectangle(0, 0, 58, 58)); }, true, true},
+      {"both back", SMALL, [](ListBox& b) { b.SetArea(0, 0, 300, 200); }, false, false},
+      {"below the minimum", BOX, [](ListBox& b) { b.SetArea(0, 0, 1, 1); }, true, true},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ListBox box("lb", font, false, c.from, DEFAULT_WIDGET_FLAGS);
+      box.SetList({"row0", "row1", "twelve chars", "row3", "row4"});
+      c.resize(box);
+      EXPECT_EQ((box.vbar.flags & VISIBLE) != 0, c.vbar);
+      EXPECT_EQ((box.hbar.flags & VISIBLE) != 0, c.hbar);
+
+      const int rows = static_cast<int>(box.items.size());
+      const int shown = std::max(box.inner.h / box.row_height, 1);
+      for (int row = 0; row < rows; ++row) {
+         box.vbar.SetScrollValue(row);
+         EXPECT_LE(box.yoffset, row) << row;
+         EXPECT_LT(row, box.yoffset + shown) << row;
+      }
+      box.vbar.SetScrollValue(1000);
+      EXPECT_LE(box.yoffset, std::max(rows - shown, 0));
+
+      const int needed = box.WidestItemWidth() + 2 * box.margin;
+      box.hbar.SetScrollValue(1000);
+      EXPECT_GE(box.xoffset + box.inner.w, needed);
+      EXPECT_LE(box.xoffset, std::max(needed - box.inner.w, 0));
+      box.hbar.SetScrollValue(0);
+      EXPECT_EQ(box.xoffset, 0);
+   }
+}
+
+// A move or a resize is no new content: the rows stay scrolled where they
+// were, as far as the new size lets them.
+TEST_F(ListBoxTest, AResizeKeepsTheRowsScrolledAsFarAsTheNewSizeAllows) {
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   std::list<std::string> rows = Rows(20);
+   rows.push_back(std::string(20, 'w'));  // 160 pixels and the margins: 164
+   box.SetList(rows);
+   box.vbar.SetScrollValue(10);
+   box.hbar.SetScrollValue(40);
+   box.SetDrawPos(0, 0);
+   EXPECT_EQ(box.yoffset, 10);
+   EXPECT_EQ(box.xoffset, 40);
+   box.SetDrawDimensions(58, 58);  // 3 rows, 40 pixels
+   EXPECT_EQ(box.yoffset, 10);
+   EXPECT_EQ(box.xoffset, 40);
+   box.SetDrawDimensions(150, 178);  // 13 rows, 132 pixels: 8 rows and 32 pixels to scroll
+   EXPECT_EQ(box.yoffset, 8);
+   EXPECT_EQ(box.vbar.scroller.value, 8);
+   EXPECT_EQ(box.xoffset, 32);
+   EXPECT_EQ(box.hbar.scroller.value, 32);
+   box.SetDrawDimensions(200, 298);  // everything fits
+   EXPECT_EQ(box.yoffset, 0);
+   EXPECT_EQ(box.xoffset, 0);
 }
 
 TEST_F(ListBoxTest, SelectingARowOutOfSightScrollsItToTheTopAsFarAsTheBarGoes) {
@@ -347,6 +444,45 @@ TEST_F(ListBoxTest, WidestRowFollowsRemovalsOfTheWidest) {
    box.RemoveListItem("medium row");
    EXPECT_EQ(box.WidestItemWidth(), 0);
    box << "abc";
+   EXPECT_EQ(box.WidestItemWidth(), 24);
+}
+
+namespace {
+
+// The built-in font's glyphs and height, each character measured twice as
+// wide: a second font without a font file.
+class DoubleWidthFont {
+public:
+   DoubleWidthFont() : vtable(*font->vtable), wide(*font) {
+      vtable.char_length = [](const FONT* f, int ch) { return 2 * font->vtable->char_length(f, ch); };
+      wide.vtable = &vtable;
+   }
+   FONT* get() { return &wide; }
+
+private:
+   FONT_VTABLE vtable;
+   FONT wide;
+};
+
+}  // namespace
+
+// Row widths belong to the font: after a change the widest row, the
+// highlight and the horizontal bar are measured in the new one.
+TEST_F(ListBoxTest, AFontChangeMeasuresTheRowsInTheNewFont) {
+   DoubleWidthFont wide;
+   ASSERT_EQ(text_length(wide.get(), "ab"), 32);
+   ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+   box.SetList({"abc", "twelve chars"});
+   ASSERT_EQ(box.WidestItemWidth(), 96);
+   ASSERT_FALSE(box.hbar.flags & VISIBLE);
+   box.SetFont(wide.get());
+   EXPECT_EQ(box.WidestItemWidth(), 192);
+   EXPECT_TRUE(box.hbar.flags & VISIBLE);
+   EXPECT_EQ(box.hbar.scroller.total, 196);
+   EXPECT_EQ(box.hbar.scroller.step, 16);
+   box.RemoveListItem("twelve chars");
+   EXPECT_EQ(box.WidestItemWidth(), 48);
+   box.SetFont(font);
    EXPECT_EQ(box.WidestItemWidth(), 24);
 }
 
