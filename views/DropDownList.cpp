@@ -342,21 +342,17 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
    // A keyboard pick closes the list, yet the mouse still gets its turn.
    const bool was_open = open;
    if (open && (flags & HASFOCUS)) {
+      // From no row (the mouse left the list, or rests below the last
+      // item) either key starts where the user looks: the first row shown.
       if (KeyPress(KEY_UP)) {
-         h = std::max(h - 1, 0);
-         if (top_item > h) {
-            list_scroller.Scroll(-1);
-            top_item = list_scroller.value;
-         }
+         h = IsItem(h) ? std::max(h - 1, 0) : top_item;
+         ScrollToShow(h);
          bits |= DIALOG_INPUT_USED;
          SetRedrawFlag();
       }
       if (KeyPress(KEY_DOWN) && !items.empty()) {
-         h = std::min(h + 1, ItemCount() - 1);
-         if (h >= top_item + items_shown) {
-            list_scroller.Scroll(1);
-            top_item = list_scroller.value;
-         }
+         h = IsItem(h) ? std::min(h + 1, ItemCount() - 1) : top_item;
+         ScrollToShow(h);
          bits |= DIALOG_INPUT_USED;
          SetRedrawFlag();
       }
@@ -403,6 +399,18 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
    }
    hover = h;
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+void DropDownList::ScrollToShow(int row) {
+   if (!IsItem(row)) {
+      return;
+   }
+   if (row < top_item) {
+      list_scroller.SetScrollValue(row);
+   } else if (row >= top_item + items_shown) {
+      list_scroller.SetScrollValue(row - items_shown + 1);
+   }
+   top_item = list_scroller.value;
 }
 
 // ---------------------------------------------------------------- drawing

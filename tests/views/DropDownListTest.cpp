@@ -182,14 +182,60 @@ TEST_F(DropDownListTest, KeyboardNavigationStopsAtBothEndsAndScrollsTheRows) {
    }
 }
 
-TEST_F(DropDownListTest, UpWithNoHighlightedRowGoesToTheLastItem) {
-   std::unique_ptr<DropDownList> d = Make(2);
-   d->SetFocusState(true);
-   OpenByArrow(*d);
-   MouseAt(*d, 5, 5);  // moved off the list: no row highlighted
-   EXPECT_EQ(d->hover, 2);
-   Key(*d, KEY_UP);
-   EXPECT_EQ(d->hover, 1);
+// Keys pressed when the highlight is on no row or on a row out of view, on an
+// open, focused list of six items in three rows: the highlight lands on a row
+// the user sees, and Enter picks that row. The scroller at x 121 to 136 pages
+// by a view on a press beside its handle.
+TEST_F(DropDownListTest, KeysKeepTheHighlightedRowInView) {
+   enum Step { DOWN, UP, OFF_LIST, PAGE_FORWARD, PAGE_BACK };
+   struct Case {
+      const char* what;
+      std::vector<Step> steps;
+      int hover;
+      int top_item;
+   };
+   const std::vector<Case> cases = {
+      {"down from no row", {OFF_LIST, DOWN}, 0, 0},
+      {"up from no row", {OFF_LIST, UP}, 0, 0},
+      {"down from no row in a paged view", {PAGE_FORWARD, OFF_LIST, DOWN}, 3, 3},
+      {"up from no row in a paged view", {PAGE_FORWARD, OFF_LIST, UP}, 3, 3},
+      {"down from a row paged out of view", {PAGE_FORWARD, DOWN}, 1, 1},
+      {"up from a row paged out of view", {DOWN, DOWN, DOWN, DOWN, DOWN, PAGE_BACK, UP}, 4, 2},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<DropDownList> d = Make(6);
+      d->SetFocusState(true);
+      MouseAt(*d, 0, 0);
+      Key(*d, KEY_ENTER);
+      ASSERT_TRUE(d->open);
+      for (Step step : c.steps) {
+         switch (step) {
+         case DOWN: Key(*d, KEY_DOWN); break;
+         case UP: Key(*d, KEY_UP); break;
+         case OFF_LIST:
+            MouseAt(*d, 5, 5);
+            ASSERT_EQ(d->hover, 6);
+            break;
+         case PAGE_FORWARD:
+            ClickAt(*d, 128, 166);
+            ASSERT_EQ(d->top_item, 3);
+            break;
+         case PAGE_BACK:
+            ClickAt(*d, 128, 125);
+            ASSERT_EQ(d->top_item, 0);
+            break;
+         }
+      }
+      EXPECT_EQ(d->hover, c.hover);
+      EXPECT_EQ(d->top_item, c.top_item);
+      EXPECT_EQ(d->list_scroller.value, c.top_item);
+      Sent();
+      Key(*d, KEY_ENTER);
+      EXPECT_FALSE(d->open);
+      EXPECT_EQ(d->SelectedIndex(), static_cast<unsigned int>(c.hover));
+      EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+   }
 }
 
 TEST_F(DropDownListTest, EnterPicksTheHighlightedRowAndClosesWithAFullRepaint) {
