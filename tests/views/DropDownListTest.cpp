@@ -370,6 +370,37 @@ TEST_F(DropDownListTest, MinimumWidthCoversTheWidestTextAndTheArrow) {
    EXPECT_EQ(d->area.w, 109);
 }
 
+// Names from the disk come as bytes in any encoding; the list shows them
+// as the list box does, and keeps the bytes it was given.
+TEST_F(DropDownListTest, Latin1TextsAreMeasuredAndDrawnAsTheirCharacters) {
+   // Read as UTF-8, "\xE9\xBB" would make one character of two.
+   const std::string latin1 = "\xAB" "Caf\xE9\xBB noir";
+   const std::string utf8 = "\xC2\xAB" "Caf\xC3\xA9\xC2\xBB noir";
+   std::unique_ptr<DropDownList> given = Make(0, 2);
+   std::unique_ptr<DropDownList> shown = Make(0, 2);
+   *given << latin1 << "x";
+   *shown << utf8 << "x";
+   EXPECT_EQ(given->SelectedText(), latin1);
+   EXPECT_EQ(given->AbsMinWidth(), 11 * 8 + 8 + 21);
+   EXPECT_EQ(shown->AbsMinWidth(), 11 * 8 + 8 + 21);
+   OpenByArrow(*given);
+   OpenByArrow(*shown);
+   Canvas a(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
+   Canvas b(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
+   clear_to_color(a.get(), 0);
+   clear_to_color(b.get(), 0);
+   given->DisplayOn(a.get(), 0, 0);
+   shown->DisplayOn(b.get(), 0, 0);
+   int differing = 0;
+   for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+         differing += getpixel(a.get(), x, y) != getpixel(b.get(), x, y);
+      }
+   }
+   EXPECT_EQ(differing, 0);
+   EXPECT_EQ(given->items[0], latin1);
+}
+
 TEST_F(DropDownListTest, DisabledListIgnoresInput) {
    std::unique_ptr<DropDownList> d = Make(3, 3, DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS & ~ENABLED);
    EXPECT_EQ(ClickAt(*d, ARROW_X, ARROW_Y), DIALOG_OKAY);
@@ -414,11 +445,13 @@ protected:
    std::unique_ptr<DropDownList> ddl;
    int bg = 0;
 
+   virtual int RowsShown() const { return 3; }
+
    void SetUp() override {
       HeadlessInputTest::SetUp();
       target.reset(create_bitmap_ex(32, 300, 250));
       gui.reset(new WidgetHandler("gui", target.get(), Rectangle(0, 0, 300, 250), DEFAULT_WIDGET_FLAGS));
-      ddl.reset(new DropDownList("ddl", font, 3, BOX, DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS));
+      ddl.reset(new DropDownList("ddl", font, RowsShown(), BOX, DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS));
       for (int i = 0; i < 6; ++i) {
          ddl->AddItem("item" + std::to_string(i));
       }
@@ -446,8 +479,47 @@ protected:
       Frame(x, y, 0);
    }
 
+   // One frame with a key down, one with it up again, the mouse resting.
+   void KeyFrames(int code) {
+      for (bool down : {true, false}) {
+         synthetic::KeyFrame(code, down);
+         gui->CheckInputs(mouse_state_x, mouse_state_y);
+         gui->Update(1.0 / 60.0);
+         gui->DisplayOn(target.get(), 0, 0);
+      }
+   }
+
    // A pixel of the list's frame, well outside the box.
    int ListPixel() const { return getpixel(gui->buffer.bmp, 21, 169); }
+
+   // A copy of the container's picture.
+   Canvas Picture() const {
+      BITMAP* buffer = gui->buffer.bmp;
+      Canvas copy(create_bitmap_ex(bitmap_color_depth(buffer), buffer->w, buffer->h), &destroy_bitmap);
+      blit(buffer, copy.get(), 0, 0, 0, 0, buffer->w, buffer->h);
+      return copy;
+   }
+
+   // Pixels of the container's picture that differ from before, counted
+   // inside region or outside it.
+   enum Where { INSIDE, OUTSIDE };
+   int Changed(const Canvas& before, Where where, const Rectangle& region) const {
+      BITMAP* now = gui->buffer.bmp;
+      int changed = 0;
+      for (int y = 0; y < now->h; ++y) {
+         for (int x = 0; x < now->w; ++x) {
+            if (region.Contains(x, y) == (where == INSIDE) && getpixel(now, x, y) != getpixel(before.get(), x, y)) {
+               ++changed;
+            }
+         }
+      }
+      return changed;
+   }
+};
+
+class OneRowDropDownListInHandlerTest : public DropDownListInHandlerTest {
+protected:
+   int RowsShown() const override { return 1; }
 };
 
 }  // namespace
@@ -506,6 +578,39 @@ TEST_F(DropDownListInHandlerTest, WidgetRedrawingBeneathTheOpenListDoesNotPaintO
       }
    }
    gui->RemoveWidget(&beneath);
+}
+
+// One row leaves the list's scroller a 16-pixel interior, less than a
+// free-standing scroller's least height; with thirty items its handle is
+// thinner than its grips.
+TEST_F(OneRowDropDownListInHandlerTest, OpenListDrawsOnlyInsideWhatItReportsAndLeavesNothingBehind) {
+   struct Case {
+      int items;
+      int top_item;
+   };
+   const Case cases[] = {{6, 0}, {6, 5}, {30, 0}, {30, 29}};
+   ddl->SetFocusState(true);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.items << " items from " << c.top_item);
+      for (int i = 6; i < c.items; ++i) {
+         ddl->AddItem("item" + std::to_string(i));
+      }
+      gui->SetRedrawAllFlag();
+      Frame(5, 5, 0);
+      const Canvas fresh = Picture();
+      KeyFrames(KEY_ENTER);
+      ASSERT_TRUE(ddl->open);
+      ddl->list_scroller.SetScrollValue(c.top_item);
+      ASSERT_EQ(ddl->top_item, c.top_item);
+      gui->DisplayOn(target.get(), 0, 0);
+      ASSERT_TRUE(ddl->list_scroller.flags & VISIBLE);
+      ExpectRectangle(ddl->list_scroller.area, 121, 121, 16, 16);
+      EXPECT_EQ(Changed(fresh, OUTSIDE, ddl->DrawnArea()), 0);
+      EXPECT_GT(Changed(fresh, OUTSIDE, ddl->area), 0);
+      KeyFrames(KEY_ENTER);
+      ASSERT_FALSE(ddl->open);
+      EXPECT_EQ(Changed(fresh, OUTSIDE, Rectangle()), 0);
+   }
 }
 
 TEST_F(DropDownListTest, MinimumWidthFollowsTheWidestOfManyItems) {
