@@ -27,6 +27,25 @@ const int PICKED = DDL_SELECTION_CHANGED;
 
 typedef std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> Canvas;
 
+typedef std::unique_ptr<FONT, decltype(&destroy_font)> OwnedFont;
+
+// A font whose glyphs are 12 pixels wide and 10 high (the built-in one's are
+// 8 by 8), grabbed from a grid of empty glyph cells framed in the border
+// colour.
+OwnedFont WideFont() {
+   const int glyphs = '~' - ' ' + 1;
+   const int w = 12;
+   const int h = 10;
+   Canvas grid(create_bitmap_ex(8, 1 + glyphs * (w + 1), h + 2), &destroy_bitmap);
+   clear_to_color(grid.get(), 255);
+   for (int i = 0; i < glyphs; ++i) {
+      const int x = 1 + i * (w + 1);
+      rectfill(grid.get(), x, 1, x + w - 1, h, 0);
+      putpixel(grid.get(), x + 1, 2, 1);
+   }
+   return OwnedFont(grab_font_from_bitmap(grid.get()), &destroy_font);
+}
+
 // A parent that counts requests for a full repaint.
 class RepaintProbe : public ProbeWidget {
 public:
@@ -370,6 +389,23 @@ TEST_F(DropDownListTest, MinimumWidthCoversTheWidestTextAndTheArrow) {
    EXPECT_EQ(d->area.w, 109);
 }
 
+TEST_F(DropDownListTest, FontChangeMeasuresTheItemsInTheNewFont) {
+   OwnedFont wide = WideFont();
+   ASSERT_TRUE(wide);
+   ASSERT_EQ(text_length(wide.get(), "x"), 12);
+   std::unique_ptr<DropDownList> d = Make(0);
+   *d << std::string(10, 'x') << "y";
+   ASSERT_EQ(d->AbsMinWidth(), 80 + 8 + 21);
+   d->SetFont(wide.get());
+   EXPECT_EQ(d->item_height, 20);
+   EXPECT_EQ(d->AbsMinWidth(), 120 + 12 + 21);
+   EXPECT_EQ(d->minw, 153);
+   EXPECT_EQ(d->area.w, 153);
+   EXPECT_EQ(d->area.h, 22);
+   d->SetFont(font);
+   EXPECT_EQ(d->AbsMinWidth(), 80 + 8 + 21);
+}
+
 // Names from the disk come as bytes in any encoding; the list shows them
 // as the list box does, and keeps the bytes it was given.
 TEST_F(DropDownListTest, Latin1TextsAreMeasuredAndDrawnAsTheirCharacters) {
@@ -399,6 +435,27 @@ TEST_F(DropDownListTest, Latin1TextsAreMeasuredAndDrawnAsTheirCharacters) {
    }
    EXPECT_EQ(differing, 0);
    EXPECT_EQ(given->items[0], latin1);
+}
+
+// Rows one pixel high (the height never falls to 0): a click on each row
+// of the open list picks it.
+TEST_F(DropDownListTest, FontOfHeightZeroLeavesRowsThatAClickPicks) {
+   FONT flat = *font;
+   flat.height = 0;
+   for (int row = 0; row < 3; ++row) {
+      SCOPED_TRACE(row);
+      std::unique_ptr<DropDownList> d(new DropDownList("ddl", &flat, 3, BOX, DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS));
+      d->parent = &probe;
+      for (int i = 0; i < 6; ++i) {
+         d->AddItem("item" + std::to_string(i));
+      }
+      d->SetSelectedIndex(5);
+      OpenByArrow(*d);
+      ClickAt(*d, ROW_X, 121 + row);
+      EXPECT_FALSE(d->open);
+      EXPECT_EQ(d->SelectedIndex(), static_cast<unsigned int>(row));
+      EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+   }
 }
 
 TEST_F(DropDownListTest, DisabledListIgnoresInput) {
@@ -577,6 +634,23 @@ TEST_F(DropDownListInHandlerTest, WidgetRedrawingBeneathTheOpenListDoesNotPaintO
          ASSERT_NE(getpixel(gui->buffer.bmp, x, y), beneath.fill_color) << x << "," << y;
       }
    }
+   gui->RemoveWidget(&beneath);
+}
+
+// A widget beneath the open list, clear of the box, is hidden: the repaint
+// of its area from the background reaches only the open list, which must
+// be drawn again on top of it.
+TEST_F(DropDownListInHandlerTest, RepaintUnderTheOpenListAloneRedrawsTheList) {
+   ProbeWidget beneath("beneath", Rectangle(0, 140, 300, 20));
+   beneath.fill_color = makecol32(250, 0, 250);
+   *gui << beneath;
+   Frame(5, 5, 0);
+   Click(ARROW_X, ARROW_Y);
+   ASSERT_TRUE(ddl->open);
+   const Canvas open_list = Picture();
+   beneath.HideWidget();
+   gui->DisplayOn(target.get(), 0, 0);
+   EXPECT_EQ(Changed(open_list, INSIDE, ddl->list_area), 0);
    gui->RemoveWidget(&beneath);
 }
 
