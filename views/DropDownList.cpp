@@ -8,6 +8,7 @@
 #include "core/Input.h"
 #include "core/InputGroup.h"
 #include "core/InputState.h"
+#include "core/TextFormat.h"
 
 namespace {
 
@@ -28,6 +29,16 @@ bool LeftPress() {
 
 int ItemHeightOf(FONT* f) {
    return TextRowHeight(f, text_height(f) / 2);
+}
+
+// Items are measured and drawn as the list box shows its rows, so that a
+// name from the disk reads the same in both.
+int ItemWidth(FONT* f, const std::string& s) {
+   return text_length(f, DisplayText(s).c_str());
+}
+
+void DrawItem(BITMAP* bmp, FONT* f, const std::string& s, int x, int y, int color) {
+   textout_ex(bmp, f, DisplayText(s).c_str(), x, y, color, -1);
 }
 
 }  // namespace
@@ -68,7 +79,7 @@ void DropDownList::AddItem(std::string s) {
    if (!item_texts.insert(s).second) {
       return;
    }
-   widest_item = std::max(widest_item, text_length(font, s.c_str()));
+   widest_item = std::max(widest_item, ItemWidth(font, s));
    items.push_back(s);
    if (items.size() == 1) {
       SetSelectedText(s);
@@ -125,7 +136,12 @@ void DropDownList::ResetListArea() {
 }
 
 void DropDownList::PlaceScroller() {
-   list_scroller.SetArea(list_area.brx - 17, list_area.y + 1, ARROW_STRIP, list_area.h - 2);
+   // A free-standing scroller keeps a least height that a list of one or
+   // two rows lacks; stretched to it, the track would hang below the list,
+   // where nothing paints it away, and take presses there.
+   const int h = ListInterior().h;
+   list_scroller.minh = h;
+   list_scroller.SetArea(list_area.brx - 17, list_area.y + 1, ARROW_STRIP, h);
 }
 
 void DropDownList::ResetScroller() {
@@ -208,7 +224,7 @@ void DropDownList::SetFont(FONT* f) {
 void DropDownList::MeasureAllItems() {
    widest_item = 0;
    for (const std::string& s : items) {
-      widest_item = std::max(widest_item, text_length(font, s.c_str()));
+      widest_item = std::max(widest_item, ItemWidth(font, s));
    }
 }
 
@@ -342,21 +358,17 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
    // A keyboard pick closes the list, yet the mouse still gets its turn.
    const bool was_open = open;
    if (open && (flags & HASFOCUS)) {
+      // From no row (the mouse left the list, or rests below the last
+      // item) either key starts where the user looks: the first row shown.
       if (KeyPress(KEY_UP)) {
-         h = std::max(h - 1, 0);
-         if (top_item > h) {
-            list_scroller.Scroll(-1);
-            top_item = list_scroller.value;
-         }
+         h = IsItem(h) ? std::max(h - 1, 0) : top_item;
+         ScrollToShow(h);
          bits |= DIALOG_INPUT_USED;
          SetRedrawFlag();
       }
       if (KeyPress(KEY_DOWN) && !items.empty()) {
-         h = std::min(h + 1, ItemCount() - 1);
-         if (h >= top_item + items_shown) {
-            list_scroller.Scroll(1);
-            top_item = list_scroller.value;
-         }
+         h = IsItem(h) ? std::min(h + 1, ItemCount() - 1) : top_item;
+         ScrollToShow(h);
          bits |= DIALOG_INPUT_USED;
          SetRedrawFlag();
       }
@@ -405,6 +417,18 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
    return WidgetMsg(this, TOPIC_DIALOG, bits);
 }
 
+void DropDownList::ScrollToShow(int row) {
+   if (!IsItem(row)) {
+      return;
+   }
+   if (row < top_item) {
+      list_scroller.SetScrollValue(row);
+   } else if (row >= top_item + items_shown) {
+      list_scroller.SetScrollValue(row - items_shown + 1);
+   }
+   top_item = list_scroller.value;
+}
+
 // ---------------------------------------------------------------- drawing
 
 void DropDownList::DisplayOn(BITMAP* bmp, int x, int y) {
@@ -416,8 +440,7 @@ void DropDownList::DisplayOn(BITMAP* bmp, int x, int y) {
       rect(bmp, r.x, r.y, r.brx, r.bry, c[3].color);
       const int blank = text_length(font, " ");
       if (!items.empty()) {
-         textout_ex(bmp, font, items[selected].c_str(), r.x + blank + 1, r.y + (r.h - text_height(font)) / 2,
-                    c[5].color, -1);
+         DrawItem(bmp, font, items[selected], r.x + blank + 1, r.y + (r.h - text_height(font)) / 2, c[5].color);
       }
       list_btn.DisplayOn(bmp, x, y);
       if (open) {
@@ -426,14 +449,17 @@ void DropDownList::DisplayOn(BITMAP* bmp, int x, int y) {
          rectfill(bmp, l.x, l.y, l.brx, l.bry, c[2].color);
          rect(bmp, l.x, l.y, l.brx, l.bry, c[3].color);
          const Rectangle in(l.x + 1, l.y + 1, l.w - 2, l.h - 2);
+         // The container repaints only what DrawnArea reports; whatever the
+         // rows or the scroller's grips drew past the frame would stay.
+         ClipScope clip(bmp, in);
          const int scroller_w = (list_scroller.flags & VISIBLE) ? list_scroller.area.w : 0;
          if (hover != ItemCount() && top_item <= hover && hover < top_item + items_shown) {
             const int hy = in.y + (hover - top_item) * item_height;
             rectfill(bmp, in.x, hy, in.x + in.w - scroller_w - 1, hy + item_height - 1, c[3].color);
          }
          for (int i = top_item; i < top_item + items_shown && i < ItemCount(); ++i) {
-            textout_ex(bmp, font, items[i].c_str(), in.x + blank,
-                       in.y + text_height(font) / 2 + (i - top_item) * item_height, c[5].color, -1);
+            DrawItem(bmp, font, items[i], in.x + blank, in.y + text_height(font) / 2 + (i - top_item) * item_height,
+                     c[5].color);
          }
          list_scroller.DisplayOn(bmp, x, y);
       }

@@ -87,6 +87,10 @@ private:
    // repainted away from where it was.
    void FollowBox();
    int ItemCount() const { return static_cast<int>(items.size()); }
+   bool IsItem(int row) const { return row >= 0 && row < ItemCount(); }
+   // Scrolls the open list as little as it takes to show row, if it is an
+   // item.
+   void ScrollToShow(int row);
    void ChildrenUse(WidgetColorset* colorset);
 
    // Kept in step with items by AddItem (the only way in), so that adding

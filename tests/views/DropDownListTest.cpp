@@ -27,6 +27,25 @@ const int PICKED = DDL_SELECTION_CHANGED;
 
 typedef std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> Canvas;
 
+typedef std::unique_ptr<FONT, decltype(&destroy_font)> OwnedFont;
+
+// A font whose glyphs are 12 pixels wide and 10 high (the built-in one's are
+// 8 by 8), grabbed from a grid of empty glyph cells framed in the border
+// colour.
+OwnedFont WideFont() {
+   const int glyphs = '~' - ' ' + 1;
+   const int w = 12;
+   const int h = 10;
+   Canvas grid(create_bitmap_ex(8, 1 + glyphs * (w + 1), h + 2), &destroy_bitmap);
+   clear_to_color(grid.get(), 255);
+   for (int i = 0; i < glyphs; ++i) {
+      const int x = 1 + i * (w + 1);
+      rectfill(grid.get(), x, 1, x + w - 1, h, 0);
+      putpixel(grid.get(), x + 1, 2, 1);
+   }
+   return OwnedFont(grab_font_from_bitmap(grid.get()), &destroy_font);
+}
+
 // A parent that counts requests for a full repaint.
 class RepaintProbe : public ProbeWidget {
 public:
@@ -182,14 +201,60 @@ TEST_F(DropDownListTest, KeyboardNavigationStopsAtBothEndsAndScrollsTheRows) {
    }
 }
 
-TEST_F(DropDownListTest, UpWithNoHighlightedRowGoesToTheLastItem) {
-   std::unique_ptr<DropDownList> d = Make(2);
-   d->SetFocusState(true);
-   OpenByArrow(*d);
-   MouseAt(*d, 5, 5);  // moved off the list: no row highlighted
-   EXPECT_EQ(d->hover, 2);
-   Key(*d, KEY_UP);
-   EXPECT_EQ(d->hover, 1);
+// Keys pressed when the highlight is on no row or on a row out of view, on an
+// open, focused list of six items in three rows: the highlight lands on a row
+// the user sees, and Enter picks that row. The scroller at x 121 to 136 pages
+// by a view on a press beside its handle.
+TEST_F(DropDownListTest, KeysKeepTheHighlightedRowInView) {
+   enum Step { DOWN, UP, OFF_LIST, PAGE_FORWARD, PAGE_BACK };
+   struct Case {
+      const char* what;
+      std::vector<Step> steps;
+      int hover;
+      int top_item;
+   };
+   const std::vector<Case> cases = {
+      {"down from no row", {OFF_LIST, DOWN}, 0, 0},
+      {"up from no row", {OFF_LIST, UP}, 0, 0},
+      {"down from no row in a paged view", {PAGE_FORWARD, OFF_LIST, DOWN}, 3, 3},
+      {"up from no row in a paged view", {PAGE_FORWARD, OFF_LIST, UP}, 3, 3},
+      {"down from a row paged out of view", {PAGE_FORWARD, DOWN}, 1, 1},
+      {"up from a row paged out of view", {DOWN, DOWN, DOWN, DOWN, DOWN, PAGE_BACK, UP}, 4, 2},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<DropDownList> d = Make(6);
+      d->SetFocusState(true);
+      MouseAt(*d, 0, 0);
+      Key(*d, KEY_ENTER);
+      ASSERT_TRUE(d->open);
+      for (Step step : c.steps) {
+         switch (step) {
+         case DOWN: Key(*d, KEY_DOWN); break;
+         case UP: Key(*d, KEY_UP); break;
+         case OFF_LIST:
+            MouseAt(*d, 5, 5);
+            ASSERT_EQ(d->hover, 6);
+            break;
+         case PAGE_FORWARD:
+            ClickAt(*d, 128, 166);
+            ASSERT_EQ(d->top_item, 3);
+            break;
+         case PAGE_BACK:
+            ClickAt(*d, 128, 125);
+            ASSERT_EQ(d->top_item, 0);
+            break;
+         }
+      }
+      EXPECT_EQ(d->hover, c.hover);
+      EXPECT_EQ(d->top_item, c.top_item);
+      EXPECT_EQ(d->list_scroller.value, c.top_item);
+      Sent();
+      Key(*d, KEY_ENTER);
+      EXPECT_FALSE(d->open);
+      EXPECT_EQ(d->SelectedIndex(), static_cast<unsigned int>(c.hover));
+      EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+   }
 }
 
 TEST_F(DropDownListTest, EnterPicksTheHighlightedRowAndClosesWithAFullRepaint) {
@@ -324,6 +389,75 @@ TEST_F(DropDownListTest, MinimumWidthCoversTheWidestTextAndTheArrow) {
    EXPECT_EQ(d->area.w, 109);
 }
 
+TEST_F(DropDownListTest, FontChangeMeasuresTheItemsInTheNewFont) {
+   OwnedFont wide = WideFont();
+   ASSERT_TRUE(wide);
+   ASSERT_EQ(text_length(wide.get(), "x"), 12);
+   std::unique_ptr<DropDownList> d = Make(0);
+   *d << std::string(10, 'x') << "y";
+   ASSERT_EQ(d->AbsMinWidth(), 80 + 8 + 21);
+   d->SetFont(wide.get());
+   EXPECT_EQ(d->item_height, 20);
+   EXPECT_EQ(d->AbsMinWidth(), 120 + 12 + 21);
+   EXPECT_EQ(d->minw, 153);
+   EXPECT_EQ(d->area.w, 153);
+   EXPECT_EQ(d->area.h, 22);
+   d->SetFont(font);
+   EXPECT_EQ(d->AbsMinWidth(), 80 + 8 + 21);
+}
+
+// Names from the disk come as bytes in any encoding; the list shows them
+// as the list box does, and keeps the bytes it was given.
+TEST_F(DropDownListTest, Latin1TextsAreMeasuredAndDrawnAsTheirCharacters) {
+   // Read as UTF-8, "\xE9\xBB" would make one character of two.
+   const std::string latin1 = "\xAB" "Caf\xE9\xBB noir";
+   const std::string utf8 = "\xC2\xAB" "Caf\xC3\xA9\xC2\xBB noir";
+   std::unique_ptr<DropDownList> given = Make(0, 2);
+   std::unique_ptr<DropDownList> shown = Make(0, 2);
+   *given << latin1 << "x";
+   *shown << utf8 << "x";
+   EXPECT_EQ(given->SelectedText(), latin1);
+   EXPECT_EQ(given->AbsMinWidth(), 11 * 8 + 8 + 21);
+   EXPECT_EQ(shown->AbsMinWidth(), 11 * 8 + 8 + 21);
+   OpenByArrow(*given);
+   OpenByArrow(*shown);
+   Canvas a(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
+   Canvas b(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
+   clear_to_color(a.get(), 0);
+   clear_to_color(b.get(), 0);
+   given->DisplayOn(a.get(), 0, 0);
+   shown->DisplayOn(b.get(), 0, 0);
+   int differing = 0;
+   for (int y = 0; y < 200; ++y) {
+      for (int x = 0; x < 200; ++x) {
+         differing += getpixel(a.get(), x, y) != getpixel(b.get(), x, y);
+      }
+   }
+   EXPECT_EQ(differing, 0);
+   EXPECT_EQ(given->items[0], latin1);
+}
+
+// Rows one pixel high (the height never falls to 0): a click on each row
+// of the open list picks it.
+TEST_F(DropDownListTest, FontOfHeightZeroLeavesRowsThatAClickPicks) {
+   FONT flat = *font;
+   flat.height = 0;
+   for (int row = 0; row < 3; ++row) {
+      SCOPED_TRACE(row);
+      std::unique_ptr<DropDownList> d(new DropDownList("ddl", &flat, 3, BOX, DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS));
+      d->parent = &probe;
+      for (int i = 0; i < 6; ++i) {
+         d->AddItem("item" + std::to_string(i));
+      }
+      d->SetSelectedIndex(5);
+      OpenByArrow(*d);
+      ClickAt(*d, ROW_X, 121 + row);
+      EXPECT_FALSE(d->open);
+      EXPECT_EQ(d->SelectedIndex(), static_cast<unsigned int>(row));
+      EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+   }
+}
+
 TEST_F(DropDownListTest, DisabledListIgnoresInput) {
    std::unique_ptr<DropDownList> d = Make(3, 3, DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS & ~ENABLED);
    EXPECT_EQ(ClickAt(*d, ARROW_X, ARROW_Y), DIALOG_OKAY);
@@ -368,11 +502,13 @@ protected:
    std::unique_ptr<DropDownList> ddl;
    int bg = 0;
 
+   virtual int RowsShown() const { return 3; }
+
    void SetUp() override {
       HeadlessInputTest::SetUp();
       target.reset(create_bitmap_ex(32, 300, 250));
       gui.reset(new WidgetHandler("gui", target.get(), Rectangle(0, 0, 300, 250), DEFAULT_WIDGET_FLAGS));
-      ddl.reset(new DropDownList("ddl", font, 3, BOX, DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS));
+      ddl.reset(new DropDownList("ddl", font, RowsShown(), BOX, DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS));
       for (int i = 0; i < 6; ++i) {
          ddl->AddItem("item" + std::to_string(i));
       }
@@ -400,8 +536,47 @@ protected:
       Frame(x, y, 0);
    }
 
+   // One frame with a key down, one with it up again, the mouse resting.
+   void KeyFrames(int code) {
+      for (bool down : {true, false}) {
+         synthetic::KeyFrame(code, down);
+         gui->CheckInputs(mouse_state_x, mouse_state_y);
+         gui->Update(1.0 / 60.0);
+         gui->DisplayOn(target.get(), 0, 0);
+      }
+   }
+
    // A pixel of the list's frame, well outside the box.
    int ListPixel() const { return getpixel(gui->buffer.bmp, 21, 169); }
+
+   // A copy of the container's picture.
+   Canvas Picture() const {
+      BITMAP* buffer = gui->buffer.bmp;
+      Canvas copy(create_bitmap_ex(bitmap_color_depth(buffer), buffer->w, buffer->h), &destroy_bitmap);
+      blit(buffer, copy.get(), 0, 0, 0, 0, buffer->w, buffer->h);
+      return copy;
+   }
+
+   // Pixels of the container's picture that differ from before, counted
+   // inside region or outside it.
+   enum Where { INSIDE, OUTSIDE };
+   int Changed(const Canvas& before, Where where, const Rectangle& region) const {
+      BITMAP* now = gui->buffer.bmp;
+      int changed = 0;
+      for (int y = 0; y < now->h; ++y) {
+         for (int x = 0; x < now->w; ++x) {
+            if (region.Contains(x, y) == (where == INSIDE) && getpixel(now, x, y) != getpixel(before.get(), x, y)) {
+               ++changed;
+            }
+         }
+      }
+      return changed;
+   }
+};
+
+class OneRowDropDownListInHandlerTest : public DropDownListInHandlerTest {
+protected:
+   int RowsShown() const override { return 1; }
 };
 
 }  // namespace
@@ -460,6 +635,56 @@ TEST_F(DropDownListInHandlerTest, WidgetRedrawingBeneathTheOpenListDoesNotPaintO
       }
    }
    gui->RemoveWidget(&beneath);
+}
+
+// A widget beneath the open list, clear of the box, is hidden: the repaint
+// of its area from the background reaches only the open list, which must
+// be drawn again on top of it.
+TEST_F(DropDownListInHandlerTest, RepaintUnderTheOpenListAloneRedrawsTheList) {
+   ProbeWidget beneath("beneath", Rectangle(0, 140, 300, 20));
+   beneath.fill_color = makecol32(250, 0, 250);
+   *gui << beneath;
+   Frame(5, 5, 0);
+   Click(ARROW_X, ARROW_Y);
+   ASSERT_TRUE(ddl->open);
+   const Canvas open_list = Picture();
+   beneath.HideWidget();
+   gui->DisplayOn(target.get(), 0, 0);
+   EXPECT_EQ(Changed(open_list, INSIDE, ddl->list_area), 0);
+   gui->RemoveWidget(&beneath);
+}
+
+// One row leaves the list's scroller a 16-pixel interior, less than a
+// free-standing scroller's least height; with thirty items its handle is
+// thinner than its grips.
+TEST_F(OneRowDropDownListInHandlerTest, OpenListDrawsOnlyInsideWhatItReportsAndLeavesNothingBehind) {
+   struct Case {
+      int items;
+      int top_item;
+   };
+   const Case cases[] = {{6, 0}, {6, 5}, {30, 0}, {30, 29}};
+   ddl->SetFocusState(true);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.items << " items from " << c.top_item);
+      for (int i = 6; i < c.items; ++i) {
+         ddl->AddItem("item" + std::to_string(i));
+      }
+      gui->SetRedrawAllFlag();
+      Frame(5, 5, 0);
+      const Canvas fresh = Picture();
+      KeyFrames(KEY_ENTER);
+      ASSERT_TRUE(ddl->open);
+      ddl->list_scroller.SetScrollValue(c.top_item);
+      ASSERT_EQ(ddl->top_item, c.top_item);
+      gui->DisplayOn(target.get(), 0, 0);
+      ASSERT_TRUE(ddl->list_scroller.flags & VISIBLE);
+      ExpectRectangle(ddl->list_scroller.area, 121, 121, 16, 16);
+      EXPECT_EQ(Changed(fresh, OUTSIDE, ddl->DrawnArea()), 0);
+      EXPECT_GT(Changed(fresh, OUTSIDE, ddl->area), 0);
+      KeyFrames(KEY_ENTER);
+      ASSERT_FALSE(ddl->open);
+      EXPECT_EQ(Changed(fresh, OUTSIDE, Rectangle()), 0);
+   }
 }
 
 TEST_F(DropDownListTest, MinimumWidthFollowsTheWidestOfManyItems) {
