@@ -205,6 +205,32 @@ TEST_F(DriveMapTest, PathsHoldingANulAreRefused) {
    EXPECT_TRUE(List("U:\\*").empty());
 }
 
+TEST_F(DriveMapTest, ListsEntriesUpToThePathLimit) {
+   // Folders deep enough that a name of 100 bytes ends its native path
+   // exactly at the limit.
+   const size_t folder_length = DriveMap::MAX_NATIVE_PATH - 1 - 100;
+   ASSERT_LT(folder.Path().size(), folder_length);
+   std::string relative;
+   std::string drive_folder = "T:";
+   while (folder.Path().size() + relative.size() < folder_length) {
+      const size_t left = folder_length - folder.Path().size() - relative.size();
+      const std::string piece(left <= 201 ? left - 1 : 150, 'd');
+      relative += "/" + piece;
+      drive_folder += "\\" + piece;
+   }
+   const std::string at_limit(100, 'a');
+   const std::string past_limit(101, 'b');
+   folder.WriteFile(relative.substr(1) + "/" + at_limit, "");
+   folder.WriteFile(relative.substr(1) + "/" + past_limit, "");
+   ASSERT_EQ(folder.File(relative.substr(1) + "/" + at_limit).size(), size_t(DriveMap::MAX_NATIVE_PATH));
+   ASSERT_TRUE(drives.IsFolder(drive_folder));
+
+   EXPECT_EQ(List(drive_folder + "\\*", 0, FA_DIREC), (std::vector<std::string>{drive_folder + "\\" + at_limit}));
+   std::string native;
+   EXPECT_TRUE(drives.ToNative(drive_folder + "\\" + at_limit, native));
+   EXPECT_FALSE(drives.ToNative(drive_folder + "\\" + past_limit, native));
+}
+
 TEST_F(DriveMapTest, StopsWhenTheCallbackSaysSo) {
    folder.WriteFile("a.txt", "");
    folder.WriteFile("b.txt", "");
