@@ -130,6 +130,12 @@ std::vector<std::string> ResolvedPieces(const std::string& below_drive) {
    return pieces;
 }
 
+// The system reads a path only up to its first NUL, so a path holding one
+// would name some other file or folder (the part before it).
+bool HoldsNul(const std::string& text) {
+   return text.find('\0') != std::string::npos;
+}
+
 bool HasDrive(const std::string& path) {
    return path.size() >= 2 && path[1] == ':' && DriveIndex(path[0]) >= 0;
 }
@@ -168,7 +174,7 @@ std::string DriveMap::NativeRoot(char letter) const {
 }
 
 bool DriveMap::DriveExists(int index) const {
-   if (index < 0 || index >= 26 || roots[index].empty()) {
+   if (index < 0 || index >= 26 || roots[index].empty() || HoldsNul(roots[index])) {
       return false;
    }
    std::error_code error;
@@ -176,7 +182,7 @@ bool DriveMap::DriveExists(int index) const {
 }
 
 bool DriveMap::ToNative(const std::string& path, std::string& native) const {
-   if (path.size() < 2 || path[1] != ':') {
+   if (path.size() < 2 || path[1] != ':' || HoldsNul(path)) {
       return false;
    }
    int index = DriveIndex(path[0]);
@@ -190,7 +196,7 @@ bool DriveMap::ToNative(const std::string& path, std::string& native) const {
       }
       result += piece;
    }
-   if (result.size() > MAX_NATIVE_PATH) {
+   if (result.size() > MAX_NATIVE_PATH || HoldsNul(result)) {
       return false;
    }
    native = result;
@@ -210,6 +216,11 @@ bool DriveMap::IsFolder(const std::string& path) const {
 }
 
 std::string DriveMap::Resolve(const std::string& path) {
+   // Split up to the NUL, the path would come back as the folder before it,
+   // which exists; given back whole, it is refused wherever it is used.
+   if (HoldsNul(path)) {
+      return path;
+   }
    const std::string drive = HasDrive(path) ? path.substr(0, 2) : std::string();
    const std::string below = path.substr(drive.size());
    std::string result = drive;
@@ -235,6 +246,11 @@ bool DriveMap::IsLink(const std::string& path) const {
 
 int DriveMap::ForEachFile(const std::string& pattern, int in_attrib, int out_attrib, FileCallback callback,
                           void* param) const {
+   // The callback gets C strings, which end at a NUL: a pattern holding one
+   // would report every entry under the text before it.
+   if (HoldsNul(pattern)) {
+      return 0;
+   }
    std::string fixed = FixSlashes(pattern);
    size_t separator = fixed.find_last_of('\\');
    // A pattern with no separator after the drive (C:*) names the drive's

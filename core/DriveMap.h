@@ -31,11 +31,13 @@ public:
    // The native folder of a drive; empty when the letter is not mapped.
    std::string NativeRoot(char letter) const;
 
-   // Drive index 0 to 25 (A to Z): mapped to a folder that exists.
+   // Drive index 0 to 25 (A to Z): mapped to a folder that exists (a root
+   // holding a NUL names none).
    bool DriveExists(int index) const;
 
    // The native form of a drive path; false when the path names no mapped
-   // drive or would be too long. Both separators are accepted.
+   // drive, would be too long or holds a NUL (the system would read it only
+   // up to the NUL). Both separators are accepted.
    bool ToNative(const std::string& path, std::string& native) const;
    // The path exists (as a file or folder).
    bool Exists(const std::string& path) const;
@@ -51,7 +53,7 @@ public:
    // match as the pattern's folder part, a backslash and the native name, in
    // name order. Native names that hold a backslash have no drive path and
    // are skipped. Returns the number of callbacks that returned 0; nothing
-   // is listed for a pattern outside every drive.
+   // is listed for a pattern outside every drive or holding a NUL.
    int ForEachFile(const std::string& pattern, int in_attrib, int out_attrib, FileCallback callback,
                    void* param) const;
 
@@ -60,7 +62,8 @@ public:
    // drive (when the path starts with one), then the remaining pieces joined
    // by backslashes; empty pieces are dropped, and one trailing backslash is
    // kept where the path ends in a separator, "." or "..". Both separators
-   // are accepted. Needs no mapped drive.
+   // are accepted. Needs no mapped drive. A path holding a NUL names nothing
+   // and comes back unchanged.
    static std::string Resolve(const std::string& path);
 
 private:

@@ -22,6 +22,11 @@ Folder* FileSystem::FindFolder(std::string& path) {
    }
    path = FixSlashes(path);
    StripTrailingSeparator(path);
+   // The pieces are split only up to a NUL, so the rest of such a path would
+   // be ignored and the folder before it found.
+   if (path.find('\0') != std::string::npos) {
+      return nullptr;
+   }
    std::list<std::string> pieces = SplitString(path, '\\');
    Folder* found = nullptr;
    for (Folder& drive : drives) {

@@ -21,7 +21,8 @@ public:
    void ReadDrives();
    // Rewrites path to its normal form (backslashes, no trailing separator)
    // and finds its folder, reading folders as needed; null when there is
-   // none. The first piece must name a drive exactly (D:, not d:).
+   // none (also for a path holding a NUL). The first piece must name a drive
+   // exactly (D:, not d:).
    Folder* FindFolder(std::string& path);
    // Opens the folder of path and every folder above it.
    void OpenFolder(const std::string& path);

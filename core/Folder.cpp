@@ -19,7 +19,9 @@ std::string GetShortFolderName(const std::string& path) {
 
 void Folder::ReadSubFolders() {
    sub_folders.clear();
-   if (!full_path.empty()) {
+   // The listing takes the pattern as a C string: a path holding a NUL would
+   // list the folder named by the text before it.
+   if (!full_path.empty() && full_path.find('\0') == std::string::npos) {
       std::string pattern = full_path;
       if (pattern.back() != '\\') {
          pattern += '\\';

@@ -27,7 +27,8 @@ public:
    Folder& operator=(const Folder&) = delete;
 
    // Replaces the sub-folders with the folders listed on disk (through the
-   // file list, which it overwrites). An unreadable folder gets none.
+   // file list, which it overwrites). An unreadable folder, or one whose path
+   // holds a NUL, gets none.
    void ReadSubFolders();
    void AddSubFoldersFromFileList();
    // Reads the sub-folders first when not yet read. Exact, case-sensitive.

@@ -30,6 +30,15 @@ protected:
       return names;
    }
 
+   // The text with each NUL written out, for failure messages.
+   static std::string Shown(const std::string& text) {
+      std::string shown;
+      for (char c : text) {
+         shown += c == '\0' ? std::string("<NUL>") : std::string(1, c);
+      }
+      return shown;
+   }
+
    static int Collect(const char* filename, int, void* param) {
       static_cast<std::vector<std::string>*>(param)->push_back(filename);
       return 0;
@@ -168,6 +177,60 @@ TEST_F(DriveMapTest, SkipsNativeNamesWithABackslash) {
    EXPECT_EQ(List("T:\\*.txt"), (std::vector<std::string>{"T:\\plain.txt"}));
 }
 
+TEST_F(DriveMapTest, PathsHoldingANulAreRefused) {
+   // The system would read each of these only up to the NUL, that is as the
+   // folder "sub" or the drive's root, and hand out the wrong names.
+   folder.MakeFolder("sub");
+   folder.WriteFile("sub/a.txt", "");
+   const std::string nul(1, '\0');
+   const std::string paths[] = {
+      "T:\\sub" + nul, "T:\\sub\\" + nul + "x", "T:" + nul + "\\sub", "T:\\" + nul + "\\..\\sub",
+   };
+   for (const std::string& path : paths) {
+      const std::string shown = Shown(path);
+      std::string native = "unchanged";
+      EXPECT_FALSE(drives.ToNative(path, native)) << shown;
+      EXPECT_EQ(native, "unchanged") << shown;
+      EXPECT_FALSE(drives.Exists(path)) << shown;
+      EXPECT_FALSE(drives.IsFolder(path)) << shown;
+      EXPECT_FALSE(drives.IsLink(path)) << shown;
+      EXPECT_EQ(List(path + "\\*"), std::vector<std::string>()) << shown;
+   }
+   EXPECT_TRUE(List("T:\\sub\\*" + nul + ".x").empty());
+   EXPECT_EQ(List("T:\\sub\\*.txt"), (std::vector<std::string>{"T:\\sub\\a.txt"}));
+   // A drive mapped to a folder with a NUL in it would be that folder cut.
+   drives.MapDrive('U', folder.Path() + nul + "/sub");
+   EXPECT_FALSE(drives.DriveExists('U' - 'A'));
+   EXPECT_FALSE(drives.IsFolder("U:\\"));
+   EXPECT_TRUE(List("U:\\*").empty());
+}
+
+TEST_F(DriveMapTest, ListsEntriesUpToThePathLimit) {
+   // Folders deep enough that a name of 100 bytes ends its native path
+   // exactly at the limit.
+   const size_t folder_length = DriveMap::MAX_NATIVE_PATH - 1 - 100;
+   ASSERT_LT(folder.Path().size(), folder_length);
+   std::string relative;
+   std::string drive_folder = "T:";
+   while (folder.Path().size() + relative.size() < folder_length) {
+      const size_t left = folder_length - folder.Path().size() - relative.size();
+      const std::string piece(left <= 201 ? left - 1 : 150, 'd');
+      relative += "/" + piece;
+      drive_folder += "\\" + piece;
+   }
+   const std::string at_limit(100, 'a');
+   const std::string past_limit(101, 'b');
+   folder.WriteFile(relative.substr(1) + "/" + at_limit, "");
+   folder.WriteFile(relative.substr(1) + "/" + past_limit, "");
+   ASSERT_EQ(folder.File(relative.substr(1) + "/" + at_limit).size(), size_t(DriveMap::MAX_NATIVE_PATH));
+   ASSERT_TRUE(drives.IsFolder(drive_folder));
+
+   EXPECT_EQ(List(drive_folder + "\\*", 0, FA_DIREC), (std::vector<std::string>{drive_folder + "\\" + at_limit}));
+   std::string native;
+   EXPECT_TRUE(drives.ToNative(drive_folder + "\\" + at_limit, native));
+   EXPECT_FALSE(drives.ToNative(drive_folder + "\\" + past_limit, native));
+}
+
 TEST_F(DriveMapTest, StopsWhenTheCallbackSaysSo) {
    folder.WriteFile("a.txt", "");
    folder.WriteFile("b.txt", "");
@@ -221,6 +284,10 @@ TEST(DrivePathResolve, DotsResolveAsTextAndNeverClimbAboveTheDrive) {
       {"D:\\docs\\/etc//passwd", "D:\\docs\\etc\\passwd"},
       {"D:/docs/../x", "D:\\x"},
       {"\\..\\a", "\\a"},
+      // A path holding a NUL comes back as it is, so it is refused where it
+      // is used instead of read as the folder before the NUL.
+      {std::string("D:\\docs\0x\\a.txt", 15), std::string("D:\\docs\0x\\a.txt", 15)},
+      {std::string("D:/a/\0/..", 9), std::string("D:/a/\0/..", 9)},
    };
    for (const Case& c : cases) {
       EXPECT_EQ(DriveMap::Resolve(c.path), c.resolved) << c.path;

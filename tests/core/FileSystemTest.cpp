@@ -194,6 +194,16 @@ TEST_F(FileSystemTest, ReadAllWalksNoLinkLoops) {
    EXPECT_EQ(Names(*back), (std::vector<std::string>{"Games", "Music"}));
 }
 
+TEST_F(FileSystemTest, FolderPathHoldingANulReadsNoSubFolders) {
+   // Listed up to the NUL, it would take the sub-folders of T:\Games.
+   Folder cut(std::string("T:\\Games\0x", 11), "x", 1, nullptr);
+   cut.ReadSubFolders();
+   EXPECT_TRUE(cut.read);
+   EXPECT_EQ(Names(cut), std::vector<std::string>());
+   std::string path("T:\\Games\0", 9);
+   EXPECT_EQ(fs.FindFolder(path), nullptr);
+}
+
 TEST_F(FileSystemTest, UnreadableFolderIsReadAsEmpty) {
    if (geteuid() == 0) {
       GTEST_SKIP() << "the superuser reads every folder";

@@ -133,6 +133,8 @@ TEST(DisplayText, KeepsUtf8AndShowsOtherBytesAsLatin1) {
       {"", ""},
       {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
       {"\xE2\x82\xAC \xF0\x9F\x98\x80", "\xE2\x82\xAC \xF0\x9F\x98\x80"},
+      // The first and the last two-byte characters, U+0080 and U+07FF.
+      {"\xC2\x80|\xDF\xBF", "\xC2\x80|\xDF\xBF"},
       // Latin-1 e acute.
       {"caf\xE9.txt", "caf\xC3\xA9.txt"},
       // A six-byte form of the old UTF-8 rules: every byte on its own.

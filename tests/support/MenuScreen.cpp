@@ -1,5 +1,7 @@
 #include "support/MenuScreen.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "support/HeadlessAllegro.h"
@@ -68,6 +70,21 @@ std::vector<bool> MenuScreen::Shown(const Menu& menu) const {
       shown.push_back(found);
    }
    return shown;
+}
+
+std::vector<int> MenuScreen::Pixels(const Rectangle& r) const {
+   std::vector<int> pixels;
+   for (int y = r.y; y <= r.bry; ++y) {
+      for (int x = r.x; x <= r.brx; ++x) {
+         pixels.push_back(getpixel(gui.buffer.bmp, x, y));
+      }
+   }
+   return pixels;
+}
+
+int MenuScreen::CountColor(const Rectangle& r, int color) const {
+   const std::vector<int> pixels = Pixels(r);
+   return static_cast<int>(std::count(pixels.begin(), pixels.end(), color));
 }
 
 void MenuScreen::MarkBuffer() {

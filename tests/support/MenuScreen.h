@@ -40,6 +40,11 @@ public:
    // highlight band.
    std::vector<bool> Shown(const Menu& menu) const;
 
+   // The buffer's pixels inside r, row by row.
+   std::vector<int> Pixels(const Rectangle& r) const;
+   // How many of the buffer's pixels inside r have the colour.
+   int CountColor(const Rectangle& r, int color) const;
+
    // Puts a pixel where no member draws; only a repaint of the whole buffer
    // from the background covers it again.
    void MarkBuffer();

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/DirtyRectangles.h"
 #include "core/Input.h"
 #include "core/InputGroup.h"
 #include "support/HeadlessAllegro.h"
@@ -21,13 +22,19 @@
 
 namespace {
 
+bool Covers(const Rectangle& outer, const Rectangle& inner) {
+   return inner.x >= outer.x && inner.y >= outer.y && inner.brx <= outer.brx && inner.bry <= outer.bry;
+}
+
 // A bar at (10, 5) with File (40 x 16, hot key F), Edit (60 x 18, hot key E)
 // and View (50 x 16, hot key V). Each menu has two entries; File's first
-// entry, Recent, opens a sub-menu.
+// entry, Recent, opens a sub-menu. A third level, deeper, hangs off an entry
+// of Recent only in the tests that add one.
 class MenuBarTest : public MessageSinkTest {
 protected:
    bool allegro_started = (StartHeadlessAllegro(), true);
    std::vector<std::unique_ptr<MenuItem>> entries;
+   Menu deeper{"deeper"};
    Menu recent{"recent"};
    Menu file_menu{"file_menu"};
    Menu edit_menu{"edit_menu"};
@@ -434,6 +441,94 @@ TEST_F(MenuBarTest, WidgetRedrawingBeneathAnOpenMenuDoesNotPaintOverIt) {
    }
    EXPECT_EQ(screen.Shown(file_menu), (std::vector<bool>{false, true}));
    screen.gui.RemoveWidget(&beneath);
+}
+
+// Hiding a widget that lies under an open menu, clear of the bar, dirties
+// only a part of the buffer that the menu covers: the container repaints it
+// from the background and must draw the bar again to put the menu back.
+TEST_F(MenuBarTest, AreaDirtiedOnlyUnderAnOpenMenuIsDrawnOverByTheMenu) {
+   const Rectangle m = file_menu.area;
+   const int top = bar.area.bry + 3;
+   const Rectangle under(m.x + 2, top, m.w - 4, m.bry - 2 - top + 1);
+   ASSERT_GT(under.h, 0);
+   ASSERT_FALSE(RectanglesOverlap(under, bar.area));
+   ProbeWidget beneath("beneath", under);
+   beneath.fill_color = makecol32(250, 0, 250);
+   MenuScreen screen(bar);
+   screen.gui << beneath;
+   screen.Click(Center(&file));
+   ASSERT_TRUE(file_menu.menu_open);
+   screen.Frame(Away());
+   ASSERT_EQ(screen.CountColor(under, beneath.fill_color), 0);
+   const std::vector<int> shown = screen.Pixels(under);
+
+   beneath.SetVisibilityState(false);
+   screen.Frame(Away());
+   EXPECT_EQ(screen.Pixels(under), shown);
+   screen.gui.RemoveWidget(&beneath);
+}
+
+// The bar draws the whole open chain. Here a sub-menu reaches below the menu
+// it hangs off, and a menu opened from it reaches lower still: a widget
+// redrawing beneath such a part must not stay on top of it.
+TEST_F(MenuBarTest, WidgetsRedrawingBeneathOpenSubMenusDoNotPaintOverThem) {
+   Entry(recent, "Two");
+   Entry(recent, "Three");
+   MenuItem* more = Entry(recent, "More", &deeper);
+   for (const char* label : {"Deep", "Deeper", "Deepest"}) {
+      Entry(deeper, label);
+   }
+   struct Level {
+      const char* what;
+      Menu* menu;
+      Rectangle below;  // what the open chain covers without this menu
+      int color;
+   };
+   const Level levels[] = {
+      {"sub-menu", &recent, BoundingRectangle(bar.area, file_menu.area), makecol32(250, 0, 250)},
+      {"third level", &deeper, BoundingRectangle(BoundingRectangle(bar.area, file_menu.area), recent.area),
+       makecol32(0, 250, 250)},
+   };
+   // Each probe lies under the rows of its menu below everything else, left
+   // of the next level.
+   std::vector<std::unique_ptr<ProbeWidget>> probes;
+   for (const Level& level : levels) {
+      const Rectangle m = level.menu->area;
+      const int right = level.menu == &recent ? deeper.area.x - 1 : m.brx;
+      const Rectangle part(m.x, level.below.bry + 1, right - m.x + 1, m.bry - level.below.bry);
+      ASSERT_GT(part.w, 0) << level.what;
+      ASSERT_GT(part.h, 0) << level.what;
+      probes.push_back(std::make_unique<ProbeWidget>(level.what, part));
+      probes.back()->fill_color = level.color;
+   }
+   MenuScreen screen(bar);
+   for (const auto& probe : probes) {
+      screen.gui << *probe;
+   }
+   screen.Click(Center(&file));
+   screen.Frame(Center(recent_entry));
+   screen.Frame(Center(more));
+   ASSERT_TRUE(deeper.menu_open);
+   for (const Level& level : levels) {
+      SCOPED_TRACE(level.what);
+      EXPECT_TRUE(Covers(file.DrawnArea(), level.menu->area)) << file.DrawnArea();
+      EXPECT_TRUE(Covers(bar.DrawnArea(), level.menu->area)) << bar.DrawnArea();
+   }
+   // One level at a time: a redraw beneath one level that brings the bar
+   // back would also cover the other.
+   for (size_t i = 0; i < probes.size(); ++i) {
+      SCOPED_TRACE(levels[i].what);
+      const int draws = probes[i]->draw_count;
+      for (int frame = 0; frame < 3; ++frame) {
+         probes[i]->SetRedrawFlag();
+         screen.Frame(Center(more));
+      }
+      EXPECT_EQ(probes[i]->draw_count, draws + 3);
+      EXPECT_EQ(screen.CountColor(levels[i].menu->area, levels[i].color), 0);
+   }
+   for (const auto& probe : probes) {
+      screen.gui.RemoveWidget(probe.get());
+   }
 }
 
 TEST_F(MenuBarTest, DumpTellsStateActiveItemAndIndex) {
