@@ -22,6 +22,15 @@ using synthetic::MouseFrame;
 // index 0 sits at area.x + 3 - 8 * first_visible.
 const int CELL = 8;
 
+// One key as Allegro's buffer holds it: the scancode and the whole
+// character. A readkey value converts to it.
+struct Press {
+   int scancode;
+   int character;
+   Press(int readkey_value) : scancode(readkey_value >> 8), character(readkey_value & 0xff) {}
+   Press(int s, int c) : scancode(s), character(c) {}
+};
+
 class TextInputTest : public MessageSinkTest {
 protected:
    void SetUp() override {
@@ -40,9 +49,9 @@ protected:
 
    // One frame with the given readkey values in the buffer and the mouse
    // away from the field; the field's input bits.
-   int KeysFrame(TextInput& f, const std::vector<int>& keys) {
-      for (int k : keys) {
-         keybuffer::Push(k >> 8, k & 0xff);
+   int KeysFrame(TextInput& f, const std::vector<Press>& keys) {
+      for (const Press& k : keys) {
+         keybuffer::Push(k.scancode, k.character);
       }
       synthetic::Step();
       return f.CheckInputs(-50, -50).msgs;
@@ -81,7 +90,7 @@ struct KeyCase {
    int max_chars;
    std::function<void(TextInput&)> setup;
    bool shift;
-   std::vector<int> keys;  // all in one frame
+   std::vector<Press> keys;  // all in one frame
    std::string text;
    int caret;
    int first_visible;
