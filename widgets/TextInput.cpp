@@ -111,6 +111,7 @@ void TextInput::ResetSize() {
 void TextInput::SetNumCharsVisible(int n) {
    chars_visible = std::max(n, 1);
    ResetSize();
+   KeepCaretShown();
 }
 
 void TextInput::SetBlinkPeriod(double seconds) {
@@ -129,6 +130,7 @@ void TextInput::SetFont(FONT* font) {
 void TextInput::SetDrawDimensions(int w, int /*h*/) {
    chars_visible = std::max((w - 2 * margin - 2) / CellWidth(), 1);
    ResetSize();
+   KeepCaretShown();
 }
 
 void TextInput::SetArea(int x, int y, int w, int h) {
@@ -215,6 +217,23 @@ int TextInput::SelectionEnd() const {
 void TextInput::ClearSelection() {
    has_selection = false;
    select_anchor = select_end = caret;
+}
+
+// A resize keeps the first cell, so a narrower window can end before the
+// caret, or even before index 0 of an empty field, where a click would then
+// land. The caret goes back to the right edge, as a step right past it would
+// put it; blank cells before the text are dropped while text is cut off at
+// the right, as SetText and Home lay the window out. A wider window keeps its
+// place.
+void TextInput::KeepCaretShown() {
+   if (caret > first_visible + chars_visible) {
+      first_visible = caret - chars_visible;
+   } else if (caret < first_visible) {
+      first_visible = caret;
+   }
+   if (first_visible < 0 && first_visible + chars_visible < Length()) {
+      first_visible = std::min(0, Length() - chars_visible);
+   }
 }
 
 void TextInput::KeepWindowOnText() {
@@ -400,10 +419,12 @@ bool TextInput::HandleIntegerKey(int k) {
 int TextInput::CellAt(int x) const {
    const int w = CellWidth();
    const int origin = area.x + margin + 1 - w * first_visible;
-   int cell = (x - origin + w / 2) / w;
-   cell = std::max(cell, 0);
-   // The caret never goes past the text, even where the window is wider.
-   return std::min(cell, std::min(first_visible + chars_visible, Length()));
+   const int cell = (x - origin + w / 2) / w;
+   // Within the window first, then within the text, which wins where the
+   // window reaches past either end of it: a margin wider than half a cell
+   // puts the frame's edge a cell before the window.
+   const int shown = std::min(std::max(cell, first_visible), first_visible + chars_visible);
+   return std::min(std::max(shown, 0), Length());
 }
 
 WidgetMsg TextInput::CheckInputs(int msx, int msy) {

@@ -22,6 +22,10 @@ enum TextInputType { TEXT_INPUT = 0, INTEGER_INPUT = 1, DOUBLE_INPUT = 2 };
 // which GetText returns; a typed character from 128 to 255 is its Latin-1
 // code point. caret, first_visible, the selection ends and max_chars count
 // characters, not bytes.
+//
+// The caret and both selection ends stay within the text, and the window
+// shows the caret (first_visible <= caret <= first_visible + chars_visible)
+// after every resize, text change, click, drag step and key.
 class TextInput : public WidgetBase {
 public:
    int input_type = TEXT_INPUT;
@@ -92,8 +96,11 @@ private:
    int Length() const;
    int SelectionStart() const;
    int SelectionEnd() const;
-   // The text index whose cell boundary lies nearest to x.
+   // The text index whose cell boundary lies nearest to x, kept inside the
+   // window and the text.
    int CellAt(int x) const;
+   // After chars_visible changed: the window is moved to show the caret.
+   void KeepCaretShown();
    // The caret, the anchor and the moving end all at the caret.
    void ClearSelection();
    // After text was removed: a window past the text's end is pulled back.

@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -745,4 +746,182 @@ TEST_F(TextInputTest, MouseCountsCharactersNotBytes) {
    f.CheckInputs(f.area.brx - 1, 5);
    TypeFrame(f, "x");
    EXPECT_EQ(f.GetText(), e_acute + e_acute + "x");
+}
+
+namespace {
+
+// A field made narrower, with a text and a caret, as the user can leave it.
+struct Resize {
+   const char* name;
+   std::function<void(TextInput&, int cells)> apply;
+};
+
+const std::vector<Resize> resizes = {
+   {"SetNumCharsVisible", [](TextInput& f, int cells) { f.SetNumCharsVisible(cells); }},
+   {"SetDrawDimensions", [](TextInput& f, int cells) { f.SetDrawDimensions(cells * CELL + 6, 14); }},
+   {"SetArea", [](TextInput& f, int cells) { f.SetArea(f.area.x, f.area.y, cells * CELL + 6, 30); }},
+   {"SetAreaRectangle",
+    [](TextInput& f, int cells) { f.SetArea(Rectangle(f.area.x, f.area.y, cells * CELL + 6 + CELL / 2, 14)); }},
+};
+
+struct Content {
+   const char* name;
+   std::string text;
+};
+
+const std::vector<Content> contents = {
+   {"Empty", ""},
+   {"Short", "abc"},
+   {"Long", "abcdefghijklmnopqrst"},
+};
+
+enum CaretPlace { CARET_AT_START, CARET_IN_MIDDLE, CARET_AT_END };
+
+struct Narrowing {
+   int from, to;
+};
+
+const std::vector<Narrowing> narrowings = {{8, 2}, {12, 1}, {30, 4}};
+
+using NarrowCase = std::tuple<Resize, Content, CaretPlace, Narrowing>;
+
+// The test names say it all; print no bytes.
+void PrintTo(const Resize& r, std::ostream* os) {
+   *os << r.name;
+}
+void PrintTo(const Content& c, std::ostream* os) {
+   *os << c.name;
+}
+void PrintTo(const Narrowing& n, std::ostream* os) {
+   *os << n.from << " to " << n.to;
+}
+
+std::string NarrowCaseName(const ::testing::TestParamInfo<NarrowCase>& info) {
+   static const char* const places[] = {"CaretAtStart", "CaretInMiddle", "CaretAtEnd"};
+   const Narrowing& n = std::get<3>(info.param);
+   return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name + "_" +
+          places[std::get<2>(info.param)] + "_" + std::to_string(n.from) + "to" + std::to_string(n.to);
+}
+
+// The caret and both selection ends within the text, and the caret within
+// the window.
+void ExpectCaretShownWithinText(const TextInput& f) {
+   const int length = static_cast<int>(f.text.size());  // the texts here are ASCII
+   for (int index : {f.caret, f.select_anchor, f.select_end}) {
+      EXPECT_GE(index, 0);
+      EXPECT_LE(index, length);
+   }
+   EXPECT_LE(f.first_visible, f.caret);
+   EXPECT_LE(f.caret, f.first_visible + f.chars_visible);
+}
+
+}  // namespace
+
+class TextInputNarrowTest : public TextInputTest, public ::testing::WithParamInterface<NarrowCase> {
+protected:
+   // A press and a release at x, each its own frame.
+   void Click(TextInput& f, int x) {
+      MouseFrame(x, 5, 1);
+      f.CheckInputs(x, 5);
+      {
+         SCOPED_TRACE("pressed");
+         ExpectCaretShownWithinText(f);
+      }
+      MouseFrame(x, 5, 0);
+      f.CheckInputs(x, 5);
+   }
+   // The left button held at x for one frame, then an edge-scroll update.
+   void Hold(TextInput& f, int x) {
+      MouseFrame(x, 5, 1);
+      f.CheckInputs(x, 5);
+      {
+         SCOPED_TRACE("held");
+         ExpectCaretShownWithinText(f);
+      }
+      f.Update(0.1);
+   }
+};
+
+TEST_P(TextInputNarrowTest, CaretStaysInTheTextAndInTheWindow) {
+   const Resize& resize = std::get<0>(GetParam());
+   const std::string& text = std::get<1>(GetParam()).text;
+   const CaretPlace place = std::get<2>(GetParam());
+   const Narrowing& narrowing = std::get<3>(GetParam());
+
+   TextInput f("f", TEXT_INPUT, font, narrowing.from, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.SetText(text);
+   if (place == CARET_AT_END) {
+      f.HandleEditKey(Key(KEY_END));
+   } else if (place == CARET_IN_MIDDLE) {
+      for (std::size_t i = 0; i < text.size() / 2; ++i) {
+         f.HandleEditKey(Key(KEY_RIGHT));
+      }
+   }
+   const int caret = f.caret;
+   resize.apply(f, narrowing.to);
+   ASSERT_EQ(f.chars_visible, narrowing.to);
+   EXPECT_EQ(f.caret, caret);  // a resize moves the window, not the caret
+   {
+      SCOPED_TRACE("resized");
+      ExpectCaretShownWithinText(f);
+   }
+   // The window still shows text wherever it can: no blank cell before the
+   // text while some of it is cut off at the right.
+   EXPECT_FALSE(f.first_visible < 0 && f.first_visible + f.chars_visible < static_cast<int>(text.size()));
+
+   MouseFrame(0, 0, 0);
+   for (int x : {f.area.x, f.area.x + f.area.w / 2, f.area.brx}) {
+      SCOPED_TRACE("click at " + std::to_string(x));
+      Click(f, x);
+      ExpectCaretShownWithinText(f);
+   }
+
+   // A drag past the left end, past the right end and back, scrolling on
+   // each side; and a key typed in the middle of it.
+   MouseFrame(f.area.x + f.area.w / 2, 5, 0);
+   f.CheckInputs(f.area.x + f.area.w / 2, 5);
+   for (int x : {f.area.x + f.area.w / 2, f.area.x - 20, f.area.x - 20, f.area.brx + 20, f.area.brx + 20,
+                 f.area.x + 1}) {
+      SCOPED_TRACE("drag at " + std::to_string(x));
+      Hold(f, x);
+   }
+   MouseFrame(f.area.x + 1, 5, 1);
+   f.CheckInputs(f.area.x + 1, 5);
+   {
+      SCOPED_TRACE("typed while dragging");
+      KeysFrame(f, {Char(KEY_X, 'x')});
+      ExpectCaretShownWithinText(f);
+   }
+   MouseFrame(f.area.brx + 20, 5, 0);
+   f.CheckInputs(f.area.brx + 20, 5);
+   SCOPED_TRACE("released");
+   EXPECT_FALSE(f.drag_selecting);
+   ExpectCaretShownWithinText(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Narrowed, TextInputNarrowTest,
+                         ::testing::Combine(::testing::ValuesIn(resizes), ::testing::ValuesIn(contents),
+                                            ::testing::Values(CARET_AT_START, CARET_IN_MIDDLE, CARET_AT_END),
+                                            ::testing::ValuesIn(narrowings)),
+                         NarrowCaseName);
+
+// The case as a user meets it: an empty field of 8 cells narrowed to 2.
+TEST_F(TextInputTest, ClickInAnEmptyNarrowedFieldPutsTheCaretAtZero) {
+   TextInput f("f", TEXT_INPUT, font, 8, 20, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.SetNumCharsVisible(2);
+   EXPECT_EQ(f.first_visible, -2);  // the empty text against the right edge, as SetText lays it out
+   MouseFrame(0, 0, 0);
+   MouseFrame(5, 5, 1);
+   f.CheckInputs(5, 5);
+   EXPECT_EQ(f.caret, 0);
+   MouseFrame(f.area.x - 30, 5, 1);
+   f.CheckInputs(f.area.x - 30, 5);
+   EXPECT_EQ(f.select_end, 0);
+   EXPECT_FALSE(f.has_selection);
+   TypeFrame(f, "ab");
+   EXPECT_EQ(f.text, "ab");
+   EXPECT_EQ(f.caret, 2);
+   EXPECT_EQ(f.first_visible, 0);
 }
