@@ -32,6 +32,12 @@ struct Press {
    Press(int s, int c) : scancode(s), character(c) {}
 };
 
+// A character typed without a scancode of its own, beyond what a readkey
+// value carries if need be.
+Press Typed(int code_point) {
+   return Press(0, code_point);
+}
+
 class TextInputTest : public MessageSinkTest {
 protected:
    void SetUp() override {
@@ -273,6 +279,54 @@ const std::vector<KeyCase> latin1_cases = {
     {Key(KEY_LEFT), Key(KEY_LEFT), Char(KEY_X, 'x')}, "cafx", 4, -6, false, 4, 4, true},
 };
 
+// Characters beyond the byte of a readkey value, as ureadkey gives them and
+// as the field keeps them.
+const int EURO = 0x20AC;
+const int GRIN = 0x1F600;  // four bytes in UTF-8
+const std::string euro = "\xE2\x82\xAC";
+const std::string grin = "\xF0\x9F\x98\x80";
+
+const auto a_euro_b = [](TextInput& f) { f.SetText("a" + euro + "b"); };
+const auto a_grin_b_at_end = [](TextInput& f) {
+   f.SetText("a" + grin + "b");
+   f.HandleEditKey(Key(KEY_END));
+};
+
+// A typed character is stored whole, whatever its size, and is one step of
+// the caret, one cell and one of max_chars.
+const std::vector<KeyCase> wide_cases = {
+   {"typed characters of two to four bytes are kept in UTF-8", TEXT_INPUT, 10, 20, nullptr, false,
+    {Typed(EURO), Typed(GRIN), Typed(E_ACUTE)}, euro + grin + e_acute, 3, -7, false, 3, 3, true},
+   {"a wide character goes in between two others", TEXT_INPUT, 10, 20, hello3, false,
+    {Key(KEY_RIGHT), Typed(EURO), Typed(GRIN)}, "h" + euro + grin + "ello", 3, -3, false, 3, 3, true},
+   {"Backspace erases a whole typed four byte character", TEXT_INPUT, 10, 20, nullptr, false,
+    {Typed(EURO), Typed(GRIN), Typed(EURO), Key(KEY_LEFT), Key(KEY_BACKSPACE)}, euro + euro, 1, -8, false, 1, 1,
+    true},
+   {"Delete erases a whole typed three byte character", TEXT_INPUT, 10, 20, nullptr, false,
+    {Typed(GRIN), Typed(EURO), Key(KEY_LEFT), Key(KEY_DEL)}, grin, 1, -9, false, 1, 1, true},
+   {"overwrite puts wide over narrow and narrow over wide", TEXT_INPUT, 10, 20, a_euro_b, false,
+    {Key(KEY_INSERT), Typed(GRIN), Char(KEY_X, 'x')}, grin + "xb", 2, -7, false, 2, 2, true},
+   {"max_chars counts wide characters", TEXT_INPUT, 3, 3, nullptr, false,
+    {Typed(EURO), Typed(GRIN), Typed(E_ACUTE), Typed(EURO)}, euro + grin + e_acute, 3, 0, false, 3, 3, true},
+   {"overwrite within max_chars replaces a wide character at the limit", TEXT_INPUT, 3, 3,
+    [](TextInput& f) {
+       f.SetText(euro + euro + euro);
+       f.insert_mode = false;
+       f.HandleEditKey(Key(KEY_RIGHT));
+       f.HandleEditKey(Key(KEY_RIGHT));
+    },
+    false, {Typed(GRIN), Typed(GRIN)}, euro + euro + grin, 3, 0, false, 3, 3, true},
+   {"Shift+Left selects a wide character and typing replaces it", TEXT_INPUT, 10, 20, a_grin_b_at_end, true,
+    {Key(KEY_LEFT), Key(KEY_LEFT), Typed(EURO)}, "a" + euro, 2, -8, false, 2, 2, true},
+   {"what is no character is not taken", TEXT_INPUT, 10, 20, hello3, false,
+    {Typed(0xD800), Typed(0x110000), Typed(-1)}, "hello", 0, -5, false, 0, 0, false},
+   {"an integer field refuses wide characters", INTEGER_INPUT, 10, 20, int12, false, {Typed(EURO), Typed(GRIN)},
+    "12", 0, -8, false, 0, 0, false},
+   {"a decimal field refuses wide characters", DOUBLE_INPUT, 12, 20,
+    [](TextInput& f) { f.SetText("1"); f.input_type = DOUBLE_INPUT; },
+    false, {Typed(EURO), Typed(0x2212)}, "1", 0, -11, false, 0, 0, false},
+};
+
 std::string CaseName(const ::testing::TestParamInfo<KeyCase>& info) {
    std::string name;
    for (const char* p = info.param.what; *p; ++p) {
@@ -285,6 +339,7 @@ std::string CaseName(const ::testing::TestParamInfo<KeyCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, TextInputKeyTest, ::testing::ValuesIn(key_cases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Latin1, TextInputKeyTest, ::testing::ValuesIn(latin1_cases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Wide, TextInputKeyTest, ::testing::ValuesIn(wide_cases), CaseName);
 
 TEST_F(TextInputTest, ConstructorLimitsAndSizesTheField) {
    TextInput f("f", TEXT_INPUT, font, 30, 20, 5, 6, DEFAULT_WIDGET_FLAGS);
@@ -746,6 +801,31 @@ TEST_F(TextInputTest, MouseCountsCharactersNotBytes) {
    f.CheckInputs(f.area.brx - 1, 5);
    TypeFrame(f, "x");
    EXPECT_EQ(f.GetText(), e_acute + e_acute + "x");
+}
+
+TEST_F(TextInputTest, TypedUtf8TextIsStoredAsTyped) {
+   TextInput f("f", TEXT_INPUT, font, 10, 20, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   const std::string typed = "x" + euro + e_acute + grin + "1";
+   EXPECT_EQ(TypeFrame(f, typed), DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
+   EXPECT_EQ(f.GetText(), typed);
+   EXPECT_EQ(f.caret, 5);
+   EXPECT_EQ(f.first_visible, -5);
+}
+
+// With neither a keyboard driver nor hooks Allegro's readers take nothing
+// from its buffer although keypressed sees a key there: the field must not
+// spin on it.
+TEST_F(TextInputTest, KeysNobodyCanReadAreLeftAlone) {
+   TextInput f("f", TEXT_INPUT, font, 10, 20, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   keybuffer::Uninstall();
+   keybuffer::Push(KEY_E, EURO);
+   synthetic::Step();
+   EXPECT_EQ(f.CheckInputs(-50, -50).msgs, 0);
+   EXPECT_EQ(f.GetText(), "");
+   EXPECT_TRUE(keypressed());  // still there
+   keybuffer::Install();
 }
 
 namespace {
