@@ -13,19 +13,30 @@
 
 namespace {
 
-// Allegro's buffer holds 64 keys. Without a keyboard driver readkey returns
-// 0 and leaves a simulated key in place, so an unbounded loop would spin.
+// Allegro's buffer holds 63 keys. Without a keyboard driver (and without
+// keyboard hooks) keypressed still sees a simulated key, but ureadkey returns
+// 0 and leaves it in place, so an unbounded loop would spin.
 const int MAX_KEYS_PER_FRAME = 256;
 
 const int FIRST_EDIT_SCANCODE = KEY_BACKSPACE;
 const int LAST_EDIT_SCANCODE = KEY_RIGHT;
 
+// ureadkey gives code points; <cctype> is defined only for the bytes.
+bool IsDigit(int c) {
+   return c >= '0' && c <= '9';
+}
+
+// Only these have a UTF-8 form that Allegro's text routines read back.
+bool IsCodePoint(int c) {
+   return c >= 0 && c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
 bool AcceptsTextChar(int c) {
-   return !std::iscntrl(c);
+   return (c <= 0xff) ? (c >= 0 && !std::iscntrl(c)) : IsCodePoint(c);
 }
 
 bool AcceptsDoubleChar(int c) {
-   return std::isdigit(c) || c == '-' || c == '.' || c == 'e' || c == 'E';
+   return IsDigit(c) || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
 // What atoi reads, without its undefined overflow: numbers beyond an int
@@ -111,6 +122,7 @@ void TextInput::ResetSize() {
 void TextInput::SetNumCharsVisible(int n) {
    chars_visible = std::max(n, 1);
    ResetSize();
+   KeepCaretShown();
 }
 
 void TextInput::SetBlinkPeriod(double seconds) {
@@ -129,6 +141,7 @@ void TextInput::SetFont(FONT* font) {
 void TextInput::SetDrawDimensions(int w, int /*h*/) {
    chars_visible = std::max((w - 2 * margin - 2) / CellWidth(), 1);
    ResetSize();
+   KeepCaretShown();
 }
 
 void TextInput::SetArea(int x, int y, int w, int h) {
@@ -215,6 +228,23 @@ int TextInput::SelectionEnd() const {
 void TextInput::ClearSelection() {
    has_selection = false;
    select_anchor = select_end = caret;
+}
+
+// A resize keeps the first cell, so a narrower window can end before the
+// caret, or even before index 0 of an empty field, where a click would then
+// land. The caret goes back to the right edge, as a step right past it would
+// put it; blank cells before the text are dropped while text is cut off at
+// the right, as SetText and Home lay the window out. A wider window keeps its
+// place.
+void TextInput::KeepCaretShown() {
+   if (caret > first_visible + chars_visible) {
+      first_visible = caret - chars_visible;
+   } else if (caret < first_visible) {
+      first_visible = caret;
+   }
+   if (first_visible < 0 && first_visible + chars_visible < Length()) {
+      first_visible = std::min(0, Length() - chars_visible);
+   }
 }
 
 void TextInput::KeepWindowOnText() {
@@ -344,11 +374,23 @@ bool TextInput::HandleEditKey(int k) {
    return true;
 }
 
-bool TextInput::HandleCharacterKey(int k, bool (*accepts)(int c)) {
-   if (HandleEditKey(k)) {
+bool TextInput::HandleKey(int scancode, int c) {
+   switch (input_type) {
+   case TEXT_INPUT:
+      return HandleCharacterKey(scancode, c, AcceptsTextChar);
+   case INTEGER_INPUT:
+      return HandleIntegerCharacter(scancode, c);
+   case DOUBLE_INPUT:
+      return HandleCharacterKey(scancode, c, AcceptsDoubleChar);
+   default:
+      return false;
+   }
+}
+
+bool TextInput::HandleCharacterKey(int scancode, int c, bool (*accepts)(int c)) {
+   if (HandleEditKey(scancode << 8)) {
       return true;
    }
-   const int c = k & 0xff;
    if (!accepts(c)) {
       return false;
    }
@@ -357,18 +399,21 @@ bool TextInput::HandleCharacterKey(int k, bool (*accepts)(int c)) {
 }
 
 bool TextInput::HandleTextKey(int k) {
-   return HandleCharacterKey(k, AcceptsTextChar);
+   return HandleCharacterKey(k >> 8, k & 0xff, AcceptsTextChar);
 }
 
 bool TextInput::HandleDoubleKey(int k) {
-   return HandleCharacterKey(k, AcceptsDoubleChar);
+   return HandleCharacterKey(k >> 8, k & 0xff, AcceptsDoubleChar);
 }
 
 bool TextInput::HandleIntegerKey(int k) {
-   if (HandleEditKey(k)) {
+   return HandleIntegerCharacter(k >> 8, k & 0xff);
+}
+
+bool TextInput::HandleIntegerCharacter(int scancode, int c) {
+   if (HandleEditKey(scancode << 8)) {
       return true;
    }
-   const int c = k & 0xff;
    if (c == '-') {
       // A sign goes only in front of the number.
       const bool at_start = has_selection ? SelectionStart() == 0 : caret == 0;
@@ -387,7 +432,7 @@ bool TextInput::HandleIntegerKey(int k) {
       }
       return true;
    }
-   if (!std::isdigit(c)) {
+   if (!IsDigit(c)) {
       return false;
    }
    const bool before_sign = !has_selection && insert_mode && caret == 0 && !text.empty() && text[0] == '-';
@@ -400,10 +445,12 @@ bool TextInput::HandleIntegerKey(int k) {
 int TextInput::CellAt(int x) const {
    const int w = CellWidth();
    const int origin = area.x + margin + 1 - w * first_visible;
-   int cell = (x - origin + w / 2) / w;
-   cell = std::max(cell, 0);
-   // The caret never goes past the text, even where the window is wider.
-   return std::min(cell, std::min(first_visible + chars_visible, Length()));
+   const int cell = (x - origin + w / 2) / w;
+   // Within the window first, then within the text, which wins where the
+   // window reaches past either end of it: a margin wider than half a cell
+   // puts the frame's edge a cell before the window.
+   const int shown = std::min(std::max(cell, first_visible), first_visible + chars_visible);
+   return std::min(std::max(shown, 0), Length());
 }
 
 WidgetMsg TextInput::CheckInputs(int msx, int msy) {
@@ -457,20 +504,13 @@ WidgetMsg TextInput::CheckInputs(int msx, int msy) {
       QueueUserMessage(WidgetMsg(this, TOPIC_TEXT_INPUT, TEXT_VALUE_ENTERED));
    } else {
       for (int n = 0; n < MAX_KEYS_PER_FRAME && keypressed(); ++n) {
-         const int k = readkey();
-         switch (input_type) {
-         case TEXT_INPUT:
-            handled = HandleTextKey(k) || handled;
-            break;
-         case INTEGER_INPUT:
-            handled = HandleIntegerKey(k) || handled;
-            break;
-         case DOUBLE_INPUT:
-            handled = HandleDoubleKey(k) || handled;
-            break;
-         default:
-            break;
+         // readkey carries 8 bits and turns a character above 255 into '^'.
+         int scancode = 0;
+         const int c = ureadkey(&scancode);
+         if (c == 0 && scancode == 0) {
+            break;  // nothing was taken: no keyboard driver reads the buffer
          }
+         handled = HandleKey(scancode, c) || handled;
       }
       if (handled) {
          QueueUserMessage(WidgetMsg(this, TOPIC_TEXT_INPUT, TEXT_VALUE_CHANGED));

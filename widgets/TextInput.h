@@ -19,9 +19,14 @@ enum TextInputType { TEXT_INPUT = 0, INTEGER_INPUT = 1, DOUBLE_INPUT = 2 };
 // sits against the window's right edge and first_visible is negative.
 //
 // text is held in Allegro's text encoding (UTF-8), in which it is drawn and
-// which GetText returns; a typed character from 128 to 255 is its Latin-1
-// code point. caret, first_visible, the selection ends and max_chars count
-// characters, not bytes.
+// which GetText returns. Typed characters are stored whole, also those beyond
+// the byte that a readkey value carries (the low byte of such a value is a
+// Latin-1 code point). caret, first_visible, the selection ends and
+// max_chars count characters, not bytes.
+//
+// The caret and both selection ends stay within the text, and the window
+// shows the caret (first_visible <= caret <= first_visible + chars_visible)
+// after every resize, text change, click, drag step and key.
 class TextInput : public WidgetBase {
 public:
    int input_type = TEXT_INPUT;
@@ -71,7 +76,9 @@ public:
    void ResetCaretBlink();
 
    // k is a readkey value: scancode in the high byte, character in the low.
-   // Each returns whether the field took the key.
+   // Each returns whether the field took the key. Keys read from Allegro's
+   // buffer take the same steps with the whole character (HandleKey), so
+   // one beyond the low byte is stored as typed.
    bool HandleEditKey(int k);
    bool HandleTextKey(int k);
    bool HandleIntegerKey(int k);
@@ -92,8 +99,11 @@ private:
    int Length() const;
    int SelectionStart() const;
    int SelectionEnd() const;
-   // The text index whose cell boundary lies nearest to x.
+   // The text index whose cell boundary lies nearest to x, kept inside the
+   // window and the text.
    int CellAt(int x) const;
+   // After chars_visible changed: the window is moved to show the caret.
+   void KeepCaretShown();
    // The caret, the anchor and the moving end all at the caret.
    void ClearSelection();
    // After text was removed: a window past the text's end is pulled back.
@@ -106,7 +116,11 @@ private:
    void InsertAtCaret(int c);
    void OverwriteAtCaret(int c);
    void MoveCaret(int step);
-   bool HandleCharacterKey(int k, bool (*accepts)(int c));
+   // One key as ureadkey gives it: the scancode and the whole character
+   // (a code point), by input_type.
+   bool HandleKey(int scancode, int c);
+   bool HandleCharacterKey(int scancode, int c, bool (*accepts)(int c));
+   bool HandleIntegerCharacter(int scancode, int c);
 };
 
 #endif

@@ -1,7 +1,8 @@
 #include "support/KeyBuffer.h"
 
 #include <cctype>
-#include <deque>
+#include <utility>
+#include <vector>
 
 #include <allegro.h>
 
@@ -9,25 +10,19 @@ namespace keybuffer {
 
 namespace {
 
-std::deque<int>& Queue() {
-   static std::deque<int> queue;
-   return queue;
-}
-
+// Asked only while Allegro's buffer is empty.
 int HookKeypressed() {
-   return Queue().empty() ? 0 : 1;
+   return 0;
 }
 
 int HookReadkey() {
-   if (Queue().empty()) {
-      return 0;
-   }
-   const int k = Queue().front();
-   Queue().pop_front();
-   return k;
+   return 0;
 }
 
-int ScancodeOf(char c) {
+int ScancodeOf(int c) {
+   if (c > 0x7f) {
+      return 0;
+   }
    const unsigned char u = static_cast<unsigned char>(c);
    if (std::isalpha(u)) {
       return KEY_A + (std::tolower(u) - 'a');
@@ -44,30 +39,46 @@ int ScancodeOf(char c) {
 }  // namespace
 
 void Install() {
-   static bool installed = false;
-   if (!installed) {
-      install_keyboard_hooks(HookKeypressed, HookReadkey);
-      installed = true;
-   }
+   install_keyboard_hooks(HookKeypressed, HookReadkey);
    Clear();
 }
 
-void Push(int scancode, int character) {
-   Queue().push_back((scancode << 8) | (character & 0xff));
+void Uninstall() {
+   install_keyboard_hooks(nullptr, nullptr);
 }
 
-void Type(const std::string& chars) {
-   for (char c : chars) {
-      Push(ScancodeOf(c), static_cast<unsigned char>(c));
+void Push(int scancode, int character) {
+   simulate_ukeypress(character, scancode);
+}
+
+void Type(const std::string& utf8) {
+   // Allegro's text routines use UTF-8 here, so they decode it too.
+   const char* p = utf8.c_str();
+   for (int c = ugetxc(&p); c != 0; c = ugetxc(&p)) {
+      Push(ScancodeOf(c), c);
    }
 }
 
 int Pending() {
-   return static_cast<int>(Queue().size());
+   // Allegro tells only whether its buffer is empty: read it out and put
+   // every key back in order.
+   std::vector<std::pair<int, int>> keys;
+   while (keypressed()) {
+      int scancode = 0;
+      const int c = ureadkey(&scancode);
+      if (c == 0 && scancode == 0) {
+         break;  // no hooks: nothing can be read (and no such key is ever queued)
+      }
+      keys.emplace_back(scancode, c);
+   }
+   for (const auto& k : keys) {
+      Push(k.first, k.second);
+   }
+   return static_cast<int>(keys.size());
 }
 
 void Clear() {
-   Queue().clear();
+   clear_keybuf();
 }
 
 }  // namespace keybuffer

@@ -3,6 +3,7 @@
 #include <functional>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -22,6 +23,21 @@ using synthetic::MouseFrame;
 // index 0 sits at area.x + 3 - 8 * first_visible.
 const int CELL = 8;
 
+// One key as Allegro's buffer holds it: the scancode and the whole
+// character. A readkey value converts to it.
+struct Press {
+   int scancode;
+   int character;
+   Press(int readkey_value) : scancode(readkey_value >> 8), character(readkey_value & 0xff) {}
+   Press(int s, int c) : scancode(s), character(c) {}
+};
+
+// A character typed without a scancode of its own, beyond what a readkey
+// value carries if need be.
+Press Typed(int code_point) {
+   return Press(0, code_point);
+}
+
 class TextInputTest : public MessageSinkTest {
 protected:
    void SetUp() override {
@@ -40,9 +56,9 @@ protected:
 
    // One frame with the given readkey values in the buffer and the mouse
    // away from the field; the field's input bits.
-   int KeysFrame(TextInput& f, const std::vector<int>& keys) {
-      for (int k : keys) {
-         keybuffer::Push(k >> 8, k & 0xff);
+   int KeysFrame(TextInput& f, const std::vector<Press>& keys) {
+      for (const Press& k : keys) {
+         keybuffer::Push(k.scancode, k.character);
       }
       synthetic::Step();
       return f.CheckInputs(-50, -50).msgs;
@@ -81,7 +97,7 @@ struct KeyCase {
    int max_chars;
    std::function<void(TextInput&)> setup;
    bool shift;
-   std::vector<int> keys;  // all in one frame
+   std::vector<Press> keys;  // all in one frame
    std::string text;
    int caret;
    int first_visible;
@@ -263,6 +279,54 @@ const std::vector<KeyCase> latin1_cases = {
     {Key(KEY_LEFT), Key(KEY_LEFT), Char(KEY_X, 'x')}, "cafx", 4, -6, false, 4, 4, true},
 };
 
+// Characters beyond the byte of a readkey value, as ureadkey gives them and
+// as the field keeps them.
+const int EURO = 0x20AC;
+const int GRIN = 0x1F600;  // four bytes in UTF-8
+const std::string euro = "\xE2\x82\xAC";
+const std::string grin = "\xF0\x9F\x98\x80";
+
+const auto a_euro_b = [](TextInput& f) { f.SetText("a" + euro + "b"); };
+const auto a_grin_b_at_end = [](TextInput& f) {
+   f.SetText("a" + grin + "b");
+   f.HandleEditKey(Key(KEY_END));
+};
+
+// A typed character is stored whole, whatever its size, and is one step of
+// the caret, one cell and one of max_chars.
+const std::vector<KeyCase> wide_cases = {
+   {"typed characters of two to four bytes are kept in UTF-8", TEXT_INPUT, 10, 20, nullptr, false,
+    {Typed(EURO), Typed(GRIN), Typed(E_ACUTE)}, euro + grin + e_acute, 3, -7, false, 3, 3, true},
+   {"a wide character goes in between two others", TEXT_INPUT, 10, 20, hello3, false,
+    {Key(KEY_RIGHT), Typed(EURO), Typed(GRIN)}, "h" + euro + grin + "ello", 3, -3, false, 3, 3, true},
+   {"Backspace erases a whole typed four byte character", TEXT_INPUT, 10, 20, nullptr, false,
+    {Typed(EURO), Typed(GRIN), Typed(EURO), Key(KEY_LEFT), Key(KEY_BACKSPACE)}, euro + euro, 1, -8, false, 1, 1,
+    true},
+   {"Delete erases a whole typed three byte character", TEXT_INPUT, 10, 20, nullptr, false,
+    {Typed(GRIN), Typed(EURO), Key(KEY_LEFT), Key(KEY_DEL)}, grin, 1, -9, false, 1, 1, true},
+   {"overwrite puts wide over narrow and narrow over wide", TEXT_INPUT, 10, 20, a_euro_b, false,
+    {Key(KEY_INSERT), Typed(GRIN), Char(KEY_X, 'x')}, grin + "xb", 2, -7, false, 2, 2, true},
+   {"max_chars counts wide characters", TEXT_INPUT, 3, 3, nullptr, false,
+    {Typed(EURO), Typed(GRIN), Typed(E_ACUTE), Typed(EURO)}, euro + grin + e_acute, 3, 0, false, 3, 3, true},
+   {"overwrite within max_chars replaces a wide character at the limit", TEXT_INPUT, 3, 3,
+    [](TextInput& f) {
+       f.SetText(euro + euro + euro);
+       f.insert_mode = false;
+       f.HandleEditKey(Key(KEY_RIGHT));
+       f.HandleEditKey(Key(KEY_RIGHT));
+    },
+    false, {Typed(GRIN), Typed(GRIN)}, euro + euro + grin, 3, 0, false, 3, 3, true},
+   {"Shift+Left selects a wide character and typing replaces it", TEXT_INPUT, 10, 20, a_grin_b_at_end, true,
+    {Key(KEY_LEFT), Key(KEY_LEFT), Typed(EURO)}, "a" + euro, 2, -8, false, 2, 2, true},
+   {"what is no character is not taken", TEXT_INPUT, 10, 20, hello3, false,
+    {Typed(0xD800), Typed(0x110000), Typed(-1)}, "hello", 0, -5, false, 0, 0, false},
+   {"an integer field refuses wide characters", INTEGER_INPUT, 10, 20, int12, false, {Typed(EURO), Typed(GRIN)},
+    "12", 0, -8, false, 0, 0, false},
+   {"a decimal field refuses wide characters", DOUBLE_INPUT, 12, 20,
+    [](TextInput& f) { f.SetText("1"); f.input_type = DOUBLE_INPUT; },
+    false, {Typed(EURO), Typed(0x2212)}, "1", 0, -11, false, 0, 0, false},
+};
+
 std::string CaseName(const ::testing::TestParamInfo<KeyCase>& info) {
    std::string name;
    for (const char* p = info.param.what; *p; ++p) {
@@ -275,6 +339,7 @@ std::string CaseName(const ::testing::TestParamInfo<KeyCase>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Keys, TextInputKeyTest, ::testing::ValuesIn(key_cases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Latin1, TextInputKeyTest, ::testing::ValuesIn(latin1_cases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Wide, TextInputKeyTest, ::testing::ValuesIn(wide_cases), CaseName);
 
 TEST_F(TextInputTest, ConstructorLimitsAndSizesTheField) {
    TextInput f("f", TEXT_INPUT, font, 30, 20, 5, 6, DEFAULT_WIDGET_FLAGS);
@@ -736,4 +801,207 @@ TEST_F(TextInputTest, MouseCountsCharactersNotBytes) {
    f.CheckInputs(f.area.brx - 1, 5);
    TypeFrame(f, "x");
    EXPECT_EQ(f.GetText(), e_acute + e_acute + "x");
+}
+
+TEST_F(TextInputTest, TypedUtf8TextIsStoredAsTyped) {
+   TextInput f("f", TEXT_INPUT, font, 10, 20, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   const std::string typed = "x" + euro + e_acute + grin + "1";
+   EXPECT_EQ(TypeFrame(f, typed), DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
+   EXPECT_EQ(f.GetText(), typed);
+   EXPECT_EQ(f.caret, 5);
+   EXPECT_EQ(f.first_visible, -5);
+}
+
+// With neither a keyboard driver nor hooks Allegro's readers take nothing
+// from its buffer although keypressed sees a key there: the field must not
+// spin on it.
+TEST_F(TextInputTest, KeysNobodyCanReadAreLeftAlone) {
+   TextInput f("f", TEXT_INPUT, font, 10, 20, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   keybuffer::Uninstall();
+   keybuffer::Push(KEY_E, EURO);
+   synthetic::Step();
+   EXPECT_EQ(f.CheckInputs(-50, -50).msgs, 0);
+   EXPECT_EQ(f.GetText(), "");
+   EXPECT_TRUE(keypressed());  // still there
+   keybuffer::Install();
+}
+
+namespace {
+
+// A field made narrower, with a text and a caret, as the user can leave it.
+struct Resize {
+   const char* name;
+   std::function<void(TextInput&, int cells)> apply;
+};
+
+const std::vector<Resize> resizes = {
+   {"SetNumCharsVisible", [](TextInput& f, int cells) { f.SetNumCharsVisible(cells); }},
+   {"SetDrawDimensions", [](TextInput& f, int cells) { f.SetDrawDimensions(cells * CELL + 6, 14); }},
+   {"SetArea", [](TextInput& f, int cells) { f.SetArea(f.area.x, f.area.y, cells * CELL + 6, 30); }},
+   {"SetAreaRectangle",
+    [](TextInput& f, int cells) { f.SetArea(Rectangle(f.area.x, f.area.y, cells * CELL + 6 + CELL / 2, 14)); }},
+};
+
+struct Content {
+   const char* name;
+   std::string text;
+};
+
+const std::vector<Content> contents = {
+   {"Empty", ""},
+   {"Short", "abc"},
+   {"Long", "abcdefghijklmnopqrst"},
+};
+
+enum CaretPlace { CARET_AT_START, CARET_IN_MIDDLE, CARET_AT_END };
+
+struct Narrowing {
+   int from, to;
+};
+
+const std::vector<Narrowing> narrowings = {{8, 2}, {12, 1}, {30, 4}};
+
+using NarrowCase = std::tuple<Resize, Content, CaretPlace, Narrowing>;
+
+// The test names say it all; print no bytes.
+void PrintTo(const Resize& r, std::ostream* os) {
+   *os << r.name;
+}
+void PrintTo(const Content& c, std::ostream* os) {
+   *os << c.name;
+}
+void PrintTo(const Narrowing& n, std::ostream* os) {
+   *os << n.from << " to " << n.to;
+}
+
+std::string NarrowCaseName(const ::testing::TestParamInfo<NarrowCase>& info) {
+   static const char* const places[] = {"CaretAtStart", "CaretInMiddle", "CaretAtEnd"};
+   const Narrowing& n = std::get<3>(info.param);
+   return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name + "_" +
+          places[std::get<2>(info.param)] + "_" + std::to_string(n.from) + "to" + std::to_string(n.to);
+}
+
+// The caret and both selection ends within the text, and the caret within
+// the window.
+void ExpectCaretShownWithinText(const TextInput& f) {
+   const int length = static_cast<int>(f.text.size());  // the texts here are ASCII
+   for (int index : {f.caret, f.select_anchor, f.select_end}) {
+      EXPECT_GE(index, 0);
+      EXPECT_LE(index, length);
+   }
+   EXPECT_LE(f.first_visible, f.caret);
+   EXPECT_LE(f.caret, f.first_visible + f.chars_visible);
+}
+
+}  // namespace
+
+class TextInputNarrowTest : public TextInputTest, public ::testing::WithParamInterface<NarrowCase> {
+protected:
+   // A press and a release at x, each its own frame.
+   void Click(TextInput& f, int x) {
+      MouseFrame(x, 5, 1);
+      f.CheckInputs(x, 5);
+      {
+         SCOPED_TRACE("pressed");
+         ExpectCaretShownWithinText(f);
+      }
+      MouseFrame(x, 5, 0);
+      f.CheckInputs(x, 5);
+   }
+   // The left button held at x for one frame, then an edge-scroll update.
+   void Hold(TextInput& f, int x) {
+      MouseFrame(x, 5, 1);
+      f.CheckInputs(x, 5);
+      {
+         SCOPED_TRACE("held");
+         ExpectCaretShownWithinText(f);
+      }
+      f.Update(0.1);
+   }
+};
+
+TEST_P(TextInputNarrowTest, CaretStaysInTheTextAndInTheWindow) {
+   const Resize& resize = std::get<0>(GetParam());
+   const std::string& text = std::get<1>(GetParam()).text;
+   const CaretPlace place = std::get<2>(GetParam());
+   const Narrowing& narrowing = std::get<3>(GetParam());
+
+   TextInput f("f", TEXT_INPUT, font, narrowing.from, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.SetText(text);
+   if (place == CARET_AT_END) {
+      f.HandleEditKey(Key(KEY_END));
+   } else if (place == CARET_IN_MIDDLE) {
+      for (std::size_t i = 0; i < text.size() / 2; ++i) {
+         f.HandleEditKey(Key(KEY_RIGHT));
+      }
+   }
+   const int caret = f.caret;
+   resize.apply(f, narrowing.to);
+   ASSERT_EQ(f.chars_visible, narrowing.to);
+   EXPECT_EQ(f.caret, caret);  // a resize moves the window, not the caret
+   {
+      SCOPED_TRACE("resized");
+      ExpectCaretShownWithinText(f);
+   }
+   // The window still shows text wherever it can: no blank cell before the
+   // text while some of it is cut off at the right.
+   EXPECT_FALSE(f.first_visible < 0 && f.first_visible + f.chars_visible < static_cast<int>(text.size()));
+
+   MouseFrame(0, 0, 0);
+   for (int x : {f.area.x, f.area.x + f.area.w / 2, f.area.brx}) {
+      SCOPED_TRACE("click at " + std::to_string(x));
+      Click(f, x);
+      ExpectCaretShownWithinText(f);
+   }
+
+   // A drag past the left end, past the right end and back, scrolling on
+   // each side; and a key typed in the middle of it.
+   MouseFrame(f.area.x + f.area.w / 2, 5, 0);
+   f.CheckInputs(f.area.x + f.area.w / 2, 5);
+   for (int x : {f.area.x + f.area.w / 2, f.area.x - 20, f.area.x - 20, f.area.brx + 20, f.area.brx + 20,
+                 f.area.x + 1}) {
+      SCOPED_TRACE("drag at " + std::to_string(x));
+      Hold(f, x);
+   }
+   MouseFrame(f.area.x + 1, 5, 1);
+   f.CheckInputs(f.area.x + 1, 5);
+   {
+      SCOPED_TRACE("typed while dragging");
+      KeysFrame(f, {Char(KEY_X, 'x')});
+      ExpectCaretShownWithinText(f);
+   }
+   MouseFrame(f.area.brx + 20, 5, 0);
+   f.CheckInputs(f.area.brx + 20, 5);
+   SCOPED_TRACE("released");
+   EXPECT_FALSE(f.drag_selecting);
+   ExpectCaretShownWithinText(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Narrowed, TextInputNarrowTest,
+                         ::testing::Combine(::testing::ValuesIn(resizes), ::testing::ValuesIn(contents),
+                                            ::testing::Values(CARET_AT_START, CARET_IN_MIDDLE, CARET_AT_END),
+                                            ::testing::ValuesIn(narrowings)),
+                         NarrowCaseName);
+
+// The case as a user meets it: an empty field of 8 cells narrowed to 2.
+TEST_F(TextInputTest, ClickInAnEmptyNarrowedFieldPutsTheCaretAtZero) {
+   TextInput f("f", TEXT_INPUT, font, 8, 20, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.SetNumCharsVisible(2);
+   EXPECT_EQ(f.first_visible, -2);  // the empty text against the right edge, as SetText lays it out
+   MouseFrame(0, 0, 0);
+   MouseFrame(5, 5, 1);
+   f.CheckInputs(5, 5);
+   EXPECT_EQ(f.caret, 0);
+   MouseFrame(f.area.x - 30, 5, 1);
+   f.CheckInputs(f.area.x - 30, 5);
+   EXPECT_EQ(f.select_end, 0);
+   EXPECT_FALSE(f.has_selection);
+   TypeFrame(f, "ab");
+   EXPECT_EQ(f.text, "ab");
+   EXPECT_EQ(f.caret, 2);
+   EXPECT_EQ(f.first_visible, 0);
 }
