@@ -6,7 +6,13 @@
 // Per-frame snapshot of Allegro's keyboard and mouse. Allegro's input thread
 // writes key[] and the mouse variables at any time; UpdateInputState copies
 // them once per frame and everything else reads only that copy. Main thread
-// only.
+// only, except the two latch callbacks below.
+//
+// A press and release that both fall between two updates (a touchpad tap, a
+// synthetic click) leave key[] and mouse_b as they were, so the copy alone
+// would never see them. The latch callbacks count such presses as they
+// happen, and the update reports every edge it was owed, one per frame and
+// in order: a tap gives a press in one frame and its release in the next.
 
 // Key codes 0 to 126 are Allegro's; 127 to 139 are combinations computed
 // from the modifier keys.
@@ -51,7 +57,8 @@ extern int key_press_count;
 extern int key_release_count;
 
 // Mouse state: copies of Allegro's variables at the last update, and the
-// copies of the update before.
+// copies of the update before. mouse_state_buttons holds the buttons as the
+// update reports them, which lags mouse_b while latched taps play out.
 extern int mouse_state_pos, mouse_state_z, mouse_state_w, mouse_state_buttons;
 extern int mouse_state_prev_pos, mouse_state_prev_z, mouse_state_prev_w, mouse_state_prev_buttons;
 extern int mouse_state_x, mouse_state_y;
@@ -70,6 +77,7 @@ extern int mouse_double_click_distance;
 extern int mouse_press_x[NUM_MOUSE_BUTTONS];
 extern int mouse_press_y[NUM_MOUSE_BUTTONS];
 
+// Also forgets presses latched so far: the state starts from here.
 void ResetInputState();
 void UpdateInputState(double dt);
 
@@ -79,6 +87,8 @@ void ResetKeyStates();
 // gets its edge in the next frame.
 void UpdateKeyStates(double dt);
 void ComputeKeyStates(double dt);
+// key_previous = key[], except for keys whose latched edges are still being
+// reported: those keep the level that ComputeKeyStates reported.
 void StoreKeyStates();
 
 void ResetMouseButtonTimers();
@@ -104,6 +114,21 @@ int ReadKeyRelease();
 void ClearKeyQueues();
 void ClearKeyPressQueue();
 void ClearKeyReleaseQueue();
+
+// The latch. Allegro calls these on its input thread for every change, after
+// it has updated key[] or mouse_b: scancode is a key code, with 0x80 added on
+// release; flags are Allegro's MOUSE_FLAG_* bits (the left, right and middle
+// buttons). They only set bits, lock-free; the next update takes them. Tests
+// call them directly to stand in for Allegro's thread.
+void InputLatchKeyboardCallback(int scancode);
+void InputLatchMouseCallback(int flags);
+// Makes the two Allegro's keyboard_lowlevel_callback and mouse_callback;
+// a callback the program had set there is still called after the latch.
+// SetupAllegro installs them with the keyboard and the mouse. Calling it again
+// changes nothing. RemoveInputLatch puts the earlier callbacks back. Both
+// forget what was latched.
+void InstallInputLatch();
+void RemoveInputLatch();
 
 const char* KeyName(int code);              // "Invalid Keycode" outside 0..139
 const char* MouseButtonName(int button);    // "Invalid Mouse Button" outside 0..7
