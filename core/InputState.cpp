@@ -1,6 +1,5 @@
 #include "core/InputState.h"
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -35,65 +34,8 @@ namespace {
 
 typedef bool KeySnapshot[NUM_KEY_CODES];
 
-// ---------------------------------------------------------------- the latch
+// ------------------------------------------------ edges the poll alone misses
 //
-// What Allegro's input thread saw of one key or button since the main thread
-// last took it. LATCH_DOWN is the callbacks' own idea of the level, kept
-// across takes: X11 repeats a held key's press without a release between,
-// and a repeat is no new press.
-enum : unsigned {
-   LATCH_DOWN = 0x1,
-   LATCH_PRESSED = 0x2,        // pressed since the last take
-   LATCH_PRESSED_AGAIN = 0x4,  // pressed at least twice since the last take
-   LATCH_CHORDED = 0x8,        // a key (not a modifier) pressed while a modifier was down
-   LATCH_TAKEN = LATCH_PRESSED | LATCH_PRESSED_AGAIN | LATCH_CHORDED,
-   LATCH_BITS_PER_BUTTON = 4
-};
-
-static_assert(std::atomic<unsigned char>::is_always_lock_free, "the key latch must be lock-free");
-static_assert(std::atomic<unsigned>::is_always_lock_free, "the mouse latch must be lock-free");
-
-std::atomic<unsigned char> key_latch[NUM_KEY_CODES] = {};
-// LATCH_BITS_PER_BUTTON bits for each of the buttons Allegro's flags name.
-std::atomic<unsigned> mouse_latch(0);
-const int NUM_LATCHED_BUTTONS = 3;
-const int mouse_down_flags[NUM_LATCHED_BUTTONS] = {MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_RIGHT_DOWN,
-                                                   MOUSE_FLAG_MIDDLE_DOWN};
-const int mouse_up_flags[NUM_LATCHED_BUTTONS] = {MOUSE_FLAG_LEFT_UP, MOUSE_FLAG_RIGHT_UP, MOUSE_FLAG_MIDDLE_UP};
-
-typedef void (*InputCallback)(int);
-std::atomic<InputCallback> chained_keyboard_callback(nullptr);
-std::atomic<InputCallback> chained_mouse_callback(nullptr);
-
-// The keys the combinations are made of.
-bool IsModifier(int k) {
-   return k >= KEY_LSHIFT && k <= KEY_ALTGR;
-}
-
-unsigned LatchedPress(unsigned old) {
-   if (old & LATCH_DOWN) {
-      return old;
-   }
-   return old | LATCH_DOWN | ((old & LATCH_PRESSED) ? LATCH_PRESSED_AGAIN : LATCH_PRESSED);
-}
-
-void LatchKeyPress(int k) {
-   bool modifier_down = false;
-   if (!IsModifier(k)) {
-      for (int m = KEY_LSHIFT; m <= KEY_ALTGR; ++m) {
-         modifier_down = modifier_down || (key_latch[m].load() & LATCH_DOWN);
-      }
-   }
-   unsigned char old = key_latch[k].load();
-   unsigned char next;
-   do {
-      next = static_cast<unsigned char>(LatchedPress(old));
-      if (next != old && modifier_down) {
-         next |= LATCH_CHORDED;
-      }
-   } while (next != old && !key_latch[k].compare_exchange_weak(old, next));
-}
-
 // A latched press is meant for the frame loop that polls right after it. A
 // loop that was not polling (the console ran, a wait ended) must not get the
 // taps made meanwhile: past this gap between two updates they are dropped.
@@ -110,6 +52,11 @@ bool PollIsFresh(PollTime& last) {
    return fresh;
 }
 
+// The keys the combinations are made of.
+bool IsModifier(int k) {
+   return k >= KEY_LSHIFT && k <= KEY_ALTGR;
+}
+
 // Edges still owed by the update, per key and latched button: a tap needs
 // two frames, a double tap four. The level the update reports lags the real
 // one by that many edges, so the real level at the last poll is the
@@ -123,18 +70,16 @@ bool key_reported[NUM_KEY_CODES] = {};
 bool key_chord_wait[NUM_KEY_CODES] = {};
 int mouse_pending[NUM_LATCHED_BUTTONS] = {};
 
-// Edges between two polls, from the level at each and the presses latched
-// in between. A key down at both polls is held, whatever happened between:
-// X11 may repeat it, and a held key reads as it always did.
-int EdgesSincePoll(bool was_down, bool down, unsigned latched) {
-   if (was_down) {
-      return down ? 0 : 1;
+// Edges since the last poll. Without a change from the latch the poll's own
+// reading decides, as it always did. Allegro updates key[] and mouse_b before
+// it tells the latch, so a change can reach the poll first: then the first
+// change the latch counts is one the poll has already seen.
+int EdgesSincePoll(bool was_down, bool read_down, const LatchReading& latch) {
+   if (latch.changes == 0) {
+      return was_down != read_down ? 1 : 0;
    }
-   const int presses = (latched & LATCH_PRESSED_AGAIN) ? 2 : (latched & LATCH_PRESSED) ? 1 : 0;
-   if (down) {
-      return presses >= 2 ? 3 : 1;
-   }
-   return 2 * presses;
+   const bool latch_was_down = latch.down != ((latch.changes & 1) != 0);
+   return latch.changes - (latch_was_down != was_down ? 1 : 0);
 }
 
 // The real level at the last poll.
@@ -154,19 +99,17 @@ bool StepLevel(bool reported_before, int& pending, bool hold) {
 
 void ForgetKeyLatch() {
    for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      key_latch[k].fetch_and(LATCH_DOWN);
+      TakeKeyLatch(k);
       key_pending[k] = 0;
       key_chord_wait[k] = false;
    }
 }
 
 void ForgetMouseLatch() {
-   unsigned down = 0;
    for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
-      down |= static_cast<unsigned>(LATCH_DOWN) << (i * LATCH_BITS_PER_BUTTON);
+      TakeButtonLatch(i);
       mouse_pending[i] = 0;
    }
-   mouse_latch.fetch_and(down);
 }
 
 void TakeKeySnapshot(KeySnapshot& snap) {
@@ -197,16 +140,16 @@ void ComputeCombinations() {
 }
 
 // The latch is taken before key[] is read: Allegro writes key[] before it
-// calls the callback, so a change that lands in between is seen by this
-// poll and its latch bits by the next, where a key read down ignores them.
-typedef unsigned char KeyLatchTake[NUM_KEY_CODES];
+// tells the latch, so the poll has seen every change the latch counted.
+typedef LatchReading KeyLatchTake[NUM_KEY_CODES];
 
-void TakeKeyLatch(KeyLatchTake& taken) {
+void TakeKeyLatches(KeyLatchTake& taken) {
+   const bool fresh = PollIsFresh(key_poll_time);
    for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      taken[k] = static_cast<unsigned char>(key_latch[k].fetch_and(LATCH_DOWN) & LATCH_TAKEN);
-   }
-   if (!PollIsFresh(key_poll_time)) {
-      std::memset(taken, 0, sizeof(taken));
+      taken[k] = TakeKeyLatch(k);
+      if (!fresh) {
+         taken[k] = LatchReading();
+      }
    }
 }
 
@@ -215,7 +158,7 @@ void ReportedKeyLevels(const KeySnapshot& down_now, const KeyLatchTake& latched,
    for (int k = 0; k < NUM_KEY_CODES; ++k) {
       const bool was_down = WasDown(key_previous[k], key_pending[k]);
       const int edges = EdgesSincePoll(was_down, down_now[k], latched[k]);
-      if (edges > 0 && !was_down && (latched[k] & LATCH_CHORDED)) {
+      if (edges > 0 && latched[k].chorded) {
          key_chord_wait[k] = true;
       }
       key_pending[k] += edges;
@@ -275,27 +218,33 @@ void StoreKeyStatesFrom(const KeySnapshot& down_now) {
    }
 }
 
-unsigned TakeMouseLatch() {
-   unsigned down = 0;
+void StoreReportedKeyLevels() {
+   std::memcpy(key_previous, key_reported, sizeof(key_previous));
+}
+
+typedef LatchReading MouseLatchTake[NUM_LATCHED_BUTTONS];
+
+void TakeMouseLatches(MouseLatchTake& taken) {
+   const bool fresh = PollIsFresh(mouse_poll_time);
    for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
-      down |= static_cast<unsigned>(LATCH_DOWN) << (i * LATCH_BITS_PER_BUTTON);
+      taken[i] = TakeButtonLatch(i);
+      if (!fresh) {
+         taken[i] = LatchReading();
+      }
    }
-   const unsigned taken = mouse_latch.fetch_and(down);
-   return PollIsFresh(mouse_poll_time) ? taken : 0;
 }
 
 // mouse_b with the latched buttons at the level this update reports. A
 // press reported late takes the pointer's place at the update that reports
 // it, for the double-click distance as for the widgets; for a tap that is
 // where it was made, give or take one frame's movement.
-int ReportedMouseButtons(int buttons_now, unsigned latched) {
+int ReportedMouseButtons(int buttons_now, const MouseLatchTake& latched) {
    int reported = buttons_now;
    for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
       const int mask = 1 << i;
       const bool before = (mouse_state_prev_buttons & mask) != 0;
-      const unsigned button_latch = (latched >> (i * LATCH_BITS_PER_BUTTON)) & 0xFu;
       const bool was_down = WasDown(before, mouse_pending[i]);
-      mouse_pending[i] += EdgesSincePoll(was_down, (buttons_now & mask) != 0, button_latch);
+      mouse_pending[i] += EdgesSincePoll(was_down, (buttons_now & mask) != 0, latched[i]);
       reported = StepLevel(before, mouse_pending[i], false) ? (reported | mask) : (reported & ~mask);
    }
    return reported;
@@ -388,16 +337,18 @@ void ResetKeyStates() {
 
 void UpdateKeyStates(double dt) {
    KeyLatchTake latched;
-   TakeKeyLatch(latched);
+   TakeKeyLatches(latched);
    KeySnapshot snap;
    TakeKeySnapshot(snap);
    ComputeKeyStatesFrom(snap, latched, dt);
-   StoreKeyStatesFrom(snap);
+   // Not snap itself: a change the latch had not yet heard of when it was
+   // taken is still to be reported.
+   StoreReportedKeyLevels();
 }
 
 void ComputeKeyStates(double dt) {
    KeyLatchTake latched;
-   TakeKeyLatch(latched);
+   TakeKeyLatches(latched);
    KeySnapshot snap;
    TakeKeySnapshot(snap);
    ComputeKeyStatesFrom(snap, latched, dt);
@@ -429,7 +380,8 @@ void UpdateMouseButtons(double dt) {
 
    // The latch first, as for the keys: Allegro updates mouse_b before it
    // calls the callback.
-   const unsigned latched = TakeMouseLatch();
+   MouseLatchTake latched;
+   TakeMouseLatches(latched);
    // Each variable is read once: Allegro's thread may change it meanwhile.
    mouse_state_pos = mouse_pos;
    mouse_state_z = mouse_z;
@@ -474,71 +426,6 @@ void UpdateMouseButtons(double dt) {
          mouse_held_time[i] = 0.0;
       }
    }
-}
-
-void InputLatchKeyboardCallback(int scancode) {
-   const int k = scancode & 0x7F;
-   if (k > 0 && k < NUM_KEY_CODES) {
-      if (scancode & 0x80) {
-         key_latch[k].fetch_and(static_cast<unsigned char>(~LATCH_DOWN));
-      } else {
-         LatchKeyPress(k);
-      }
-   }
-   const InputCallback next = chained_keyboard_callback.load();
-   if (next) {
-      next(scancode);
-   }
-}
-
-void InputLatchMouseCallback(int flags) {
-   unsigned old = mouse_latch.load();
-   unsigned next;
-   do {
-      next = old;
-      for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
-         const int shift = i * LATCH_BITS_PER_BUTTON;
-         if (flags & mouse_down_flags[i]) {
-            next = (next & ~(0xFu << shift)) | (LatchedPress((next >> shift) & 0xFu) << shift);
-         }
-         if (flags & mouse_up_flags[i]) {
-            next &= ~(static_cast<unsigned>(LATCH_DOWN) << shift);
-         }
-      }
-   } while (next != old && !mouse_latch.compare_exchange_weak(old, next));
-   const InputCallback next_callback = chained_mouse_callback.load();
-   if (next_callback) {
-      next_callback(flags);
-   }
-}
-
-void InstallInputLatch() {
-   // The chained callback is in place before Allegro's thread can reach it.
-   if (keyboard_lowlevel_callback != InputLatchKeyboardCallback) {
-      for (auto& latch : key_latch) {
-         latch.store(0);
-      }
-      chained_keyboard_callback.store(keyboard_lowlevel_callback);
-      keyboard_lowlevel_callback = InputLatchKeyboardCallback;
-   }
-   if (mouse_callback != InputLatchMouseCallback) {
-      mouse_latch.store(0);
-      chained_mouse_callback.store(mouse_callback);
-      mouse_callback = InputLatchMouseCallback;
-   }
-}
-
-void RemoveInputLatch() {
-   if (keyboard_lowlevel_callback == InputLatchKeyboardCallback) {
-      keyboard_lowlevel_callback = chained_keyboard_callback.exchange(nullptr);
-   }
-   if (mouse_callback == InputLatchMouseCallback) {
-      mouse_callback = chained_mouse_callback.exchange(nullptr);
-   }
-   for (auto& latch : key_latch) {
-      latch.store(0);
-   }
-   mouse_latch.store(0);
 }
 
 bool AnyKeyPress() { return AnyKeyWith(PRESS_FLAG); }

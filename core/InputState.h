@@ -3,14 +3,16 @@
 
 #include <allegro.h>
 
+#include "core/InputLatch.h"
+
 // Per-frame snapshot of Allegro's keyboard and mouse. Allegro's input thread
 // writes key[] and the mouse variables at any time; UpdateInputState copies
 // them once per frame and everything else reads only that copy. Main thread
-// only, except the two latch callbacks below.
+// only.
 //
 // A press and release that both fall between two updates (a touchpad tap, a
 // synthetic click) leave key[] and mouse_b as they were, so the copy alone
-// would never see them. The latch callbacks count such presses as they
+// would never see them. The latch (InputLatch.h) counts the changes as they
 // happen, and the update reports every edge it was owed, one per frame and
 // in order: a tap gives a press in one frame and its release in the next.
 
@@ -114,21 +116,6 @@ int ReadKeyRelease();
 void ClearKeyQueues();
 void ClearKeyPressQueue();
 void ClearKeyReleaseQueue();
-
-// The latch. Allegro calls these on its input thread for every change, after
-// it has updated key[] or mouse_b: scancode is a key code, with 0x80 added on
-// release; flags are Allegro's MOUSE_FLAG_* bits (the left, right and middle
-// buttons). They only set bits, lock-free; the next update takes them. Tests
-// call them directly to stand in for Allegro's thread.
-void InputLatchKeyboardCallback(int scancode);
-void InputLatchMouseCallback(int flags);
-// Makes the two Allegro's keyboard_lowlevel_callback and mouse_callback;
-// a callback the program had set there is still called after the latch.
-// SetupAllegro installs them with the keyboard and the mouse. Calling it again
-// changes nothing. RemoveInputLatch puts the earlier callbacks back. Both
-// forget what was latched.
-void InstallInputLatch();
-void RemoveInputLatch();
 
 const char* KeyName(int code);              // "Invalid Keycode" outside 0..139
 const char* MouseButtonName(int button);    // "Invalid Mouse Button" outside 0..7

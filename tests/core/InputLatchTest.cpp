@@ -1,6 +1,6 @@
 // Presses shorter than a frame: changes reported through the latch callbacks,
 // as Allegro's input thread reports them, between two updates.
-#include "core/InputState.h"
+#include "core/InputLatch.h"
 
 #include <chrono>
 #include <string>
@@ -10,6 +10,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include "core/InputState.h"
 #include "support/SyntheticInput.h"
 
 namespace {
@@ -25,10 +26,24 @@ protected:
    void TearDown() override { synthetic::ResetInput(); }
 };
 
+// Allegro writes key[] or mouse_b, then tells the latch; a poll can fall
+// between the two.
+enum Reach { BOTH, STATE_ONLY, LATCH_ONLY };
+
 struct KeyChange {
    int code;
    bool down;
+   Reach reach = BOTH;
 };
+
+void Apply(const KeyChange& change) {
+   if (change.reach != LATCH_ONLY) {
+      synthetic::SetKey(change.code, change.down);
+   }
+   if (change.reach != STATE_ONLY) {
+      synthetic::LatchKey(change.code, change.down);
+   }
+}
 
 struct KeyExpectation {
    int code;
@@ -103,6 +118,24 @@ TEST_F(InputLatchTest, KeyChangesBetweenFramesComeOutOneEdgeAFrame) {
        {{{{KEY_LCONTROL, true}, {KEY_LCONTROL, false}, {KEY_S, true}, {KEY_S, false}},
          {{KEY_LCONTROL, PRESS_FLAG}, {KEY_S, PRESS_FLAG}}},
         {{}, {{KEY_LCONTROL, RELEASE_FLAG}, {KEY_S, RELEASE_FLAG}}}}},
+      {"a tap that a poll splits, then a second tap, is a press and a double click",
+       {{{{KEY_A, true}}, {{KEY_A, PRESS_FLAG}}},
+        {{{KEY_A, false}, {KEY_A, true}, {KEY_A, false}}, {{KEY_A, RELEASE_FLAG}}},
+        {{}, {{KEY_A, kPressTwice}}},
+        {{}, {{KEY_A, RELEASE_FLAG}}}}},
+      {"a press the poll reads before the latch hears of it counts once",
+       {{{{KEY_A, true, STATE_ONLY}}, {{KEY_A, PRESS_FLAG}}},
+        {{{KEY_A, true, LATCH_ONLY}}, {{KEY_A, HELD_FLAG}}},
+        {{{KEY_A, false, STATE_ONLY}}, {{KEY_A, RELEASE_FLAG}}},
+        {{{KEY_A, false, LATCH_ONLY}, {KEY_A, true}, {KEY_A, false}}, {{KEY_A, kPressTwice}}},
+        {{}, {{KEY_A, RELEASE_FLAG}}},
+        {{}, {{KEY_A, OPEN_FLAG}}}}},
+      {"a release the latch never hears of is read from key[]",
+       {{{{KEY_A, true}}, {{KEY_A, PRESS_FLAG}}},
+        {{{KEY_A, false, STATE_ONLY}}, {{KEY_A, RELEASE_FLAG}}},
+        {{}, {{KEY_A, OPEN_FLAG}}},
+        {{{KEY_A, true, STATE_ONLY}}, {{KEY_A, kPressTwice}}},
+        {{{KEY_A, false}}, {{KEY_A, RELEASE_FLAG}}}}},
    };
    for (const KeyLatchCase& c : cases) {
       SCOPED_TRACE(c.name);
@@ -110,7 +143,7 @@ TEST_F(InputLatchTest, KeyChangesBetweenFramesComeOutOneEdgeAFrame) {
       int frame = 0;
       for (const KeyLatchFrame& f : c.frames) {
          for (const KeyChange& change : f.changes) {
-            synthetic::KeyEvent(change.code, change.down);
+            Apply(change);
          }
          synthetic::Step(0.1);
          for (const KeyExpectation& e : f.expect) {
@@ -138,7 +171,18 @@ TEST_F(InputLatchTest, QuickTapsReachTheKeyQueuesInOrder) {
 struct ButtonChange {
    int button;
    bool down;
+   Reach reach = BOTH;
 };
+
+void Apply(const ButtonChange& change) {
+   const int mask = 1 << change.button;
+   if (change.reach != LATCH_ONLY) {
+      synthetic::SetMouseButtons(change.down ? (mouse_b | mask) : (mouse_b & ~mask));
+   }
+   if (change.reach != STATE_ONLY) {
+      synthetic::LatchButton(change.button, change.down);
+   }
+}
 
 // The pointer's place and the button changes before one update, and the
 // bit sets after it.
@@ -185,6 +229,15 @@ TEST_F(InputLatchTest, ClicksBetweenFramesComeOutOneEdgeAFrame) {
         {100, 100, {}, 0, 1, 0, 0},
         {100, 100, {}, 1, 0, 0, 1},
         {100, 100, {}, 0, 0, 1, 0}}},
+      {"a click that a poll splits, then a second click, is a press and a double click",
+       {{100, 100, {{0, true}}, 1, 0, 0, 0},
+        {100, 100, {{0, false}, {0, true}, {0, false}}, 0, 1, 0, 0},
+        {100, 100, {}, 1, 0, 0, 1},
+        {100, 100, {}, 0, 1, 0, 0}}},
+      {"a press the poll reads before the latch hears of it counts once",
+       {{100, 100, {{0, true, STATE_ONLY}}, 1, 0, 0, 0},
+        {100, 100, {{0, true, LATCH_ONLY}}, 0, 0, 1, 0},
+        {100, 100, {{0, false}}, 0, 1, 0, 0}}},
       {"each button keeps its own clicks",
        {{100, 100, {{1, true}, {2, true}, {1, false}, {2, false}}, 6, 0, 0, 0},
         {100, 100, {{1, true}}, 0, 6, 0, 0},
@@ -198,7 +251,7 @@ TEST_F(InputLatchTest, ClicksBetweenFramesComeOutOneEdgeAFrame) {
       for (const MouseLatchFrame& f : c.frames) {
          synthetic::SetMouse(f.x, f.y, mouse_b);
          for (const ButtonChange& change : f.changes) {
-            synthetic::MouseButtonEvent(change.button, change.down);
+            Apply(change);
          }
          synthetic::Step(0.1);
          EXPECT_EQ(mouse_press_bits, f.press) << "frame " << frame;

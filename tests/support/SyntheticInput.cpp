@@ -62,14 +62,22 @@ void SetMouseButtons(int buttons) {
 
 void KeyEvent(int code, bool down) {
    SetKey(code, down);
-   InputLatchKeyboardCallback(down ? code : (code | 0x80));
+   LatchKey(code, down);
 }
 
 void MouseButtonEvent(int button, bool down) {
-   static const int down_flags[] = {MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_RIGHT_DOWN, MOUSE_FLAG_MIDDLE_DOWN};
-   static const int up_flags[] = {MOUSE_FLAG_LEFT_UP, MOUSE_FLAG_RIGHT_UP, MOUSE_FLAG_MIDDLE_UP};
    const int mask = 1 << button;
    SetMouseButtons(down ? (mouse_b | mask) : (mouse_b & ~mask));
+   LatchButton(button, down);
+}
+
+void LatchKey(int code, bool down) {
+   InputLatchKeyboardCallback(down ? code : (code | 0x80));
+}
+
+void LatchButton(int button, bool down) {
+   static const int down_flags[] = {MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_RIGHT_DOWN, MOUSE_FLAG_MIDDLE_DOWN};
+   static const int up_flags[] = {MOUSE_FLAG_LEFT_UP, MOUSE_FLAG_RIGHT_UP, MOUSE_FLAG_MIDDLE_UP};
    InputLatchMouseCallback(down ? down_flags[button] : up_flags[button]);
 }
 

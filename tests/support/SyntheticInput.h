@@ -19,10 +19,13 @@ void SetMouse(int x, int y, int buttons = 0, int z = 0, int w = 0);
 void SetMouseButtons(int buttons);
 
 // A change as Allegro's input thread makes it with a driver installed:
-// key[] or mouse_b first, then the latch callback. Several between two
-// Steps are what a frame would miss without the latch. Buttons 0 to 2.
+// key[] or mouse_b first (SetKey, SetMouseButtons), then the latch callback
+// (LatchKey, LatchButton). Several between two Steps are what a frame would
+// miss without the latch. Buttons 0 to 2.
 void KeyEvent(int code, bool down);
 void MouseButtonEvent(int button, bool down);
+void LatchKey(int code, bool down);
+void LatchButton(int button, bool down);
 
 // One frame: UpdateInputState(dt).
 void Step(double dt = 1.0 / 60.0);
