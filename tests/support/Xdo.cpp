@@ -73,7 +73,11 @@ void Chord(const std::vector<std::string>& modifiers, const std::string& key) {
       keys += m + "+";
    }
    Xdo("key " + keys + key);
-   Pause(0.2);
+   // A chord that clicks a spring button (the plot window's hidden save
+   // button) leaves it down until a quarter second after the key is let go,
+   // and the same chord before then only holds it down: wait that out, so
+   // that chords can follow one another.
+   Pause(0.5);
 }
 
 void Drag(const std::string& title, const std::vector<std::pair<int, int>>& path) {

@@ -33,7 +33,8 @@ void PointerAt(const std::string& title, int x, int y);
 // happen within seconds.
 bool WaitForPointerPlaced(const std::string& title, double seconds);
 
-// Taps key with the modifiers held, all in one go ("xdotool key ctrl+s").
+// Taps key with the modifiers held, all in one go ("xdotool key ctrl+s"),
+// then waits until a spring button it clicked is up again.
 void Chord(const std::vector<std::string>& modifiers, const std::string& key);
 
 // Drags with the left button from where the pointer is through the points
