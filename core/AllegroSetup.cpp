@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "core/InputState.h"
 #include "core/Log.h"
 
 std::atomic<bool> close_requested(false);
@@ -87,6 +88,8 @@ bool SetupAllegro(bool keyboard, bool timer, bool mouse) {
          return false;
       }
       LogLine("$$$ Allegro keyboard initialization successful.");
+      // key[] alone misses a key pressed and let go between two frames.
+      InstallInputLatch();
    }
 
    if (!timer && !mouse) {
@@ -115,6 +118,8 @@ bool SetupAllegro(bool keyboard, bool timer, bool mouse) {
       } else {
          LogLine("### Allegro mouse initialization already completed. No need to call it again.");
       }
+      // mouse_b alone misses a click made between two frames.
+      InstallInputLatch();
    }
 
    LogLine("");

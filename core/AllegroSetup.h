@@ -14,6 +14,8 @@ extern std::atomic<bool> close_requested;
 // success, "### " on failure). Allegro is initialised at most once per
 // process: a later call reuses it (a second allegro_init under X11 leaves
 // Allegro unusable), and after a failed start it reports the failure again.
+// With the keyboard or the mouse it installs the input latch (InputLatch.h),
+// which keeps presses shorter than a frame.
 bool SetupAllegro(bool keyboard, bool timer, bool mouse);
 
 void CloseProgramCallback();

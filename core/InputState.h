@@ -3,10 +3,18 @@
 
 #include <allegro.h>
 
+#include "core/InputLatch.h"
+
 // Per-frame snapshot of Allegro's keyboard and mouse. Allegro's input thread
 // writes key[] and the mouse variables at any time; UpdateInputState copies
 // them once per frame and everything else reads only that copy. Main thread
 // only.
+//
+// A press and release that both fall between two updates (a touchpad tap, a
+// synthetic click) leave key[] and mouse_b as they were, so the copy alone
+// would never see them. The latch (InputLatch.h) counts the changes as they
+// happen, and the update reports every edge it was owed, one per frame and
+// in order: a tap gives a press in one frame and its release in the next.
 
 // Key codes 0 to 126 are Allegro's; 127 to 139 are combinations computed
 // from the modifier keys.
@@ -51,7 +59,8 @@ extern int key_press_count;
 extern int key_release_count;
 
 // Mouse state: copies of Allegro's variables at the last update, and the
-// copies of the update before.
+// copies of the update before. mouse_state_buttons holds the buttons as the
+// update reports them, which lags mouse_b while latched taps play out.
 extern int mouse_state_pos, mouse_state_z, mouse_state_w, mouse_state_buttons;
 extern int mouse_state_prev_pos, mouse_state_prev_z, mouse_state_prev_w, mouse_state_prev_buttons;
 extern int mouse_state_x, mouse_state_y;
@@ -70,6 +79,7 @@ extern int mouse_double_click_distance;
 extern int mouse_press_x[NUM_MOUSE_BUTTONS];
 extern int mouse_press_y[NUM_MOUSE_BUTTONS];
 
+// Also forgets presses latched so far: the state starts from here.
 void ResetInputState();
 void UpdateInputState(double dt);
 
@@ -79,6 +89,8 @@ void ResetKeyStates();
 // gets its edge in the next frame.
 void UpdateKeyStates(double dt);
 void ComputeKeyStates(double dt);
+// key_previous = key[], except for keys whose latched edges are still being
+// reported: those keep the level that ComputeKeyStates reported.
 void StoreKeyStates();
 
 void ResetMouseButtonTimers();

@@ -52,27 +52,21 @@ bool WaitForFirstFrame(const std::string& picture_path, double seconds) {
    return false;
 }
 
-// Holds a press for a few frames: the loop polls the mouse once a frame.
+// A plain click, press and release back to back as a touchpad tap sends
+// them: both may fall between two frames.
 void ClickAt(int x, int y) {
    PointerAt(kTitle, x, y);
    Pause(0.15);
-   Xdo("mousedown 1");
-   Pause(0.15);
-   Xdo("mouseup 1");
+   Xdo("click 1");
 }
 
-// Two presses within the double-click time (half a second from press to
-// press), each held and let go for a tenth of a second so that a slow frame
-// still sees it.
+// Two plain clicks within the double-click time (half a second from press
+// to press); they may fall between the same two frames.
 void DoubleClickAt(int x, int y) {
    PointerAt(kTitle, x, y);
    Pause(0.15);
-   for (int i = 0; i < 2; ++i) {
-      Xdo("mousedown 1");
-      Pause(0.1);
-      Xdo("mouseup 1");
-      Pause(0.1);
-   }
+   Xdo("click 1");
+   Xdo("click 1");
 }
 
 class ButtonAndListDrive : public ::testing::Test {

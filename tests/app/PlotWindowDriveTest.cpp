@@ -142,6 +142,23 @@ TEST_F(PlotWindowDriveTest, ControlSSavesNumberedOpaquePicturesAndEscapeCloses) 
    ExpectUndefinedThenFive(Picture(first));
 }
 
+// xdotool sends Control down, S down, Control up and S up back to back, as
+// a quick hand can: all four may fall between two frames.
+TEST_F(PlotWindowDriveTest, ControlAndSTappedAtOnceSave) {
+   CustomFunction* f = Define("f(x) = x", "f");
+   const int first = plot_save_count;
+   bool saved = false;
+   RunDriven(f, "x", -10, 10, -10, 10, [&] {
+      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 600, 450));
+      Xdo("key ctrl+s");
+      saved = WaitForFile(Picture(first), 10);
+      PressKey("Escape");
+   });
+   EXPECT_FALSE(watchdog_fired) << "Escape did not close the window";
+   EXPECT_TRUE(saved) << "xdotool key ctrl+s saved nothing";
+   EXPECT_EQ(plot_save_count, first + 1);
+}
+
 TEST_F(PlotWindowDriveTest, DragPansAndWheelZoomsAboutTheCentre) {
    CustomFunction* c = Define("c(x) = x * 0 + 5", "c");
    const int first = plot_save_count;
@@ -211,9 +228,7 @@ TEST_F(PlotWindowDriveTest, APressOnTheTopLeftPixelHitsTheHiddenQuitButton) {
       EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
       PointerAt(WindowTitle(), 0, 0);
       Pause(0.2);
-      Xdo("mousedown 1");
-      Pause(0.1);
-      Xdo("mouseup 1");
+      Xdo("click 1");
    }, 10.0);
    EXPECT_FALSE(watchdog_fired) << "the press did not close the window";
    EXPECT_LT(seconds, 5.0);
@@ -229,9 +244,7 @@ TEST_F(PlotWindowDriveTest, AfterASaveTheTopLeftPixelSavesAndTabHandsTheFocusToT
       // The save button, first in the input order now, takes the press.
       PointerAt(WindowTitle(), 0, 0);
       Pause(0.2);
-      Xdo("mousedown 1");
-      Pause(0.1);
-      Xdo("mouseup 1");
+      Xdo("click 1");
       WaitForFile(Picture(first + 1), 10);
       PointerAt(WindowTitle(), 600, 450);
       Pause(0.2);

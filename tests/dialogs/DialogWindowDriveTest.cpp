@@ -69,15 +69,14 @@ void AfterFrames(int count) {
    }
 }
 
-// Holds a press for two polls: the loop reads the mouse once a frame, and a
-// press and release between two reads would go unseen.
+// A plain click, press and release back to back, once the loop has seen the
+// pointer there; returns once the loop has had frames enough to take the
+// press and the release.
 void ClickAt(int x, int y) {
    PointerAt(WindowTitle(), x, y);
    AfterFrames(2);
-   Xdo("mousedown 1");
-   AfterFrames(2);
-   Xdo("mouseup 1");
-   AfterFrames(2);
+   Xdo("click 1");
+   AfterFrames(3);
 }
 
 class DialogWindowDrive : public ::testing::Test {
@@ -335,12 +334,9 @@ TEST_F(FileSelectorWindowDrive, DoubleClicksOpenAFolderAndPickAFileInIt) {
    const auto double_click = [](int x, int y) {
       PointerAt(WindowTitle(), x, y);
       AfterFrames(2);
-      for (int i = 0; i < 2; ++i) {
-         Xdo("mousedown 1");
-         AfterFrames(2);
-         Xdo("mouseup 1");
-         AfterFrames(2);
-      }
+      Xdo("click 1");
+      Xdo("click 1");
+      AfterFrames(5);
       // The next press, in the same place, must not make a third click of it.
       Pause(mouse_double_click_time + 0.1);
    };

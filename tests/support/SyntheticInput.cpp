@@ -27,6 +27,12 @@ void ResetInput() {
    mouse_press_bits = mouse_release_bits = mouse_held_bits = mouse_open_bits = 0;
    mouse_double_click_bits = 0;
    mouse_delta_x = mouse_delta_y = mouse_delta_z = mouse_delta_w = 0;
+   // The latch keeps its own idea of what is down: a key left down in it
+   // would make the next press look like a repeat.
+   for (int k = 1; k < NUM_KEY_CODES; ++k) {
+      InputLatchKeyboardCallback(k | 0x80);
+   }
+   InputLatchMouseCallback(MOUSE_FLAG_LEFT_UP | MOUSE_FLAG_RIGHT_UP | MOUSE_FLAG_MIDDLE_UP);
    ClearKeyQueues();
    ResetInputState();
 }
@@ -52,6 +58,27 @@ void SetMouse(int x, int y, int buttons, int z, int w) {
 
 void SetMouseButtons(int buttons) {
    mouse_b = buttons;
+}
+
+void KeyEvent(int code, bool down) {
+   SetKey(code, down);
+   LatchKey(code, down);
+}
+
+void MouseButtonEvent(int button, bool down) {
+   const int mask = 1 << button;
+   SetMouseButtons(down ? (mouse_b | mask) : (mouse_b & ~mask));
+   LatchButton(button, down);
+}
+
+void LatchKey(int code, bool down) {
+   InputLatchKeyboardCallback(down ? code : (code | 0x80));
+}
+
+void LatchButton(int button, bool down) {
+   static const int down_flags[] = {MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_RIGHT_DOWN, MOUSE_FLAG_MIDDLE_DOWN};
+   static const int up_flags[] = {MOUSE_FLAG_LEFT_UP, MOUSE_FLAG_RIGHT_UP, MOUSE_FLAG_MIDDLE_UP};
+   InputLatchMouseCallback(down ? down_flags[button] : up_flags[button]);
 }
 
 void Step(double dt) {

@@ -23,11 +23,6 @@ void PointerAt(const std::string& title, int x, int y) {
 
 namespace {
 
-// How long a key is held: the loop reads the keyboard's state once a frame,
-// so a press must outlast the longest frame, and on a loaded machine a frame
-// that saves a picture takes well over a tenth of a second.
-const double kHold = 0.25;
-
 // The "NAME=value" lines that xdotool prints with --shell, as numbers.
 std::map<std::string, int> XdoShellValues(const std::string& args) {
    std::map<std::string, int> values;
@@ -73,17 +68,16 @@ bool WaitForPointerPlaced(const std::string& title, double seconds) {
 }
 
 void Chord(const std::vector<std::string>& modifiers, const std::string& key) {
+   std::string keys;
    for (const std::string& m : modifiers) {
-      Xdo("keydown " + m);
+      keys += m + "+";
    }
-   Pause(kHold);
-   Xdo("keydown " + key);
-   Pause(kHold);
-   Xdo("keyup " + key);
-   for (const std::string& m : modifiers) {
-      Xdo("keyup " + m);
-   }
-   Pause(0.2);
+   Xdo("key " + keys + key);
+   // A chord that clicks a spring button (the plot window's hidden save
+   // button) leaves it down until a quarter second after the key is let go,
+   // and the same chord before then only holds it down: wait that out, so
+   // that chords can follow one another.
+   Pause(0.5);
 }
 
 void Drag(const std::string& title, const std::vector<std::pair<int, int>>& path) {
@@ -97,9 +91,7 @@ void Drag(const std::string& title, const std::vector<std::pair<int, int>>& path
 }
 
 void PressKey(const std::string& key) {
-   Xdo("keydown " + key);
-   Pause(kHold);
-   Xdo("keyup " + key);
+   Xdo("key " + key);
 }
 
 bool WaitForFile(const std::string& path, double seconds) {

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
-// Drives windows on $DISPLAY with xdotool. The program polls its input once
-// a frame, so presses are held for a few frames rather than tapped.
+// Drives windows on $DISPLAY with xdotool. Keys and clicks are tapped as
+// xdotool sends them, press and release back to back: the program latches
+// presses shorter than a frame.
 
 void Pause(double seconds);
 
@@ -32,16 +33,16 @@ void PointerAt(const std::string& title, int x, int y);
 // happen within seconds.
 bool WaitForPointerPlaced(const std::string& title, double seconds);
 
-// Presses key with the modifiers held: the modifiers go down first and stay
-// down for a frame or two, as a chord needs.
+// Taps key with the modifiers held, all in one go ("xdotool key ctrl+s"),
+// then waits until a spring button it clicked is up again.
 void Chord(const std::vector<std::string>& modifiers, const std::string& key);
 
 // Drags with the left button from where the pointer is through the points
-// of path (inside the window titled title), holding each for a few frames.
+// of path (inside the window titled title), holding each for a few frames:
+// the program follows a drag by the pointer's place at each frame.
 void Drag(const std::string& title, const std::vector<std::pair<int, int>>& path);
 
-// Holds key down for a few frames: a tap shorter than a frame can fall
-// between two polls of the keyboard.
+// Taps key ("xdotool key").
 void PressKey(const std::string& key);
 
 // Waits until a whole PNG picture stands at path: the file ends with the
