@@ -4,6 +4,8 @@ cmake_minimum_required(VERSION 3.25)
 # copy of examples/ButtonAndList.cpp and a link named evaluator/ to this
 # project's folder (the layout the block expects), and is configured and
 # built in a folder of its own. Then:
+# - the build must have made the library's five layers and none of this
+#   project's own programs (the evaluator, examples, tests, checks);
 # - every object of every library archive the build made must be in the
 #   program (the linker's map shows which it took): an object that nothing
 #   refers to may still register something before main (topic ids, tables),
@@ -110,12 +112,25 @@ function(build_and_check)
     return()
   endif()
 
-  # Every archive is one of the library's layers: the block builds nothing
-  # else of this project.
+  # The library's five layers and nothing else of this project: the
+  # evaluator's own code, its programs, tests and checks are not for others
+  # to build.
   file(GLOB_RECURSE archives ${WORK_DIR}/build/*.a)
-  list(LENGTH archives archive_count)
-  if(archive_count LESS 5)
-    set(failure "expected the five layers of the library among the archives, found: ${archives}" PARENT_SCOPE)
+  set(archive_names "")
+  foreach(archive ${archives})
+    get_filename_component(archive_name ${archive} NAME)
+    list(APPEND archive_names ${archive_name})
+  endforeach()
+  list(SORT archive_names)
+  set(layer_archives libcore_layer.a libdialogs_layer.a libengine_layer.a libviews_layer.a libwidgets_layer.a)
+  if(NOT archive_names STREQUAL layer_archives)
+    set(failure "the build should make the library's layers (${layer_archives}), it made: ${archive_names}" PARENT_SCOPE)
+    return()
+  endif()
+  file(GLOB_RECURSE unwanted LIST_DIRECTORIES false ${WORK_DIR}/build/evaluator ${WORK_DIR}/build/ButtonAndList
+    ${WORK_DIR}/build/*_layer_check ${WORK_DIR}/build/*_tests ${WORK_DIR}/build/*Bench)
+  if(unwanted)
+    set(failure "the build made programs only this project's own build needs: ${unwanted}" PARENT_SCOPE)
     return()
   endif()
   file(READ ${map} map_text)
