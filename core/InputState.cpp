@@ -143,14 +143,21 @@ void ComputeCombinations() {
 // tells the latch, so the poll has seen every change the latch counted.
 typedef LatchReading KeyLatchTake[NUM_KEY_CODES];
 
-void TakeKeyLatches(KeyLatchTake& taken) {
-   const bool fresh = PollIsFresh(key_poll_time);
-   for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      taken[k] = TakeKeyLatch(k);
+// Takes what the latch saw of each of n keys or buttons; after a gap longer
+// than a latched press lives, what it saw is dropped.
+template <int n>
+void TakeLatches(PollTime& last_poll, LatchReading (&taken)[n], LatchReading (*take)(int)) {
+   const bool fresh = PollIsFresh(last_poll);
+   for (int i = 0; i < n; ++i) {
+      taken[i] = take(i);
       if (!fresh) {
-         taken[k] = LatchReading();
+         taken[i] = LatchReading();
       }
    }
+}
+
+void TakeKeyLatches(KeyLatchTake& taken) {
+   TakeLatches(key_poll_time, taken, TakeKeyLatch);
 }
 
 // The level each key reports in this update.
@@ -225,13 +232,7 @@ void StoreReportedKeyLevels() {
 typedef LatchReading MouseLatchTake[NUM_LATCHED_BUTTONS];
 
 void TakeMouseLatches(MouseLatchTake& taken) {
-   const bool fresh = PollIsFresh(mouse_poll_time);
-   for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
-      taken[i] = TakeButtonLatch(i);
-      if (!fresh) {
-         taken[i] = LatchReading();
-      }
-   }
+   TakeLatches(mouse_poll_time, taken, TakeButtonLatch);
 }
 
 // mouse_b with the latched buttons at the level this update reports. A
