@@ -97,6 +97,11 @@ void WidgetHandler::AddWidget(WidgetBase* w, bool delete_when_removed) {
    w->SetDrawingTarget(buffer.bmp);
    w->UseColorset(wcols);
    w->SetBgRedrawFlag();
+   // A widget asks for its first drawing when it is made, before it has a
+   // container, and a request already made does not climb again: mark its
+   // place here as well, or a dialog added while the program runs would
+   // take input without being shown.
+   MakeAreaDirty(w->Area());
 }
 
 WidgetHandler& WidgetHandler::operator<<(WidgetBase& w) {

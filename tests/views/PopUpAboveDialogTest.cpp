@@ -193,3 +193,38 @@ TEST_F(PopUpAboveDialogTest, ClickOnTheDialogAwayFromTheListPicksNoRowAndLeavesN
    const std::vector<int> shown = screen.Pixels(Rectangle(0, 0, 300, 200));
    EXPECT_EQ(shown, Repainted(screen));
 }
+
+// The list belongs to a dialog that a second dialog of yet higher priority
+// partly covers: while the list is open its whole dialog comes to the top.
+TEST_F(PopUpAboveDialogTest, ListInADialogIsDrawnAndClickedAboveAHigherDialog) {
+   WidgetHandler upper("upper", font, "Upper", false, true, nullptr, Rectangle(60, 100, 150, 90),
+                       DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(upper.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   upper.SetDisplayPriority(dialog.display_priority + 20);
+   dialog.SetArea(10, 10, 180, 180);
+   dialog << colours;
+   Scene scene(dialog, upper);
+   MenuScreen& screen = scene.screen;
+   // The higher dialog in a colour of its own.
+   const int magenta = makecol32(250, 0, 250);
+   upper.UseWidgetColorset();
+   upper.SetWidgetColor(1, magenta);
+   screen.Frame({0, 199});
+   ASSERT_EQ(getpixel(screen.gui.buffer.bmp, 100, 150), magenta);
+   // The dialog shows its buffer from (0, 0) at (10, 10).
+   const auto on_screen = [](Point p) { return Point{p.x + 10, p.y + 10}; };
+   screen.Click(on_screen({130, 70}));
+   ASSERT_TRUE(colours.open);
+   const Point blue = on_screen(RowCenter(2));
+   ASSERT_TRUE(upper.Area().Contains(blue.x, blue.y));
+   const int shown = getpixel(screen.gui.buffer.bmp, blue.x, blue.y);
+   EXPECT_NE(shown, magenta);
+   EXPECT_EQ(shown, getpixel(dialog.buffer.bmp, RowCenter(2).x, RowCenter(2).y));
+   Taken(screen.gui);
+   screen.Click(blue);
+   EXPECT_EQ(colours.SelectedText(), "blue");
+   EXPECT_FALSE(colours.open);
+   // Closed, the list's dialog goes back under the higher one.
+   EXPECT_EQ(getpixel(screen.gui.buffer.bmp, blue.x, blue.y), magenta);
+   dialog.RemoveWidget(&colours);
+}
