@@ -209,6 +209,10 @@ Rectangle DropDownList::DrawnArea() {
    return open ? BoundingRectangle(area, list_area) : area;
 }
 
+bool DropDownList::HasOpenPopUp() {
+   return open;
+}
+
 void DropDownList::SetFont(FONT* f) {
    if (!f || f == font) {
       return;

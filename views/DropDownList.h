@@ -58,6 +58,7 @@ public:
    int AbsMinWidth() override;
    int AbsMinHeight() override;
    Rectangle DrawnArea() override;
+   bool HasOpenPopUp() override;
 
    virtual void AddItem(std::string s);
    virtual DropDownList& operator<<(std::string s);

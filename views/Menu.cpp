@@ -346,8 +346,16 @@ bool Menu::IsMouseOver(int msx, int msy) {
    return IsMouseOverMenuTree(msx, msy);
 }
 
+// A closed menu draws nothing, so it covers nothing either.
 Rectangle Menu::DrawnArea() {
-   return menu_open && open_sub_menu ? BoundingRectangle(area, open_sub_menu->DrawnArea()) : area;
+   if (!menu_open) {
+      return Rectangle(area.x, area.y, 0, 0);
+   }
+   return open_sub_menu ? BoundingRectangle(area, open_sub_menu->DrawnArea()) : area;
+}
+
+bool Menu::HasOpenPopUp() {
+   return menu_open;
 }
 
 bool Menu::IsMouseOverMenuTree(int msx, int msy) {

@@ -47,6 +47,7 @@ public:
    bool IsMouseOver(int msx, int msy) override;
    void SetFont(FONT* font) override;
    Rectangle DrawnArea() override;
+   bool HasOpenPopUp() override;
 
    // Items.
    void AddItem(MenuItem* item, unsigned int group);

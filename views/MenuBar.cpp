@@ -277,6 +277,10 @@ Rectangle MenuBar::DrawnArea() {
    return open && active_item ? BoundingRectangle(area, active_item->DrawnArea()) : area;
 }
 
+bool MenuBar::HasOpenPopUp() {
+   return open && active_item && active_item->HasOpenPopUp();
+}
+
 bool MenuBar::IsMouseOverBarTree(int msx, int msy) {
    if (area.Contains(msx, msy)) {
       return true;

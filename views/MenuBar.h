@@ -33,6 +33,7 @@ public:
    void SetDrawPos(int x, int y) override;
    bool IsMouseOver(int msx, int msy) override;
    Rectangle DrawnArea() override;
+   bool HasOpenPopUp() override;
 
    void AddItem(MenuBarItem* item);
    MenuBar& operator<<(MenuBarItem* item);

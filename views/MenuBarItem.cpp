@@ -135,6 +135,10 @@ Rectangle MenuBarItem::DrawnArea() {
    return menu_open && menu ? BoundingRectangle(area, menu->DrawnArea()) : area;
 }
 
+bool MenuBarItem::HasOpenPopUp() {
+   return menu_open && menu;
+}
+
 void MenuBarItem::SetFont(FONT* f) {
    font = ChosenFont(f, font);
    button.SetFont(font);

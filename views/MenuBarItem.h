@@ -35,6 +35,7 @@ public:
    bool IsMouseOver(int msx, int msy) override;
    void SetFont(FONT* font) override;
    Rectangle DrawnArea() override;
+   bool HasOpenPopUp() override;
 
    bool IsMouseOverItemTree(int msx, int msy);
    void ResetMenuPosition();

@@ -298,6 +298,8 @@ Rectangle WidgetBase::Area() { return area; }
 
 Rectangle WidgetBase::DrawnArea() { return Area(); }
 
+bool WidgetBase::HasOpenPopUp() { return false; }
+
 std::ostream& WidgetBase::PrintTo(std::ostream& os, Indenter& indent) {
    auto yn = [this](unsigned int f) { return (flags & f) ? "Y" : "N"; };
    os << indent << "WidgetBase (" << name << ") (" << static_cast<const void*>(this) << ") {" << std::endl;

@@ -106,6 +106,10 @@ public:
    // shows something beside it (an open list or menu). The container judges
    // what a redraw overlaps by this.
    virtual Rectangle DrawnArea();
+   // True while the widget shows an open menu or list. Its container then
+   // draws it above every other member, whatever the display priorities,
+   // so that it is also the topmost widget at the pointer for a click.
+   virtual bool HasOpenPopUp();
 
    void SetMinWidth(int w);
    void SetMinHeight(int h);

@@ -97,6 +97,11 @@ void WidgetHandler::AddWidget(WidgetBase* w, bool delete_when_removed) {
    w->SetDrawingTarget(buffer.bmp);
    w->UseColorset(wcols);
    w->SetBgRedrawFlag();
+   // A widget asks for its first drawing when it is made, before it has a
+   // container, and a request already made does not climb again: mark its
+   // place here as well, or a dialog added while the program runs would
+   // take input without being shown.
+   MakeAreaDirty(w->Area());
 }
 
 WidgetHandler& WidgetHandler::operator<<(WidgetBase& w) {
@@ -138,8 +143,69 @@ std::vector<WidgetBase*>::iterator WidgetHandler::FindInInputOrder(const WidgetB
    return std::find(inputlist.begin(), inputlist.end(), w);
 }
 
+// Ascending display priority, except that members showing an open menu or
+// list come after all others: such a pop-up lies on top of every dialog,
+// whatever priority its owner has.
 void WidgetHandler::SortDrawOrder() {
-   std::stable_sort(drawlist.begin(), drawlist.end(), DisplayPriorityLess);
+   std::stable_sort(drawlist.begin(), drawlist.end(), [](WidgetBase* a, WidgetBase* b) {
+      const bool a_up = a->HasOpenPopUp();
+      const bool b_up = b->HasOpenPopUp();
+      if (a_up != b_up) {
+         return b_up;
+      }
+      return DisplayPriorityLess(a, b);
+   });
+}
+
+// A menu or list opens and closes inside its owner's input or update, or by
+// a call of the program's, where the handler does not see it: every walk
+// and every drawing checks, and a change re-sorts the members. An opened
+// pop-up's owner, now last, is drawn again over whatever lay above it; a
+// closed one may have covered anything, so all is repainted and it leaves
+// nothing behind.
+void WidgetHandler::KeepPopUpsOnTop() {
+   const auto showing = [this] {
+      std::vector<WidgetBase*> members;
+      for (WidgetBase* w : drawlist) {
+         if (w->HasOpenPopUp()) {
+            members.push_back(w);
+         }
+      }
+      return members;
+   };
+   const std::vector<WidgetBase*> now = showing();
+   if (now == popup_members) {
+      return;
+   }
+   const auto was_showing = [this](WidgetBase* w) {
+      return std::find(popup_members.begin(), popup_members.end(), w) != popup_members.end();
+   };
+   const bool closed_any = std::any_of(popup_members.begin(), popup_members.end(), [&now](WidgetBase* w) {
+      return std::find(now.begin(), now.end(), w) == now.end();
+   });
+   SortDrawOrder();
+   if (closed_any) {
+      SetRedrawAllFlag();
+   } else {
+      for (WidgetBase* w : now) {
+         if (!was_showing(w)) {
+            w->SetRedrawFlag();
+         }
+      }
+   }
+   popup_members = showing();
+}
+
+bool WidgetHandler::HasOpenPopUp() {
+   if (minimized || !(flags & VISIBLE)) {
+      return false;
+   }
+   for (WidgetBase* w : wlist) {
+      if ((w->flags & VISIBLE) && w->HasOpenPopUp()) {
+         return true;
+      }
+   }
+   return false;
 }
 
 // The one routine that detaches a member: afterwards nothing of ours, of an

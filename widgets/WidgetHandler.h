@@ -98,6 +98,8 @@ public:
    WidgetHandler* GetWidgetHandler() override;
    Rectangle Area() override;
    std::ostream& PrintTo(std::ostream& os, Indenter& indent) override;
+   // A member (or a member of a nested handler) shows an open menu or list.
+   bool HasOpenPopUp() override;
 
    virtual void AddWidget(WidgetBase* w, bool delete_when_removed);
    virtual void SetWidgetColor(const int& index, int color);
@@ -197,6 +199,15 @@ private:
    void ClearFocusPath();
    void DrawMember(WidgetBase* w);
    bool FocusIsInside(const WidgetBase* w) const;
+   WidgetMsg CheckMemberInputs(int msx, int msy);
+   // The visible member drawn last at a point of the buffer, or null.
+   WidgetBase* TopmostMemberAt(int bx, int by);
+   // Keeps members with an open pop-up last in drawlist (see there).
+   void KeepPopUpsOnTop();
+   // The members last found showing an open pop-up, in draw order. Only
+   // compared with the members' current state, never followed: one may
+   // have left the handler since.
+   std::vector<WidgetBase*> popup_members;
 };
 
 std::ostream& operator<<(std::ostream& os, WidgetHandler& handler);

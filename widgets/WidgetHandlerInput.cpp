@@ -4,6 +4,7 @@
 
 #include "core/DirtyRectangles.h"
 #include "core/Input.h"
+#include "core/InputState.h"
 #include "widgets/TabGroup.h"
 
 // The dialog container's input, focus and update.
@@ -32,6 +33,27 @@ int FoldMemberAnswer(WidgetHandler& handler, const WidgetMsg& m, int& bits) {
    return m.msgs;
 }
 
+// Whether a member paints the point (bx, by) of its container's buffer.
+// Both tests: an open menu's drawn area is the box around its whole tree,
+// and a closed stand-alone menu still reports its area as under the mouse.
+bool DrawsAt(WidgetBase& w, int bx, int by) {
+   return (w.flags & VISIBLE) && w.IsMouseOver(bx, by) && w.DrawnArea().Contains(bx, by);
+}
+
+// A member's input with this frame's mouse presses hidden from it. Releases
+// and held buttons stay, so that whatever the member began earlier (a drag,
+// a button held down) ends as it should.
+WidgetMsg CheckInputsWithoutPress(WidgetBase& w, int bx, int by) {
+   const int press = mouse_press_bits;
+   const int double_click = mouse_double_click_bits;
+   mouse_press_bits = 0;
+   mouse_double_click_bits = 0;
+   const WidgetMsg m = w.CheckInputs(bx, by);
+   mouse_press_bits = press;
+   mouse_double_click_bits = double_click;
+   return m;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- update and input
@@ -55,10 +77,26 @@ WidgetMsg WidgetHandler::Update(double tsec) {
       }
    }
    cam.Update(tsec);
+   KeepPopUpsOnTop();
    return WidgetMsg(this, TOPIC_DIALOG, bits);
 }
 
 WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
+   const WidgetMsg m = CheckMemberInputs(msx, msy);
+   KeepPopUpsOnTop();
+   return m;
+}
+
+WidgetBase* WidgetHandler::TopmostMemberAt(int bx, int by) {
+   for (auto it = drawlist.rbegin(); it != drawlist.rend(); ++it) {
+      if (DrawsAt(**it, bx, by)) {
+         return *it;
+      }
+   }
+   return nullptr;
+}
+
+WidgetMsg WidgetHandler::CheckMemberInputs(int msx, int msy) {
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_DISABLED);
    }
@@ -93,13 +131,19 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
          whover = hovered;
       }
 
+      // The keyboard goes to the focused member first, but a mouse press
+      // belongs to the member drawn on top at the pointer: the members
+      // beneath it there do not see the press (members elsewhere do, and
+      // take it as a press outside them, which closes an open menu).
+      WidgetBase* topmost = mouse_press_bits ? TopmostMemberAt(bx, by) : nullptr;
       // Taking the focus reorders inputlist: walk a copy.
       const std::vector<WidgetBase*> order = inputlist;
       for (WidgetBase* w : order) {
          if (!OwnsWidget(w) || !(w->flags & ENABLED)) {
             continue;
          }
-         const WidgetMsg m = w->CheckInputs(bx, by);
+         const bool covered = topmost && w != topmost && DrawsAt(*w, bx, by);
+         const WidgetMsg m = covered ? CheckInputsWithoutPress(*w, bx, by) : w->CheckInputs(bx, by);
          const int msgs = FoldMemberAnswer(*this, m, bits);
          if (msgs & DIALOG_CLOSE) {
             return m;

@@ -506,3 +506,24 @@ TEST_F(WidgetHandlerDrawTest, FramesWithoutChangesLeaveNothingToShowAndShowingWo
    }
    destroy_bitmap(before);
 }
+
+// A dialog is made, given its bitmaps and added while the program runs, as
+// a menu command shows one. It has asked for its first drawing before it had
+// a container: adding it must still make the container draw it.
+TEST_F(WidgetHandlerDrawTest, DialogAddedAfterTheFirstFrameIsShownAtTheNextOne) {
+   Draw();
+   ASSERT_FALSE(gui->HasChangesToShow());
+   WidgetHandler dialog("dialog", font, "Dialog", false, true, nullptr, Rectangle(20, 10, 60, 50),
+                        DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(dialog.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   ProbeWidget inside("inside", Rectangle(30, 30, 10, 10));
+   inside.fill_color = makecol32(0, 200, 200);
+   dialog << inside;
+   *gui << dialog;
+   EXPECT_TRUE(gui->HasChangesToShow());
+   Draw();
+   // The gui shows its buffer at (10, 20); the dialog lies at (20, 10) on it.
+   EXPECT_EQ(getpixel(target, 10 + 20 + 35, 20 + 10 + 35), makecol32(0, 200, 200));
+   gui->RemoveWidget(&dialog);
+   dialog.RemoveWidget(&inside);
+}

@@ -188,6 +188,43 @@ TEST_F(WidgetHandlerInputTest, PressInsideANestedHandlerAsksForItsFocus) {
    EXPECT_TRUE(nested.flags & HASFOCUS);
 }
 
+// A dialog of higher priority lies over part of a button: a click on the
+// dialog there is the dialog's, whatever had the focus; the part of the button
+// left in view still takes clicks.
+TEST_F(WidgetHandlerInputTest, WidgetHiddenUnderAHigherContainerTakesNoClick) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 200, 200), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   Button button("button", RECTANGLE_BTN, SPRING_BTN, font, "Add", InputGroup(), Rectangle(10, 10, 80, 40),
+                 DEFAULT_WIDGET_FLAGS);
+   WidgetHandler dialog("dialog", font, "Dialog", false, true, nullptr, Rectangle(50, 20, 120, 120),
+                        DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(dialog.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   gui << button << dialog;
+   Detacher detach{gui};
+   ASSERT_GT(dialog.display_priority, button.display_priority);
+   // The button has the focus, so it is asked first.
+   ASSERT_TRUE(gui.GiveWidgetFocus(&button, true));
+   const auto click = [&gui](int x, int y) {
+      for (int buttons : {1, 0}) {
+         MouseFrame(x, y, buttons);
+         gui.CheckInputs(x, y);
+         gui.Update(FRAME);
+      }
+      std::vector<WidgetMsg> clicks;
+      while (gui.HasMessages()) {
+         const WidgetMsg m = gui.TakeNextMessage();
+         if (m.topic == TOPIC_BUTTON_WIDGET && m.msgs == BUTTON_CLICKED) {
+            clicks.push_back(m);
+         }
+      }
+      return clicks;
+   };
+   EXPECT_TRUE(click(70, 40).empty());
+   EXPECT_EQ(gui.wfocus, &dialog);
+   EXPECT_EQ(click(20, 40), std::vector<WidgetMsg>{WidgetMsg(&button, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED)});
+   EXPECT_EQ(gui.wfocus, &button);
+}
+
 TEST_F(WidgetHandlerInputTest, TabWalksEveryCandidateAcrossNestedHandlersAndWraps) {
    WidgetHandler root("root", nullptr, Rectangle(0, 0, 300, 300), DEFAULT_WIDGET_FLAGS);
    ASSERT_TRUE(root.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
