@@ -515,6 +515,32 @@ TEST_F(TextInputTest, WithoutFocusKeysWaitAndOnlyAPressCounts) {
    EXPECT_EQ(f.CheckInputs(10, 5).msgs, 0);
 }
 
+// Keys wait in Allegro's buffer while no field has the focus (the program
+// may read them itself); a field that gets the focus without a click (Tab,
+// Shift+Tab, GiveWidgetFocus) must not take them as its own.
+TEST_F(TextInputTest, KeysTypedBeforeTheFocusArrivedAreDropped) {
+   TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Adopt(f);
+   keybuffer::Type("zz");
+   f.SetFocusState(true);
+   EXPECT_EQ(keybuffer::Pending(), 0);
+   TypeFrame(f, "ok");
+   EXPECT_EQ(f.text, "ok");
+
+   // Told again that it has the focus, the field keeps what was typed into it.
+   keybuffer::Type("ay");
+   f.SetFocusState(true);
+   TypeFrame(f, "!");
+   EXPECT_EQ(f.text, "okay!");
+
+   // The focus taken away and given back through the flags drops keys as well.
+   f.SetFlagStates(HASFOCUS, false);
+   keybuffer::Type("zz");
+   f.SetFlagStates(HASFOCUS, true);
+   TypeFrame(f, "?");
+   EXPECT_EQ(f.text, "okay!?");
+}
+
 TEST_F(TextInputTest, PressPlacesTheCaretAndDropsKeysTypedAhead) {
    TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
    Adopt(f);
