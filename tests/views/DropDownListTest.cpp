@@ -418,34 +418,56 @@ TEST_F(DropDownListTest, FontChangeMeasuresTheItemsInTheNewFont) {
 }
 
 // Names from the disk come as bytes in any encoding; the list shows them
-// as the list box does, and keeps the bytes it was given.
+// as the list box does, and keeps the bytes it was given, in the font it was
+// built with and in a font it is given later.
 TEST_F(DropDownListTest, Latin1TextsAreMeasuredAndDrawnAsTheirCharacters) {
    // Read as UTF-8, "\xE9\xBB" would make one character of two.
    const std::string latin1 = "\xAB" "Caf\xE9\xBB noir";
    const std::string utf8 = "\xC2\xAB" "Caf\xC3\xA9\xC2\xBB noir";
-   std::unique_ptr<DropDownList> given = Make(0, 2);
-   std::unique_ptr<DropDownList> shown = Make(0, 2);
-   *given << latin1 << "x";
-   *shown << utf8 << "x";
-   EXPECT_EQ(given->SelectedText(), latin1);
-   EXPECT_EQ(given->AbsMinWidth(), 11 * 8 + 8 + 21);
-   EXPECT_EQ(shown->AbsMinWidth(), 11 * 8 + 8 + 21);
-   OpenByArrow(*given);
-   OpenByArrow(*shown);
-   Canvas a(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
-   Canvas b(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
-   clear_to_color(a.get(), 0);
-   clear_to_color(b.get(), 0);
-   given->DisplayOn(a.get(), 0, 0);
-   shown->DisplayOn(b.get(), 0, 0);
-   int differing = 0;
-   for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 200; ++x) {
-         differing += getpixel(a.get(), x, y) != getpixel(b.get(), x, y);
+   OwnedFont wide = WideFont();
+   ASSERT_TRUE(wide);
+   struct Case {
+      const char* what;
+      FONT* later;  // null: the font stays
+      int cell;
+   };
+   const std::vector<Case> cases = {
+      {"built-in font", nullptr, 8},
+      {"after a font change", wide.get(), 12},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<DropDownList> given = Make(0, 2);
+      std::unique_ptr<DropDownList> shown = Make(0, 2);
+      *given << latin1 << "x";
+      *shown << utf8 << "x";
+      if (c.later) {
+         given->SetFont(c.later);
+         shown->SetFont(c.later);
       }
+      EXPECT_EQ(given->SelectedText(), latin1);
+      EXPECT_EQ(given->AbsMinWidth(), 11 * c.cell + c.cell + 21);
+      EXPECT_EQ(shown->AbsMinWidth(), 11 * c.cell + c.cell + 21);
+      for (DropDownList* d : {given.get(), shown.get()}) {
+         const Point arrow = Center(&d->list_btn);  // the box has grown to fit the texts
+         ClickAt(*d, arrow.x, arrow.y);
+         ASSERT_TRUE(d->open);
+      }
+      Canvas a(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
+      Canvas b(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
+      clear_to_color(a.get(), 0);
+      clear_to_color(b.get(), 0);
+      given->DisplayOn(a.get(), 0, 0);
+      shown->DisplayOn(b.get(), 0, 0);
+      int differing = 0;
+      for (int y = 0; y < 200; ++y) {
+         for (int x = 0; x < 200; ++x) {
+            differing += getpixel(a.get(), x, y) != getpixel(b.get(), x, y);
+         }
+      }
+      EXPECT_EQ(differing, 0);
+      EXPECT_EQ(given->items[0], latin1);
    }
-   EXPECT_EQ(differing, 0);
-   EXPECT_EQ(given->items[0], latin1);
 }
 
 // Rows one pixel high (the height never falls to 0): a click on each row
