@@ -42,6 +42,7 @@ protected:
       colour.reset();
       gui.reset();
       keybuffer::Clear();
+      HeadlessInputTest::TearDown();
    }
 
    // One frame of the container with the mouse resting on the list's box.
