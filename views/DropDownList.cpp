@@ -80,7 +80,14 @@ void DropDownList::AddItem(std::string s) {
       return;
    }
    widest_item = std::max(widest_item, ItemWidth(font, s));
+   // No highlighted row is written as the item count, so it must follow the
+   // count: else the new item would be highlighted, perhaps out of view,
+   // and Enter would pick it.
+   const bool on_row = IsItem(hover);
    items.push_back(s);
+   if (!on_row) {
+      hover = ItemCount();
+   }
    if (items.size() == 1) {
       SetSelectedText(s);
    }
@@ -150,9 +157,18 @@ void DropDownList::ResetScroller() {
    list_scroller.SetVisibilityState(shown);
    list_scroller.SetEnabledState(shown);
    if (shown) {
+      const int top = top_item;
       list_scroller.SetParameters(ItemCount(), 0, 1, items_shown);
       // The scroller sends nothing here; the rows follow it by hand.
       top_item = 0;
+      if (open) {
+         // Rows added or a new font under the open list: the rows stay where
+         // the user sees them, and the highlighted one, which Enter picks,
+         // stays in view.
+         list_scroller.SetScrollValue(top);
+         top_item = list_scroller.value;
+         ScrollToShow(hover);
+      }
    }
 }
 

@@ -138,6 +138,18 @@ void TextInput::SetFont(FONT* font) {
    ResetSize();
 }
 
+void TextInput::SetFocusState(bool state) {
+   const bool gained = state && !(flags & HASFOCUS);
+   WidgetBase::SetFocusState(state);
+   if (gained) {
+      // Keys still waiting were typed while the focus was elsewhere, for
+      // another widget or for the program. Dropped at the moment the field
+      // starts reading, never every frame, so that a program reading keys
+      // itself keeps those typed while no field has the focus.
+      clear_keybuf();
+   }
+}
+
 void TextInput::SetDrawDimensions(int w, int /*h*/) {
    chars_visible = std::max((w - 2 * margin - 2) / CellWidth(), 1);
    ResetSize();

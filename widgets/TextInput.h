@@ -24,6 +24,11 @@ enum TextInputType { TEXT_INPUT = 0, INTEGER_INPUT = 1, DOUBLE_INPUT = 2 };
 // Latin-1 code point). caret, first_visible, the selection ends and
 // max_chars count characters, not bytes.
 //
+// The field takes only keys typed while it has the focus: whenever it gains
+// the focus (a click, Tab, Shift+Tab, GiveWidgetFocus) it empties Allegro's
+// key buffer. Until then it reads and drops nothing, so a program that
+// reads keys itself keeps those typed while no field has the focus.
+//
 // The caret and both selection ends stay within the text, and the window
 // shows the caret (first_visible <= caret <= first_visible + chars_visible)
 // after every resize, text change, click, drag step and key.
@@ -91,6 +96,7 @@ public:
    void SetArea(int x, int y, int w, int h) override;
    void SetArea(const Rectangle& r) override;
    void SetFont(FONT* font) override;
+   void SetFocusState(bool state) override;
 
 private:
    int CellWidth() const;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <list>
 #include <memory>
 #include <sstream>
@@ -13,6 +14,8 @@
 #include "support/SyntheticInput.h"
 #include "support/TempFolder.h"
 #include "support/WidgetFixtures.h"
+#include "widgets/Button.h"
+#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -432,6 +435,54 @@ TEST_F(FileSelectorTest, TypingGoesToTheNameFieldWhileTheSelectorHasTheFocus) {
    synthetic::Step();
    s->CheckInputs(-50, -50);
    EXPECT_EQ(s->name_input.GetText(), "ab");
+}
+
+// A program's own window: an Add button, and the selector in a titled
+// container of its own. What the user typed while the button had the focus
+// waits in Allegro's buffer; the name field, given the focus by the program
+// afterwards, must not take it as the start of the name.
+TEST_F(FileSelectorTest, KeysTypedBeforeTheNameFieldHadTheFocusStayOutOfTheName) {
+   std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> target(create_bitmap_ex(32, 640, 400), &destroy_bitmap);
+   WidgetHandler gui("gui", target.get(), Rectangle(0, 0, 640, 400), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   WidgetHandler dialog("dialog", font, "Save as", false, true, nullptr, Rectangle(100, 40, 420, 340),
+                        DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(dialog.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   Button add("add", RECTANGLE_BTN, SPRING_BTN, font, "Add", InputGroup(), Rectangle(10, 10, 60, 20),
+              DEFAULT_WIDGET_FLAGS);
+   auto s = NewSelector();
+   dialog << *s;
+   gui << add << dialog;
+   auto frame = [&gui](int buttons) {
+      synthetic::MouseFrame(40, 20, buttons);
+      gui.CheckInputs(40, 20);
+      gui.Update(1.0 / 60.0);
+   };
+
+   frame(1);
+   frame(0);
+   ASSERT_EQ(gui.GetFocusWidget(), &add);
+   keybuffer::Type("hello");
+   frame(0);
+   EXPECT_EQ(keybuffer::Pending(), 5);  // nobody took them: they are still the program's to read
+
+   ASSERT_TRUE(gui.GiveWidgetFocus(s.get(), true));
+   ASSERT_TRUE(s->name_input.HasFlags(HASFOCUS));
+   frame(0);
+   keybuffer::Type("n.txt");
+   frame(0);
+   EXPECT_EQ(s->name_input.GetText(), "n.txt");
+   synthetic::KeyFrame(KEY_ENTER, true);
+   gui.CheckInputs(40, 20);
+   synthetic::KeyFrame(KEY_ENTER, false);
+
+   std::vector<WidgetMsg> taken;
+   while (gui.HasMessages()) {
+      taken.push_back(gui.TakeNextMessage());
+   }
+   EXPECT_NE(std::find(taken.begin(), taken.end(), WidgetMsg(s.get(), TOPIC_FILE_SELECTOR, FILE_OKAYED)),
+             taken.end());
+   EXPECT_EQ(s->selected_files, Paths({"T:\\docs\\n.txt"}));
 }
 
 TEST_F(FileSelectorTest, EnterPassesTheFieldsChangeOnAndThenReports) {

@@ -202,15 +202,16 @@ TEST_F(DropDownListTest, KeyboardNavigationStopsAtBothEndsAndScrollsTheRows) {
 }
 
 // Keys pressed when the highlight is on no row or on a row out of view, on an
-// open, focused list of six items in three rows: the highlight lands on a row
-// the user sees, and Enter picks that row. The scroller at x 121 to 136 pages
-// by a view on a press beside its handle.
+// open, focused list of six items in three rows, and rows or the font
+// changed under the open list: the highlight lands on a row the user sees (or
+// on none), and Enter picks that row. The scroller at x 121 to 136 pages by a
+// view on a press beside its handle.
 TEST_F(DropDownListTest, KeysKeepTheHighlightedRowInView) {
-   enum Step { DOWN, UP, OFF_LIST, PAGE_FORWARD, PAGE_BACK };
+   enum Step { DOWN, UP, OFF_LIST, PAGE_FORWARD, PAGE_BACK, ADD_ROW, WIDE_FONT };
    struct Case {
       const char* what;
       std::vector<Step> steps;
-      int hover;
+      int hover;  // 7 after ADD_ROW: no row
       int top_item;
    };
    const std::vector<Case> cases = {
@@ -220,7 +221,13 @@ TEST_F(DropDownListTest, KeysKeepTheHighlightedRowInView) {
       {"up from no row in a paged view", {PAGE_FORWARD, OFF_LIST, UP}, 3, 3},
       {"down from a row paged out of view", {PAGE_FORWARD, DOWN}, 1, 1},
       {"up from a row paged out of view", {DOWN, DOWN, DOWN, DOWN, DOWN, PAGE_BACK, UP}, 4, 2},
+      {"a row added keeps a scrolled highlight in view", {DOWN, DOWN, DOWN, DOWN, ADD_ROW}, 4, 2},
+      {"a font change keeps a scrolled highlight in view", {DOWN, DOWN, DOWN, DOWN, WIDE_FONT}, 4, 2},
+      {"a row added under no row highlights none", {OFF_LIST, ADD_ROW}, 7, 0},
+      {"a row added under no row in a paged view highlights none", {PAGE_FORWARD, OFF_LIST, ADD_ROW}, 7, 3},
    };
+   OwnedFont wide = WideFont();
+   ASSERT_TRUE(wide);
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       std::unique_ptr<DropDownList> d = Make(6);
@@ -244,6 +251,8 @@ TEST_F(DropDownListTest, KeysKeepTheHighlightedRowInView) {
             ClickAt(*d, 128, 125);
             ASSERT_EQ(d->top_item, 0);
             break;
+         case ADD_ROW: d->AddItem("item6"); break;
+         case WIDE_FONT: d->SetFont(wide.get()); break;
          }
       }
       EXPECT_EQ(d->hover, c.hover);
@@ -252,7 +261,9 @@ TEST_F(DropDownListTest, KeysKeepTheHighlightedRowInView) {
       Sent();
       Key(*d, KEY_ENTER);
       EXPECT_FALSE(d->open);
-      EXPECT_EQ(d->SelectedIndex(), static_cast<unsigned int>(c.hover));
+      // On no row Enter closes the list and the first item stays chosen.
+      const bool on_row = c.hover < static_cast<int>(d->items.size());
+      EXPECT_EQ(d->SelectedIndex(), on_row ? static_cast<unsigned int>(c.hover) : 0u);
       EXPECT_EQ(Sent(), std::vector<int>{PICKED});
    }
 }
@@ -407,34 +418,56 @@ TEST_F(DropDownListTest, FontChangeMeasuresTheItemsInTheNewFont) {
 }
 
 // Names from the disk come as bytes in any encoding; the list shows them
-// as the list box does, and keeps the bytes it was given.
+// as the list box does, and keeps the bytes it was given, in the font it was
+// built with and in a font it is given later.
 TEST_F(DropDownListTest, Latin1TextsAreMeasuredAndDrawnAsTheirCharacters) {
    // Read as UTF-8, "\xE9\xBB" would make one character of two.
    const std::string latin1 = "\xAB" "Caf\xE9\xBB noir";
    const std::string utf8 = "\xC2\xAB" "Caf\xC3\xA9\xC2\xBB noir";
-   std::unique_ptr<DropDownList> given = Make(0, 2);
-   std::unique_ptr<DropDownList> shown = Make(0, 2);
-   *given << latin1 << "x";
-   *shown << utf8 << "x";
-   EXPECT_EQ(given->SelectedText(), latin1);
-   EXPECT_EQ(given->AbsMinWidth(), 11 * 8 + 8 + 21);
-   EXPECT_EQ(shown->AbsMinWidth(), 11 * 8 + 8 + 21);
-   OpenByArrow(*given);
-   OpenByArrow(*shown);
-   Canvas a(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
-   Canvas b(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
-   clear_to_color(a.get(), 0);
-   clear_to_color(b.get(), 0);
-   given->DisplayOn(a.get(), 0, 0);
-   shown->DisplayOn(b.get(), 0, 0);
-   int differing = 0;
-   for (int y = 0; y < 200; ++y) {
-      for (int x = 0; x < 200; ++x) {
-         differing += getpixel(a.get(), x, y) != getpixel(b.get(), x, y);
+   OwnedFont wide = WideFont();
+   ASSERT_TRUE(wide);
+   struct Case {
+      const char* what;
+      FONT* later;  // null: the font stays
+      int cell;
+   };
+   const std::vector<Case> cases = {
+      {"built-in font", nullptr, 8},
+      {"after a font change", wide.get(), 12},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<DropDownList> given = Make(0, 2);
+      std::unique_ptr<DropDownList> shown = Make(0, 2);
+      *given << latin1 << "x";
+      *shown << utf8 << "x";
+      if (c.later) {
+         given->SetFont(c.later);
+         shown->SetFont(c.later);
       }
+      EXPECT_EQ(given->SelectedText(), latin1);
+      EXPECT_EQ(given->AbsMinWidth(), 11 * c.cell + c.cell + 21);
+      EXPECT_EQ(shown->AbsMinWidth(), 11 * c.cell + c.cell + 21);
+      for (DropDownList* d : {given.get(), shown.get()}) {
+         const Point arrow = Center(&d->list_btn);  // the box has grown to fit the texts
+         ClickAt(*d, arrow.x, arrow.y);
+         ASSERT_TRUE(d->open);
+      }
+      Canvas a(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
+      Canvas b(create_bitmap_ex(32, 200, 200), &destroy_bitmap);
+      clear_to_color(a.get(), 0);
+      clear_to_color(b.get(), 0);
+      given->DisplayOn(a.get(), 0, 0);
+      shown->DisplayOn(b.get(), 0, 0);
+      int differing = 0;
+      for (int y = 0; y < 200; ++y) {
+         for (int x = 0; x < 200; ++x) {
+            differing += getpixel(a.get(), x, y) != getpixel(b.get(), x, y);
+         }
+      }
+      EXPECT_EQ(differing, 0);
+      EXPECT_EQ(given->items[0], latin1);
    }
-   EXPECT_EQ(differing, 0);
-   EXPECT_EQ(given->items[0], latin1);
 }
 
 // Rows one pixel high (the height never falls to 0): a click on each row

@@ -320,6 +320,8 @@ const std::vector<KeyCase> wide_cases = {
     {Key(KEY_LEFT), Key(KEY_LEFT), Typed(EURO)}, "a" + euro, 2, -8, false, 2, 2, true},
    {"what is no character is not taken", TEXT_INPUT, 10, 20, hello3, false,
     {Typed(0xD800), Typed(0x110000), Typed(-1)}, "hello", 0, -5, false, 0, 0, false},
+   {"the last surrogate is no character either", TEXT_INPUT, 10, 20, hello3, false, {Typed(0xDFFF)}, "hello", 0,
+    -5, false, 0, 0, false},
    {"an integer field refuses wide characters", INTEGER_INPUT, 10, 20, int12, false, {Typed(EURO), Typed(GRIN)},
     "12", 0, -8, false, 0, 0, false},
    {"a decimal field refuses wide characters", DOUBLE_INPUT, 12, 20,
@@ -513,6 +515,32 @@ TEST_F(TextInputTest, WithoutFocusKeysWaitAndOnlyAPressCounts) {
    MouseFrame(0, 0, 0);
    MouseFrame(10, 5, 1);
    EXPECT_EQ(f.CheckInputs(10, 5).msgs, 0);
+}
+
+// Keys wait in Allegro's buffer while no field has the focus (the program
+// may read them itself); a field that gets the focus without a click (Tab,
+// Shift+Tab, GiveWidgetFocus) must not take them as its own.
+TEST_F(TextInputTest, KeysTypedBeforeTheFocusArrivedAreDropped) {
+   TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Adopt(f);
+   keybuffer::Type("zz");
+   f.SetFocusState(true);
+   EXPECT_EQ(keybuffer::Pending(), 0);
+   TypeFrame(f, "ok");
+   EXPECT_EQ(f.text, "ok");
+
+   // Told again that it has the focus, the field keeps what was typed into it.
+   keybuffer::Type("ay");
+   f.SetFocusState(true);
+   TypeFrame(f, "!");
+   EXPECT_EQ(f.text, "okay!");
+
+   // The focus taken away and given back through the flags drops keys as well.
+   f.SetFlagStates(HASFOCUS, false);
+   keybuffer::Type("zz");
+   f.SetFlagStates(HASFOCUS, true);
+   TypeFrame(f, "?");
+   EXPECT_EQ(f.text, "okay!?");
 }
 
 TEST_F(TextInputTest, PressPlacesTheCaretAndDropsKeysTypedAhead) {
@@ -985,6 +1013,34 @@ INSTANTIATE_TEST_SUITE_P(Narrowed, TextInputNarrowTest,
                                             ::testing::Values(CARET_AT_START, CARET_IN_MIDDLE, CARET_AT_END),
                                             ::testing::ValuesIn(narrowings)),
                          NarrowCaseName);
+
+// A text shorter than the narrowed window stays against its right edge, as
+// SetText lays it out, wherever the caret is.
+TEST_F(TextInputTest, NarrowedFieldKeepsAShortTextAgainstTheRightEdge) {
+   struct Case {
+      std::string text;
+      int from, caret, to;
+      int first_visible;
+   };
+   const std::vector<Case> cases = {
+      {"abc", 30, 1, 4, -1},
+      {"abc", 30, 3, 4, -1},
+      {"ab", 10, 0, 5, -3},
+      {"", 8, 0, 2, -2},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.text + " caret " + std::to_string(c.caret) + " to " + std::to_string(c.to));
+      TextInput f("f", TEXT_INPUT, font, c.from, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+      Field(f);
+      f.SetText(c.text);
+      for (int i = 0; i < c.caret; ++i) {
+         f.HandleEditKey(Key(KEY_RIGHT));
+      }
+      f.SetNumCharsVisible(c.to);
+      EXPECT_EQ(f.caret, c.caret);
+      EXPECT_EQ(f.first_visible, c.first_visible);
+   }
+}
 
 // The case as a user meets it: an empty field of 8 cells narrowed to 2.
 TEST_F(TextInputTest, ClickInAnEmptyNarrowedFieldPutsTheCaretAtZero) {
