@@ -237,6 +237,11 @@ void DropDownList::SetFont(FONT* f) {
    item_height = ItemHeightOf(font);
    MeasureAllItems();
    SetMinDimensions(AbsMinWidth(), AbsMinHeight());
+   if (open) {
+      // The list takes the rows' new height: a smaller one leaves rows of
+      // the old size below it, outside anything the list will cover again.
+      SetRedrawAllFlag();
+   }
    ResetPositions();
    SetRedrawFlag();
 }

@@ -646,6 +646,23 @@ TEST_F(DropDownListInHandlerTest, EveryWayOfClosingPaintsTheListAway) {
    }
 }
 
+// A smaller font shrinks the open list: the rows it no longer covers go back
+// to what lay beneath.
+TEST_F(DropDownListInHandlerTest, SmallerFontUnderTheOpenListLeavesNoOldRowsBehind) {
+   OwnedFont wide = WideFont();
+   ddl->SetFont(wide.get());
+   Frame(5, 5, 0);
+   const Canvas fresh = Picture();
+   ddl->SetFocusState(true);
+   KeyFrames(KEY_ENTER);
+   ASSERT_TRUE(ddl->open);
+   const Rectangle wide_list = ddl->list_area;
+   ddl->SetFont(font);
+   ASSERT_LT(ddl->list_area.h, wide_list.h);
+   gui->DisplayOn(target.get(), 0, 0);
+   EXPECT_EQ(Changed(fresh, OUTSIDE, ddl->DrawnArea()), 0);
+}
+
 // A widget that redraws beneath the open list (an animation, say) is drawn
 // before it; the list lies outside the box's own area and must still end up
 // on top.
