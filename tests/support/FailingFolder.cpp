@@ -146,19 +146,22 @@ void FailingFolder::Recover() {
 }
 
 std::vector<std::string> FailingFolder::Names() const {
+   std::vector<std::string> names = NamesIn(Path());
+   names.erase(std::remove(names.begin(), names.end(), kFillerName), names.end());
+   return names;
+}
+
+std::vector<std::string> NamesIn(const std::string& folder) {
    std::vector<std::string> names;
    std::error_code error;
-   for (const auto& entry : std::filesystem::directory_iterator(Path(), error)) {
-      const std::string name = entry.path().filename().string();
-      if (name != kFillerName) {
-         names.push_back(name);
-      }
+   for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+      names.push_back(entry.path().filename().string());
    }
    std::sort(names.begin(), names.end());
    return names;
 }
 
-std::string FailingFolder::Read(const std::string& name) const {
-   std::ifstream in(File(name), std::ios::binary);
+std::string ReadBytes(const std::string& path) {
+   std::ifstream in(path, std::ios::binary);
    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

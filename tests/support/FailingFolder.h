@@ -8,6 +8,11 @@
 
 #include "support/TempFolder.h"
 
+// The names in folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
+// The whole file at path; empty when it cannot be read.
+std::string ReadBytes(const std::string& path);
+
 // How the operating system refuses the writes in a FailingFolder.
 enum class WriteFailure {
    // A small tmpfs mounted on the folder in a mount namespace of the
@@ -36,8 +41,7 @@ public:
    const std::string& Path() const { return folder.Path(); }
    std::string File(const std::string& name) const { return folder.File(name); }
    void Write(const std::string& name, const std::string& bytes) const { folder.WriteFile(name, bytes); }
-   // The whole file; empty when it cannot be read.
-   std::string Read(const std::string& name) const;
+   std::string Read(const std::string& name) const { return ReadBytes(File(name)); }
    // The error a refused write gives: ENOSPC or EFBIG.
    int Error() const;
 
