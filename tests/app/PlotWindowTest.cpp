@@ -151,9 +151,7 @@ TEST_P(PlotSaveOnFailingDisk, ReportsTheReasonKeepsTheEarlierPictureAndUsesUpThe
 
 INSTANTIATE_TEST_SUITE_P(, PlotSaveOnFailingDisk,
                          testing::Values(WriteFailure::kFullDisk, WriteFailure::kFileSizeLimit),
-                         [](const testing::TestParamInfo<WriteFailure>& info) {
-                            return info.param == WriteFailure::kFullDisk ? "FullDisk" : "FileSizeLimit";
-                         });
+                         WriteFailureName);
 
 TEST(PlotWindowTest, SaveIntoAMissingFolderFails) {
    StartHeadlessAllegro();

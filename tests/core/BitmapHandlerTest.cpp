@@ -275,9 +275,7 @@ TEST_P(BitmapHandlerSaveOnFailingDisk, FailsWithTheReasonAndKeepsTheEarlierFile)
 
 INSTANTIATE_TEST_SUITE_P(, BitmapHandlerSaveOnFailingDisk,
                          ::testing::Values(WriteFailure::kFullDisk, WriteFailure::kFileSizeLimit),
-                         [](const ::testing::TestParamInfo<WriteFailure>& info) {
-                            return info.param == WriteFailure::kFullDisk ? "FullDisk" : "FileSizeLimit";
-                         });
+                         WriteFailureName);
 
 TEST_F(BitmapHandlerTest, DrawTypes) {
    BitmapHandler sprite(32, 2, 1, Color(), MEMORY, SOLID, nullptr);

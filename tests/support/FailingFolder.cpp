@@ -79,6 +79,10 @@ bool FillUp(const std::string& path) {
 
 }  // namespace
 
+std::string WriteFailureName(const ::testing::TestParamInfo<WriteFailure>& info) {
+   return info.param == WriteFailure::kFullDisk ? "FullDisk" : "FileSizeLimit";
+}
+
 FailingFolder::FailingFolder(WriteFailure failure) : failure(failure) {
    if (Path().empty()) {
       return;

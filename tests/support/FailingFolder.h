@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "support/TempFolder.h"
 
 // The names in folder, sorted.
@@ -24,6 +26,9 @@ enum class WriteFailure {
    // with SIGXFSZ ignored: writes past it fail with EFBIG.
    kFileSizeLimit,
 };
+
+// Names the rows of a test over WriteFailure ("FullDisk", "FileSizeLimit").
+std::string WriteFailureName(const ::testing::TestParamInfo<WriteFailure>& info);
 
 // A temporary folder in which writing really fails, for tests of what a
 // failed write leaves behind. It changes the whole process (its mounts, its
