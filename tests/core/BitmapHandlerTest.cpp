@@ -204,6 +204,8 @@ TEST_F(BitmapHandlerTest, SavesEachTypeWholeOverAnEarlierFile) {
       bool saved;
    };
    const Case cases[] = {{"png", true}, {"bmp", true}, {"PCX", true}, {"tga", true}, {"xyz", false}};
+   // For loading the pictures back; saving needs no registration.
+   register_png_file_type();
    BitmapHandler source(32, 5, 4, Color(), MEMORY, SOLID, nullptr);
    clear_to_color(source.bmp, makeacol32(10, 200, 30, 255));
    putpixel(source.bmp, 4, 3, makeacol32(250, 5, 6, 255));
