@@ -1,7 +1,5 @@
 #include "app/PlotWindow.h"
 
-#include <cerrno>
-#include <cstring>
 #include <exception>
 #include <string>
 
@@ -10,6 +8,7 @@
 #include "app/Plotter.h"
 #include "core/AllegroSetup.h"
 #include "core/BitmapHandler.h"
+#include "core/ImageFile.h"
 #include "core/InputGroup.h"
 #include "core/InputState.h"
 #include "core/Log.h"
@@ -41,15 +40,6 @@ public:
    ScreenDrawing(const ScreenDrawing&) = delete;
    ScreenDrawing& operator=(const ScreenDrawing&) = delete;
 };
-
-void SaveNextPicture(BITMAP* bmp) {
-   const std::string file_name = FormatString("plot%i.png", plot_save_count);
-   // The number is used up whether or not the save works.
-   ++plot_save_count;
-   if (SavePlotPicture(file_name.c_str(), bmp) != 0) {
-      WriteConsole(std::string("save_bitmap failed - allegro reports ") + allegro_error + "\n");
-   }
-}
 
 void RunPlotLoop(CustomFunction* function, const std::string& variable, double xmin, double xmax,
                  double ymin, double ymax) {
@@ -112,7 +102,7 @@ void RunPlotLoop(CustomFunction* function, const std::string& variable, double x
             return;
          }
          if (msg == save_click) {
-            SaveNextPicture(gui.buffer.bmp);
+            SaveNextPlotPicture(gui.buffer.bmp);
          }
       }
    }
@@ -130,17 +120,24 @@ int SavePlotPicture(const char* filename, BITMAP* bmp) {
       return -1;
    }
    blit(bmp, opaque, 0, 0, 0, 0, bmp->w, bmp->h);
-   // loadpng does not fill allegro_error when writing fails: clear it first
-   // so an older, unrelated error is never reported as the reason, and fall
-   // back to the system's reason for the failed write.
-   allegro_error[0] = '\0';
-   errno = 0;
-   const int result = save_bitmap(filename, opaque, nullptr);
-   if (result != 0 && allegro_error[0] == '\0' && errno != 0) {
-      ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, std::strerror(errno));
-   }
+   std::string reason;
+   const bool saved = SaveImageFile(filename, opaque, nullptr, reason);
    destroy_bitmap(opaque);
-   return result;
+   if (!saved) {
+      ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, reason.c_str());
+      return -1;
+   }
+   return 0;
+}
+
+void SaveNextPlotPicture(BITMAP* bmp) {
+   const std::string file_name = FormatString("plot%i.png", plot_save_count);
+   // The number is used up whether or not the save works.
+   ++plot_save_count;
+   if (SavePlotPicture(file_name.c_str(), bmp) != 0) {
+      WriteConsole(std::string("save_bitmap failed - allegro reports ") + allegro_error + " (" + file_name +
+                   ")\n");
+   }
 }
 
 void RunPlotWindow(CustomFunction* function, std::string variable, double xmin, double xmax,

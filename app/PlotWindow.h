@@ -19,8 +19,14 @@ void RunPlotWindow(CustomFunction* function, std::string variable, double xmin, 
                    double ymin, double ymax);
 
 // Saves bmp as filename (format by extension) so that it shows what the
-// window showed: opaque, whatever the depth. Returns save_bitmap's result
-// (0 on success; allegro_error holds the reason otherwise).
+// window showed: opaque, whatever the depth. The file is written whole, or an
+// earlier file of that name is left as it was. Returns 0 on success, and
+// otherwise -1 with the reason (the system's, such as "No space left on
+// device") in allegro_error.
 int SavePlotPicture(const char* filename, BITMAP* bmp);
+
+// Saves bmp as the next "plot%i.png" in the working directory, using up its
+// number whatever happens, and prints a failure on the console.
+void SaveNextPlotPicture(BITMAP* bmp);
 
 #endif

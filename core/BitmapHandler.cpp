@@ -5,6 +5,8 @@
 #include <allegro/internal/aintern.h>
 
 #include "core/ColorDepth.h"
+#include "core/ImageFile.h"
+#include "core/Log.h"
 #include "core/ResourceRegistry.h"
 
 namespace {
@@ -356,7 +358,12 @@ bool BitmapHandler::SaveImage(const char* path, const RGB* palette) {
    if (!bmp || !path || BitmapLost()) {
       return false;
    }
-   return save_bitmap(path, bmp, palette) == 0;
+   std::string reason;
+   if (SaveImageFile(path, bmp, palette, reason)) {
+      return true;
+   }
+   LogLine(std::string("BitmapHandler::SaveImage - cannot save '") + path + "' : " + reason);
+   return false;
 }
 
 bool BitmapHandler::CopyBitmap(BITMAP* src, int memtype, int drawtype) {

@@ -70,6 +70,8 @@ public:
    bool LoadImageAtDepth(const char* path, RGB* palette, int cd, int memtype, int drawtype);
    bool LoadImage(const char* path, RGB* palette, int memtype, int drawtype);
    bool Reload();
+   // Writes the file whole or leaves an earlier one as it was (see
+   // SaveImageFile); a failure is logged with the system's reason.
    bool SaveImage(const char* path, const RGB* palette);
    bool CopyBitmap(BITMAP* src, int memtype, int drawtype);
    bool CopyBitmap(BITMAP* src, int drawtype);

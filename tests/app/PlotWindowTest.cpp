@@ -1,12 +1,17 @@
-#include <cerrno>
-#include <cstring>
 // The plot window inside the test process: the picture saver and the
 // refusals, headless.
 #include "app/PlotWindow.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,8 @@
 #include <gtest/gtest.h>
 #include <loadpng.h>
 
+#include "support/FailingFolder.h"
+#include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/PlotPng.h"
 
@@ -38,22 +45,19 @@ public:
    std::string path;
 };
 
-TEST(PlotWindowTest, SavedPictureIsOpaqueAndKeepsItsColours) {
-   StartHeadlessAllegro();
-   loadpng_init();
-   TempDir dir;
-   ASSERT_FALSE(dir.path.empty());
-
-   // Packed by makecol32, as the window's buffer is: alpha bytes 0.
+// A 40 x 30 graph as the window's buffer holds it: 32 bits, packed by
+// makecol32, so every alpha byte is 0.
+BITMAP* MakePlotBuffer() {
    BITMAP* bmp = create_bitmap_ex(32, 40, 30);
-   ASSERT_NE(bmp, nullptr);
-   clear_to_color(bmp, makecol32(64, 64, 64));
-   hline(bmp, 0, 10, 39, makecol32(255, 255, 255));
-   vline(bmp, 5, 0, 29, makecol32(127, 127, 127));
-   const std::string file = dir.path + "/plot1.png";
-   ASSERT_EQ(SavePlotPicture(file.c_str(), bmp), 0);
-   destroy_bitmap(bmp);
+   if (bmp != nullptr) {
+      clear_to_color(bmp, makecol32(64, 64, 64));
+      hline(bmp, 0, 10, 39, makecol32(255, 255, 255));
+      vline(bmp, 5, 0, 29, makecol32(127, 127, 127));
+   }
+   return bmp;
+}
 
+void ExpectPlotBufferPicture(const std::string& file) {
    PngPicture picture;
    ASSERT_TRUE(picture.Load(file)) << picture.error;
    EXPECT_EQ(picture.width, 40);
@@ -63,6 +67,91 @@ TEST(PlotWindowTest, SavedPictureIsOpaqueAndKeepsItsColours) {
    EXPECT_EQ(picture.At(20, 10), Rgb(255, 255, 255));
    EXPECT_EQ(picture.At(5, 3), Rgb(127, 127, 127));
 }
+
+// The plot window saves into the working directory.
+class WorkingDirectory {
+public:
+   explicit WorkingDirectory(const std::string& path) : old(std::filesystem::current_path()) {
+      std::filesystem::current_path(path);
+   }
+   ~WorkingDirectory() { std::filesystem::current_path(old); }
+   WorkingDirectory(const WorkingDirectory&) = delete;
+   WorkingDirectory& operator=(const WorkingDirectory&) = delete;
+
+private:
+   std::filesystem::path old;
+};
+
+TEST(PlotWindowTest, SavedPictureIsOpaqueAndKeepsItsColours) {
+   StartHeadlessAllegro();
+   loadpng_init();
+   TempDir dir;
+   ASSERT_FALSE(dir.path.empty());
+
+   BITMAP* bmp = MakePlotBuffer();
+   ASSERT_NE(bmp, nullptr);
+   const std::string file = dir.path + "/plot1.png";
+   ASSERT_EQ(SavePlotPicture(file.c_str(), bmp), 0);
+   destroy_bitmap(bmp);
+   ExpectPlotBufferPicture(file);
+}
+
+// What the console shows while action runs, kept in memory: gtest's own
+// capture goes through a file, which a file size limit would cut short.
+std::string ConsoleOutputOf(const std::function<void()>& action) {
+   std::ostringstream out;
+   std::streambuf* old = std::cout.rdbuf(out.rdbuf());
+   action();
+   std::cout.rdbuf(old);
+   return out.str();
+}
+
+// A disk that refuses the picture (full, or past the file size limit) costs
+// neither the picture saved there before under the same name nor a stray
+// file; the console says why, and the number is gone. Once the disk takes
+// writes again, the next save writes a whole picture over an earlier one.
+class PlotSaveOnFailingDisk : public testing::TestWithParam<WriteFailure> {};
+
+TEST_P(PlotSaveOnFailingDisk, ReportsTheReasonKeepsTheEarlierPictureAndUsesUpTheNumber) {
+   const WriteFailure failure = GetParam();
+   ExpectInFreshProcess([failure] {
+      StartHeadlessAllegro();
+      loadpng_init();
+      FailingFolder folder(failure);
+      ASSERT_TRUE(folder.Ready());
+      WorkingDirectory here(folder.Path());
+      BITMAP* bmp = MakePlotBuffer();
+      ASSERT_NE(bmp, nullptr);
+      BITMAP* older = create_bitmap_ex(32, 20, 20);
+      ASSERT_NE(older, nullptr);
+      clear_to_color(older, makecol32(10, 20, 30));
+      ASSERT_EQ(SavePlotPicture("plot1.png", older), 0) << allegro_error;
+      destroy_bitmap(older);
+      const std::string earlier = folder.Read("plot1.png");
+      ASSERT_FALSE(earlier.empty());
+      plot_save_count = 1;
+
+      folder.Fail();
+      EXPECT_EQ(ConsoleOutputOf([bmp] { SaveNextPlotPicture(bmp); }),
+                std::string("save_bitmap failed - allegro reports ") + std::strerror(folder.Error()) +
+                    " (plot1.png)\n");
+      EXPECT_EQ(plot_save_count, 2);
+      EXPECT_EQ(folder.Read("plot1.png"), earlier);
+      EXPECT_EQ(folder.Names(), std::vector<std::string>({"plot1.png"}));
+
+      folder.Recover();
+      folder.Write("plot2.png", earlier);
+      EXPECT_EQ(ConsoleOutputOf([bmp] { SaveNextPlotPicture(bmp); }), "");
+      EXPECT_EQ(plot_save_count, 3);
+      ExpectPlotBufferPicture(folder.File("plot2.png"));
+      EXPECT_EQ(folder.Names(), std::vector<std::string>({"plot1.png", "plot2.png"}));
+      destroy_bitmap(bmp);
+   });
+}
+
+INSTANTIATE_TEST_SUITE_P(, PlotSaveOnFailingDisk,
+                         testing::Values(WriteFailure::kFullDisk, WriteFailure::kFileSizeLimit),
+                         WriteFailureName);
 
 TEST(PlotWindowTest, SaveIntoAMissingFolderFails) {
    StartHeadlessAllegro();

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include <allegro.h>
 #include <loadpng.h>
 
 #include "core/BitmapHandler.h"
 #include "core/ResourceRegistry.h"
+#include "support/FailingFolder.h"
+#include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 #include "support/X11WindowTest.h"
 
 namespace {
@@ -188,6 +194,90 @@ TEST_F(BitmapHandlerTest, SavesAndReloadsPng) {
    EXPECT_FALSE(BitmapHandler().SaveImage(path.c_str(), nullptr));
    std::remove(path.c_str());
 }
+
+// Every type is written whole in place of an earlier file of the name, with
+// no other file left beside it; a type without a saver changes nothing and
+// says why in the log.
+TEST_F(BitmapHandlerTest, SavesEachTypeWholeOverAnEarlierFile) {
+   struct Case {
+      const char* extension;
+      bool saved;
+   };
+   const Case cases[] = {{"png", true}, {"bmp", true}, {"PCX", true}, {"tga", true}, {"xyz", false}};
+   // For loading the pictures back; saving needs no registration.
+   register_png_file_type();
+   BitmapHandler source(32, 5, 4, Color(), MEMORY, SOLID, nullptr);
+   clear_to_color(source.bmp, makeacol32(10, 200, 30, 255));
+   putpixel(source.bmp, 4, 3, makeacol32(250, 5, 6, 255));
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.extension);
+      TempFolder folder;
+      const std::string name = std::string("picture.") + c.extension;
+      const std::string path = folder.File(name);
+      const std::string earlier = "an earlier picture";
+      folder.WriteFile(name, earlier);
+      LogCapture log;
+      ASSERT_EQ(source.SaveImage(path.c_str(), nullptr), c.saved);
+      EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{name});
+      if (!c.saved) {
+         EXPECT_TRUE(log.HasLine("BitmapHandler::SaveImage - cannot save '" + path +
+                                 "' : unknown picture file type"))
+            << log.Text();
+         EXPECT_EQ(ReadBytes(path), earlier);
+         continue;
+      }
+      EXPECT_EQ(log.Text(), "");
+      BitmapHandler loaded(path.c_str(), nullptr, 32, MEMORY, SOLID, true, nullptr);
+      ASSERT_NE(loaded.bmp, nullptr);
+      EXPECT_EQ(loaded.w, 5);
+      EXPECT_EQ(loaded.h, 4);
+      const int corner = getpixel(loaded.bmp, 4, 3);
+      const int inside = getpixel(loaded.bmp, 1, 1);
+      EXPECT_EQ(makecol32(getr32(corner), getg32(corner), getb32(corner)), makecol32(250, 5, 6));
+      EXPECT_EQ(makecol32(getr32(inside), getg32(inside), getb32(inside)), makecol32(10, 200, 30));
+   }
+}
+
+// A disk that refuses the file (full, or past the file size limit): the save
+// fails with the system's reason in the log and leaves the earlier file as it
+// was, with nothing beside it; once the disk takes writes again it works.
+class BitmapHandlerSaveOnFailingDisk : public ::testing::TestWithParam<WriteFailure> {};
+
+TEST_P(BitmapHandlerSaveOnFailingDisk, FailsWithTheReasonAndKeepsTheEarlierFile) {
+   const WriteFailure failure = GetParam();
+   ExpectInFreshProcess([failure] {
+      StartHeadlessAllegro();
+      register_png_file_type();
+      FailingFolder folder(failure);
+      ASSERT_TRUE(folder.Ready());
+      BitmapHandler handler(32, 64, 48, Color(10, 200, 30, 255), MEMORY, SOLID, nullptr);
+      ASSERT_NE(handler.bmp, nullptr);
+      const std::string path = folder.File("picture.png");
+      const std::string earlier = "an earlier picture";
+      folder.Write("picture.png", earlier);
+
+      folder.Fail();
+      LogCapture log;
+      EXPECT_FALSE(handler.SaveImage(path.c_str(), nullptr));
+      EXPECT_TRUE(log.HasLine("BitmapHandler::SaveImage - cannot save '" + path + "' : " +
+                              std::strerror(folder.Error())))
+         << log.Text();
+      EXPECT_EQ(folder.Read("picture.png"), earlier);
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.png"});
+
+      folder.Recover();
+      EXPECT_TRUE(handler.SaveImage(path.c_str(), nullptr)) << log.Text();
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.png"});
+      BitmapHandler loaded(path.c_str(), nullptr, 32, MEMORY, SOLID, true, nullptr);
+      ASSERT_NE(loaded.bmp, nullptr);
+      EXPECT_EQ(loaded.w, 64);
+      EXPECT_EQ(getpixel(loaded.bmp, 63, 47), getpixel(handler.bmp, 63, 47));
+   });
+}
+
+INSTANTIATE_TEST_SUITE_P(, BitmapHandlerSaveOnFailingDisk,
+                         ::testing::Values(WriteFailure::kFullDisk, WriteFailure::kFileSizeLimit),
+                         WriteFailureName);
 
 TEST_F(BitmapHandlerTest, DrawTypes) {
    BitmapHandler sprite(32, 2, 1, Color(), MEMORY, SOLID, nullptr);

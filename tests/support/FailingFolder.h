@@ -1,0 +1,70 @@
+#ifndef TESTS_SUPPORT_FAILINGFOLDER_H
+#define TESTS_SUPPORT_FAILINGFOLDER_H
+
+#include <sys/resource.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/TempFolder.h"
+
+// The names in folder, sorted.
+std::vector<std::string> NamesIn(const std::string& folder);
+// The whole file at path; empty when it cannot be read.
+std::string ReadBytes(const std::string& path);
+
+// How the operating system refuses the writes in a FailingFolder.
+enum class WriteFailure {
+   // A small tmpfs mounted on the folder in a mount namespace of the
+   // process's own (as root, or in a user namespace of its own), then filled
+   // up: writes fail with ENOSPC. Where no namespace can be made, the file
+   // size limit stands in, and the test says so.
+   kFullDisk,
+   // The process's file size limit (RLIMIT_FSIZE) lowered to a few bytes,
+   // with SIGXFSZ ignored: writes past it fail with EFBIG.
+   kFileSizeLimit,
+};
+
+// Names the rows of a test over WriteFailure ("FullDisk", "FileSizeLimit").
+std::string WriteFailureName(const ::testing::TestParamInfo<WriteFailure>& info);
+
+// A temporary folder in which writing really fails, for tests of what a
+// failed write leaves behind. It changes the whole process (its mounts, its
+// limits), so tests make it only inside ExpectInFreshProcess. Files put there
+// before Fail() stay readable; after Recover() writing works again.
+class FailingFolder {
+public:
+   explicit FailingFolder(WriteFailure failure);
+   ~FailingFolder();
+   FailingFolder(const FailingFolder&) = delete;
+   FailingFolder& operator=(const FailingFolder&) = delete;
+
+   // False (with a test failure) when the folder could not be made.
+   bool Ready() const { return ready; }
+   const std::string& Path() const { return folder.Path(); }
+   std::string File(const std::string& name) const { return folder.File(name); }
+   void Write(const std::string& name, const std::string& bytes) const { folder.WriteFile(name, bytes); }
+   std::string Read(const std::string& name) const { return ReadBytes(File(name)); }
+   // The error a refused write gives: ENOSPC or EFBIG.
+   int Error() const;
+
+   void Fail();
+   void Recover();
+
+   // The names in the folder, sorted, without the file that fills the disk.
+   std::vector<std::string> Names() const;
+
+private:
+   TempFolder folder;
+   WriteFailure failure;
+   bool ready = false;
+   bool mounted = false;
+   bool failing = false;
+   rlimit old_limit{};
+
+   bool MountSmallDisk(std::string& why_not);
+};
+
+#endif
