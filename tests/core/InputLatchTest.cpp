@@ -328,11 +328,16 @@ TEST_F(InputLatchTest, ClicksBetweenFramesComeOutOneEdgeAFrame) {
    }
 }
 
-TEST_F(InputLatchTest, ResetForgetsLatchedPresses) {
-   synthetic::KeyEvent(KEY_ESC, true);
-   synthetic::KeyEvent(KEY_ESC, false);
+// A key tapped and the left button clicked, all between two updates.
+void QuickTapAndClick(int code) {
+   synthetic::KeyEvent(code, true);
+   synthetic::KeyEvent(code, false);
    synthetic::MouseButtonEvent(0, true);
    synthetic::MouseButtonEvent(0, false);
+}
+
+TEST_F(InputLatchTest, ResetForgetsLatchedPresses) {
+   QuickTapAndClick(KEY_ESC);
    ResetInputState();
    synthetic::Step(0.1);
    EXPECT_EQ(key_states[KEY_ESC], OPEN_FLAG);
@@ -342,10 +347,7 @@ TEST_F(InputLatchTest, ResetForgetsLatchedPresses) {
 // A loop that starts polling again after a pause (the console ran in
 // between) gets no taps made while nobody polled.
 TEST_F(InputLatchTest, PressesLatchedWhileNothingPolledAreDropped) {
-   synthetic::KeyEvent(KEY_ESC, true);
-   synthetic::KeyEvent(KEY_ESC, false);
-   synthetic::MouseButtonEvent(0, true);
-   synthetic::MouseButtonEvent(0, false);
+   QuickTapAndClick(KEY_ESC);
    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
    synthetic::Step(0.1);
    EXPECT_EQ(key_states[KEY_ESC], OPEN_FLAG);
@@ -362,12 +364,8 @@ TEST_F(InputLatchTest, PressesLatchedWhileNothingPolledAreDropped) {
 }
 
 TEST_F(InputLatchTest, ResetDropsEdgesStillOwed) {
-   for (int i = 0; i < 2; ++i) {
-      synthetic::KeyEvent(KEY_ENTER, true);
-      synthetic::KeyEvent(KEY_ENTER, false);
-      synthetic::MouseButtonEvent(0, true);
-      synthetic::MouseButtonEvent(0, false);
-   }
+   QuickTapAndClick(KEY_ENTER);
+   QuickTapAndClick(KEY_ENTER);
    synthetic::Step(0.1);
    ASSERT_EQ(key_states[KEY_ENTER], PRESS_FLAG);
    ASSERT_EQ(mouse_press_bits, 1);
@@ -384,10 +382,7 @@ TEST_F(InputLatchTest, ResetDropsEdgesStillOwed) {
 TEST_F(InputLatchTest, ResetStartsTheClockThatDropsOldTapsAfresh) {
    std::this_thread::sleep_for(std::chrono::milliseconds(1200));
    ResetInputState();
-   synthetic::KeyEvent(KEY_ESC, true);
-   synthetic::KeyEvent(KEY_ESC, false);
-   synthetic::MouseButtonEvent(0, true);
-   synthetic::MouseButtonEvent(0, false);
+   QuickTapAndClick(KEY_ESC);
    synthetic::Step(0.1);
    EXPECT_EQ(key_states[KEY_ESC], PRESS_FLAG);
    EXPECT_EQ(mouse_press_bits, 1);
