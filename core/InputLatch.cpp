@@ -44,8 +44,9 @@ static_assert(ChangeWord::is_always_lock_free && std::atomic<unsigned>::is_alway
                  std::atomic<bool>::is_always_lock_free,
               "the callbacks must not take a lock");
 
-// A second of changes while nobody reads is as much as a frame loop ever
-// takes; when full, later changes are left to key[] and mouse_b.
+// A frame takes a handful of changes; this holds well over a second of the
+// fastest typing. When it is full (nobody polls), later changes are left to
+// key[] and mouse_b: levels stay right, quick taps are lost.
 const unsigned RING_SIZE = 256;
 ChangeWord ring[RING_SIZE];
 std::atomic<unsigned> ring_claimed(0);  // places claimed by writers
