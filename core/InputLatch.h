@@ -1,11 +1,12 @@
 #ifndef CORE_INPUTLATCH_H
 #define CORE_INPUTLATCH_H
 
-// Counts every change of the keys and mouse buttons as Allegro's input thread
-// reports it, so that the per-frame input state (InputState.h) learns of a
-// press and release that both fell between two of its reads of key[] and
-// mouse_b. The callbacks only update small atomic words, lock-free; the
-// takes run on the main thread.
+// Records every change of the keys and mouse buttons as Allegro's input
+// thread reports it, in the order it came, so that the per-frame input state
+// (InputState.h) learns of a press and release that both fell between two
+// of its reads of key[] and mouse_b, and of which modifiers were down when a
+// key or button was pressed. The callbacks only append small atomic words to
+// a ring, lock-free; the rest runs on the main thread.
 
 // Allegro calls these on its input thread for every change, after it has
 // updated key[] or mouse_b: scancode is a key code, with 0x80 added on
@@ -24,15 +25,30 @@ void RemoveInputLatch();
 
 enum { NUM_LATCHED_BUTTONS = 3 };
 
-// What the latch saw of one key or button since the last take.
-struct LatchReading {
-   int changes = 0;       // presses and releases, counted apart from repeats
-   bool down = false;     // the level after them
-   bool chorded = false;  // a key (not a modifier) was pressed while a modifier was down
-};
-
 // Main thread only.
-LatchReading TakeKeyLatch(int code);  // codes 1 to 126
-LatchReading TakeButtonLatch(int button);
+//
+// One frame: takes the changes recorded since the last step, then key[] and
+// mouse_b for what the callbacks did not report (a change the latch has not
+// yet heard of, or any change while it is not installed), and reports at
+// most one edge of each key and button, the oldest owed first. After more
+// than a second without a step, the changes recorded meanwhile are dropped:
+// a loop that was not polling must not get the taps made meanwhile.
+//
+// A press of a key other than a modifier, or of a button, is reported in a
+// frame whose modifier keys read as they did when it was made: each one
+// down then reported down in the frame before as well, so that it counts as
+// held, and each one up then reported up. Modifier changes wait behind such
+// a press made before them, and the press waits behind them; other edges
+// keep only the order of their own key or button.
+void StepInputLatch();
+// The level each key code (0 to 126) and latched button has in this frame.
+bool LatchedKeyDown(int code);
+bool LatchedButtonDown(int button);
+// Edges of the key still to be reported in later frames.
+bool KeyEdgesOwed(int code);
+// Drop what is owed and restart the clock that ages recorded changes. Keys
+// then read as up; buttons as in buttons (mouse_b's bits).
+void ForgetLatchedKeys();
+void ForgetLatchedButtons(int buttons);
 
 #endif

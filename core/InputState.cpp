@@ -1,6 +1,5 @@
 #include "core/InputState.h"
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -32,91 +31,11 @@ int mouse_press_y[NUM_MOUSE_BUTTONS] = {};
 
 namespace {
 
-typedef bool KeySnapshot[NUM_KEY_CODES];
-
-// ------------------------------------------------ edges the poll alone misses
-//
-// A latched press is meant for the frame loop that polls right after it. A
-// loop that was not polling (the console ran, a wait ended) must not get the
-// taps made meanwhile: past this gap between two updates they are dropped.
-const std::chrono::duration<double> kLatchLifetime(1.0);
-
-using PollTime = std::chrono::steady_clock::time_point;
-PollTime key_poll_time;    // the epoch: long ago
-PollTime mouse_poll_time;
-
-bool PollIsFresh(PollTime& last) {
-   const PollTime now = std::chrono::steady_clock::now();
-   const bool fresh = now - last <= kLatchLifetime;
-   last = now;
-   return fresh;
-}
-
-// The keys the combinations are made of.
-bool IsModifier(int k) {
-   return k >= KEY_LSHIFT && k <= KEY_ALTGR;
-}
-
-// Edges still owed by the update, per key and latched button: a tap needs
-// two frames, a double tap four. The level the update reports lags the real
-// one by that many edges, so the real level at the last poll is the
-// reported one, flipped when an odd number is owed.
-int key_pending[NUM_KEY_CODES] = {};
-bool key_reported[NUM_KEY_CODES] = {};
-// A press made while a modifier was down waits until no modifier is being
-// pressed in the same frame, so that a chord tapped within one frame still
-// reads as the key pressed with its modifier held. Modifiers do not let go
-// while such a press waits.
-bool key_chord_wait[NUM_KEY_CODES] = {};
-int mouse_pending[NUM_LATCHED_BUTTONS] = {};
-
-// Edges since the last poll. Without a change from the latch the poll's own
-// reading decides, as it always did. Allegro updates key[] and mouse_b before
-// it tells the latch, so a change can reach the poll first: then the first
-// change the latch counts is one the poll has already seen.
-int EdgesSincePoll(bool was_down, bool read_down, const LatchReading& latch) {
-   if (latch.changes == 0) {
-      return was_down != read_down ? 1 : 0;
-   }
-   const bool latch_was_down = latch.down != ((latch.changes & 1) != 0);
-   return latch.changes - (latch_was_down != was_down ? 1 : 0);
-}
-
-// The real level at the last poll.
-bool WasDown(bool reported, int pending) {
-   return reported != ((pending & 1) != 0);
-}
-
-// The level to report in this update: one edge on from the level reported
-// before, unless none is owed or it is held back.
-bool StepLevel(bool reported_before, int& pending, bool hold) {
-   if (pending == 0 || hold) {
-      return reported_before;
-   }
-   --pending;
-   return !reported_before;
-}
-
-void ForgetKeyLatch() {
-   for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      TakeKeyLatch(k);
-      key_pending[k] = 0;
-      key_chord_wait[k] = false;
-   }
-}
-
-void ForgetMouseLatch() {
-   for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
-      TakeButtonLatch(i);
-      mouse_pending[i] = 0;
-   }
-}
-
-void TakeKeySnapshot(KeySnapshot& snap) {
-   for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      snap[k] = key[k] != 0;
-   }
-}
+// UpdateKeyStates and UpdateMouseButtons report the same frame of the input
+// latch, so that a click comes with the modifiers it was made under: the key
+// update steps the latch, and the mouse update steps it only when no key
+// update has come since its last one (a program that reads only the mouse).
+bool latch_stepped_for_mouse = false;
 
 unsigned char Not4(unsigned char s) {
    return static_cast<unsigned char>(~s & 0x0F);
@@ -137,118 +56,6 @@ void ComputeCombinations() {
    s[KEY_ONLY_SHIFT_CTRL] = s[KEY_ANY_SHIFT] & s[KEY_ANY_CTRL] & s[KEY_NO_ALT];
    s[KEY_ONLY_SHIFT_ALT] = s[KEY_ANY_SHIFT] & s[KEY_NO_CTRL] & s[KEY_ANY_ALT];
    s[KEY_ONLY_CTRL_ALT] = s[KEY_NO_SHIFT] & s[KEY_ANY_CTRL] & s[KEY_ANY_ALT];
-}
-
-// The latch is taken before key[] is read: Allegro writes key[] before it
-// tells the latch, so the poll has seen every change the latch counted.
-typedef LatchReading KeyLatchTake[NUM_KEY_CODES];
-
-// Takes what the latch saw of each of n keys or buttons; after a gap longer
-// than a latched press lives, what it saw is dropped.
-template <int n>
-void TakeLatches(PollTime& last_poll, LatchReading (&taken)[n], LatchReading (*take)(int)) {
-   const bool fresh = PollIsFresh(last_poll);
-   for (int i = 0; i < n; ++i) {
-      taken[i] = take(i);
-      if (!fresh) {
-         taken[i] = LatchReading();
-      }
-   }
-}
-
-void TakeKeyLatches(KeyLatchTake& taken) {
-   TakeLatches(key_poll_time, taken, TakeKeyLatch);
-}
-
-// The level each key reports in this update.
-void ReportedKeyLevels(const KeySnapshot& down_now, const KeyLatchTake& latched, bool* level) {
-   for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      const bool was_down = WasDown(key_previous[k], key_pending[k]);
-      const int edges = EdgesSincePoll(was_down, down_now[k], latched[k]);
-      if (edges > 0 && latched[k].chorded) {
-         key_chord_wait[k] = true;
-      }
-      key_pending[k] += edges;
-   }
-   bool chord_waits = false;
-   for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      chord_waits = chord_waits || (key_chord_wait[k] && !key_previous[k] && key_pending[k] > 0);
-   }
-   bool modifier_pressed = false;
-   for (int m = KEY_LSHIFT; m <= KEY_ALTGR; ++m) {
-      level[m] = StepLevel(key_previous[m], key_pending[m], chord_waits && key_previous[m]);
-      modifier_pressed = modifier_pressed || (level[m] && !key_previous[m]);
-   }
-   for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      if (IsModifier(k)) {
-         continue;
-      }
-      const bool waits = key_chord_wait[k] && !key_previous[k];
-      level[k] = StepLevel(key_previous[k], key_pending[k], waits && modifier_pressed);
-      if (level[k] && !key_previous[k]) {
-         key_chord_wait[k] = false;
-      }
-   }
-}
-
-void ComputeKeyStatesFrom(const KeySnapshot& down_now, const KeyLatchTake& latched, double dt) {
-   bool level[NUM_KEY_CODES];
-   ReportedKeyLevels(down_now, latched, level);
-   for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      bool down = level[k];
-      key_reported[k] = down;
-      key_since_press[k] += dt;
-      if (down && key_previous[k]) {
-         key_states[k] = HELD_FLAG;
-         key_held_time[k] += dt;
-      } else if (down) {
-         key_states[k] = PRESS_FLAG;
-         if (key_since_press[k] <= key_double_click_time) {
-            key_states[k] |= DOUBLE_CLICK_FLAG;
-         }
-         key_since_press[k] = 0.0;
-         PushKeyPress(k);
-      } else if (key_previous[k]) {
-         key_states[k] = RELEASE_FLAG;
-         key_held_time[k] = 0.0;
-         PushKeyRelease(k);
-      } else {
-         key_states[k] = OPEN_FLAG;
-      }
-   }
-   ComputeCombinations();
-}
-
-void StoreKeyStatesFrom(const KeySnapshot& down_now) {
-   for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      key_previous[k] = key_pending[k] > 0 ? key_reported[k] : down_now[k];
-   }
-}
-
-void StoreReportedKeyLevels() {
-   std::memcpy(key_previous, key_reported, sizeof(key_previous));
-}
-
-typedef LatchReading MouseLatchTake[NUM_LATCHED_BUTTONS];
-
-void TakeMouseLatches(MouseLatchTake& taken) {
-   TakeLatches(mouse_poll_time, taken, TakeButtonLatch);
-}
-
-// mouse_b with the latched buttons at the level this update reports. A
-// press reported late takes the pointer's place at the update that reports
-// it, for the double-click distance as for the widgets; for a tap that is
-// where it was made, give or take one frame's movement.
-int ReportedMouseButtons(int buttons_now, const MouseLatchTake& latched) {
-   int reported = buttons_now;
-   for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
-      const int mask = 1 << i;
-      const bool before = (mouse_state_prev_buttons & mask) != 0;
-      const bool was_down = WasDown(before, mouse_pending[i]);
-      mouse_pending[i] += EdgesSincePoll(was_down, (buttons_now & mask) != 0, latched[i]);
-      reported = StepLevel(before, mouse_pending[i], false) ? (reported | mask) : (reported & ~mask);
-   }
-   return reported;
 }
 
 void Push(int* queue, int& count, int code) {
@@ -332,33 +139,49 @@ void ResetKeyStates() {
    for (int k = 0; k < NUM_KEY_STATES; ++k) {
       key_states[k] = OPEN_FLAG;
    }
-   ForgetKeyLatch();
-   key_poll_time = std::chrono::steady_clock::now();
+   ForgetLatchedKeys();
 }
 
 void UpdateKeyStates(double dt) {
-   KeyLatchTake latched;
-   TakeKeyLatches(latched);
-   KeySnapshot snap;
-   TakeKeySnapshot(snap);
-   ComputeKeyStatesFrom(snap, latched, dt);
-   // Not snap itself: a change the latch had not yet heard of when it was
-   // taken is still to be reported.
-   StoreReportedKeyLevels();
+   ComputeKeyStates(dt);
+   // The levels just reported, not key[] read again: a change made since is
+   // reported in the next frame.
+   for (int k = 0; k < NUM_KEY_CODES; ++k) {
+      key_previous[k] = LatchedKeyDown(k);
+   }
 }
 
 void ComputeKeyStates(double dt) {
-   KeyLatchTake latched;
-   TakeKeyLatches(latched);
-   KeySnapshot snap;
-   TakeKeySnapshot(snap);
-   ComputeKeyStatesFrom(snap, latched, dt);
+   StepInputLatch();
+   latch_stepped_for_mouse = true;
+   for (int k = 0; k < NUM_KEY_CODES; ++k) {
+      const bool down = LatchedKeyDown(k);
+      key_since_press[k] += dt;
+      if (down && key_previous[k]) {
+         key_states[k] = HELD_FLAG;
+         key_held_time[k] += dt;
+      } else if (down) {
+         key_states[k] = PRESS_FLAG;
+         if (key_since_press[k] <= key_double_click_time) {
+            key_states[k] |= DOUBLE_CLICK_FLAG;
+         }
+         key_since_press[k] = 0.0;
+         PushKeyPress(k);
+      } else if (key_previous[k]) {
+         key_states[k] = RELEASE_FLAG;
+         key_held_time[k] = 0.0;
+         PushKeyRelease(k);
+      } else {
+         key_states[k] = OPEN_FLAG;
+      }
+   }
+   ComputeCombinations();
 }
 
 void StoreKeyStates() {
-   KeySnapshot snap;
-   TakeKeySnapshot(snap);
-   StoreKeyStatesFrom(snap);
+   for (int k = 0; k < NUM_KEY_CODES; ++k) {
+      key_previous[k] = KeyEdgesOwed(k) ? LatchedKeyDown(k) : key[k] != 0;
+   }
 }
 
 void ResetMouseButtonTimers() {
@@ -366,8 +189,7 @@ void ResetMouseButtonTimers() {
       mouse_held_time[i] = 0.0;
       mouse_since_press[i] = 2.0 * mouse_double_click_time;
    }
-   ForgetMouseLatch();
-   mouse_poll_time = std::chrono::steady_clock::now();
+   ForgetLatchedButtons(mouse_state_buttons);
 }
 
 void UpdateMouseButtons(double dt) {
@@ -379,15 +201,23 @@ void UpdateMouseButtons(double dt) {
    mouse_state_prev_buttons = mouse_state_buttons;
    mouse_state_prev_up = mouse_state_up;
 
-   // The latch first, as for the keys: Allegro updates mouse_b before it
-   // calls the callback.
-   MouseLatchTake latched;
-   TakeMouseLatches(latched);
+   if (!latch_stepped_for_mouse) {
+      StepInputLatch();
+   }
+   latch_stepped_for_mouse = false;
    // Each variable is read once: Allegro's thread may change it meanwhile.
    mouse_state_pos = mouse_pos;
    mouse_state_z = mouse_z;
    mouse_state_w = mouse_w;
-   mouse_state_buttons = ReportedMouseButtons(mouse_b, latched);
+   mouse_state_buttons = mouse_b;
+   // The latched buttons at the level this frame reports. A press reported
+   // late takes the pointer's place at the update that reports it, for the
+   // double-click distance as for the widgets; for a tap that is where it was
+   // made, give or take a frame's movement.
+   for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
+      const int mask = 1 << i;
+      mouse_state_buttons = (mouse_state_buttons & ~mask) | (LatchedButtonDown(i) ? mask : 0);
+   }
    mouse_state_x = mouse_state_pos >> 16;
    mouse_state_y = mouse_state_pos & 0xFFFF;
    mouse_state_up = ~mouse_state_buttons;

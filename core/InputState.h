@@ -12,9 +12,12 @@
 //
 // A press and release that both fall between two updates (a touchpad tap, a
 // synthetic click) leave key[] and mouse_b as they were, so the copy alone
-// would never see them. The latch (InputLatch.h) counts the changes as they
+// would never see them. The latch (InputLatch.h) records the changes as they
 // happen, and the update reports every edge it was owed, one per frame and
-// in order: a tap gives a press in one frame and its release in the next.
+// in order: a tap gives a press in one frame and its release in the next. A
+// key or button pressed while modifiers were down is reported with them
+// held, and one pressed with a modifier up is reported with it up, however
+// many such changes fell into one frame.
 
 // Key codes 0 to 126 are Allegro's; 127 to 139 are combinations computed
 // from the modifier keys.
@@ -84,9 +87,9 @@ void ResetInputState();
 void UpdateInputState(double dt);
 
 void ResetKeyStates();
-// Takes one snapshot of key[] and uses it both for the edges and as the
-// previous state of the next frame, so a key that changes mid-update still
-// gets its edge in the next frame.
+// Reads key[] once, through the latch, for the edges and as the previous
+// state of the next frame, so a key that changes mid-update still gets its
+// edge in the next frame.
 void UpdateKeyStates(double dt);
 void ComputeKeyStates(double dt);
 // key_previous = key[], except for keys whose latched edges are still being

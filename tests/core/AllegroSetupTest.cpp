@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/GfxModeHandler.h"
+#include "core/InputLatch.h"
 #include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 #include "support/SharedXvfb.h"
@@ -182,6 +183,14 @@ TEST_F(AllegroSetupXvfb, MouseWithoutTimerInstallsTheTimerToo) {
    const std::vector<std::string> expect = SetupLog({timer_for_mouse_line, timer_line, mouse_line});
    EXPECT_EQ(log.Lines(), expect);
    EXPECT_NE(timer_driver, nullptr);
+}
+
+// A program that polls the keyboard itself still gets every click.
+TEST_F(AllegroSetupXvfb, MouseWithoutTheKeyboardStillLatchesTheButtons) {
+   LogCapture log;
+   ASSERT_TRUE(SetupAllegro(false, true, true));
+   EXPECT_EQ(keyboard_driver, nullptr);
+   EXPECT_EQ(mouse_callback, InputLatchMouseCallback);
 }
 
 TEST_F(AllegroSetupXvfb, WindowCloseButtonRaisesTheCloseRequest) {

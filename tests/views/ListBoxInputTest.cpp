@@ -188,6 +188,28 @@ TEST_F(ListBoxInputTest, DoubleClickWithControlSelectsThenTogglesOff) {
    EXPECT_FALSE(box.AnySelected());
 }
 
+// As `xdotool keydown ctrl click 1 keyup ctrl` sends it: Control and the
+// click both pressed and let go between two frames.
+TEST_F(ListBoxInputTest, AControlClickMadeWithinOneFrameTogglesTheRow) {
+   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+   Fill(box, 8);
+   Pause();
+   Click(box, 2);
+   Pause();
+   Sent();
+   synthetic::SetMouse(ROW_X, RowY(5));
+   synthetic::KeyEvent(KEY_LCONTROL, true);
+   synthetic::MouseButtonEvent(0, true);
+   synthetic::MouseButtonEvent(0, false);
+   synthetic::KeyEvent(KEY_LCONTROL, false);
+   for (int frame = 0; frame < 4; ++frame) {
+      synthetic::Step();
+      box.CheckInputs(ROW_X, RowY(5));
+   }
+   EXPECT_EQ(Selected(box), std::vector<int>({2, 5}));
+   EXPECT_EQ(Sent(), std::vector<int>{CHANGED});
+}
+
 // Quick presses that the input state counts as a double click, each at its
 // own point: only two on the same row are one on the box, and a press beside
 // the rows breaks a pair. Rows 0 and 1 meet between y 32 and 33.
