@@ -17,6 +17,8 @@ run_tests() {
 }
 
 echo "== normal build"
+# The tree run.sh builds the evaluator in, with the same options: what it
+# built is up to date here and is not compiled again.
 "$root/scripts/build.sh" "$root/build/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 run_tests "$root/build/normal" 300
 
