@@ -3,15 +3,14 @@
 // titled dialog above the other widgets, and what the window shows at each
 // step. The README's copy of it is checked against its source.
 #include <cstddef>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/ExampleProgram.h"
 #include "support/PlotPng.h"
 #include "support/ProgramRunner.h"
 #include "support/TempFolder.h"
@@ -73,13 +72,6 @@ const PixelBox kUnderDialog{kDx + 20, kDy + 30, kDx + 439, kDy + 290};
 // the window's picture.
 const int kRestX = 600;
 const int kRestY = 460;
-
-std::string FileText(const std::string& path) {
-   std::ifstream file(path, std::ios::binary);
-   std::ostringstream text;
-   text << file.rdbuf();
-   return text.str();
-}
 
 bool MenuOpen(const PngPicture& p) {
    // The part of its outline that the pointer on the File item leaves free.
@@ -180,14 +172,18 @@ TEST_F(MenuAndFileSelectorDrive, APickedFileIsPrintedAndEveryWayOutClosesTheDial
    ASSERT_TRUE(See(DialogGone)) << "Okay did not close the dialog";
 
    // The title bar's close button closes it too, and so does Cancel.
-   ASSERT_TRUE(Choose(kOpenY)) << "File did not open its menu";
-   ASSERT_TRUE(See(DialogOpen)) << "Open... did not show the dialog again";
-   ClickAt(kCloseX, kCloseY);
-   ASSERT_TRUE(See(DialogGone)) << "the close button did not close the dialog";
-   ASSERT_TRUE(Choose(kOpenY)) << "File did not open its menu";
-   ASSERT_TRUE(See(DialogOpen)) << "Open... did not show the dialog a third time";
-   ClickAt(kCancelX, kButtonY);
-   ASSERT_TRUE(See(DialogGone)) << "Cancel did not close the dialog";
+   struct WayOut {
+      int x;
+      int y;
+      const char* what;
+   };
+   const WayOut ways_out[] = {{kCloseX, kCloseY, "the close button"}, {kCancelX, kButtonY, "Cancel"}};
+   for (const WayOut& way : ways_out) {
+      ASSERT_TRUE(Choose(kOpenY)) << "File did not open its menu";
+      ASSERT_TRUE(See(DialogOpen)) << "Open... did not show the dialog again";
+      ClickAt(way.x, way.y);
+      ASSERT_TRUE(See(DialogGone)) << way.what << " did not close the dialog";
+   }
 
    ASSERT_TRUE(Choose(kQuitY)) << "File did not open its menu";
    const ProgramResult result = runner.Finish(10);
@@ -203,20 +199,15 @@ TEST_F(MenuAndFileSelectorDrive, APickedFileIsPrintedAndEveryWayOutClosesTheDial
 TEST_F(MenuAndFileSelectorDrive, TheWindowsCloseButtonEndsTheProgramWithTheDialogOpen) {
    ASSERT_TRUE(Choose(kOpenY));
    ASSERT_TRUE(See(DialogOpen)) << "Open... did not show the dialog";
-   const std::string command = std::string(TOOL_close_window) + " " + kTitle + " 10";
-   ASSERT_EQ(std::system(command.c_str()), 0);
+   ASSERT_TRUE(RequestWindowClose(TOOL_close_window, kTitle));
    const ProgramResult result = runner.Finish(10);
    EXPECT_FALSE(result.timed_out) << "the close request did not end the program";
    EXPECT_EQ(result.exit_code, 0) << result.errors;
 }
 
 TEST(MenuAndFileSelectorExample, TheReadmeQuotesTheProgramWhole) {
-   const std::string program =
-      FileText(std::string(EVALUATOR_SOURCE_DIR) + "/examples/MenuAndFileSelector.cpp");
-   const std::string readme = FileText(std::string(EVALUATOR_SOURCE_DIR) + "/README.md");
-   ASSERT_FALSE(program.empty());
-   EXPECT_NE(readme.find("```cpp\n" + program + "```\n"), std::string::npos)
-      << "README.md must quote examples/MenuAndFileSelector.cpp exactly, in a cpp block";
+   EXPECT_TRUE(QuotesWhole(EVALUATOR_SOURCE_DIR "/README.md",
+                           EVALUATOR_SOURCE_DIR "/examples/MenuAndFileSelector.cpp"));
 }
 
 }  // namespace
