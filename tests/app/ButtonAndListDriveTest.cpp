@@ -3,13 +3,11 @@
 // its source.
 #include <cstdio>
 #include <cstddef>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "support/ExampleProgram.h"
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
 #include "support/ProgramRunner.h"
@@ -29,13 +27,6 @@ int RowY(int row) { return 10 + 1 + 6 + 12 * row; }
 const int kRowX = 50;
 const int kQuitX = 260;
 const int kQuitY = 25;
-
-std::string FileText(const std::string& path) {
-   std::ifstream file(path, std::ios::binary);
-   std::ostringstream text;
-   text << file.rdbuf();
-   return text.str();
-}
 
 // Waits until the window shows a frame: the container's background beside
 // the widgets, where a fresh window is black. The loop polls its input from
@@ -101,19 +92,15 @@ TEST_F(ButtonAndListDrive, ADoubleClickedRowIsPrintedAndTheButtonEndsTheProgram)
 }
 
 TEST_F(ButtonAndListDrive, TheWindowsCloseButtonEndsTheProgram) {
-   const std::string command = std::string(TOOL_close_window) + " " + kTitle + " 10";
-   ASSERT_EQ(std::system(command.c_str()), 0);
+   ASSERT_TRUE(RequestWindowClose(TOOL_close_window, kTitle));
    const ProgramResult result = runner.Finish(10);
    EXPECT_FALSE(result.timed_out) << "the close request did not end the program";
    EXPECT_EQ(result.exit_code, 0) << result.errors;
 }
 
 TEST(ButtonAndListExample, TheReadmeQuotesTheProgramWhole) {
-   const std::string program = FileText(std::string(EVALUATOR_SOURCE_DIR) + "/examples/ButtonAndList.cpp");
-   const std::string readme = FileText(std::string(EVALUATOR_SOURCE_DIR) + "/README.md");
-   ASSERT_FALSE(program.empty());
-   EXPECT_NE(readme.find("```cpp\n" + program + "```\n"), std::string::npos)
-      << "README.md must quote examples/ButtonAndList.cpp exactly, in a cpp block";
+   EXPECT_TRUE(QuotesWhole(EVALUATOR_SOURCE_DIR "/README.md",
+                           EVALUATOR_SOURCE_DIR "/examples/ButtonAndList.cpp"));
 }
 
 }  // namespace

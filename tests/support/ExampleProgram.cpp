@@ -1,0 +1,32 @@
+#include "support/ExampleProgram.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+std::string FileText(const std::string& path) {
+   std::ifstream file(path, std::ios::binary);
+   std::ostringstream text;
+   text << file.rdbuf();
+   return text.str();
+}
+
+}  // namespace
+
+::testing::AssertionResult QuotesWhole(const std::string& readme_path, const std::string& program_path) {
+   const std::string program = FileText(program_path);
+   if (program.empty()) {
+      return ::testing::AssertionFailure() << program_path << " cannot be read";
+   }
+   if (FileText(readme_path).find("```cpp\n" + program + "```\n") == std::string::npos) {
+      return ::testing::AssertionFailure() << readme_path << " must quote " << program_path
+                                           << " exactly, in a cpp block";
+   }
+   return ::testing::AssertionSuccess();
+}
+
+bool RequestWindowClose(const std::string& close_tool, const std::string& title) {
+   return std::system((close_tool + " " + title + " 10").c_str()) == 0;
+}
