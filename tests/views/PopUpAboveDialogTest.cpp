@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -100,98 +101,92 @@ protected:
    }
 
    static Point RowCenter(int row) { return {60, 81 + 16 * row + 8}; }
+
+   // One kind of pop-up: the dialog lies where it opens, and one of its
+   // choices lies over the dialog.
+   struct PopUp {
+      const char* what;
+      WidgetBase& owner;
+      Point dialog_corner;
+      Point opener;  // clicked to open it
+      std::function<bool()> is_open;
+      std::function<Rectangle()> shown;  // where it is drawn while open
+      Point choice;
+      WidgetMsg chosen;    // what picking the choice sends
+      unsigned int topic;  // the topic of its choices
+   };
+
+   std::vector<PopUp> PopUps() {
+      return {
+         {"menu", bar, {40, 30}, Center(&file), [this] { return file_menu.menu_open; },
+          [this] { return file_menu.area; }, Center(&quit_entry),
+          WidgetMsg(&quit_entry, TOPIC_MENU_ITEM, MENU_ITEM_CLICKED), TOPIC_MENU_ITEM},
+         {"list", colours, {40, 85}, {130, 70}, [this] { return colours.open; },
+          [this] { return colours.list_area; }, RowCenter(2),
+          WidgetMsg(&colours, TOPIC_DDL, DDL_SELECTION_CHANGED), TOPIC_DDL},
+      };
+   }
 };
 
 }  // namespace
 
-TEST_F(PopUpAboveDialogTest, OpenMenuIsDrawnWholeAboveTheDialog) {
-   Scene scene(bar, dialog);
-   MenuScreen& screen = scene.screen;
-   screen.Click(Center(&file));
-   ASSERT_TRUE(file_menu.menu_open);
-   ASSERT_TRUE(RectanglesOverlap(file_menu.area, dialog.Area()));
-   EXPECT_EQ(screen.Pixels(file_menu.area), DrawnAlone(bar, screen, file_menu.area));
-}
-
-TEST_F(PopUpAboveDialogTest, ClickOnAShownMenuItemOverTheDialogPicksIt) {
-   Scene scene(bar, dialog);
-   MenuScreen& screen = scene.screen;
-   screen.Click(Center(&file));
-   const Point quit = Center(&quit_entry);
-   ASSERT_TRUE(dialog.Area().Contains(quit.x, quit.y));
-   const Rectangle pointer(quit.x, quit.y, 1, 1);
-   ASSERT_EQ(screen.Pixels(pointer), DrawnAlone(bar, screen, pointer));
-   Taken(screen.gui);
-   screen.Click(quit);
-   EXPECT_EQ(Taken(screen.gui), (std::vector<WidgetMsg>{WidgetMsg(&quit_entry, TOPIC_MENU_ITEM, MENU_ITEM_CLICKED)}));
-   EXPECT_FALSE(file_menu.menu_open);
-}
-
-TEST_F(PopUpAboveDialogTest, ClickOnTheDialogAwayFromTheMenuPicksNothingAndLeavesNoMenuBehind) {
-   Scene scene(bar, dialog);
-   MenuScreen& screen = scene.screen;
-   screen.Click(Center(&file));
-   ASSERT_TRUE(file_menu.menu_open);
-   Taken(screen.gui);
-   const Point away{200, 150};
-   ASSERT_TRUE(dialog.Area().Contains(away.x, away.y));
-   ASSERT_FALSE(bar.IsMouseOver(away.x, away.y));
-   screen.Click(away);
-   for (const WidgetMsg& m : Taken(screen.gui)) {
-      EXPECT_NE(m.topic, TOPIC_MENU_ITEM);
+TEST_F(PopUpAboveDialogTest, OpenPopUpIsDrawnWholeAboveTheDialog) {
+   for (const PopUp& popup : PopUps()) {
+      SCOPED_TRACE(popup.what);
+      dialog.SetDrawPos(popup.dialog_corner.x, popup.dialog_corner.y);
+      Scene scene(popup.owner, dialog);
+      MenuScreen& screen = scene.screen;
+      screen.Click(popup.opener);
+      ASSERT_TRUE(popup.is_open());
+      const Rectangle shown = popup.shown();
+      ASSERT_TRUE(RectanglesOverlap(shown, dialog.Area()));
+      EXPECT_EQ(screen.Pixels(shown), DrawnAlone(popup.owner, screen, shown));
    }
-   EXPECT_FALSE(file_menu.menu_open);
-   // Nothing of the menu is left on the screen: it shows what a full repaint
-   // shows.
-   const std::vector<int> shown = screen.Pixels(Rectangle(0, 0, 300, 200));
-   EXPECT_EQ(shown, Repainted(screen));
 }
 
-TEST_F(PopUpAboveDialogTest, OpenListIsDrawnWholeAboveTheDialog) {
-   dialog.SetDrawPos(40, 85);
-   Scene scene(colours, dialog);
-   MenuScreen& screen = scene.screen;
-   screen.Click({130, 70});
-   ASSERT_TRUE(colours.open);
-   ASSERT_TRUE(RectanglesOverlap(colours.list_area, dialog.Area()));
-   EXPECT_EQ(screen.Pixels(colours.list_area), DrawnAlone(colours, screen, colours.list_area));
-}
-
-TEST_F(PopUpAboveDialogTest, ClickOnAShownRowOverTheDialogPicksIt) {
-   dialog.SetDrawPos(40, 85);
-   Scene scene(colours, dialog);
-   MenuScreen& screen = scene.screen;
-   screen.Click({130, 70});
-   ASSERT_TRUE(colours.open);
-   const Point blue = RowCenter(2);
-   ASSERT_TRUE(dialog.Area().Contains(blue.x, blue.y));
-   const Rectangle pointer(blue.x, blue.y, 1, 1);
-   ASSERT_EQ(screen.Pixels(pointer), DrawnAlone(colours, screen, pointer));
-   Taken(screen.gui);
-   screen.Click(blue);
+TEST_F(PopUpAboveDialogTest, ClickOnAShownChoiceOverTheDialogPicksIt) {
+   for (const PopUp& popup : PopUps()) {
+      SCOPED_TRACE(popup.what);
+      dialog.SetDrawPos(popup.dialog_corner.x, popup.dialog_corner.y);
+      Scene scene(popup.owner, dialog);
+      MenuScreen& screen = scene.screen;
+      screen.Click(popup.opener);
+      ASSERT_TRUE(popup.is_open());
+      const Point choice = popup.choice;
+      ASSERT_TRUE(dialog.Area().Contains(choice.x, choice.y));
+      const Rectangle pointer(choice.x, choice.y, 1, 1);
+      ASSERT_EQ(screen.Pixels(pointer), DrawnAlone(popup.owner, screen, pointer));
+      Taken(screen.gui);
+      screen.Click(choice);
+      EXPECT_EQ(Taken(screen.gui), std::vector<WidgetMsg>{popup.chosen});
+      EXPECT_FALSE(popup.is_open());
+   }
    EXPECT_EQ(colours.SelectedText(), "blue");
-   EXPECT_EQ(Taken(screen.gui), (std::vector<WidgetMsg>{WidgetMsg(&colours, TOPIC_DDL, DDL_SELECTION_CHANGED)}));
-   EXPECT_FALSE(colours.open);
 }
 
-TEST_F(PopUpAboveDialogTest, ClickOnTheDialogAwayFromTheListPicksNoRowAndLeavesNoListBehind) {
-   dialog.SetDrawPos(40, 85);
-   Scene scene(colours, dialog);
-   MenuScreen& screen = scene.screen;
-   screen.Click({130, 70});
-   ASSERT_TRUE(colours.open);
-   Taken(screen.gui);
-   const Point away{200, 150};
-   ASSERT_TRUE(dialog.Area().Contains(away.x, away.y));
-   ASSERT_FALSE(colours.IsMouseOver(away.x, away.y));
-   screen.Click(away);
-   EXPECT_EQ(colours.SelectedText(), "red");
-   for (const WidgetMsg& m : Taken(screen.gui)) {
-      EXPECT_NE(m.topic, TOPIC_DDL);
+TEST_F(PopUpAboveDialogTest, ClickOnTheDialogAwayFromThePopUpPicksNothingAndLeavesNothingBehind) {
+   for (const PopUp& popup : PopUps()) {
+      SCOPED_TRACE(popup.what);
+      dialog.SetDrawPos(popup.dialog_corner.x, popup.dialog_corner.y);
+      Scene scene(popup.owner, dialog);
+      MenuScreen& screen = scene.screen;
+      screen.Click(popup.opener);
+      ASSERT_TRUE(popup.is_open());
+      Taken(screen.gui);
+      const Point away{200, 150};
+      ASSERT_TRUE(dialog.Area().Contains(away.x, away.y));
+      ASSERT_FALSE(popup.owner.IsMouseOver(away.x, away.y));
+      screen.Click(away);
+      for (const WidgetMsg& m : Taken(screen.gui)) {
+         EXPECT_NE(m.topic, popup.topic);
+      }
+      EXPECT_FALSE(popup.is_open());
+      // Nothing of it is left on the screen: it shows what a full repaint
+      // shows.
+      const std::vector<int> shown = screen.Pixels(Rectangle(0, 0, 300, 200));
+      EXPECT_EQ(shown, Repainted(screen));
    }
-   EXPECT_FALSE(colours.open);
-   const std::vector<int> shown = screen.Pixels(Rectangle(0, 0, 300, 200));
-   EXPECT_EQ(shown, Repainted(screen));
+   EXPECT_EQ(colours.SelectedText(), "red");
 }
 
 // The list belongs to a dialog that a second dialog of yet higher priority
