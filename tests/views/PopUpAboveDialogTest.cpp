@@ -126,6 +126,15 @@ protected:
           WidgetMsg(&colours, TOPIC_DDL, DDL_SELECTION_CHANGED), TOPIC_DDL},
       };
    }
+
+   // The scene with the dialog where the pop-up opens, and the pop-up opened
+   // by a click.
+   std::unique_ptr<Scene> Opened(const PopUp& popup) {
+      dialog.SetDrawPos(popup.dialog_corner.x, popup.dialog_corner.y);
+      std::unique_ptr<Scene> scene(new Scene(popup.owner, dialog));
+      scene->screen.Click(popup.opener);
+      return scene;
+   }
 };
 
 }  // namespace
@@ -133,11 +142,9 @@ protected:
 TEST_F(PopUpAboveDialogTest, OpenPopUpIsDrawnWholeAboveTheDialog) {
    for (const PopUp& popup : PopUps()) {
       SCOPED_TRACE(popup.what);
-      dialog.SetDrawPos(popup.dialog_corner.x, popup.dialog_corner.y);
-      Scene scene(popup.owner, dialog);
-      MenuScreen& screen = scene.screen;
-      screen.Click(popup.opener);
+      const std::unique_ptr<Scene> scene = Opened(popup);
       ASSERT_TRUE(popup.is_open());
+      MenuScreen& screen = scene->screen;
       const Rectangle shown = popup.shown();
       ASSERT_TRUE(RectanglesOverlap(shown, dialog.Area()));
       EXPECT_EQ(screen.Pixels(shown), DrawnAlone(popup.owner, screen, shown));
@@ -147,11 +154,9 @@ TEST_F(PopUpAboveDialogTest, OpenPopUpIsDrawnWholeAboveTheDialog) {
 TEST_F(PopUpAboveDialogTest, ClickOnAShownChoiceOverTheDialogPicksIt) {
    for (const PopUp& popup : PopUps()) {
       SCOPED_TRACE(popup.what);
-      dialog.SetDrawPos(popup.dialog_corner.x, popup.dialog_corner.y);
-      Scene scene(popup.owner, dialog);
-      MenuScreen& screen = scene.screen;
-      screen.Click(popup.opener);
+      const std::unique_ptr<Scene> scene = Opened(popup);
       ASSERT_TRUE(popup.is_open());
+      MenuScreen& screen = scene->screen;
       const Point choice = popup.choice;
       ASSERT_TRUE(dialog.Area().Contains(choice.x, choice.y));
       const Rectangle pointer(choice.x, choice.y, 1, 1);
@@ -167,11 +172,9 @@ TEST_F(PopUpAboveDialogTest, ClickOnAShownChoiceOverTheDialogPicksIt) {
 TEST_F(PopUpAboveDialogTest, ClickOnTheDialogAwayFromThePopUpPicksNothingAndLeavesNothingBehind) {
    for (const PopUp& popup : PopUps()) {
       SCOPED_TRACE(popup.what);
-      dialog.SetDrawPos(popup.dialog_corner.x, popup.dialog_corner.y);
-      Scene scene(popup.owner, dialog);
-      MenuScreen& screen = scene.screen;
-      screen.Click(popup.opener);
+      const std::unique_ptr<Scene> scene = Opened(popup);
       ASSERT_TRUE(popup.is_open());
+      MenuScreen& screen = scene->screen;
       Taken(screen.gui);
       const Point away{200, 150};
       ASSERT_TRUE(dialog.Area().Contains(away.x, away.y));
