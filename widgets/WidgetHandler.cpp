@@ -157,43 +157,35 @@ void WidgetHandler::SortDrawOrder() {
    });
 }
 
-// A menu or list opens and closes inside its owner's input or update, or by
-// a call of the program's, where the handler does not see it: every walk
-// and every drawing checks, and a change re-sorts the members. An opened
-// pop-up's owner, now last, is drawn again over whatever lay above it; a
-// closed one may have covered anything, so all is repainted and it leaves
-// nothing behind.
+// A menu or list opens and closes inside its owner's input, or by a call of
+// the program's, where the handler does not see it: each drawing checks, and
+// so does a press's hit test, which must see what the next drawing shows. A
+// change re-sorts the members. An opened pop-up's owner, now last, is drawn
+// again over whatever lay above it; a closed one may have covered anything,
+// so all is repainted and it leaves nothing behind.
 void WidgetHandler::KeepPopUpsOnTop() {
-   const auto showing = [this] {
-      std::vector<WidgetBase*> members;
-      for (WidgetBase* w : drawlist) {
-         if (w->HasOpenPopUp()) {
-            members.push_back(w);
-         }
+   // In add order, which sorting leaves alone, so that the lists compare.
+   std::vector<WidgetBase*> showing;
+   for (WidgetBase* w : wlist) {
+      if (w->HasOpenPopUp()) {
+         showing.push_back(w);
       }
-      return members;
-   };
-   const std::vector<WidgetBase*> now = showing();
-   if (now == popup_members) {
+   }
+   if (showing == popup_members) {
       return;
    }
-   const auto was_showing = [this](WidgetBase* w) {
-      return std::find(popup_members.begin(), popup_members.end(), w) != popup_members.end();
-   };
-   const bool closed_any = std::any_of(popup_members.begin(), popup_members.end(), [&now](WidgetBase* w) {
-      return std::find(now.begin(), now.end(), w) == now.end();
+   const bool closed_any = std::any_of(popup_members.begin(), popup_members.end(), [&showing](WidgetBase* w) {
+      return std::find(showing.begin(), showing.end(), w) == showing.end();
    });
+   popup_members = showing;
    SortDrawOrder();
    if (closed_any) {
       SetRedrawAllFlag();
-   } else {
-      for (WidgetBase* w : now) {
-         if (!was_showing(w)) {
-            w->SetRedrawFlag();
-         }
-      }
+      return;
    }
-   popup_members = showing();
+   for (WidgetBase* w : showing) {
+      w->SetRedrawFlag();
+   }
 }
 
 bool WidgetHandler::HasOpenPopUp() {

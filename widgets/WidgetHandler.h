@@ -199,12 +199,11 @@ private:
    void ClearFocusPath();
    void DrawMember(WidgetBase* w);
    bool FocusIsInside(const WidgetBase* w) const;
-   WidgetMsg CheckMemberInputs(int msx, int msy);
    // The visible member drawn last at a point of the buffer, or null.
    WidgetBase* TopmostMemberAt(int bx, int by);
    // Keeps members with an open pop-up last in drawlist (see there).
    void KeepPopUpsOnTop();
-   // The members last found showing an open pop-up, in draw order. Only
+   // The members last found showing an open pop-up, in add order. Only
    // compared with the members' current state, never followed: one may
    // have left the handler since.
    std::vector<WidgetBase*> popup_members;

@@ -77,14 +77,7 @@ WidgetMsg WidgetHandler::Update(double tsec) {
       }
    }
    cam.Update(tsec);
-   KeepPopUpsOnTop();
    return WidgetMsg(this, TOPIC_DIALOG, bits);
-}
-
-WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
-   const WidgetMsg m = CheckMemberInputs(msx, msy);
-   KeepPopUpsOnTop();
-   return m;
 }
 
 WidgetBase* WidgetHandler::TopmostMemberAt(int bx, int by) {
@@ -96,7 +89,7 @@ WidgetBase* WidgetHandler::TopmostMemberAt(int bx, int by) {
    return nullptr;
 }
 
-WidgetMsg WidgetHandler::CheckMemberInputs(int msx, int msy) {
+WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_DISABLED);
    }
@@ -135,7 +128,11 @@ WidgetMsg WidgetHandler::CheckMemberInputs(int msx, int msy) {
       // belongs to the member drawn on top at the pointer: the members
       // beneath it there do not see the press (members elsewhere do, and
       // take it as a press outside them, which closes an open menu).
-      WidgetBase* topmost = mouse_press_bits ? TopmostMemberAt(bx, by) : nullptr;
+      WidgetBase* topmost = nullptr;
+      if (mouse_press_bits) {
+         KeepPopUpsOnTop();
+         topmost = TopmostMemberAt(bx, by);
+      }
       // Taking the focus reorders inputlist: walk a copy.
       const std::vector<WidgetBase*> order = inputlist;
       for (WidgetBase* w : order) {
