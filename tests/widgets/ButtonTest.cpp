@@ -359,9 +359,9 @@ TEST_F(ButtonTest, ButtonsTearDownThroughTheWidgetBase) {
 
 // A button meant to be clicked quickly, again and again: with no spring time
 // it is up again in the first frame after each release, so every click of a
-// run one frame apart sends BUTTON_CLICKED. A new button's first countdown
-// was set when it was built, so it is cleared along with the duration. With
-// the default 0.25 s the clicks that come while it springs back send nothing.
+// run one frame apart sends BUTTON_CLICKED, from the first press of a new
+// button on. With the default 0.25 s the clicks that come while it springs
+// back send nothing.
 TEST_F(ButtonTest, EveryQuickClickCountsOnlyWithoutASpringTime) {
    struct Case {
       double spring;
@@ -373,7 +373,6 @@ TEST_F(ButtonTest, EveryQuickClickCountsOnlyWithoutASpringTime) {
       Button b("b", RECTANGLE_BTN, SPRING_BTN, font, "+", KeyPress(0), Rectangle(0, 0, 40, 20),
                DEFAULT_WIDGET_FLAGS);
       b.SetSpringDuration(c.spring);
-      b.spring_time_left = c.spring;
       Adopt(b);
       MouseFrame(10, 10, 0);
       // Each round: a press frame and a release frame, with Update and
