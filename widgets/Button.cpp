@@ -101,6 +101,12 @@ void Button::SetText(std::string label) {
 
 void Button::SetSpringDuration(double seconds) {
    spring_duration = std::max(seconds, 0.0);
+   // The countdown is loaded when the button comes up; a button that is up
+   // now (a new one among them) would otherwise spring back on the old time
+   // after its next press.
+   if (up) {
+      spring_time_left = spring_duration;
+   }
 }
 
 void Button::SetButtonUpState(bool state) {

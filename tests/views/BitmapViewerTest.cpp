@@ -425,3 +425,63 @@ TEST_F(BitmapViewerInHandlerTest, AHiddenBarLeavesItsRealPlaceDirty) {
    EXPECT_TRUE(marked(vbar));
    gui->RemoveWidget(&v);
 }
+
+// The viewer reads the picture's size only when it lays itself out: a larger
+// picture put into the same handler scrolls only as far as the old one until
+// the program refreshes the bars. Both calls put the offsets back at 0 and
+// report nothing.
+TEST_F(BitmapViewerTest, ANewPictureScrollsFullyOnlyAfterARefreshThatReportsNothing) {
+   struct Case {
+      const char* what;
+      void (BitmapViewer::*refresh)();
+   };
+   const std::vector<Case> cases = {{"RefreshScrollbars", &BitmapViewer::RefreshScrollbars},
+                                    {"ResetScrollbars", &BitmapViewer::ResetScrollbars}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      BitmapHandler shown;
+      std::unique_ptr<BitmapHandler> first = Picture(300, 200);
+      shown.CopyFrom(*first);
+      std::unique_ptr<BitmapViewer> v = Make(&shown);
+      std::unique_ptr<BitmapHandler> larger = Picture(600, 400);
+      shown.CopyFrom(*larger);
+      v->SetScroll(1000, 1000);
+      EXPECT_EQ(v->HScroll(), 200);  // the old picture's end
+      EXPECT_EQ(v->VScroll(), 120);
+      ViewChanges();
+      ((*v).*c.refresh)();
+      EXPECT_EQ(v->HScroll(), 0);
+      EXPECT_EQ(v->VScroll(), 0);
+      EXPECT_EQ(ViewChanges(), 0u);
+      v->SetScroll(1000, 1000);
+      EXPECT_EQ(v->HScroll(), 500);
+      EXPECT_EQ(v->VScroll(), 320);
+   }
+}
+
+// scroll_rate is the step of a wheel notch and of an arrow key; the bars'
+// own buttons step one pixel whatever it is.
+TEST_F(BitmapViewerTest, ScrollRateSetsTheWheelAndArrowKeyStepsButNotTheBars) {
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   std::unique_ptr<BitmapViewer> v = Make(p.get());
+   v->SetScrollRate(25);
+   MouseAt(*v, 50, 50);
+   EXPECT_EQ(MouseAt(*v, 50, 50, 0, -1), SCROLLED);
+   EXPECT_EQ(v->VScroll(), 25);
+   EXPECT_EQ(MouseAt(*v, 50, 50, 0, -1, 1), SCROLLED);
+   EXPECT_EQ(v->HScroll(), 25);
+   v->SetFocusState(true);
+   for (int key : {KEY_RIGHT, KEY_DOWN}) {
+      synthetic::KeyFrame(key, true);
+      EXPECT_EQ(v->CheckInputs(300, 300).msgs, SCROLLED);
+      synthetic::KeyFrame(key, false);
+   }
+   EXPECT_EQ(v->HScroll(), 50);
+   EXPECT_EQ(v->VScroll(), 50);
+   // The horizontal bar's more button, at the container's (105, 105); the
+   // wheels stay where they were.
+   MouseAt(*v, 105, 105, 1, -1, 1);
+   MouseAt(*v, 105, 105, 0, -1, 1);
+   EXPECT_EQ(v->HScroll(), 51);
+   EXPECT_EQ(v->VScroll(), 50);
+}

@@ -466,3 +466,57 @@ TEST_F(MenuItemTest, DumpListsTextsWidthsAndTheSubMenu) {
    EXPECT_EQ(lines[n - 6], "   Icon Column Width     = 8");
    EXPECT_EQ(lines[n - 1], "   Show Icon             = (0)");
 }
+
+// In a menu an item's hot key is answered only while its own menu is open
+// and no sub-menu of it is: the innermost open menu reads the hot keys.
+// Alone (above) an item answers its hot key always.
+TEST_F(MenuItemTest, InAMenuTheHotKeyIsAnsweredOnlyWhileThatMenuIsTheInnermostOpen) {
+   enum Opened { NONE, MENU, MENU_AND_SUB };
+   struct Case {
+      const char* what;
+      Opened opened;
+      int key;
+      const char* chosen;  // the item's name, or null
+   };
+   const std::vector<Case> cases = {
+      {"menu closed", NONE, KEY_N, nullptr},
+      {"menu open", MENU, KEY_N, "new"},
+      {"sub-menu's item, sub-menu closed", MENU, KEY_O, nullptr},
+      {"menu's item while its sub-menu is open", MENU_AND_SUB, KEY_N, nullptr},
+      {"sub-menu's item, sub-menu open", MENU_AND_SUB, KEY_O, "one"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Menu file("file");
+      Menu recent("recent");
+      MenuItem one("one", KeyPress(KEY_O), font, "One", "", nullptr, Rectangle(0, 0, 1, 1), DEFAULT_WIDGET_FLAGS);
+      MenuItem fresh("new", KeyPress(KEY_N), font, "New", "Ctrl+N", nullptr, Rectangle(0, 0, 1, 1),
+                     DEFAULT_WIDGET_FLAGS);
+      MenuItem open("open", KeyPress(KEY_P), font, "Open", "", &recent, Rectangle(0, 0, 1, 1),
+                    DEFAULT_WIDGET_FLAGS);
+      recent << &one;
+      file << &fresh << &open;
+      Adopt(file);
+      synthetic::ResetInput();
+      synthetic::Step();
+      if (c.opened != NONE) {
+         file.OpenMenu();
+      }
+      if (c.opened == MENU_AND_SUB) {
+         KeyFrame(KEY_P, true);
+         file.CheckInputs(0, 0);
+         KeyFrame(KEY_P, false);
+         ASSERT_TRUE(recent.menu_open);
+      }
+      TakeSent();
+      KeyFrame(c.key, true);
+      file.CheckInputs(0, 0);
+      std::vector<std::string> chosen;
+      for (const WidgetMsg& m : TakeSent()) {
+         if (m.topic == TOPIC_MENU_ITEM && m.msgs == MENU_ITEM_CLICKED) {
+            chosen.push_back(m.from->name);
+         }
+      }
+      EXPECT_EQ(chosen, c.chosen ? std::vector<std::string>{c.chosen} : std::vector<std::string>{});
+   }
+}

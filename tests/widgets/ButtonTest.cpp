@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -353,5 +354,39 @@ TEST_F(ButtonTest, ButtonsTearDownThroughTheWidgetBase) {
       new Button("named")};
    for (WidgetBase* w : widgets) {
       delete w;
+   }
+}
+
+// A button meant to be clicked quickly, again and again: with no spring time
+// it is up again in the first frame after each release, so every click of a
+// run one frame apart sends BUTTON_CLICKED, from the first press of a new
+// button on. With the default 0.25 s the clicks that come while it springs
+// back send nothing.
+TEST_F(ButtonTest, EveryQuickClickCountsOnlyWithoutASpringTime) {
+   struct Case {
+      double spring;
+      std::vector<int> clicked_in_round;  // 1 for each round that sends BUTTON_CLICKED
+   };
+   const std::vector<Case> cases = {{0.0, {1, 1, 1, 1}}, {0.25, {1, 0, 0, 0}}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.spring);
+      Button b("b", RECTANGLE_BTN, SPRING_BTN, font, "+", KeyPress(0), Rectangle(0, 0, 40, 20),
+               DEFAULT_WIDGET_FLAGS);
+      b.SetSpringDuration(c.spring);
+      Adopt(b);
+      MouseFrame(10, 10, 0);
+      // Each round: a press frame and a release frame, with Update and
+      // CheckInputs in each as a container's frame has them.
+      for (size_t round = 0; round < c.clicked_in_round.size(); ++round) {
+         SCOPED_TRACE(round);
+         for (int buttons : {1, 0}) {
+            MouseFrame(10, 10, buttons);
+            b.Update(FRAME);
+            b.CheckInputs(10, 10);
+         }
+         const std::vector<int> sent = Sent();
+         const int clicks = static_cast<int>(std::count(sent.begin(), sent.end(), BUTTON_CLICKED));
+         EXPECT_EQ(clicks, c.clicked_in_round[round]);
+      }
    }
 }

@@ -190,18 +190,18 @@ TEST_F(ScrollBarTest, ButtonsSpringBackInTheBarsUpdate) {
       MouseFrame(5, 95, 0, 0.01);
       bar->CheckInputs(5, 95);
    };
-   click();
-   EXPECT_FALSE(bar->more_btn.up);
-   EXPECT_EQ(bar->Update(0.125), WidgetMsg(bar.get(), TOPIC_DIALOG, DIALOG_OKAY));
-   EXPECT_FALSE(bar->more_btn.up);
-   bar->Update(0.125);
-   EXPECT_TRUE(bar->more_btn.up);
-   click();
-   EXPECT_EQ(bar->scroller.value, 10);
-   bar->Update(0.03125);
-   EXPECT_FALSE(bar->more_btn.up);
-   EXPECT_EQ(bar->Update(0.03125), WidgetMsg(bar.get(), TOPIC_DIALOG, DIALOG_OKAY));
-   EXPECT_TRUE(bar->more_btn.up);
+   // The bar's buttons spring back after 0.05 s, the first click of a new
+   // bar included.
+   for (int value : {5, 10}) {
+      SCOPED_TRACE(value);
+      click();
+      EXPECT_EQ(bar->scroller.value, value);
+      EXPECT_FALSE(bar->more_btn.up);
+      bar->Update(0.03125);
+      EXPECT_FALSE(bar->more_btn.up);
+      EXPECT_EQ(bar->Update(0.03125), WidgetMsg(bar.get(), TOPIC_DIALOG, DIALOG_OKAY));
+      EXPECT_TRUE(bar->more_btn.up);
+   }
 }
 
 TEST_F(ScrollBarTest, PressOnTheTrackPagesThroughTheBar) {

@@ -1061,3 +1061,54 @@ TEST_F(TextInputTest, ClickInAnEmptyNarrowedFieldPutsTheCaretAtZero) {
    EXPECT_EQ(f.caret, 2);
    EXPECT_EQ(f.first_visible, 0);
 }
+
+// A number field's text is what was typed until Enter: cut at max_chars but
+// neither parsed nor clamped. A program that reads it without waiting for
+// Enter (an OK button) calls ParseInt or ParseDouble first, which clamp and
+// reformat it as Enter does, without a message.
+TEST_F(TextInputTest, ANumberFieldIsReadAfterParsingItsText) {
+   struct Case {
+      const char* what;
+      int type;
+      int max_chars;
+      std::string typed;
+      std::string kept;  // the text after typing
+      double typed_value;
+      std::string parsed;
+      double value;
+   };
+   const std::vector<Case> cases = {
+      {"integer above the range", INTEGER_INPUT, 10, "250", "250", 250, "100", 100},
+      {"integer within the range", INTEGER_INPUT, 10, "-3", "-3", -3, "-3", -3},
+      {"integer longer than max_chars", INTEGER_INPUT, 2, "999", "99", 99, "99", 99},
+      {"decimal above the range", DOUBLE_INPUT, 10, "12.5", "12.5", 12.5, "10.000000", 10},
+      {"decimal longer than max_chars", DOUBLE_INPUT, 10, "0.1234567891", "0.12345678", 0.12345678,
+       "0.123457", 0.123457},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TextInput f("f", c.type, font, 10, c.max_chars, 0, 0, DEFAULT_WIDGET_FLAGS);
+      Field(f);
+      if (c.type == INTEGER_INPUT) {
+         f.SetIntRange(-5, 0, 100);
+      } else {
+         f.SetDoubleRange(-1.0, 1.0, 10.0);
+      }
+      KeysFrame(f, std::vector<Press>(10, Press(Key(KEY_DEL))));
+      ASSERT_EQ(f.text, "");
+      TypeFrame(f, c.typed);
+      EXPECT_EQ(f.text, c.kept);
+      const double typed_value = (c.type == INTEGER_INPUT) ? f.IntValue() : f.DoubleValue();
+      EXPECT_DOUBLE_EQ(typed_value, c.typed_value);
+      Sent();
+      if (c.type == INTEGER_INPUT) {
+         f.ParseInt();
+      } else {
+         f.ParseDouble();
+      }
+      EXPECT_EQ(f.text, c.parsed);
+      const double value = (c.type == INTEGER_INPUT) ? f.IntValue() : f.DoubleValue();
+      EXPECT_DOUBLE_EQ(value, c.value);
+      EXPECT_TRUE(Sent().empty());
+   }
+}
