@@ -10,8 +10,10 @@
 #include <loadpng.h>
 
 #include "core/BitmapHandler.h"
+#include "core/ResourceRegistry.h"
 #include "support/HeadlessAllegro.h"
 #include "support/TempFolder.h"
+#include "support/X11WindowTest.h"
 
 // Paletted pictures (8-bit PNG, BMP, PCX, TGA and a 1-bit PNG) loaded at a
 // deeper colour depth must show the colours of their own palette, whatever
@@ -272,4 +274,56 @@ TEST_F(BitmapHandlerPaletteTest, OneBitPngShowsItsOwnColours) {
          }
       }
    }
+}
+
+namespace {
+
+using BitmapHandlerPaletteOnX11 = X11WindowTest;
+
+}  // namespace
+
+// In a real window: a paletted picture loaded at the screen's depth into
+// each kind of memory, and reloaded by its handler's registry after a change
+// to a 16-bit mode, shows its own colours.
+TEST_F(BitmapHandlerPaletteOnX11, LoadedAndReloadedAfterAModeChange) {
+   register_png_file_type();
+   TempFolder folder;
+   std::string path = folder.File("paletted.png");
+   ASSERT_TRUE(WritePalettedPicture(path));
+   SelectForeignPalette();
+
+   auto expect_file_colours = [](const BitmapHandler& handler) {
+      ASSERT_NE(handler.bmp, nullptr);
+      const int cd = bitmap_color_depth(handler.bmp);
+      for (int y = 0; y < kHeight; ++y) {
+         for (int x = 0; x < kWidth; ++x) {
+            int index = IndexAt(x, y);
+            EXPECT_EQ(getpixel(handler.bmp, x, y), Expected(cd, index, kFileColors[index]))
+               << "pixel (" << x << ", " << y << ") at " << cd << " bits";
+         }
+      }
+   };
+
+   ResourceRegistry registry;
+   BitmapHandler memory(path.c_str(), nullptr, MEMORY, SOLID, true, &registry);
+   BitmapHandler system(path.c_str(), nullptr, SYSTEM, SOLID, true, &registry);
+   BitmapHandler video(path.c_str(), nullptr, VIDEO, SOLID, true, &registry);
+   ASSERT_TRUE(is_video_bitmap(video.bmp));
+   for (const BitmapHandler* handler : {&memory, &system, &video}) {
+      SCOPED_TRACE("memory type " + std::to_string(handler->memtype));
+      EXPECT_EQ(handler->cd, 32);
+      expect_file_colours(*handler);
+   }
+
+   set_color_depth(16);
+   ASSERT_EQ(set_gfx_mode(GFX_XWINDOWS, 64, 48, 0, 0), 0) << allegro_error;
+   ASSERT_EQ(bitmap_color_depth(screen), 16);
+   ASSERT_TRUE(registry.ReloadAll());
+   for (const BitmapHandler* handler : {&memory, &system, &video}) {
+      SCOPED_TRACE("memory type " + std::to_string(handler->memtype) + " after the mode change");
+      expect_file_colours(*handler);
+   }
+   EXPECT_EQ(video.cd, 16);
+   EXPECT_EQ(system.cd, 16);
+   set_color_depth(32);
 }
