@@ -319,6 +319,28 @@ bool BitmapHandler::Ready() {
    return Realloc(cd, w, h, memtype, drawtype);
 }
 
+namespace {
+
+// Copies a picture just read onto a bitmap of the depth asked for. Allegro
+// turns 8-bit pixels into deeper ones through its current palette, not the
+// picture's: a paletted PNG, BMP or PCX would come out in whatever colours
+// that palette holds (all black when none was set). The picture's own
+// palette is put in place for this one blit only, so the program's palette
+// (an 8-bit screen's, say) is what it was afterwards. At 8 bits the indices
+// are copied as they are.
+void BlitKeepingColors(BITMAP* loaded, BITMAP* dest, const RGB* image_palette) {
+   bool expands = bitmap_color_depth(loaded) == 8 && bitmap_color_depth(dest) != 8;
+   if (expands) {
+      select_palette(image_palette);
+   }
+   blit(loaded, dest, 0, 0, 0, 0, loaded->w, loaded->h);
+   if (expands) {
+      unselect_palette();
+   }
+}
+
+}  // namespace
+
 bool BitmapHandler::LoadImageAtDepth(const char* path, RGB* palette, int cd, int memtype, int drawtype) {
    Register();
    if (!path || ColorDepthIndex(cd) == DEPTH_INDEX_INVALID) {
@@ -326,16 +348,17 @@ bool BitmapHandler::LoadImageAtDepth(const char* path, RGB* palette, int cd, int
    }
    // The file is read at its own depth; the blit below converts it.
    PALETTE scratch_palette;
+   RGB* image_palette = palette ? palette : scratch_palette;
    int conversion = get_color_conversion();
    set_color_conversion(COLORCONV_NONE);
-   BITMAP* loaded = load_bitmap(path, palette ? palette : scratch_palette);
+   BITMAP* loaded = load_bitmap(path, image_palette);
    set_color_conversion(conversion);
    if (!loaded) {
       return false;
    }
    BITMAP* made = CreateBitmapOfType(cd, loaded->w, loaded->h, memtype);
    if (made) {
-      blit(loaded, made, 0, 0, 0, 0, loaded->w, loaded->h);
+      BlitKeepingColors(loaded, made, image_palette);
    }
    destroy_bitmap(loaded);
    if (!made) {

@@ -203,7 +203,8 @@ TEST_F(DropDownListTest, KeyboardNavigationStopsAtBothEndsAndScrollsTheRows) {
 
 // Keys pressed when the highlight is on no row or on a row out of view, on an
 // open, focused list of six items in three rows, and rows or the font
-// changed under the open list: the highlight lands on a row the user sees (or
+// changed under the open list, also while the scroller has paged the
+// highlighted row out of view: the highlight lands on a row the user sees (or
 // on none), and Enter picks that row. The scroller at x 121 to 136 pages by a
 // view on a press beside its handle.
 TEST_F(DropDownListTest, KeysKeepTheHighlightedRowInView) {
@@ -223,6 +224,12 @@ TEST_F(DropDownListTest, KeysKeepTheHighlightedRowInView) {
       {"up from a row paged out of view", {DOWN, DOWN, DOWN, DOWN, DOWN, PAGE_BACK, UP}, 4, 2},
       {"a row added keeps a scrolled highlight in view", {DOWN, DOWN, DOWN, DOWN, ADD_ROW}, 4, 2},
       {"a font change keeps a scrolled highlight in view", {DOWN, DOWN, DOWN, DOWN, WIDE_FONT}, 4, 2},
+      {"a row added brings back a highlight paged out below the view", {DOWN, PAGE_FORWARD, ADD_ROW}, 1, 1},
+      {"a font change brings back a highlight paged out below the view", {DOWN, PAGE_FORWARD, WIDE_FONT}, 1, 1},
+      {"a row added brings back a highlight paged out above the view",
+       {DOWN, DOWN, DOWN, DOWN, DOWN, PAGE_BACK, ADD_ROW}, 5, 3},
+      {"a font change brings back a highlight paged out above the view",
+       {DOWN, DOWN, DOWN, DOWN, DOWN, PAGE_BACK, WIDE_FONT}, 5, 3},
       {"a row added under no row highlights none", {OFF_LIST, ADD_ROW}, 7, 0},
       {"a row added under no row in a paged view highlights none", {PAGE_FORWARD, OFF_LIST, ADD_ROW}, 7, 3},
    };

@@ -1,3 +1,4 @@
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,4 +111,35 @@ TEST_F(KeysTypedElsewhereTest, KeysTypedWhileNoFieldHasTheFocusWaitForTheProgram
       Frame();
    }
    EXPECT_EQ(keybuffer::Pending(), 2);
+}
+
+// A program may tell a field that it lacks the focus at any time (directly,
+// through the flags, or each frame to be sure); a field that had no focus to
+// lose takes nothing from the keys waiting for the program.
+TEST_F(KeysTypedElsewhereTest, AFieldToldItLacksTheFocusLeavesTheWaitingKeys) {
+   struct Case {
+      const char* what;
+      std::function<void(TextInput&)> tell;
+   };
+   const std::vector<Case> cases = {
+      {"SetFocusState(false)", [](TextInput& f) { f.SetFocusState(false); }},
+      {"SetFlagStates(HASFOCUS, false)", [](TextInput& f) { f.SetFlagStates(HASFOCUS, false); }},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Frame(1);
+      Frame(0);
+      ASSERT_EQ(gui->GetFocusWidget(), colour.get());
+      keybuffer::Clear();
+      keybuffer::Type("zy");
+      for (int i = 0; i < 3; ++i) {
+         c.tell(*title);
+         Frame();
+      }
+      ASSERT_FALSE(title->flags & HASFOCUS);
+      EXPECT_EQ(keybuffer::Pending(), 2);
+      EXPECT_EQ(readkey() & 0xff, 'z');
+      EXPECT_EQ(readkey() & 0xff, 'y');
+      EXPECT_EQ(title->GetText(), "");
+   }
 }
