@@ -139,11 +139,32 @@ namespace {
 
 struct LabelState {
    const char* text;
+   FONT* font;
    int halign;
    int valign;
    int x;
    int y;
 };
+
+typedef std::unique_ptr<FONT, decltype(&destroy_font)> OwnedFont;
+
+// A font unlike the built-in one (8 by 8): glyphs 6 pixels wide and 10
+// high, each a block of 4 by 6, grabbed from a grid of glyph cells framed
+// in the border colour.
+OwnedFont BlockFont() {
+   const int glyphs = '~' - ' ' + 1;
+   const int w = 6;
+   const int h = 10;
+   std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> grid(create_bitmap_ex(8, 1 + glyphs * (w + 1), h + 2),
+                                                           &destroy_bitmap);
+   clear_to_color(grid.get(), 255);
+   for (int i = 0; i < glyphs; ++i) {
+      const int x = 1 + i * (w + 1);
+      rectfill(grid.get(), x, 1, x + w - 1, h, 0);
+      rectfill(grid.get(), x + 1, 3, x + 4, 8, 1);
+   }
+   return OwnedFont(grab_font_from_bitmap(grid.get()), &destroy_font);
+}
 
 // A widget of a program's own that holds a label and draws it, with no
 // background of its own and its redraw requests left set, as the mode
@@ -154,7 +175,7 @@ public:
 
    explicit LabelPanel(const LabelState& s)
       : WidgetBase("panel", Rectangle(0, 0, 200, 100), DEFAULT_WIDGET_FLAGS),
-        label("panel-label", std::string(s.text), font, s.halign, s.valign, s.x, s.y, DEFAULT_WIDGET_FLAGS) {
+        label("panel-label", std::string(s.text), s.font, s.halign, s.valign, s.x, s.y, DEFAULT_WIDGET_FLAGS) {
       label.parent = this;
    }
    WidgetMsg Update(double) override { return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY); }
@@ -182,20 +203,20 @@ public:
       clear_to_color(target, makecol32(1, 2, 3));
       const Rectangle whole(0, 0, 200, 100);
       if (holder == TITLE || holder == MINIMIZED_TITLE) {
-         gui.reset(new WidgetHandler("gui", font, s.text, holder == MINIMIZED_TITLE, false, target, whole,
+         gui.reset(new WidgetHandler("gui", s.font, s.text, holder == MINIMIZED_TITLE, false, target, whole,
                                      DEFAULT_WIDGET_FLAGS));
       } else {
          gui.reset(new WidgetHandler("gui", target, whole, DEFAULT_WIDGET_FLAGS));
       }
       if (holder == IN_CONTAINER) {
-         label.reset(new TextWidget("label", std::string(s.text), font, s.halign, s.valign, s.x, s.y,
+         label.reset(new TextWidget("label", std::string(s.text), s.font, s.halign, s.valign, s.x, s.y,
                                     DEFAULT_WIDGET_FLAGS));
          gui->AddWidget(label.get(), false);
       } else if (holder == IN_PANEL) {
          panel.reset(new LabelPanel(s));
          gui->AddWidget(panel.get(), false);
       }
-      gui->SetupBitmapHandlers(BG_DEFAULT, MEMORY, SOLID);
+      gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID);
       Draw();
    }
    ~LabelScene() {
@@ -209,14 +230,16 @@ public:
 
    // Every setter a change needs, one after the other before the next
    // drawing, as a program sets a label up anew; a title changes by its
-   // window's SetTitle.
+   // window's SetTitleFont and SetTitle.
    void Change(const LabelState& s) {
       TextWidget* l = label ? label.get() : panel ? &panel->label : nullptr;
       if (!l) {
+         gui->SetTitleFont(s.font);
          gui->SetTitle(s.text);
          return;
       }
       l->SetText(s.text);
+      l->SetFont(s.font);
       l->SetAlignment(s.halign, s.valign);
       l->SetTextPos(s.x, s.y);
    }
@@ -244,17 +267,24 @@ TEST_F(TextWidgetTest, AChangedLabelLooksAsOneBuiltSoWhateverHoldsIt) {
       LabelState to;
       bool title_too;  // a change a title can make
    };
+   const OwnedFont blocks = BlockFont();
+   ASSERT_NE(blocks, nullptr);
+   FONT* const other = blocks.get();
    const std::vector<Case> cases = {
-      {"longer text", {"Windowed", ALIGN_RIGHT, ALIGN_TOP, 150, 40}, {"Fullscreen", ALIGN_RIGHT, ALIGN_TOP, 150, 40},
+      {"longer text", {"Windowed", font, ALIGN_RIGHT, ALIGN_TOP, 150, 40},
+       {"Fullscreen", font, ALIGN_RIGHT, ALIGN_TOP, 150, 40}, true},
+      {"shorter text", {"Fullscreen", font, ALIGN_RIGHT, ALIGN_TOP, 150, 40},
+       {"Windowed", font, ALIGN_RIGHT, ALIGN_TOP, 150, 40}, true},
+      {"text of the same width", {"Indefinite", font, ALIGN_LEFT, ALIGN_TOP, 30, 40},
+       {"Fullscreen", font, ALIGN_LEFT, ALIGN_TOP, 30, 40}, true},
+      {"empty text", {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 30, 40}, {"", font, ALIGN_LEFT, ALIGN_TOP, 30, 40},
        true},
-      {"shorter text", {"Fullscreen", ALIGN_RIGHT, ALIGN_TOP, 150, 40}, {"Windowed", ALIGN_RIGHT, ALIGN_TOP, 150, 40},
+      {"font", {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 30, 40}, {"Windowed", other, ALIGN_LEFT, ALIGN_TOP, 30, 40},
        true},
-      {"text of the same width", {"Indefinite", ALIGN_LEFT, ALIGN_TOP, 30, 40},
-       {"Fullscreen", ALIGN_LEFT, ALIGN_TOP, 30, 40}, true},
-      {"empty text", {"Windowed", ALIGN_LEFT, ALIGN_TOP, 30, 40}, {"", ALIGN_LEFT, ALIGN_TOP, 30, 40}, true},
-      {"alignment", {"Windowed", ALIGN_LEFT, ALIGN_TOP, 100, 40}, {"Windowed", ALIGN_CENTER, ALIGN_MIDDLE, 100, 40},
+      {"alignment", {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 100, 40},
+       {"Windowed", font, ALIGN_CENTER, ALIGN_MIDDLE, 100, 40}, false},
+      {"anchor", {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 30, 40}, {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 33, 42},
        false},
-      {"anchor", {"Windowed", ALIGN_LEFT, ALIGN_TOP, 30, 40}, {"Windowed", ALIGN_LEFT, ALIGN_TOP, 33, 42}, false},
    };
    const struct {
       const char* what;
