@@ -295,6 +295,8 @@ WidgetMsg GfxModeDialog::CheckInputs(int msx, int msy) {
    return answer;
 }
 
+// No background of our own: what lies under a label whose text changed is
+// the container's, and the label has the container repaint it.
 void GfxModeDialog::DisplayOn(BITMAP* bmp, int x, int y) {
    Rectangle clip = area;
    clip.MoveBy(x, y);

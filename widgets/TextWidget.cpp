@@ -4,6 +4,7 @@
 
 #include "core/FontUtility.h"
 #include "core/TextFormat.h"
+#include "widgets/WidgetHandler.h"
 
 TextWidget::TextWidget(std::string name, FONT* font, int h_align, int v_align, int x, int y,
                        unsigned int widget_flags)
@@ -130,10 +131,35 @@ int AlignedStart(int anchor, int size, int align) {
 }  // namespace
 
 void TextWidget::Refresh() {
+   const Rectangle old_area = area;
    const int w = text_font ? text_length(text_font, text.c_str()) : 0;
    const int h = text_font ? text_height(text_font) : 0;
    // The base operation: our own SetArea would shift the anchor again.
    WidgetBase::SetArea(AlignedStart(anchor_x, w, halign), AlignedStart(anchor_y, h, valign), w, h);
+   RepaintUnder(old_area);
+   RepaintUnder(area);
+}
+
+// The glyphs are drawn without a background, so the old text stays unless
+// what lies under it is painted again. The base class's bookkeeping does not
+// always get that far: it makes the old area dirty only in a container that
+// is the direct parent, and its background request climbs only while no
+// earlier one is pending. A holder that draws no background of its own and
+// keeps its requests set (the mode dialog) then had the new text drawn over
+// the old, even over a text of the same width. So the nearest container is
+// told both places itself; it repaints them from its background and draws
+// again whatever overlaps them, the holder and so the label included. A
+// holder with a background of its own (the title bar) paints it over both
+// places when it is drawn again. Rectangles made dirty twice are merged
+// before the repaint, so no pixel is painted twice.
+void TextWidget::RepaintUnder(const Rectangle& r) {
+   if (!(flags & VISIBLE)) {
+      return;
+   }
+   WidgetHandler* handler = NearestWidgetHandler();
+   if (handler) {
+      handler->MakeAreaDirty(r);
+   }
 }
 
 WidgetMsg TextWidget::Update(double /*tsec*/) {

@@ -61,6 +61,8 @@ public:
    void SetFont(FONT* font) override;
 
 private:
+   // Has what lies under r painted again before the label draws.
+   void RepaintUnder(const Rectangle& r);
    TextWidget(std::string name, FONT* font, int halign, int valign, int x, int y, unsigned int flags);
 };
 

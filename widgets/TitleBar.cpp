@@ -172,6 +172,9 @@ void TitleBar::DisplayOn(BITMAP* bmp, int x, int y) {
       const WidgetColorset& cols = *wcols;
       const bool focused = (flags & HASFOCUS) != 0;
       const int end_color = cols[focused ? 4 : 0].color;
+      // The whole gradient goes down before the title: the title draws its
+      // glyphs only, so a changed title would otherwise show the old one
+      // beneath it.
       if (cols[0].cd == 32) {
          r.GradientLeftRightRGBA(bmp, cols[2].color, end_color);
       } else {

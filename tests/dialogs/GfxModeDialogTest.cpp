@@ -1,5 +1,6 @@
 #include "dialogs/GfxModeDialog.h"
 
+#include <algorithm>
 #include <list>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
+#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -481,6 +483,107 @@ TEST(GfxModeDialogBeforeAllegro, BuildsWithAnIndefiniteInfoLine) {
       EXPECT_EQ(dialog.GetMode().driver, GFX_SAFE);
       EXPECT_EQ(dialog.infotext.text, "Indefinite");
    });
+}
+
+// Four drivers, one of each kind the info line tells apart, in this order:
+// GFX_AUTODETECT (indefinite), GFX_AUTODETECT_FULLSCREEN,
+// GFX_AUTODETECT_WINDOWED and GFX_SAFE (indefinite).
+int FourDrivers(int driver, int, int, int) {
+   return !(driver == GFX_AUTODETECT || driver == GFX_AUTODETECT_FULLSCREEN ||
+            driver == GFX_AUTODETECT_WINDOWED || driver == GFX_SAFE);
+}
+
+// The dialog in a titled container, as a program shows it, drawn once. The
+// container draws a background, the dialog none: what lies under the info
+// line is the container's.
+class DialogInTitledContainer {
+public:
+   static const int DX = 10;
+   static const int DY = 30;
+
+   BITMAP* target;
+   WidgetHandler gui;
+   GfxModeDialog dialog;
+
+   explicit DialogInTitledContainer(int driver)
+      : target(create_bitmap_ex(32, 2 * DX + 400, DY + 410)),
+        gui("gui", font, "Graphics mode", false, false, target, Rectangle(0, 0, 2 * DX + 400, DY + 410),
+            DEFAULT_WIDGET_FLAGS),
+        dialog("gfx", driver, 640, 480, 16, font, FourDrivers, Rectangle(DX, DY, 400, 400), RESIZABLE) {
+      gui.AddWidget(&dialog, false);
+      gui.SetupBitmapHandlers(BG_DEFAULT, MEMORY, SOLID);
+      Draw();
+   }
+   ~DialogInTitledContainer() {
+      gui.RemoveWidget(&dialog);
+      destroy_bitmap(target);
+   }
+   DialogInTitledContainer(const DialogInTitledContainer&) = delete;
+   DialogInTitledContainer& operator=(const DialogInTitledContainer&) = delete;
+
+   void Draw() { gui.DisplayOn(target, 0, 0); }
+
+   // The user clicks the driver's row: press and release, each frame drawn.
+   void PickDriver(int driver) {
+      const std::vector<std::string> rows = Rows(dialog.modebox);
+      const auto row = std::find(rows.begin(), rows.end(), ToString(GfxMode{driver}));
+      ASSERT_NE(row, rows.end());
+      const int x = DX + LEFT_X;
+      const int y = DY + UpperRowY(static_cast<int>(row - rows.begin()));
+      for (int buttons : {1, 0}) {
+         synthetic::MouseFrame(x, y, buttons);
+         gui.CheckInputs(x, y);
+         Draw();
+      }
+      synthetic::Step(1.0);
+   }
+
+   // The info line's strip across the driver list's column, in the
+   // container's buffer: wide enough for every text the line shows.
+   Rectangle InfoStrip() const {
+      const Rectangle& list = dialog.modebox.area;
+      return Rectangle(list.x, dialog.infotext.area.y, list.w, text_height(font));
+   }
+};
+
+// The pixels of r that differ between two bitmaps.
+int DifferingPixels(BITMAP* a, BITMAP* b, const Rectangle& r) {
+   int differ = 0;
+   for (int y = r.y; y <= r.bry; ++y) {
+      for (int x = r.x; x <= r.brx; ++x) {
+         differ += getpixel(a, x, y) != getpixel(b, x, y);
+      }
+   }
+   return differ;
+}
+
+// The line was drawn over the old text ("FuWindowed"), and a text of the
+// same width left the old glyphs under the new ones.
+TEST_F(GfxModeDialogTest, AfterADriverPickTheInfoLineLooksAsInADialogBuiltWithThatDriver) {
+   struct Case {
+      int from;
+      int to;
+      const char* info;
+   };
+   const std::vector<Case> cases = {
+      {GFX_AUTODETECT_WINDOWED, GFX_AUTODETECT_FULLSCREEN, "Fullscreen"},
+      {GFX_AUTODETECT_FULLSCREEN, GFX_AUTODETECT_WINDOWED, "Windowed"},
+      // "Indefinite" and "Fullscreen" are as wide as each other.
+      {GFX_SAFE, GFX_AUTODETECT_FULLSCREEN, "Fullscreen"},
+      {GFX_AUTODETECT_FULLSCREEN, GFX_AUTODETECT, "Indefinite"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.info);
+      DialogInTitledContainer picked(c.from);
+      picked.PickDriver(c.to);
+      ASSERT_EQ(picked.dialog.GetMode().driver, c.to);
+      ASSERT_EQ(picked.dialog.infotext.text, c.info);
+      DialogInTitledContainer fresh(c.to);
+      const Rectangle strip = picked.InfoStrip();
+      ExpectRectangle(fresh.InfoStrip(), strip.x, strip.y, strip.w, strip.h);
+      EXPECT_EQ(DifferingPixels(picked.gui.buffer.bmp, fresh.gui.buffer.bmp, strip), 0);
+      EXPECT_EQ(DifferingPixels(picked.target, fresh.target, strip), 0);
+   }
 }
 
 }  // namespace

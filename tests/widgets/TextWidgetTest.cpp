@@ -1,3 +1,4 @@
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "support/HeadlessAllegro.h"
 #include "support/RectangleChecks.h"
 #include "widgets/TextWidget.h"
+#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -131,4 +133,178 @@ TEST_F(TextWidgetTest, DrawsTransparentlyInTheTextColour) {
    EXPECT_EQ(other, 0);
    EXPECT_FALSE(label.flags & NEEDS_REDRAW);
    destroy_bitmap(bmp);
+}
+
+namespace {
+
+struct LabelState {
+   const char* text;
+   FONT* font;
+   int halign;
+   int valign;
+   int x;
+   int y;
+};
+
+typedef std::unique_ptr<FONT, decltype(&destroy_font)> OwnedFont;
+
+// A font unlike the built-in one (8 by 8): glyphs 6 pixels wide and 10
+// high, each a block of 4 by 6, grabbed from a grid of glyph cells framed
+// in the border colour.
+OwnedFont BlockFont() {
+   const int glyphs = '~' - ' ' + 1;
+   const int w = 6;
+   const int h = 10;
+   std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> grid(create_bitmap_ex(8, 1 + glyphs * (w + 1), h + 2),
+                                                           &destroy_bitmap);
+   clear_to_color(grid.get(), 255);
+   for (int i = 0; i < glyphs; ++i) {
+      const int x = 1 + i * (w + 1);
+      rectfill(grid.get(), x, 1, x + w - 1, h, 0);
+      rectfill(grid.get(), x + 1, 3, x + 4, 8, 1);
+   }
+   return OwnedFont(grab_font_from_bitmap(grid.get()), &destroy_font);
+}
+
+// A widget of a program's own that holds a label and draws it, with no
+// background of its own and its redraw requests left set, as the mode
+// dialog does.
+class LabelPanel : public WidgetBase {
+public:
+   TextWidget label;
+
+   explicit LabelPanel(const LabelState& s)
+      : WidgetBase("panel", Rectangle(0, 0, 200, 100), DEFAULT_WIDGET_FLAGS),
+        label("panel-label", std::string(s.text), s.font, s.halign, s.valign, s.x, s.y, DEFAULT_WIDGET_FLAGS) {
+      label.parent = this;
+   }
+   WidgetMsg Update(double) override { return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY); }
+   WidgetMsg CheckInputs(int, int) override { return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY); }
+   void DisplayOn(BITMAP* bmp, int x, int y) override { label.DisplayOn(bmp, x, y); }
+   void UseColorset(WidgetColorset* colorset) override {
+      WidgetBase::UseColorset(colorset);
+      label.UseColorset(colorset);
+   }
+};
+
+enum Holder { IN_CONTAINER, IN_PANEL, TITLE, MINIMIZED_TITLE };
+
+// A 200 x 100 container on a target of its size holding one label: its
+// own member, a panel's, or its title (the full bar's or, minimized, the
+// small bar's). Drawn once.
+class LabelScene {
+public:
+   BITMAP* target;
+   std::unique_ptr<WidgetHandler> gui;
+   std::unique_ptr<TextWidget> label;
+   std::unique_ptr<LabelPanel> panel;
+
+   LabelScene(Holder holder, const LabelState& s) : target(create_bitmap_ex(32, 200, 100)) {
+      clear_to_color(target, makecol32(1, 2, 3));
+      const Rectangle whole(0, 0, 200, 100);
+      if (holder == TITLE || holder == MINIMIZED_TITLE) {
+         gui.reset(new WidgetHandler("gui", s.font, s.text, holder == MINIMIZED_TITLE, false, target, whole,
+                                     DEFAULT_WIDGET_FLAGS));
+      } else {
+         gui.reset(new WidgetHandler("gui", target, whole, DEFAULT_WIDGET_FLAGS));
+      }
+      if (holder == IN_CONTAINER) {
+         label.reset(new TextWidget("label", std::string(s.text), s.font, s.halign, s.valign, s.x, s.y,
+                                    DEFAULT_WIDGET_FLAGS));
+         gui->AddWidget(label.get(), false);
+      } else if (holder == IN_PANEL) {
+         panel.reset(new LabelPanel(s));
+         gui->AddWidget(panel.get(), false);
+      }
+      gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID);
+      Draw();
+   }
+   ~LabelScene() {
+      gui.reset();
+      destroy_bitmap(target);
+   }
+   LabelScene(const LabelScene&) = delete;
+   LabelScene& operator=(const LabelScene&) = delete;
+
+   void Draw() { gui->DisplayOn(target, 0, 0); }
+
+   // Every setter a change needs, one after the other before the next
+   // drawing, as a program sets a label up anew; a title changes by its
+   // window's SetTitleFont and SetTitle.
+   void Change(const LabelState& s) {
+      TextWidget* l = label ? label.get() : panel ? &panel->label : nullptr;
+      if (!l) {
+         gui->SetTitleFont(s.font);
+         gui->SetTitle(s.text);
+         return;
+      }
+      l->SetText(s.text);
+      l->SetFont(s.font);
+      l->SetAlignment(s.halign, s.valign);
+      l->SetTextPos(s.x, s.y);
+   }
+};
+
+int DifferingPixels(BITMAP* a, BITMAP* b) {
+   int differ = 0;
+   for (int y = 0; y < a->h; ++y) {
+      for (int x = 0; x < a->w; ++x) {
+         differ += getpixel(a, x, y) != getpixel(b, x, y);
+      }
+   }
+   return differ;
+}
+
+}  // namespace
+
+// The glyphs are drawn without a background: what lay under the old text
+// and lies under the new one must be painted again first, or the new text
+// is drawn over the old ("FuWindowed").
+TEST_F(TextWidgetTest, AChangedLabelLooksAsOneBuiltSoWhateverHoldsIt) {
+   struct Case {
+      const char* what;
+      LabelState from;
+      LabelState to;
+      bool title_too;  // a change a title can make
+   };
+   const OwnedFont blocks = BlockFont();
+   ASSERT_NE(blocks, nullptr);
+   FONT* const other = blocks.get();
+   const std::vector<Case> cases = {
+      {"longer text", {"Windowed", font, ALIGN_RIGHT, ALIGN_TOP, 150, 40},
+       {"Fullscreen", font, ALIGN_RIGHT, ALIGN_TOP, 150, 40}, true},
+      {"shorter text", {"Fullscreen", font, ALIGN_RIGHT, ALIGN_TOP, 150, 40},
+       {"Windowed", font, ALIGN_RIGHT, ALIGN_TOP, 150, 40}, true},
+      {"text of the same width", {"Indefinite", font, ALIGN_LEFT, ALIGN_TOP, 30, 40},
+       {"Fullscreen", font, ALIGN_LEFT, ALIGN_TOP, 30, 40}, true},
+      {"empty text", {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 30, 40}, {"", font, ALIGN_LEFT, ALIGN_TOP, 30, 40},
+       true},
+      {"font", {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 30, 40}, {"Windowed", other, ALIGN_LEFT, ALIGN_TOP, 30, 40},
+       true},
+      {"alignment", {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 100, 40},
+       {"Windowed", font, ALIGN_CENTER, ALIGN_MIDDLE, 100, 40}, false},
+      {"anchor", {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 30, 40}, {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 33, 42},
+       false},
+   };
+   const struct {
+      const char* what;
+      Holder holder;
+   } holders[] = {{"directly in a container", IN_CONTAINER},
+                  {"in a widget without a background", IN_PANEL},
+                  {"a title", TITLE},
+                  {"a minimized title", MINIMIZED_TITLE}};
+   for (const auto& h : holders) {
+      for (const Case& c : cases) {
+         const bool title = h.holder == TITLE || h.holder == MINIMIZED_TITLE;
+         if (title && !c.title_too) {
+            continue;
+         }
+         SCOPED_TRACE(std::string(h.what) + ", " + c.what);
+         LabelScene changed(h.holder, c.from);
+         changed.Change(c.to);
+         changed.Draw();
+         LabelScene fresh(h.holder, c.to);
+         EXPECT_EQ(DifferingPixels(changed.target, fresh.target), 0);
+      }
+   }
 }
