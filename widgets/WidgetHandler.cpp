@@ -441,6 +441,10 @@ Rectangle WidgetHandler::Area() {
    return minimized ? mintitlebar.WidgetBase::Area() : area;
 }
 
+bool WidgetHandler::IsMouseOver(int msx, int msy) {
+   return Area().Contains(msx, msy);
+}
+
 void WidgetHandler::SetTitle(std::string title) {
    titlebar.SetTitle(title);
    mintitlebar.SetTitle(title);

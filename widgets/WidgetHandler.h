@@ -97,6 +97,9 @@ public:
    bool IsWidgetHandler() override;
    WidgetHandler* GetWidgetHandler() override;
    Rectangle Area() override;
+   // Over Area(): while minimized the small bar, wherever it was moved, and
+   // not the full area, which is neither drawn nor moved meanwhile.
+   bool IsMouseOver(int msx, int msy) override;
    std::ostream& PrintTo(std::ostream& os, Indenter& indent) override;
    // A member (or a member of a nested handler) shows an open menu or list.
    bool HasOpenPopUp() override;
