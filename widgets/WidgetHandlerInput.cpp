@@ -131,7 +131,7 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
       // take it as a press outside them, which closes an open menu).
       WidgetBase* topmost = nullptr;
       if (mouse_press_bits) {
-         KeepPopUpsOnTop();
+         KeepDrawOrder();
          topmost = TopmostMemberAt(bx, by);
       }
       // Taking the focus reorders inputlist: walk a copy.
