@@ -59,6 +59,8 @@ TEST_F(MinimizedDialogPressTest, PressGoesToWhatIsDrawnAtThePointerNotToTheFullD
       Rectangle dialog_area;
       Point drag_from, drag_to;  // a drag of the small bar, when they differ
       Point press;
+      // What the press does; dialog_focused also says that the press is on
+      // the small bar, outside the full dialog's place, and not under it.
       bool list_opens, menu_opens, dialog_focused;
    };
    const std::vector<Case> cases = {
