@@ -146,24 +146,29 @@ std::vector<WidgetBase*>::iterator WidgetHandler::FindInInputOrder(const WidgetB
 // Ascending display priority, except that members showing an open menu or
 // list come after all others: such a pop-up lies on top of every dialog,
 // whatever priority its owner has.
+bool WidgetHandler::DrawsBelow(WidgetBase* a, WidgetBase* b) {
+   const bool a_up = a->HasOpenPopUp();
+   const bool b_up = b->HasOpenPopUp();
+   if (a_up != b_up) {
+      return b_up;
+   }
+   return DisplayPriorityLess(a, b);
+}
+
 void WidgetHandler::SortDrawOrder() {
-   std::stable_sort(drawlist.begin(), drawlist.end(), [](WidgetBase* a, WidgetBase* b) {
-      const bool a_up = a->HasOpenPopUp();
-      const bool b_up = b->HasOpenPopUp();
-      if (a_up != b_up) {
-         return b_up;
-      }
-      return DisplayPriorityLess(a, b);
-   });
+   std::stable_sort(drawlist.begin(), drawlist.end(), DrawsBelow);
 }
 
 // A menu or list opens and closes inside its owner's input, or by a call of
-// the program's, where the handler does not see it: each drawing checks, and
-// so does a press's hit test, which must see what the next drawing shows. A
-// change re-sorts the members. An opened pop-up's owner, now last, is drawn
+// the program's, and a member's display priority changes by the program's
+// call, where the handler does not see it: each drawing checks, and so does
+// a press's hit test, which must see what the next drawing shows. A change
+// re-sorts the members. A member given a new priority asked for a background
+// redraw, so the pass after the sort repaints its place and draws what
+// overlaps it in the new order. An opened pop-up's owner, now last, is drawn
 // again over whatever lay above it; a closed one may have covered anything,
 // so all is repainted and it leaves nothing behind.
-void WidgetHandler::KeepPopUpsOnTop() {
+void WidgetHandler::KeepDrawOrder() {
    // In add order, which sorting leaves alone, so that the lists compare.
    std::vector<WidgetBase*> showing;
    for (WidgetBase* w : wlist) {
@@ -171,7 +176,8 @@ void WidgetHandler::KeepPopUpsOnTop() {
          showing.push_back(w);
       }
    }
-   if (showing == popup_members) {
+   const bool popups_changed = showing != popup_members;
+   if (!popups_changed && std::is_sorted(drawlist.begin(), drawlist.end(), DrawsBelow)) {
       return;
    }
    const bool closed_any = std::any_of(popup_members.begin(), popup_members.end(), [&showing](WidgetBase* w) {
@@ -183,8 +189,10 @@ void WidgetHandler::KeepPopUpsOnTop() {
       SetRedrawAllFlag();
       return;
    }
-   for (WidgetBase* w : showing) {
-      w->SetRedrawFlag();
+   if (popups_changed) {
+      for (WidgetBase* w : showing) {
+         w->SetRedrawFlag();
+      }
    }
 }
 
@@ -439,6 +447,10 @@ void WidgetHandler::SetMinimizedState(bool state) {
 
 Rectangle WidgetHandler::Area() {
    return minimized ? mintitlebar.WidgetBase::Area() : area;
+}
+
+bool WidgetHandler::IsMouseOver(int msx, int msy) {
+   return Area().Contains(msx, msy);
 }
 
 void WidgetHandler::SetTitle(std::string title) {

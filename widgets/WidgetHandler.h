@@ -97,6 +97,9 @@ public:
    bool IsWidgetHandler() override;
    WidgetHandler* GetWidgetHandler() override;
    Rectangle Area() override;
+   // Over Area(): while minimized the small bar, wherever it was moved, and
+   // not the full area, which is neither drawn nor moved meanwhile.
+   bool IsMouseOver(int msx, int msy) override;
    std::ostream& PrintTo(std::ostream& os, Indenter& indent) override;
    // A member (or a member of a nested handler) shows an open menu or list.
    bool HasOpenPopUp() override;
@@ -201,8 +204,11 @@ private:
    bool FocusIsInside(const WidgetBase* w) const;
    // The visible member drawn last at a point of the buffer, or null.
    WidgetBase* TopmostMemberAt(int bx, int by);
-   // Keeps members with an open pop-up last in drawlist (see there).
-   void KeepPopUpsOnTop();
+   // The order of drawlist: whether a is drawn before (beneath) b.
+   static bool DrawsBelow(WidgetBase* a, WidgetBase* b);
+   // Keeps drawlist in that order as pop-ups open and close and display
+   // priorities change, with the screen repainted to match (see there).
+   void KeepDrawOrder();
    // The members last found showing an open pop-up, in add order. Only
    // compared with the members' current state, never followed: one may
    // have left the handler since.

@@ -457,7 +457,7 @@ void WidgetHandler::DrawMember(WidgetBase* w) {
 
 void WidgetHandler::DisplayOn(BITMAP* bmp, int x, int y) {
    RemoveQueuedWidgets();
-   KeepPopUpsOnTop();
+   KeepDrawOrder();
    // Until SetupBitmapHandlers there is nothing to draw into or from.
    if ((flags & NEEDS_REDRAW) && !minimized && buffer.bmp) {
       const std::vector<WidgetBase*> order = drawlist;

@@ -99,7 +99,8 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
    const int bx = TargetToBufferX(msx);
    const int by = TargetToBufferY(msy);
    int bits = DIALOG_OKAY;
-   const bool press_inside = parent && area.Contains(msx, msy) && Input(INPUT_MOUSE, INPUT_PRESS, 0);
+   // Inside what is drawn: a minimized dialog is its small bar alone.
+   const bool press_inside = parent && IsMouseOver(msx, msy) && Input(INPUT_MOUSE, INPUT_PRESS, 0);
 
    if (minimized) {
       const WidgetMsg m = mintitlebar.CheckInputs(msx, msy);
@@ -130,7 +131,7 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
       // take it as a press outside them, which closes an open menu).
       WidgetBase* topmost = nullptr;
       if (mouse_press_bits) {
-         KeepPopUpsOnTop();
+         KeepDrawOrder();
          topmost = TopmostMemberAt(bx, by);
       }
       // Taking the focus reorders inputlist: walk a copy.

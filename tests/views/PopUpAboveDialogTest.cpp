@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -225,4 +226,280 @@ TEST_F(PopUpAboveDialogTest, ListInADialogIsDrawnAndClickedAboveAHigherDialog) {
    // Closed, the list's dialog goes back under the higher one.
    EXPECT_EQ(getpixel(screen.gui.buffer.bmp, blue.x, blue.y), magenta);
    dialog.RemoveWidget(&colours);
+}
+
+namespace {
+
+int IndexIn(const std::vector<WidgetBase*>& list, const WidgetBase* w) {
+   return static_cast<int>(std::find(list.begin(), list.end(), w) - list.begin());
+}
+
+// The lower dialog of the test above, holding the list, and the higher one
+// in magenta over part of it, drawn once.
+struct TwoDialogs {
+   WidgetHandler upper{"upper", font, "Upper", false, true, nullptr, Rectangle(60, 100, 150, 90),
+                       DEFAULT_WIDGET_FLAGS};
+   WidgetHandler& lower;
+   DropDownList& list;
+   std::unique_ptr<MenuScreen> screen;
+   const int magenta = makecol32(250, 0, 250);
+
+   TwoDialogs(WidgetHandler& dialog, DropDownList& colours) : lower(dialog), list(colours) {
+      EXPECT_TRUE(upper.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      upper.SetDisplayPriority(lower.display_priority + 20);
+      lower.SetArea(10, 10, 180, 180);
+      lower << list;
+      screen.reset(new MenuScreen(lower));
+      screen->gui << upper;
+      upper.UseWidgetColorset();
+      upper.SetWidgetColor(1, magenta);
+      screen->Frame({0, 199});
+   }
+   ~TwoDialogs() {
+      screen->gui.RemoveWidget(&upper);
+      screen.reset();
+      lower.RemoveWidget(&list);
+   }
+   // The list's arrow and rows as the screen shows them: the lower dialog
+   // shows its buffer from (0, 0) at (10, 10).
+   static Point OnScreen(Point p) { return {p.x + 10, p.y + 10}; }
+   void OpenList() { screen->Click(OnScreen({130, 70})); }
+};
+
+}  // namespace
+
+// Opened, the list brings its whole dialog above the higher one, title bar
+// and all, not just the rows: the screen shows the lower dialog's buffer
+// wherever that dialog lies, and the higher one only outside it.
+TEST_F(PopUpAboveDialogTest, ListOpenedInALowerDialogShowsThatWholeDialogAboveTheHigherOne) {
+   TwoDialogs scene(dialog, colours);
+   MenuScreen& screen = *scene.screen;
+   ASSERT_EQ(getpixel(screen.gui.buffer.bmp, 100, 150), scene.magenta);
+   scene.OpenList();
+   ASSERT_TRUE(colours.open);
+   const Rectangle lower_area = dialog.Area();
+   ASSERT_TRUE(RectanglesOverlap(lower_area, scene.upper.Area()));
+   std::vector<int> lower_picture;
+   for (int y = 0; y < lower_area.h; ++y) {
+      for (int x = 0; x < lower_area.w; ++x) {
+         lower_picture.push_back(getpixel(dialog.buffer.bmp, x, y));
+      }
+   }
+   EXPECT_EQ(screen.Pixels(lower_area), lower_picture);
+   EXPECT_EQ(getpixel(screen.gui.buffer.bmp, 200, 150), scene.magenta);
+   EXPECT_EQ(screen.Pixels(Rectangle(0, 0, 300, 200)), Repainted(screen));
+}
+
+// A list left open in a dialog that is then hidden or minimized shows
+// nothing: the dialog goes back under the higher one, for drawing and for
+// presses. The minimized dialog's bar is moved under the higher dialog.
+TEST_F(PopUpAboveDialogTest, HiddenOrMinimizedDialogWithAListLeftOpenGoesBackUnderTheHigherOne) {
+   struct Case {
+      const char* what;
+      std::function<void(WidgetHandler&)> put_away;
+   };
+   const std::vector<Case> cases = {
+      {"hidden", [](WidgetHandler& d) { d.HideWidget(); }},
+      {"minimized",
+       [](WidgetHandler& d) {
+          d.Minimize();
+          d.SetDrawPos(90, 140);
+       }},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TwoDialogs scene(dialog, colours);
+      MenuScreen& screen = *scene.screen;
+      scene.OpenList();
+      ASSERT_TRUE(colours.open);
+      ASSERT_GT(IndexIn(screen.gui.drawlist, &dialog), IndexIn(screen.gui.drawlist, &scene.upper));
+      c.put_away(dialog);
+      screen.Frame({0, 199});
+      ASSERT_TRUE(colours.open);
+      EXPECT_LT(IndexIn(screen.gui.drawlist, &dialog), IndexIn(screen.gui.drawlist, &scene.upper));
+      const Point inside_both{120, 148};
+      ASSERT_TRUE(scene.upper.Area().Contains(inside_both.x, inside_both.y));
+      if (dialog.IsMinimized()) {
+         ASSERT_TRUE(dialog.Area().Contains(inside_both.x, inside_both.y));
+      }
+      EXPECT_EQ(getpixel(screen.gui.buffer.bmp, inside_both.x, inside_both.y), scene.magenta);
+      screen.Click(inside_both);
+      EXPECT_EQ(screen.gui.GetFocusWidget(), &scene.upper);
+      // Back as it was, with the list closed, for the next case.
+      dialog.SetMinimizedState(false);
+      dialog.ShowWidget();
+      scene.OpenList();
+      ASSERT_FALSE(colours.open);
+   }
+}
+
+// The program closes the open menu by a call of its own, between two
+// frames: nothing of it is left over the dialog at the next drawing.
+TEST_F(PopUpAboveDialogTest, PopUpClosedByTheProgramIsRepaintedAway) {
+   struct Case {
+      const char* what;
+      std::function<void()> close;
+   };
+   const std::vector<Case> cases = {
+      {"the menu closed", [this] { file_menu.CloseMenu(); }},
+      {"the bar's item closed", [this] { bar.CloseActiveItem(); }},
+      {"the bar deactivated", [this] { bar.Deactivate(); }},
+      {"the item's menu shut", [this] { file.SetMenuOpen(false); }},
+      // These two leave the menu itself open, only no longer shown.
+      {"the item shown closed", [this] { file.SetClosedState(true); }},
+      {"the bar's item highlighted closed", [this] { bar.ActivateItem(&file, false); }},
+   };
+   const PopUp menu = PopUps()[0];
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::unique_ptr<Scene> scene = Opened(menu);
+      ASSERT_TRUE(menu.is_open());
+      MenuScreen& screen = scene->screen;
+      c.close();
+      ASSERT_FALSE(bar.HasOpenPopUp());
+      screen.gui.DisplayOn(screen.target, 0, 0);
+      const std::vector<int> shown = screen.Pixels(Rectangle(0, 0, 300, 200));
+      EXPECT_EQ(shown, Repainted(screen));
+      bar.Deactivate();
+      file_menu.CloseMenu();
+   }
+}
+
+// The program opens or closes the menu after the last drawing; the next
+// press already goes by the order the next drawing will show.
+TEST_F(PopUpAboveDialogTest, PressAfterTheProgramOpensOrClosesAPopUpGoesByTheNewOrder) {
+   struct Case {
+      const char* what;
+      Point dialog_corner;
+      std::function<void(MenuScreen&)> before;  // frames and calls before the press
+      Point press;
+      bool quit_chosen;
+      bool menu_open;
+      bool dialog_focused;
+   };
+   // "File" spans (10, 5) to (49, 20); a dialog at (30, 10) covers its
+   // lower right part.
+   const std::vector<Case> cases = {
+      {"opened: a choice over the dialog", {40, 30},
+       [this](MenuScreen&) { bar.ActivateItem(&file, true); }, Center(&quit_entry), true, false, false},
+      {"closed: the dialog over the bar item", {30, 10},
+       [this](MenuScreen& screen) {
+          screen.Click({15, 8});
+          ASSERT_TRUE(file_menu.menu_open);
+          bar.CloseActiveItem();
+       },
+       {40, 15}, false, false, true},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      dialog.SetDrawPos(c.dialog_corner.x, c.dialog_corner.y);
+      Scene scene(bar, dialog);
+      MenuScreen& screen = scene.screen;
+      c.before(screen);
+      ASSERT_TRUE(dialog.Area().Contains(c.press.x, c.press.y));
+      Taken(screen.gui);
+      screen.Click(c.press);
+      const std::vector<WidgetMsg> sent = Taken(screen.gui);
+      const WidgetMsg quit(&quit_entry, TOPIC_MENU_ITEM, MENU_ITEM_CLICKED);
+      EXPECT_EQ(std::find(sent.begin(), sent.end(), quit) != sent.end(), c.quit_chosen);
+      EXPECT_EQ(file_menu.menu_open, c.menu_open);
+      EXPECT_EQ(screen.gui.GetFocusWidget() == &dialog, c.dialog_focused);
+   }
+}
+
+namespace {
+
+// A menu of two entries, the second with a sub-menu of one entry, and a
+// button that the fixture places where the test wants it.
+struct MenuTree {
+   MenuItem deep{"deep", InputGroup(), font, "Deep", "", nullptr, Rectangle(0, 0, 1, 1), DEFAULT_WIDGET_FLAGS};
+   Menu sub{"sub"};
+   MenuItem first{"first", InputGroup(), font, "First", "", nullptr, Rectangle(0, 0, 1, 1),
+                  DEFAULT_WIDGET_FLAGS};
+   MenuItem more{"more", InputGroup(), font, "More", "", &sub, Rectangle(0, 0, 1, 1), DEFAULT_WIDGET_FLAGS};
+   Menu top{"top"};
+   Button beneath{"beneath", RECTANGLE_BTN, SPRING_BTN, font, "", InputGroup(), Rectangle(0, 0, 8, 8),
+                  DEFAULT_WIDGET_FLAGS};
+
+   MenuTree() {
+      sub << &deep;
+      top << &first << &more;
+   }
+};
+
+}  // namespace
+
+// A closed stand-alone menu draws nothing, so a button beneath its place
+// takes the press, though the menu lies above it in the drawing order.
+TEST_F(PopUpAboveDialogTest, ClosedStandAloneMenuHidesNoPressFromWhatLiesBeneath) {
+   struct Case {
+      const char* what;
+      bool open_and_close;
+   };
+   for (const Case& c : {Case{"never opened", false}, Case{"opened and closed by the program", true}}) {
+      SCOPED_TRACE(c.what);
+      MenuTree tree;
+      tree.top.SetDrawPos(20, 20);
+      tree.top.SetDisplayPriority(150);
+      tree.beneath.SetArea(tree.top.area.x + 4, tree.top.area.y + 4, 20, 8);
+      MenuScreen screen(tree.beneath);
+      screen.gui << tree.top;
+      screen.Frame({0, 199});
+      if (c.open_and_close) {
+         tree.top.OpenMenu();
+         screen.Frame({0, 199});
+         tree.top.CloseMenu();
+         screen.Frame({0, 199});
+      }
+      ASSERT_FALSE(tree.top.menu_open);
+      ASSERT_GT(IndexIn(screen.gui.drawlist, &tree.top), IndexIn(screen.gui.drawlist, &tree.beneath));
+      const Point press = Center(&tree.beneath);
+      ASSERT_TRUE(tree.top.area.Contains(press.x, press.y));
+      screen.Click(press);
+      EXPECT_EQ(screen.gui.GetFocusWidget(), &tree.beneath);
+      screen.gui.RemoveWidget(&tree.top);
+   }
+}
+
+// An open menu with its sub-menu open paints two boxes; the corner of the
+// box around both, above the sub-menu and right of the menu, shows what
+// lies beneath, and a press there reaches it.
+TEST_F(PopUpAboveDialogTest, PressInAnEmptyCornerOfAnOpenMenuTreeReachesTheWidgetDrawnThere) {
+   struct Case {
+      const char* what;
+      bool in_bar_item;  // the menu drops from a bar item standing alone
+   };
+   for (const Case& c : {Case{"stand-alone menu", false}, Case{"bar item standing alone", true}}) {
+      SCOPED_TRACE(c.what);
+      MenuTree tree;
+      MenuBarItem item{"item", font, "Item", InputGroup(), &tree.top, Rectangle(20, 20, 40, 16),
+                       DEFAULT_WIDGET_FLAGS};
+      WidgetBase& owner = c.in_bar_item ? static_cast<WidgetBase&>(item) : tree.top;
+      if (!c.in_bar_item) {
+         tree.top.SetDrawPos(20, 36);
+      }
+      MenuScreen screen(tree.beneath);
+      screen.gui << owner;
+      if (c.in_bar_item) {
+         screen.Click(Center(&item));
+      } else {
+         tree.top.OpenMenu();
+      }
+      ASSERT_TRUE(tree.top.menu_open);
+      screen.Frame({0, 199});
+      screen.Frame(Center(&tree.more));
+      ASSERT_TRUE(tree.sub.menu_open);
+      const Point corner{tree.sub.area.x + 3, tree.top.area.y + 2};
+      ASSERT_TRUE(owner.DrawnArea().Contains(corner.x, corner.y));
+      ASSERT_FALSE(owner.IsMouseOver(corner.x, corner.y));
+      tree.beneath.SetArea(corner.x - 2, corner.y - 2, 6, 5);
+      screen.Frame({0, 199});
+      // The button shows in the corner, drawn beneath the open menus.
+      ASSERT_LT(IndexIn(screen.gui.drawlist, &tree.beneath), IndexIn(screen.gui.drawlist, &owner));
+      ASSERT_EQ(screen.Pixels(Rectangle(corner.x, corner.y, 1, 1)),
+                DrawnAlone(tree.beneath, screen, Rectangle(corner.x, corner.y, 1, 1)));
+      screen.Click(corner);
+      EXPECT_EQ(screen.gui.GetFocusWidget(), &tree.beneath);
+      screen.gui.RemoveWidget(&owner);
+   }
 }
