@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,10 @@ const ReplaceCase kReplaceCases[] = {
    {"RootKeepsTheOwner", false, 0640, true, true, "", true},
    {"RootReplacesAReadOnlyPicture", false, 0444, false, true, "", true},
 };
+
+void PrintTo(const ReplaceCase& c, std::ostream* os) {
+   *os << c.title;
+}
 
 class ImageFileReplaces : public ::testing::TestWithParam<ReplaceCase> {};
 
@@ -345,19 +350,37 @@ TEST_F(ImageFileTest, FolderIsFlushedAfterTheRename) {
    EXPECT_TRUE(flushes == expected);
 }
 
-// A failure left in errno or allegro_error by some earlier call is not
-// taken for one of the save's own.
+// A call that works may still change errno.
+int FlushLeavingErrno(int fd) {
+   const int result = fsync(fd);
+   errno = EIO;
+   return result;
+}
+
+// A failure left in errno or allegro_error by some earlier call, or by a
+// call of the save's own that worked, is not taken for the save's failure.
 TEST_F(ImageFileTest, EarlierErrorsDoNotFailAGoodSave) {
+   struct Case {
+      const char* title;
+      ImageFileCall sync;
+   };
+   const Case cases[] = {
+      {"errno left by an earlier call", nullptr},
+      {"a flush that works and sets errno", FlushLeavingErrno},
+   };
    Picture picture;
    ASSERT_NE(picture.bmp, nullptr);
-   for (const int earlier_error : {ENOSPC, EFBIG, EIO}) {
-      SCOPED_TRACE(std::strerror(earlier_error));
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.title);
       TempFolder folder;
+      SetImageFileCallsForTests(c.sync, nullptr);
       ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, "an older, unrelated error");
-      errno = earlier_error;
+      errno = ENOSPC;
       std::string reason;
       EXPECT_TRUE(SaveImageFile(folder.File("picture.png"), picture.bmp, nullptr, reason)) << reason;
+      SetImageFileCallsForTests(nullptr, nullptr);
       EXPECT_TRUE(IsPng(ReadBytes(folder.File("picture.png"))));
+      EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"picture.png"});
    }
 }
 
