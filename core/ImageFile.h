@@ -18,6 +18,7 @@
 // owner and group; a file the writer may not write is refused as writing
 // into it would be ("Permission denied"). A write past the process's file
 // size limit fails with "File too large" instead of ending the process.
+// A folder flush that fails fails the call, the new contents in place.
 bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::string& reason);
 
 // Saves bmp as the picture file path, its type taken from the extension
