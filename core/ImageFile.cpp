@@ -223,12 +223,19 @@ std::string::size_type NameMax(int folder) {
    return name_max > 0 ? static_cast<std::string::size_type>(name_max) : NAME_MAX;
 }
 
+// Whether a refused fchown only means the writer may not give the file
+// away: EPERM, or EINVAL for an id that a user namespace cannot name.
+bool OwnerRefused(int error) {
+   return error == EPERM || error == EINVAL;
+}
+
 // Gives the new file what the replaced one had: its owner and group where
 // the system allows (only root may give a file away; a user may still keep
-// a group of theirs), and its permission bits, umask or not, so that a
-// private picture stays private. Set after the owner, since a change of
-// owner clears the set-id bits. False with errno set when the mode cannot
-// be set.
+// a group of theirs; where it refuses, the new file stays the writer's, as
+// after any copy), and its permission bits, umask or not, so that a private
+// picture stays private. The set-id bits are not taken over: the system
+// drops them too when another user writes into such a file. False with
+// errno set when a call fails for another reason.
 bool TakeOverOwnerAndMode(int fd, const struct stat& earlier) {
    struct stat now;
    if (fstat(fd, &now) != 0) {
@@ -236,12 +243,15 @@ bool TakeOverOwnerAndMode(int fd, const struct stat& earlier) {
    }
    const bool same_owner = now.st_uid == earlier.st_uid;
    const bool same_group = now.st_gid == earlier.st_gid;
-   // A refusal (EPERM; EINVAL for an id a user namespace cannot name) is
-   // no failure: the new file then stays the writer's, as after any copy.
-   if ((!same_owner || !same_group) && fchown(fd, earlier.st_uid, earlier.st_gid) != 0 && !same_group) {
-      fchown(fd, static_cast<uid_t>(-1), earlier.st_gid);
+   if ((!same_owner || !same_group) && fchown(fd, earlier.st_uid, earlier.st_gid) != 0) {
+      if (!OwnerRefused(errno)) {
+         return false;
+      }
+      if (!same_group && fchown(fd, static_cast<uid_t>(-1), earlier.st_gid) != 0 && !OwnerRefused(errno)) {
+         return false;
+      }
    }
-   return fchmod(fd, earlier.st_mode & 07777) == 0;
+   return fchmod(fd, earlier.st_mode & 01777) == 0;
 }
 
 // Flushes the folder's entries, the rename among them, to the disk. A file

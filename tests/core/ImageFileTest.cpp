@@ -74,6 +74,8 @@ struct ReplaceCase {
    // Saved by the user nobody (started as root) or by the user who started.
    bool unprivileged;
    mode_t mode;
+   // The new file's mode, or the earlier file's when refused.
+   mode_t mode_after;
    // The earlier file belongs to another user: root when the saver is
    // unprivileged, nobody when it is root.
    bool someone_elses;
@@ -84,12 +86,13 @@ struct ReplaceCase {
 };
 
 const ReplaceCase kReplaceCases[] = {
-   {"PrivatePictureStaysPrivate", true, 0600, false, true, "", true},
-   {"GroupWritablePictureKeepsItsMode", true, 0660, false, true, "", true},
-   {"ReadOnlyPictureIsRefused", true, 0444, false, false, "Permission denied", true},
-   {"OthersPictureWritableByAllBecomesTheSavers", true, 0666, true, true, "", false},
-   {"RootKeepsTheOwner", false, 0640, true, true, "", true},
-   {"RootReplacesAReadOnlyPicture", false, 0444, false, true, "", true},
+   {"PrivatePictureStaysPrivate", true, 0600, 0600, false, true, "", true},
+   {"GroupWritablePictureKeepsItsMode", true, 0660, 0660, false, true, "", true},
+   {"ReadOnlyPictureIsRefused", true, 0444, 0444, false, false, "Permission denied", true},
+   {"OthersPictureWritableByAllBecomesTheSavers", true, 0666, 0666, true, true, "", false},
+   {"SetIdBitsAreNotTakenOver", true, 06640, 0640, false, true, "", true},
+   {"RootKeepsTheOwner", false, 0640, 0640, true, true, "", true},
+   {"RootReplacesAReadOnlyPicture", false, 0444, 0444, false, true, "", true},
 };
 
 void PrintTo(const ReplaceCase& c, std::ostream* os) {
@@ -132,7 +135,7 @@ TEST_P(ImageFileReplaces, AsWritingIntoTheFileWould) {
       EXPECT_EQ(reason, c.reason);
       EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"picture.png"});
       const struct stat after = StatOf(path);
-      EXPECT_EQ(after.st_mode & 07777, c.mode);
+      EXPECT_EQ(after.st_mode & 07777, c.mode_after);
       if (!c.saved) {
          EXPECT_EQ(ReadBytes(path), kEarlier);
          EXPECT_EQ(after.st_ino, before.st_ino);
