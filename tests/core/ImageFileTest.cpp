@@ -256,7 +256,8 @@ TEST_F(ImageFileTest, FileUnderTheTemporaryNameIsLeftAlone) {
    EXPECT_EQ(ReadBytes(folder.File("victim")), "someone's data");
    EXPECT_EQ(ReadBytes(folder.File(taken_by_file)), "someone's file");
    EXPECT_TRUE(S_ISLNK(StatOf(folder.File(taken_by_link)).st_mode));
-   EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"picture.png", taken_by_link, taken_by_file, "victim"}));
+   EXPECT_EQ(NamesIn(folder.Path()),
+             (std::vector<std::string>{"picture.png", taken_by_link, taken_by_file, "victim"}));
 }
 
 int FailWithIo(int) {
