@@ -81,6 +81,10 @@ bool FillUp(const std::string& path) {
 
 }  // namespace
 
+void PrintTo(WriteFailure failure, std::ostream* os) {
+   *os << WriteFailureName(::testing::TestParamInfo<WriteFailure>(failure, 0));
+}
+
 std::string WriteFailureName(const ::testing::TestParamInfo<WriteFailure>& info) {
    switch (info.param) {
       case WriteFailure::kFullDisk:

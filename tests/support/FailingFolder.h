@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <ostream>
 
 #include <string>
 #include <vector>
@@ -36,6 +37,8 @@ enum class WriteFailure {
 // Names the rows of a test over WriteFailure ("FullDisk", "FileSizeLimit",
 // "FileSizeLimitWithSignal").
 std::string WriteFailureName(const ::testing::TestParamInfo<WriteFailure>& info);
+// Prints the same names in gtest's messages.
+void PrintTo(WriteFailure failure, std::ostream* os);
 
 // A temporary folder in which writing really fails, for tests of what a
 // failed write leaves behind. It changes the whole process (its mounts, its
