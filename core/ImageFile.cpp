@@ -1,13 +1,17 @@
 #include "core/ImageFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <pthread.h>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <ctime>
 
 #include <loadpng.h>
 
@@ -128,16 +132,169 @@ bool EncodeImage(ImageSaver save, BITMAP* bmp, const RGB* palette, std::string& 
    return made;
 }
 
-}  // namespace
+// The system's calls unless a test put others in their place.
+ImageFileCall sync_call = fsync;
+ImageFileCall close_call = close;
 
-bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::string& reason) {
+// Keeps SIGXFSZ from the calling thread while it lives. A write past the
+// process's file size limit raises it, and its default action ends the
+// process: a save under `ulimit -f` would take the whole program down
+// instead of failing with EFBIG. Blocked, not ignored: the disposition is
+// the whole process's, and Allegro's threads run meanwhile; the mask is this
+// thread's alone. The signal a refused write raises is sent to the writing
+// thread, so it waits here while blocked and is taken before unblocking,
+// or it would end the process the moment it is let through.
+class FileSizeSignalBlock {
+public:
+   FileSizeSignalBlock() {
+      sigemptyset(&file_size);
+      sigaddset(&file_size, SIGXFSZ);
+      sigset_t previous;
+      // A caller that blocks it already keeps it as it is, pending or not.
+      blocked_here = pthread_sigmask(SIG_BLOCK, &file_size, &previous) == 0 && !sigismember(&previous, SIGXFSZ);
+   }
+   ~FileSizeSignalBlock() {
+      if (!blocked_here) {
+         return;
+      }
+      const int saved_errno = errno;
+      const timespec now{0, 0};
+      while (sigtimedwait(&file_size, nullptr, &now) == SIGXFSZ) {
+      }
+      pthread_sigmask(SIG_UNBLOCK, &file_size, nullptr);
+      errno = saved_errno;
+   }
+   FileSizeSignalBlock(const FileSizeSignalBlock&) = delete;
+   FileSizeSignalBlock& operator=(const FileSizeSignalBlock&) = delete;
+
+private:
+   sigset_t file_size;
+   bool blocked_here = false;
+};
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+   explicit Descriptor(int fd) : fd(fd) {}
+   ~Descriptor() {
+      if (fd >= 0) {
+         close(fd);
+      }
+   }
+   Descriptor(const Descriptor&) = delete;
+   Descriptor& operator=(const Descriptor&) = delete;
+   int Get() const { return fd; }
+
+private:
+   int fd;
+};
+
+// The folder part of path ("." for a bare name) and the name in it.
+void SplitPath(const std::string& path, std::string& folder, std::string& name) {
+   const std::string::size_type slash = path.find_last_of('/');
+   if (slash == std::string::npos) {
+      folder = ".";
+      name = path;
+      return;
+   }
+   folder = slash == 0 ? "/" : path.substr(0, slash);
+   name = path.substr(slash + 1);
+}
+
+// "<name>.<pid>-<n>.part". A name may have only so many bytes (255 on the
+// usual file systems): where the whole would pass that, the name is cut
+// short, at a character's start in UTF-8, so that every name that fits
+// gets a temporary name that fits too. O_EXCL keeps a cut name that meets
+// another file from being written into.
+std::string TemporaryName(const std::string& name, std::string::size_type name_max, int n) {
+   const std::string suffix = "." + std::to_string(getpid()) + "-" + std::to_string(n) + ".part";
+   std::string::size_type keep = name.size();
+   if (keep + suffix.size() > name_max) {
+      keep = name_max > suffix.size() ? name_max - suffix.size() : 0;
+      while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) {
+         --keep;
+      }
+   }
+   return name.substr(0, keep) + suffix;
+}
+
+std::string::size_type NameMax(int folder) {
+   const long name_max = fpathconf(folder, _PC_NAME_MAX);
+   return name_max > 0 ? static_cast<std::string::size_type>(name_max) : NAME_MAX;
+}
+
+// Whether a refused fchown only means the writer may not give the file
+// away: EPERM, or EINVAL for an id that a user namespace cannot name.
+bool OwnerRefused(int error) {
+   return error == EPERM || error == EINVAL;
+}
+
+// Gives the new file what the replaced one had: its owner and group where
+// the system allows (only root may give a file away; a user may still keep
+// a group of theirs; where it refuses, the new file stays the writer's, as
+// after any copy), and its permission bits, umask or not, so that a private
+// picture stays private. The set-id bits are not taken over: the system
+// drops them too when another user writes into such a file. False with
+// errno set when a call fails for another reason.
+bool TakeOverOwnerAndMode(int fd, const struct stat& earlier) {
+   struct stat now;
+   if (fstat(fd, &now) != 0) {
+      return false;
+   }
+   const bool same_owner = now.st_uid == earlier.st_uid;
+   const bool same_group = now.st_gid == earlier.st_gid;
+   if ((!same_owner || !same_group) && fchown(fd, earlier.st_uid, earlier.st_gid) != 0) {
+      if (!OwnerRefused(errno)) {
+         return false;
+      }
+      if (!same_group && fchown(fd, static_cast<uid_t>(-1), earlier.st_gid) != 0 && !OwnerRefused(errno)) {
+         return false;
+      }
+   }
+   return fchmod(fd, earlier.st_mode & 01777) == 0;
+}
+
+// Flushes the folder's entries, the rename among them, to the disk. A file
+// system that cannot flush folders says EINVAL; a folder the writer may
+// not read cannot be opened to be flushed. Neither fails the save.
+int SyncFolder(int folder) {
+   const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+   if (fd < 0) {
+      return 0;
+   }
+   int error = sync_call(fd) == 0 || errno == EINVAL ? 0 : errno;
+   close(fd);
+   return error;
+}
+
+// ReplaceFileWhole within the open folder. Names are taken relative to it,
+// so that every step meets the same folder.
+bool ReplaceInFolder(int folder, const std::string& name, const std::string& bytes, std::string& reason) {
+   struct stat earlier;
+   const bool replacing = fstatat(folder, name.c_str(), &earlier, 0) == 0;
+   // A name too long, a folder in the way, a loop of links: the save
+   // fails as writing into the file would.
+   if (!replacing && errno != ENOENT) {
+      reason = std::strerror(errno);
+      return false;
+   }
+   // The rename needs only the folder's permission, and would replace a
+   // file its owner made read-only. The effective ids decide, as they do
+   // for writing into the file: root still may.
+   if (replacing && faccessat(folder, name.c_str(), W_OK, AT_EACCESS) != 0) {
+      reason = std::strerror(errno);
+      return false;
+   }
    // Beside path, so that the rename stays on one file system and replaces
-   // path in one step; O_EXCL never takes over a file someone else made.
+   // path in one step; O_EXCL never writes into a file (or through a link)
+   // someone else made, and another name is tried. Made private when it is
+   // to replace a file, until that file's mode is set.
+   const std::string::size_type name_max = NameMax(folder);
    std::string temp;
    int fd = -1;
    for (int n = 0; fd < 0 && n < 100; ++n) {
-      temp = path + "." + std::to_string(getpid()) + "-" + std::to_string(n) + ".part";
-      fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      temp = TemporaryName(name, name_max, n);
+      fd = openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, replacing ? 0600 : 0666);
       if (fd < 0 && errno != EEXIST) {
          break;
       }
@@ -147,20 +304,47 @@ bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::st
       return false;
    }
    // fsync reports what the file system only finds out when it writes the
-   // data back (a full disk on some file systems, an I/O error).
-   int error = WriteAll(fd, bytes) && fsync(fd) == 0 ? 0 : errno;
-   if (close(fd) != 0 && error == 0) {
+   // data back (a full disk on some file systems, an I/O error), and so may
+   // close; the descriptor is gone either way.
+   int error = 0;
+   if ((replacing && !TakeOverOwnerAndMode(fd, earlier)) || !WriteAll(fd, bytes) || sync_call(fd) != 0) {
       error = errno;
    }
-   if (error == 0 && rename(temp.c_str(), path.c_str()) != 0) {
+   if (close_call(fd) != 0 && error == 0) {
+      error = errno;
+   }
+   if (error == 0 && renameat(folder, temp.c_str(), folder, name.c_str()) != 0) {
       error = errno;
    }
    if (error != 0) {
-      unlink(temp.c_str());
+      unlinkat(folder, temp.c_str(), 0);
+      reason = std::strerror(error);
+      return false;
+   }
+   // Until the folder is on the disk, a power cut may bring back the old
+   // file, or none.
+   error = SyncFolder(folder);
+   if (error != 0) {
       reason = std::strerror(error);
       return false;
    }
    return true;
+}
+
+}  // namespace
+
+bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::string& reason) {
+   FileSizeSignalBlock no_file_size_signal;
+   std::string folder_path;
+   std::string name;
+   SplitPath(path, folder_path, name);
+   // O_PATH: a folder the writer may write but not read still takes files.
+   const Descriptor folder(open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+   if (folder.Get() < 0) {
+      reason = std::strerror(errno);
+      return false;
+   }
+   return ReplaceInFolder(folder.Get(), name, bytes, reason);
 }
 
 bool SaveImageFile(const std::string& path, BITMAP* bmp, const RGB* palette, std::string& reason) {
@@ -173,6 +357,13 @@ bool SaveImageFile(const std::string& path, BITMAP* bmp, const RGB* palette, std
       reason = "unknown picture file type";
       return false;
    }
+   // The picture made in memory meets the file size limit as well.
+   FileSizeSignalBlock no_file_size_signal;
    std::string bytes;
    return EncodeImage(save, bmp, palette, bytes, reason) && ReplaceFileWhole(path, bytes, reason);
+}
+
+void SetImageFileCallsForTests(ImageFileCall sync, ImageFileCall close) {
+   sync_call = sync != nullptr ? sync : fsync;
+   close_call = close != nullptr ? close : ::close;
 }

@@ -12,12 +12,25 @@
 // the system's text for what went wrong ("No space left on device").
 
 // Writes bytes under a temporary name beside path, flushes them to the disk
-// and renames the temporary file over path.
+// and renames the temporary file over path, then flushes the folder so that
+// the new name survives a power cut. A file already at path keeps its
+// permission bits and, where the system lets the writer give it away, its
+// owner and group; a file the writer may not write is refused as writing
+// into it would be ("Permission denied"). A write past the process's file
+// size limit fails with "File too large" instead of ending the process.
+// A folder flush that fails fails the call, the new contents in place.
 bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::string& reason);
 
 // Saves bmp as the picture file path, its type taken from the extension
 // (png, bmp, pcx or tga, in any case; palette as Allegro's savers take it):
 // the whole picture is made in memory first, then written by ReplaceFileWhole.
 bool SaveImageFile(const std::string& path, BITMAP* bmp, const RGB* palette, std::string& reason);
+
+// For tests only: the calls that flush a file or folder to the disk (fsync)
+// and close the temporary file (close), put in place of the system's so
+// that a test can make them fail as a failing disk would, or see their
+// order. Null puts the system's call back.
+using ImageFileCall = int (*)(int fd);
+void SetImageFileCallsForTests(ImageFileCall sync, ImageFileCall close);
 
 #endif

@@ -2,6 +2,7 @@
 // refusals, headless.
 #include "app/PlotWindow.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -106,7 +107,8 @@ std::string ConsoleOutputOf(const std::function<void()>& action) {
    return out.str();
 }
 
-// A disk that refuses the picture (full, or past the file size limit) costs
+// A disk that refuses the picture (full, or past the file size limit, with
+// or without the signal that limit raises at its default action) costs
 // neither the picture saved there before under the same name nor a stray
 // file; the console says why, and the number is gone. Once the disk takes
 // writes again, the next save writes a whole picture over an earlier one.
@@ -150,8 +152,55 @@ TEST_P(PlotSaveOnFailingDisk, ReportsTheReasonKeepsTheEarlierPictureAndUsesUpThe
 }
 
 INSTANTIATE_TEST_SUITE_P(, PlotSaveOnFailingDisk,
-                         testing::Values(WriteFailure::kFullDisk, WriteFailure::kFileSizeLimit),
+                         testing::Values(WriteFailure::kFullDisk, WriteFailure::kFileSizeLimit,
+                                           WriteFailure::kFileSizeLimitWithSignal),
                          WriteFailureName);
+
+// Saved by an unprivileged user, as writing into the file would: a picture
+// of the user's that the user made read-only is refused with the system's
+// reason and kept; a private one stays private.
+TEST(PlotWindowTest, ReplacedPictureKeepsItsPermissions) {
+   ExpectInFreshProcess([] {
+      StartHeadlessAllegro();
+      loadpng_init();
+      umask(022);
+      TempDir dir;
+      ASSERT_FALSE(dir.path.empty());
+      std::string why_not;
+      ASSERT_TRUE(BecomeUnprivilegedUser(dir.path, why_not)) << why_not;
+      WorkingDirectory here(dir.path);
+      BITMAP* bmp = MakePlotBuffer();
+      ASSERT_NE(bmp, nullptr);
+      struct Case {
+         mode_t mode;
+         const char* console;
+      };
+      const Case cases[] = {
+         {0444, "save_bitmap failed - allegro reports Permission denied (plot1.png)\n"},
+         {0600, ""},
+      };
+      plot_save_count = 1;
+      for (const Case& c : cases) {
+         const std::string name = "plot" + std::to_string(plot_save_count) + ".png";
+         SCOPED_TRACE(name);
+         {
+            std::ofstream(name, std::ios::binary) << "an earlier picture";
+         }
+         ASSERT_EQ(chmod(name.c_str(), c.mode), 0);
+         EXPECT_EQ(ConsoleOutputOf([bmp] { SaveNextPlotPicture(bmp); }), c.console);
+         struct stat status{};
+         ASSERT_EQ(stat(name.c_str(), &status), 0);
+         EXPECT_EQ(status.st_mode & 07777, c.mode);
+         if (c.console[0] != '\0') {
+            EXPECT_EQ(ReadBytes(name), "an earlier picture");
+         } else {
+            ExpectPlotBufferPicture(name);
+         }
+      }
+      EXPECT_EQ(NamesIn("."), std::vector<std::string>({"plot1.png", "plot2.png"}));
+      destroy_bitmap(bmp);
+   });
+}
 
 TEST(PlotWindowTest, SaveIntoAMissingFolderFails) {
    StartHeadlessAllegro();

@@ -238,7 +238,8 @@ TEST_F(BitmapHandlerTest, SavesEachTypeWholeOverAnEarlierFile) {
    }
 }
 
-// A disk that refuses the file (full, or past the file size limit): the save
+// A disk that refuses the file (full, or past the file size limit, with or
+// without the signal that limit raises at its default action): the save
 // fails with the system's reason in the log and leaves the earlier file as it
 // was, with nothing beside it; once the disk takes writes again it works.
 class BitmapHandlerSaveOnFailingDisk : public ::testing::TestWithParam<WriteFailure> {};
@@ -276,7 +277,8 @@ TEST_P(BitmapHandlerSaveOnFailingDisk, FailsWithTheReasonAndKeepsTheEarlierFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(, BitmapHandlerSaveOnFailingDisk,
-                         ::testing::Values(WriteFailure::kFullDisk, WriteFailure::kFileSizeLimit),
+                         ::testing::Values(WriteFailure::kFullDisk, WriteFailure::kFileSizeLimit,
+                                           WriteFailure::kFileSizeLimitWithSignal),
                          WriteFailureName);
 
 TEST_F(BitmapHandlerTest, DrawTypes) {

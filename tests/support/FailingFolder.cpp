@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <sched.h>
+#include <grp.h>
 #include <sys/mount.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -79,8 +81,20 @@ bool FillUp(const std::string& path) {
 
 }  // namespace
 
+void PrintTo(WriteFailure failure, std::ostream* os) {
+   *os << WriteFailureName(::testing::TestParamInfo<WriteFailure>(failure, 0));
+}
+
 std::string WriteFailureName(const ::testing::TestParamInfo<WriteFailure>& info) {
-   return info.param == WriteFailure::kFullDisk ? "FullDisk" : "FileSizeLimit";
+   switch (info.param) {
+      case WriteFailure::kFullDisk:
+         return "FullDisk";
+      case WriteFailure::kFileSizeLimit:
+         return "FileSizeLimit";
+      case WriteFailure::kFileSizeLimitWithSignal:
+         return "FileSizeLimitWithSignal";
+   }
+   return "Unknown";
 }
 
 FailingFolder::FailingFolder(WriteFailure failure) : failure(failure) {
@@ -129,8 +143,12 @@ void FailingFolder::Fail() {
       EXPECT_TRUE(FillUp(File(kFillerName))) << "the small disk did not fill up";
       return;
    }
-   // Without this, the first write past the limit ends the process.
-   std::signal(SIGXFSZ, SIG_IGN);
+   // Ignored, the first write past the limit fails with EFBIG; at its
+   // default action it ends the process.
+   struct sigaction action{};
+   action.sa_handler = failure == WriteFailure::kFileSizeLimit ? SIG_IGN : SIG_DFL;
+   sigemptyset(&action.sa_mask);
+   sigaction(SIGXFSZ, &action, &old_action);
    getrlimit(RLIMIT_FSIZE, &old_limit);
    rlimit limit = old_limit;
    limit.rlim_cur = kSizeLimitBytes;
@@ -147,6 +165,7 @@ void FailingFolder::Recover() {
       return;
    }
    setrlimit(RLIMIT_FSIZE, &old_limit);
+   sigaction(SIGXFSZ, &old_action, nullptr);
 }
 
 std::vector<std::string> FailingFolder::Names() const {
@@ -168,4 +187,19 @@ std::vector<std::string> NamesIn(const std::string& folder) {
 std::string ReadBytes(const std::string& path) {
    std::ifstream in(path, std::ios::binary);
    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+bool BecomeUnprivilegedUser(const std::string& folder, std::string& why_not) {
+   if (geteuid() != 0) {
+      return true;
+   }
+   if (chown(folder.c_str(), kNobody, kNobody) != 0 || setgroups(0, nullptr) != 0 ||
+       setresgid(kNobody, kNobody, kNobody) != 0 || setresuid(kNobody, kNobody, kNobody) != 0) {
+      why_not = std::string("cannot become the user nobody: ") + std::strerror(errno);
+      return false;
+   }
+   // A change of user makes the process undumpable, which hands its /proc
+   // files to root; the tests read /proc/self/fd.
+   prctl(PR_SET_DUMPABLE, 1);
+   return true;
 }

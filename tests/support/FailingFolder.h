@@ -3,6 +3,9 @@
 
 #include <sys/resource.h>
 
+#include <csignal>
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -25,10 +28,17 @@ enum class WriteFailure {
    // The process's file size limit (RLIMIT_FSIZE) lowered to a few bytes,
    // with SIGXFSZ ignored: writes past it fail with EFBIG.
    kFileSizeLimit,
+   // The same limit with SIGXFSZ at its default action, as a shell's
+   // `ulimit -f` leaves it: a write past the limit ends the process unless
+   // the writer keeps the signal away from itself.
+   kFileSizeLimitWithSignal,
 };
 
-// Names the rows of a test over WriteFailure ("FullDisk", "FileSizeLimit").
+// Names the rows of a test over WriteFailure ("FullDisk", "FileSizeLimit",
+// "FileSizeLimitWithSignal").
 std::string WriteFailureName(const ::testing::TestParamInfo<WriteFailure>& info);
+// Prints the same names in gtest's messages.
+void PrintTo(WriteFailure failure, std::ostream* os);
 
 // A temporary folder in which writing really fails, for tests of what a
 // failed write leaves behind. It changes the whole process (its mounts, its
@@ -63,8 +73,19 @@ private:
    bool mounted = false;
    bool failing = false;
    rlimit old_limit{};
+   struct sigaction old_action{};
 
    bool MountSmallDisk(std::string& why_not);
 };
+
+// The user and group nobody, whom BecomeUnprivilegedUser makes of root.
+const unsigned kNobody = 65534;
+
+// Makes this process an unprivileged user for the rest of its life, so that
+// the system's permission checks apply to it: started as root, it becomes
+// the user nobody, after handing it folder; started as another user, it is
+// one already and nothing changes. Only inside ExpectInFreshProcess. False
+// (with the reason) when it cannot.
+bool BecomeUnprivilegedUser(const std::string& folder, std::string& why_not);
 
 #endif
