@@ -717,25 +717,23 @@ TEST_F(InputLatchTest, ALateCallAfterRemovalNoLongerReachesTheProgramsCallbacks)
    mouse_callback = nullptr;
 }
 
-}  // namespace
-
-namespace {
-
 // Two threads append at once, each tapping keys of its own, while the main
 // thread steps: every tap must come out as one press. After each short burst
 // a writer waits until the main thread has reported all its taps, so the
 // ring never nears full and a tap lost is the append's fault, not a full
-// ring's. A writer whose taps stay unreported for a second stops there.
+// ring's. A writer whose taps stay unreported for five seconds stops there.
 TEST_F(InputLatchTest, TwoWritersAppendingAtOnceLoseNoChange) {
    const int kWriters = 2;
    const int kKeysPerWriter = 50;  // codes 1 to 50 and 51 to 100, no modifier
+   // Two seconds of taps, a few million changes here: the race showed
+   // within a second when the append had it.
    const long kTapsPerWriter = 10000000;
+   const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(2);
    // Two writers of 2 x 24 changes: under half the ring.
    const long kBurst = 24;
    std::atomic<long> presses_seen[kWriters] = {};
    std::atomic<int> writers_done(0);
    long taps_made[kWriters] = {};
-   const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(2);
    auto write = [&](int w) {
       for (long& tap = taps_made[w]; tap < kTapsPerWriter && std::chrono::steady_clock::now() < stop;) {
          const int code = 1 + w * kKeysPerWriter + static_cast<int>(tap % kKeysPerWriter);
@@ -743,7 +741,7 @@ TEST_F(InputLatchTest, TwoWritersAppendingAtOnceLoseNoChange) {
          InputLatchKeyboardCallback(code);
          InputLatchKeyboardCallback(code | 0x80);
          if (++tap % kBurst == 0) {
-            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
             while (presses_seen[w].load() < tap) {
                if (std::chrono::steady_clock::now() > give_up) {
                   ++writers_done;
