@@ -43,6 +43,9 @@ public:
 
 void RunPlotLoop(CustomFunction* function, const std::string& variable, double xmin, double xmax,
                  double ymin, double ymax) {
+   // Nothing polled while the console waited for a line: a click or key made
+   // on the window meanwhile is not meant for the graph.
+   ResetInputState();
    // Declared in this order so that they are destroyed save button, quit
    // button, graph, container; the container owns none of the three.
    WidgetHandler gui("gui", screen, Rectangle(0, 0, SCREEN_W, SCREEN_H), DEFAULT_WIDGET_FLAGS);

@@ -1,7 +1,6 @@
 #include "core/InputLatch.h"
 
 #include <atomic>
-#include <chrono>
 #include <cstdint>
 
 #include <allegro.h>
@@ -61,7 +60,11 @@ std::uint32_t Stamp(unsigned place) {
 void Record(int channel, bool down) {
    unsigned place = ring_claimed.load();
    do {
-      if (place - ring_read.load() >= RING_SIZE) {
+      // Signed: with two writers the reader may pass the place read a moment
+      // ago (the other writer filled it), and an unsigned difference would
+      // wrap to look full. The compare-and-swap then fails and the test runs
+      // again with a fresh place.
+      if (static_cast<int>(place - ring_read.load()) >= static_cast<int>(RING_SIZE)) {
          return;
       }
    } while (!ring_claimed.compare_exchange_weak(place, place + 1));
@@ -104,9 +107,6 @@ int owed_on[NUM_CHANNELS] = {};
 // The level reported in this frame, and the level after every owed edge.
 bool level[NUM_CHANNELS] = {};
 bool latest[NUM_CHANNELS] = {};
-
-const std::chrono::duration<double> kChangeLifetime(1.0);
-std::chrono::steady_clock::time_point last_step;  // the epoch: long ago
 
 // Allegro writes key[] and mouse_b before it calls the callbacks, so the poll
 // can see a change before the ring holds it: such a change, once it comes,
@@ -214,7 +214,6 @@ void Forget(int first, int last, Down down) {
       owed_on[c] = 0;
       level[c] = latest[c] = down(c);
    }
-   last_step = std::chrono::steady_clock::now();
 }
 
 }  // namespace
@@ -275,16 +274,14 @@ void RemoveInputLatch() {
 }
 
 void StepInputLatch() {
-   const auto now = std::chrono::steady_clock::now();
-   const bool fresh = now - last_step <= kChangeLifetime;
-   last_step = now;
+   // However long ago the last step was, what the ring holds was made since
+   // and is owed: a frame that took seconds (a big picture zoomed) must not
+   // lose the click made meanwhile. A loop that did not run on purpose drops
+   // what came in its absence with ResetInputState where it resumes.
+   //
    // The ring before the poll: the poll has then seen every change the ring
    // held.
-   if (fresh) {
-      OweRecordedChanges();
-   } else {
-      ReadRing([](int, bool) {});
-   }
+   OweRecordedChanges();
    OwePolledLevels();
    ReportOneFrame();
 }

@@ -30,9 +30,12 @@ enum { NUM_LATCHED_BUTTONS = 3 };
 // One frame: takes the changes recorded since the last step, then key[] and
 // mouse_b for what the callbacks did not report (a change the latch has not
 // yet heard of, or any change while it is not installed), and reports at
-// most one edge of each key and button, the oldest owed first. After more
-// than a second without a step, the changes recorded meanwhile are dropped:
-// a loop that was not polling must not get the taps made meanwhile.
+// most one edge of each key and button, the oldest owed first. A change is
+// owed however long ago the last step was: a frame that ran for seconds
+// still gets the clicks made while it ran. A program that stops stepping on
+// purpose (it waits for a console line, shows a dialog of its own) and does
+// not want what was pressed meanwhile calls ForgetLatchedKeys and
+// ForgetLatchedButtons, through ResetInputState, where it resumes.
 //
 // A press of a key other than a modifier, or of a button, is reported in a
 // frame whose modifier keys read as they did when it was made: each one
@@ -46,8 +49,9 @@ bool LatchedKeyDown(int code);
 bool LatchedButtonDown(int button);
 // Edges of the key still to be reported in later frames.
 bool KeyEdgesOwed(int code);
-// Drop what is owed and restart the clock that ages recorded changes. Keys
-// then read as up; buttons as in buttons (mouse_b's bits).
+// Drop the edges owed on the keys, or on the buttons, with the changes
+// recorded but not yet stepped. Keys then read as up; buttons as in buttons
+// (mouse_b's bits).
 void ForgetLatchedKeys();
 void ForgetLatchedButtons(int buttons);
 

@@ -144,11 +144,7 @@ void ResetKeyStates() {
 
 void UpdateKeyStates(double dt) {
    ComputeKeyStates(dt);
-   // The levels just reported, not key[] read again: a change made since is
-   // reported in the next frame.
-   for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      key_previous[k] = LatchedKeyDown(k);
-   }
+   StoreKeyStates();
 }
 
 void ComputeKeyStates(double dt) {
@@ -179,8 +175,12 @@ void ComputeKeyStates(double dt) {
 }
 
 void StoreKeyStates() {
+   // The level ComputeKeyStates reported, not key[] read again: a key that
+   // changed since would become the previous state without its edge, and
+   // the press or release would never be reported. The latch reports the
+   // change in the next frame instead.
    for (int k = 0; k < NUM_KEY_CODES; ++k) {
-      key_previous[k] = KeyEdgesOwed(k) ? LatchedKeyDown(k) : key[k] != 0;
+      key_previous[k] = LatchedKeyDown(k);
    }
 }
 

@@ -82,7 +82,10 @@ extern int mouse_double_click_distance;
 extern int mouse_press_x[NUM_MOUSE_BUTTONS];
 extern int mouse_press_y[NUM_MOUSE_BUTTONS];
 
-// Also forgets presses latched so far: the state starts from here.
+// Also forgets presses latched so far: the state starts from here. A loop
+// that starts, or starts again after the program stopped polling on purpose
+// (waiting for a console line), calls it first, so that what was pressed
+// meanwhile reaches nothing; a frame that merely ran long needs no reset.
 void ResetInputState();
 void UpdateInputState(double dt);
 
@@ -92,8 +95,9 @@ void ResetKeyStates();
 // edge in the next frame.
 void UpdateKeyStates(double dt);
 void ComputeKeyStates(double dt);
-// key_previous = key[], except for keys whose latched edges are still being
-// reported: those keep the level that ComputeKeyStates reported.
+// key_previous = the level each key had in the last ComputeKeyStates (key[]
+// as read through the latch then): a key that changes between the two calls
+// is reported in the next frame, not taken as the previous state unseen.
 void StoreKeyStates();
 
 void ResetMouseButtonTimers();

@@ -168,4 +168,27 @@ TEST(PlotWindowProgramDrive, TheCloseButtonEndsThePlotWindowAndThenTheProgram) {
    EXPECT_EQ(result.output.find('>', before_plot), std::string::npos) << result.output.substr(before_plot);
 }
 
+// While the console waits for a line nothing polls the window, yet Allegro
+// hears what is done on it: Control and S, then a click on the pixel of the
+// hidden quit button. Neither is meant for the graph that opens later: no
+// picture is saved, the window stays open and the first save is plot1.png.
+TEST(PlotWindowProgramDrive, WhatIsDoneOnTheWindowWhileTheConsoleWaitsReachesNothing) {
+   ProgramRunner runner;
+   StartAtPrompt(runner);
+   const std::string dir = runner.WorkDir();
+   ASSERT_TRUE(SendAndWaitForPrompt(runner, "f(x) = x"));
+   PointerAt("evaluator", 0, 0);
+   Pause(0.2);
+   Chord({"ctrl"}, "s");
+   Xdo("click 1");
+   Pause(0.2);
+   ASSERT_TRUE(runner.Send("plot f\n"));
+   ASSERT_TRUE(EnterPlotWindow("evaluator", 600, 450)) << runner.Output();
+   Pause(0.5);
+   EXPECT_FALSE(std::filesystem::exists(dir + "/plot1.png"));
+   EXPECT_TRUE(SaveByControlS(dir + "/plot1.png")) << "the window closed, or the number was used up";
+   ProgramResult result = EscapeAndExit(runner);
+   EXPECT_EQ(result.exit_code, 0) << result.errors;
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 // as Allegro's input thread reports them, between two updates.
 #include "core/InputLatch.h"
 
+#include <atomic>
 #include <chrono>
 #include <random>
 #include <string>
@@ -344,23 +345,28 @@ TEST_F(InputLatchTest, ResetForgetsLatchedPresses) {
    EXPECT_EQ(mouse_press_bits, 0);
 }
 
-// A loop that starts polling again after a pause (the console ran in
-// between) gets no taps made while nobody polled.
-TEST_F(InputLatchTest, PressesLatchedWhileNothingPolledAreDropped) {
+// A frame that runs for two seconds (a big picture zoomed in): a key tap and
+// a click made 0.2 s into it come out in the frames after it. Then a loop
+// that starts again after such a pause and resets first hears its own taps.
+TEST_F(InputLatchTest, ChangesMadeDuringALongFrameAreReportedAfterIt) {
+   synthetic::Step(0.1);
+   std::this_thread::sleep_for(std::chrono::milliseconds(200));
+   QuickTapAndClick(KEY_ENTER);
+   std::this_thread::sleep_for(std::chrono::milliseconds(1800));
+   const int expect_key[] = {PRESS_FLAG, RELEASE_FLAG, OPEN_FLAG};
+   const int expect_press[] = {1, 0, 0};
+   const int expect_release[] = {0, 1, 0};
+   for (int frame = 0; frame < 3; ++frame) {
+      synthetic::Step(frame == 0 ? 2.0 : 0.1);
+      EXPECT_EQ(key_states[KEY_ENTER], expect_key[frame]) << "frame " << frame;
+      EXPECT_EQ(mouse_press_bits, expect_press[frame]) << "frame " << frame;
+      EXPECT_EQ(mouse_release_bits, expect_release[frame]) << "frame " << frame;
+   }
+   ResetInputState();
    QuickTapAndClick(KEY_ESC);
-   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-   synthetic::Step(0.1);
-   EXPECT_EQ(key_states[KEY_ESC], OPEN_FLAG);
-   EXPECT_EQ(mouse_press_bits, 0);
-   // Dropped for good, not merely put off.
-   synthetic::Step(0.1);
-   EXPECT_EQ(key_states[KEY_ESC], OPEN_FLAG);
-   EXPECT_EQ(mouse_press_bits, 0);
-   // Polling again, taps count.
-   synthetic::KeyEvent(KEY_ESC, true);
-   synthetic::KeyEvent(KEY_ESC, false);
    synthetic::Step(0.1);
    EXPECT_EQ(key_states[KEY_ESC], PRESS_FLAG);
+   EXPECT_EQ(mouse_press_bits, 1);
 }
 
 TEST_F(InputLatchTest, ResetDropsEdgesStillOwed) {
@@ -377,15 +383,40 @@ TEST_F(InputLatchTest, ResetDropsEdgesStillOwed) {
    }
 }
 
-// A loop that starts after a long pause resets the input state first: its
-// own first taps count, however long ago the last update was.
-TEST_F(InputLatchTest, ResetStartsTheClockThatDropsOldTapsAfresh) {
-   std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-   ResetInputState();
-   QuickTapAndClick(KEY_ESC);
-   synthetic::Step(0.1);
-   EXPECT_EQ(key_states[KEY_ESC], PRESS_FLAG);
-   EXPECT_EQ(mouse_press_bits, 1);
+// A button held across ResetInputState, as when a loop starts while it is
+// down, is held in the frames after, never let go and pressed again; not
+// even when edges made before the first of them wait ahead of it (a tap,
+// then a modifier pressed: the modifier waits behind the tap's press, and a
+// press of the button would wait behind the modifier).
+TEST_F(InputLatchTest, AButtonHeldAcrossAResetIsNotPressedAgain) {
+   struct Case {
+      const char* name;
+      std::vector<Change> after_reset;
+   };
+   const std::vector<Case> cases = {
+      {"nothing else", {}},
+      {"a tap and a modifier pressed before the next frame",
+       {{KEY_S, true}, {KEY_S, false}, {KEY_LCONTROL, true}}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SetUp();
+      synthetic::MouseButtonEvent(0, true);
+      synthetic::Step(0.1);
+      ASSERT_EQ(mouse_press_bits, 1);
+      synthetic::Step(0.1);
+      ASSERT_EQ(mouse_held_bits, 1);
+      ResetInputState();
+      for (const Change& change : c.after_reset) {
+         Apply(change);
+      }
+      for (int frame = 0; frame < 4; ++frame) {
+         synthetic::Step(0.1);
+         EXPECT_EQ(mouse_press_bits, 0) << "frame " << frame;
+         EXPECT_EQ(mouse_release_bits, 0) << "frame " << frame;
+         EXPECT_EQ(mouse_held_bits, 1) << "frame " << frame;
+      }
+   }
 }
 
 // The two halves of UpdateKeyStates, called one after the other.
@@ -399,6 +430,49 @@ TEST_F(InputLatchTest, ComputeThenStoreOverATapGivePressReleaseOpen) {
       StoreKeyStates();
       EXPECT_EQ(key_states[KEY_A], state) << "frame " << frame;
       ++frame;
+   }
+}
+
+// A program may call the two halves with time between them; a change made
+// there is reported in the frames after, and the key ends at its level.
+TEST_F(InputLatchTest, AChangeBetweenComputeAndStoreIsReportedNextFrame) {
+   struct Case {
+      const char* name;
+      std::vector<Change> before;  // settled over two frames
+      std::vector<Change> gap;
+      std::vector<int> states;     // of KEY_A in the frames after the gap
+   };
+   const std::vector<Case> cases = {
+      {"a press", {}, {{KEY_A, true}}, {PRESS_FLAG, HELD_FLAG}},
+      {"a release", {{KEY_A, true}}, {{KEY_A, false}}, {RELEASE_FLAG, OPEN_FLAG}},
+      {"a tap", {}, {{KEY_A, true}, {KEY_A, false}}, {PRESS_FLAG, RELEASE_FLAG, OPEN_FLAG}},
+      {"a release and a press", {{KEY_A, true}}, {{KEY_A, false}, {KEY_A, true}},
+       {RELEASE_FLAG, PRESS_FLAG, HELD_FLAG}},
+      {"a press the latch never hears of", {}, {{KEY_A, true, STATE_ONLY}}, {PRESS_FLAG, HELD_FLAG}},
+      {"a release the latch never hears of", {{KEY_A, true}}, {{KEY_A, false, STATE_ONLY}},
+       {RELEASE_FLAG, OPEN_FLAG}},
+   };
+   auto frame = [] {
+      ComputeKeyStates(0.3);
+      StoreKeyStates();
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SetUp();
+      for (const Change& change : c.before) {
+         Apply(change);
+      }
+      frame();
+      frame();
+      ComputeKeyStates(0.3);
+      for (const Change& change : c.gap) {
+         Apply(change);
+      }
+      StoreKeyStates();
+      for (std::size_t i = 0; i < c.states.size(); ++i) {
+         frame();
+         EXPECT_EQ(key_states[KEY_A], c.states[i]) << "frame " << i;
+      }
    }
 }
 
@@ -427,6 +501,70 @@ TEST_F(InputLatchTest, AKeyTappedOverAndOverStillPlaysOutEveryTap) {
    }
    synthetic::Step(0.3);
    EXPECT_EQ(key_states[KEY_A], OPEN_FLAG);
+}
+
+// Nobody steps while 257 changes come: the ring holds the first 256 and
+// drops the next, whose level key[] still tells; an unread change must not
+// be written over, or the reader would stop there and hear nothing more.
+TEST_F(InputLatchTest, AFullRingDropsTheNextChangeAndGoesOnHearing) {
+   const int kTaps = 128;  // 256 changes
+   for (int tap = 0; tap < kTaps; ++tap) {
+      synthetic::KeyEvent(KEY_A, true);
+      synthetic::KeyEvent(KEY_A, false);
+   }
+   synthetic::KeyEvent(KEY_B, true);
+   int presses = 0;
+   for (int frame = 0; frame < 2 * kTaps + 2; ++frame) {
+      synthetic::Step(0.3);
+      presses += (key_states[KEY_A] & PRESS_FLAG) != 0;
+   }
+   EXPECT_EQ(presses, kTaps);
+   EXPECT_EQ(key_states[KEY_A], OPEN_FLAG);
+   EXPECT_EQ(key_states[KEY_B], HELD_FLAG);
+   synthetic::KeyEvent(KEY_C, true);
+   synthetic::KeyEvent(KEY_C, false);
+   synthetic::Step(0.3);
+   EXPECT_EQ(key_states[KEY_C], PRESS_FLAG);
+   synthetic::Step(0.3);
+   EXPECT_EQ(key_states[KEY_C], RELEASE_FLAG);
+}
+
+// Hundreds of changes of one key between frames, several frames running,
+// owe far more edges than frames report: the latch keeps what it can hold,
+// no other key or button gets an edge, the key ends at key[]'s level and
+// later taps are heard.
+TEST_F(InputLatchTest, HundredsOfChangesOfOneKeyOverflowNothing) {
+   const int kTapsPerFrame = 300;
+   const int kFrames = 4;
+   int presses = 0;
+   int stray_edges = 0;
+   auto step = [&] {
+      synthetic::Step(0.3);
+      presses += (key_states[KEY_A] & PRESS_FLAG) != 0;
+      for (int k = 1; k < NUM_KEY_CODES; ++k) {
+         stray_edges += k != KEY_A && key_states[k] != OPEN_FLAG;
+      }
+      stray_edges += mouse_press_bits != 0 || mouse_release_bits != 0 || mouse_held_bits != 0;
+   };
+   for (int frame = 0; frame < kFrames; ++frame) {
+      for (int tap = 0; tap < kTapsPerFrame; ++tap) {
+         synthetic::KeyEvent(KEY_A, true);
+         synthetic::KeyEvent(KEY_A, false);
+      }
+      step();
+   }
+   for (int frame = 0; frame < kFrames * kTapsPerFrame * 2; ++frame) {
+      step();
+   }
+   EXPECT_GT(presses, 0);
+   EXPECT_LE(presses, kFrames * kTapsPerFrame);
+   EXPECT_EQ(stray_edges, 0);
+   EXPECT_EQ(key_states[KEY_A], OPEN_FLAG);
+   EXPECT_FALSE(KeyEdgesOwed(KEY_A));
+   synthetic::KeyEvent(KEY_C, true);
+   synthetic::KeyEvent(KEY_C, false);
+   synthetic::Step(0.3);
+   EXPECT_EQ(key_states[KEY_C], PRESS_FLAG);
 }
 
 // A reference model fed random changes of two keys, a button and three
@@ -527,6 +665,39 @@ TEST_F(InputLatchTest, InstallingChainsToTheProgramsCallbacksAndRemovingPutsThem
    mouse_callback = nullptr;
 }
 
+// Taken out, the latch hears nothing: a key or button let go meanwhile is
+// one it still thinks down. Put back, its next quick tap must count, not be
+// taken for a repeat of that press.
+TEST_F(InputLatchTest, AfterReinstallingATapOfAKeyLetGoMeanwhileIsHeard) {
+   const int codes[] = {KEY_A, BUTTON};
+   for (int code : codes) {
+      SCOPED_TRACE(code == BUTTON ? "left button" : "key A");
+      SetUp();
+      auto pressed = [code] {
+         return code == BUTTON ? mouse_press_bits == 1 : key_states[KEY_A] == PRESS_FLAG;
+      };
+      auto released = [code] {
+         return code == BUTTON ? mouse_release_bits == 1 : key_states[KEY_A] == RELEASE_FLAG;
+      };
+      InstallInputLatch();
+      Apply(Change{code, true});
+      synthetic::Step(0.3);
+      ASSERT_TRUE(pressed());
+      RemoveInputLatch();
+      Apply(Change{code, false, STATE_ONLY});
+      synthetic::Step(0.3);
+      ASSERT_TRUE(released());
+      InstallInputLatch();
+      Apply(Change{code, true});
+      Apply(Change{code, false});
+      synthetic::Step(0.3);
+      EXPECT_TRUE(pressed());
+      synthetic::Step(0.3);
+      EXPECT_TRUE(released());
+      RemoveInputLatch();
+   }
+}
+
 // Allegro's thread may have read its pointer just before the latch was
 // removed: that late call must not reach a callback the program may have
 // done away with since.
@@ -544,6 +715,68 @@ TEST_F(InputLatchTest, ALateCallAfterRemovalNoLongerReachesTheProgramsCallbacks)
    EXPECT_EQ(program_mouse_calls, 0);
    keyboard_lowlevel_callback = nullptr;
    mouse_callback = nullptr;
+}
+
+// Two threads append at once, each tapping keys of its own, while the main
+// thread steps: every tap must come out as one press. After each short burst
+// a writer waits until the main thread has reported all its taps, so the
+// ring never nears full and a tap lost is the append's fault, not a full
+// ring's. A writer whose taps stay unreported for five seconds stops there.
+TEST_F(InputLatchTest, TwoWritersAppendingAtOnceLoseNoChange) {
+   const int kWriters = 2;
+   const int kKeysPerWriter = 50;  // codes 1 to 50 and 51 to 100, no modifier
+   // Two seconds of taps, a few million changes here: the race showed
+   // within a second when the append had it.
+   const long kTapsPerWriter = 10000000;
+   const auto stop = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+   // Two writers of 2 x 24 changes: under half the ring.
+   const long kBurst = 24;
+   std::atomic<long> presses_seen[kWriters] = {};
+   std::atomic<int> writers_done(0);
+   long taps_made[kWriters] = {};
+   auto write = [&](int w) {
+      for (long& tap = taps_made[w]; tap < kTapsPerWriter && std::chrono::steady_clock::now() < stop;) {
+         const int code = 1 + w * kKeysPerWriter + static_cast<int>(tap % kKeysPerWriter);
+         // key[] stays up: only the ring can tell of the tap.
+         InputLatchKeyboardCallback(code);
+         InputLatchKeyboardCallback(code | 0x80);
+         if (++tap % kBurst == 0) {
+            const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (presses_seen[w].load() < tap) {
+               if (std::chrono::steady_clock::now() > give_up) {
+                  ++writers_done;
+                  return;
+               }
+               std::this_thread::yield();
+            }
+         }
+      }
+      ++writers_done;
+   };
+   bool was_down[NUM_KEY_CODES] = {};
+   auto step = [&] {
+      StepInputLatch();
+      for (int k = 1; k <= kWriters * kKeysPerWriter; ++k) {
+         const bool down = LatchedKeyDown(k);
+         if (down && !was_down[k]) {
+            ++presses_seen[(k - 1) / kKeysPerWriter];
+         }
+         was_down[k] = down;
+      }
+   };
+   std::thread writers[kWriters] = {std::thread(write, 0), std::thread(write, 1)};
+   while (writers_done.load() < kWriters) {
+      step();
+   }
+   for (std::thread& writer : writers) {
+      writer.join();
+   }
+   // No key is tapped twice in a burst: two frames play a burst out.
+   step();
+   step();
+   for (int w = 0; w < kWriters; ++w) {
+      EXPECT_EQ(presses_seen[w].load(), taps_made[w]) << "writer " << w;
+   }
 }
 
 }  // namespace
