@@ -185,8 +185,13 @@ protected:
    }
 
    bool OpenModeDialog() {
+      // The menu hangs over the place of its entry.
+      if (!See([](const PngPicture&) { return true; })) {
+         return false;
+      }
+      const Rgb closed = picture.At(kEntryX + 40, kEntryY);
       ClickAt(kViewX, kViewY);
-      if (!See([](const PngPicture& p) { return p.At(kEntryX + 40, kEntryY) != kBackground; })) {
+      if (!See([&](const PngPicture& p) { return p.At(kEntryX + 40, kEntryY) != closed; })) {
          return false;
       }
       ClickAt(kEntryX, kEntryY);
