@@ -88,6 +88,19 @@ bool change_res(int driver, int w, int h, int depth, int crm_mode) {
    } else {
       SetAllegroError("Window size outside what the display accepts");
    }
+   if (ok && depth == 8) {
+      // The X11 window shows an 8-bit screen through a palette table that it
+      // packs with the 32-bit shifts. A deeper mode set before leaves them
+      // changed (red and blue trade places), and the window would show every
+      // colour with red and blue swapped: the table is made again with the
+      // shifts Allegro starts with, which no 8-bit drawing uses.
+      _rgb_r_shift_32 = 0;
+      _rgb_g_shift_32 = 8;
+      _rgb_b_shift_32 = 16;
+      PALETTE palette;
+      get_palette(palette);
+      set_palette(palette);
+   }
    if (ok) {
       LogLine("    Success changing to new resolution");
       al_trace("\n");

@@ -77,11 +77,32 @@ void TextAnimation::SetText(std::string text, FONT* font, bool color_font) {
    use_color_font = color_font;
    text_w = text_length(text_font, text_str.c_str());
    text_h = text_height(text_font);
-   text_bh.clear_color = Color(makecol(255, 0, 255));
    // The library's depth rather than the screen's: without a screen there
    // is none to read.
-   text_bh.ReallocAndClear(CurrentColorDepth(), text_w, text_h, MEMORY, TRANSPARENT);
+   MakeTextBitmap(CurrentColorDepth());
    CalcDimensions();
+}
+
+bool TextAnimation::MakeTextBitmap(int color_depth) {
+   text_bh.clear_color = Color(255, 0, 255, color_depth);
+   if (!text_bh.Realloc(color_depth, text_w, text_h, MEMORY, TRANSPARENT)) {
+      return false;
+   }
+   // Cleared to the mask colour rather than to magenta packed at the depth:
+   // at 8 bits magenta is an ordinary palette index and the sprite would be
+   // drawn as a box. (The handler packs its clear colour again from its
+   // channels, which turns the 8-bit mask index 0 into another black.)
+   clear_to_color(text_bh.bmp, bitmap_mask_color(text_bh.bmp));
+   return true;
+}
+
+bool TextAnimation::SetColorDepth(int color_depth) {
+   const bool colors_set = AnimationWidget::SetColorDepth(color_depth);
+   // A freed animation stays without a bitmap.
+   if (!text_bh.bmp) {
+      return colors_set;
+   }
+   return MakeTextBitmap(color_depth) && colors_set;
 }
 
 void TextAnimation::Reallocate(int frames, double seconds) {

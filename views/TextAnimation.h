@@ -56,6 +56,10 @@ public:
    virtual void LoggedDrawOn(BITMAP* bmp, int x, int y);
 
    bool Ready() override;
+   // The colour sets, and the text bitmap made again at the new depth: the
+   // container that the animation draws into tells it after a mode change.
+   // The frame colours are the program's and stay as they are.
+   bool SetColorDepth(int color_depth) override;
 
    int ScaledWidth(int frame) const;
    int ScaledHeight(int frame) const;
@@ -66,6 +70,9 @@ public:
 private:
    static const unsigned int TEXT_FRAMES = FRAME_POSITIONS | FRAME_ROTATION | FRAME_SCALE | FRAME_COLORS;
 
+   // Makes the text bitmap text_w by text_h at the depth, cleared to that
+   // depth's mask colour.
+   bool MakeTextBitmap(int color_depth);
    // Renders the current frame's text and gradient into the text bitmap.
    void RenderText(int frame);
    void DrawFrame(BITMAP* bmp, int x, int y, int frame);

@@ -13,6 +13,8 @@
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
 #include "support/SharedXvfb.h"
+#include "support/TempFolder.h"
+#include "support/WindowPicture.h"
 
 namespace {
 
@@ -255,6 +257,30 @@ TEST_F(GfxModeXvfb, BackgroundSwitchModeAndRepeatedChangesKeepCallbacksInstallab
       int flags = handler.ChangeMode(mode, CRM_DIRECT);
       EXPECT_EQ(flags & SWITCH_CALLBACK_FAILURE, 0) << "change " << i;
    }
+}
+
+// After a 32-bit window, an 8-bit one shows its palette's colours as they
+// are, not with red and blue swapped. The window is read back until the
+// drawing shows (the X11 driver brings it to the window on its own thread).
+TEST_F(GfxModeXvfb, AnEightBitModeAfterADeeperOneShowsThePalettesColours) {
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 32, CRM_DIRECT));
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 8, CRM_DIRECT));
+   set_palette(default_palette);
+   // Orange-red, (63, 16, 0) in the palette's 6-bit channels.
+   const int index = makecol(255, 64, 0);
+   ASSERT_GT(default_palette[index].r, default_palette[index].b);
+   TempFolder folder;
+   PngPicture picture;
+   bool drawn = false;
+   for (int i = 0; i < 100 && !drawn; ++i) {
+      clear_to_color(screen, index);
+      drawn = WaitForWindowPicture("core_tests", folder.File("window.png"),
+                                   [](const PngPicture& p) { return p.At(32, 24) != Rgb(0, 0, 0); }, 0.1, picture);
+   }
+   ASSERT_TRUE(drawn);
+   const Rgb seen = picture.At(32, 24);
+   EXPECT_GT(seen.r, 200) << seen;
+   EXPECT_LT(seen.b, 50) << seen;
 }
 
 TEST_F(GfxModeXvfb, CapabilitiesListEveryFlag) {
