@@ -89,6 +89,23 @@ bool ReadAll(int fd, std::string& bytes, std::string& reason) {
    return true;
 }
 
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+   explicit Descriptor(int fd) : fd(fd) {}
+   ~Descriptor() {
+      if (fd >= 0) {
+         close(fd);
+      }
+   }
+   Descriptor(const Descriptor&) = delete;
+   Descriptor& operator=(const Descriptor&) = delete;
+   int Get() const { return fd; }
+
+private:
+   int fd;
+};
+
 // Allegro's file layer reports a failed write as EFAULT, not with the
 // system's error. A memory file only fails at a limit (memory, the process's
 // file size limit), which one more byte written at its end meets again, this
@@ -109,7 +126,8 @@ std::string EncodingFailure(int fd, int save_errno) {
 // (loadpng's above all) ignore a write that fails, even the last one at
 // closing, so they are never let near the disk: only ReplaceFileWhole is.
 bool EncodeImage(ImageSaver save, BITMAP* bmp, const RGB* palette, std::string& bytes, std::string& reason) {
-   const int fd = memfd_create("picture", MFD_CLOEXEC);
+   const Descriptor memory(memfd_create("picture", MFD_CLOEXEC));
+   const int fd = memory.Get();
    if (fd < 0) {
       reason = std::strerror(errno);
       return false;
@@ -128,7 +146,6 @@ bool EncodeImage(ImageSaver save, BITMAP* bmp, const RGB* palette, std::string& 
    } else {
       made = ReadAll(fd, bytes, reason);
    }
-   close(fd);
    return made;
 }
 
@@ -170,23 +187,6 @@ public:
 private:
    sigset_t file_size;
    bool blocked_here = false;
-};
-
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-   explicit Descriptor(int fd) : fd(fd) {}
-   ~Descriptor() {
-      if (fd >= 0) {
-         close(fd);
-      }
-   }
-   Descriptor(const Descriptor&) = delete;
-   Descriptor& operator=(const Descriptor&) = delete;
-   int Get() const { return fd; }
-
-private:
-   int fd;
 };
 
 // The folder part of path ("." for a bare name) and the name in it.
@@ -258,13 +258,11 @@ bool TakeOverOwnerAndMode(int fd, const struct stat& earlier) {
 // system that cannot flush folders says EINVAL; a folder the writer may
 // not read cannot be opened to be flushed. Neither fails the save.
 int SyncFolder(int folder) {
-   const int fd = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-   if (fd < 0) {
+   const Descriptor opened(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+   if (opened.Get() < 0) {
       return 0;
    }
-   int error = sync_call(fd) == 0 || errno == EINVAL ? 0 : errno;
-   close(fd);
-   return error;
+   return sync_call(opened.Get()) == 0 || errno == EINVAL ? 0 : errno;
 }
 
 // ReplaceFileWhole within the open folder. Names are taken relative to it,

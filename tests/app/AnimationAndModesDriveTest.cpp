@@ -346,10 +346,7 @@ TEST_P(AnimationAndModesNewModeDrive, TheChosenModeIsAppliedAndEveryWidgetStillD
    ClickAt(layout.dx + kButtonsDx, kCancelY);
    ASSERT_TRUE(See([&](const PngPicture& p) { return !DialogOpen(p); }));
 
-   ASSERT_TRUE(RequestWindowClose(TOOL_close_window, kTitle));
-   const ProgramResult result = runner.Finish(10);
-   EXPECT_FALSE(result.timed_out);
-   EXPECT_EQ(result.exit_code, 0) << result.errors;
+   EXPECT_TRUE(CloseRequestEndsTheProgram(runner, TOOL_close_window, kTitle));
 }
 
 INSTANTIATE_TEST_SUITE_P(, AnimationAndModesNewModeDrive,
@@ -360,10 +357,7 @@ INSTANTIATE_TEST_SUITE_P(, AnimationAndModesNewModeDrive,
 
 TEST_F(AnimationAndModesDrive, TheWindowsCloseButtonEndsTheProgramWithTheDialogOpen) {
    ASSERT_TRUE(OpenModeDialog()) << "View > Screen mode... did not show the dialog";
-   ASSERT_TRUE(RequestWindowClose(TOOL_close_window, kTitle));
-   const ProgramResult result = runner.Finish(10);
-   EXPECT_FALSE(result.timed_out) << "the close request did not end the program";
-   EXPECT_EQ(result.exit_code, 0) << result.errors;
+   EXPECT_TRUE(CloseRequestEndsTheProgram(runner, TOOL_close_window, kTitle));
 }
 
 TEST(AnimationAndModesExample, TheReadmeQuotesTheProgramWhole) {

@@ -92,10 +92,7 @@ TEST_F(ButtonAndListDrive, ADoubleClickedRowIsPrintedAndTheButtonEndsTheProgram)
 }
 
 TEST_F(ButtonAndListDrive, TheWindowsCloseButtonEndsTheProgram) {
-   ASSERT_TRUE(RequestWindowClose(TOOL_close_window, kTitle));
-   const ProgramResult result = runner.Finish(10);
-   EXPECT_FALSE(result.timed_out) << "the close request did not end the program";
-   EXPECT_EQ(result.exit_code, 0) << result.errors;
+   EXPECT_TRUE(CloseRequestEndsTheProgram(runner, TOOL_close_window, kTitle));
 }
 
 TEST(ButtonAndListExample, TheReadmeQuotesTheProgramWhole) {

@@ -199,10 +199,7 @@ TEST_F(MenuAndFileSelectorDrive, APickedFileIsPrintedAndEveryWayOutClosesTheDial
 TEST_F(MenuAndFileSelectorDrive, TheWindowsCloseButtonEndsTheProgramWithTheDialogOpen) {
    ASSERT_TRUE(Choose(kOpenY));
    ASSERT_TRUE(See(DialogOpen)) << "Open... did not show the dialog";
-   ASSERT_TRUE(RequestWindowClose(TOOL_close_window, kTitle));
-   const ProgramResult result = runner.Finish(10);
-   EXPECT_FALSE(result.timed_out) << "the close request did not end the program";
-   EXPECT_EQ(result.exit_code, 0) << result.errors;
+   EXPECT_TRUE(CloseRequestEndsTheProgram(runner, TOOL_close_window, kTitle));
 }
 
 TEST(MenuAndFileSelectorExample, TheReadmeQuotesTheProgramWhole) {

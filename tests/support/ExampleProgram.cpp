@@ -30,3 +30,18 @@ std::string FileText(const std::string& path) {
 bool RequestWindowClose(const std::string& close_tool, const std::string& title) {
    return std::system((close_tool + " " + title + " 10").c_str()) == 0;
 }
+
+::testing::AssertionResult CloseRequestEndsTheProgram(ProgramRunner& runner, const std::string& close_tool,
+                                                      const std::string& title) {
+   if (!RequestWindowClose(close_tool, title)) {
+      return ::testing::AssertionFailure() << "the close request could not be sent to " << title;
+   }
+   const ProgramResult result = runner.Finish(10);
+   if (result.timed_out) {
+      return ::testing::AssertionFailure() << "the close request did not end the program";
+   }
+   if (result.exit_code != 0) {
+      return ::testing::AssertionFailure() << "exit code " << result.exit_code << ": " << result.errors;
+   }
+   return ::testing::AssertionSuccess();
+}

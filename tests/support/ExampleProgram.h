@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/ProgramRunner.h"
+
 // Checks shared by the tests of the example programs, which the README
 // quotes and which a test runs as they are.
 
@@ -16,5 +18,10 @@
 // with the tool at close_tool (it waits up to 10 s for the window). False
 // when the tool failed.
 bool RequestWindowClose(const std::string& close_tool, const std::string& title);
+
+// Sends the close request as above and waits up to 10 s for the program
+// that runner started to end: it must end by itself, with exit code 0.
+::testing::AssertionResult CloseRequestEndsTheProgram(ProgramRunner& runner, const std::string& close_tool,
+                                                      const std::string& title);
 
 #endif
