@@ -208,7 +208,7 @@ TEST_F(WidgetHandlerStackingTest, PopUpOpenedWithoutARedrawBringsItsWholeDialogU
          *lower << member;
       }
       gui->DisplayOn(target, 0, 0);
-      const Point in_popup{75, 75};          // the pop-up's place on the screen
+      const Point in_popup{75, 75};         // the pop-up's place on the screen
       const Point rest_of_dialog{55, 105};  // the lower dialog beside it, under the upper one
       ASSERT_EQ(Shown(in_popup), Color(upper));
       ASSERT_EQ(Shown(rest_of_dialog), Color(upper));
