@@ -587,6 +587,11 @@ TEST_F(WidgetHandlerDrawTest, SeeThroughNestedHandlerShowsTheStripesBehindItAtEv
       }
       EXPECT_EQ(covered, 0) << "pixels of the glass hide the stripes; " << behind << " show them";
       EXPECT_EQ(getpixel(window, 5, 5), getpixel(root.background.bmp, 5, 5));
+      // A clear background is an opaque black instead.
+      ASSERT_TRUE(glass->SetBackgroundType(BG_CLEAR));
+      glass->SetRedrawAllFlag();
+      root.DisplayOn(window, 0, 0);
+      EXPECT_EQ(getpixel(window, glass_area.x + 1, glass_area.y + 1), makecol(0, 0, 0));
       glass->RemoveWidget(&inside);
       destroy_bitmap(window);
       root.SetBackgroundType(BG_COLOR);
