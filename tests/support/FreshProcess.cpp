@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,45 @@ bool ReportFailures() {
    }
    return failed;
 }
+
+// The copy's exit code when body skipped the test, and the mark before the
+// reason it writes last to standard error, for the test here to skip with.
+const int kSkippedCode = 77;
+const char kSkipMark[] = "skipped in the fresh process: ";
+
+// Exits the copy: 1 after a failure, kSkippedCode after a skip, else 0.
+void ExitWithResult() {
+   if (ReportFailures()) {
+      std::exit(1);
+   }
+   const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+   if (result->Skipped()) {
+      std::fprintf(stderr, "\n%s", kSkipMark);
+      for (int i = 0; i < result->total_part_count(); ++i) {
+         if (result->GetTestPartResult(i).skipped()) {
+            std::fprintf(stderr, "%s\n", result->GetTestPartResult(i).message());
+         }
+      }
+      std::exit(kSkippedCode);
+   }
+   std::exit(0);
+}
+
+// Matches any output and keeps it, so that a skip's reason reaches the test.
+class KeepsOutput {
+public:
+   using is_gtest_matcher = void;
+   explicit KeepsOutput(std::string* output) : output(output) {}
+   bool MatchAndExplain(const std::string& text, std::ostream*) const {
+      *output = text;
+      return true;
+   }
+   void DescribeTo(std::ostream* os) const { *os << "any output"; }
+   void DescribeNegationTo(std::ostream* os) const { *os << "no output"; }
+
+private:
+   std::string* output;
+};
 
 // Runs this program with only the named test; returns its wait status, or
 // -1 when it could not be started.
@@ -55,13 +95,27 @@ void ExpectInFreshProcess(const std::function<void()>& body) {
    // only forks, and the fork would inherit everything started so far.
    const std::string style = GTEST_FLAG_GET(death_test_style);
    GTEST_FLAG_SET(death_test_style, "threadsafe");
+   int code = -1;
+   std::string output;
+   const auto passed_or_skipped = [&code](int status) {
+      code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      return code == 0 || code == kSkippedCode;
+   };
    EXPECT_EXIT(
       {
          body();
-         std::exit(ReportFailures() ? 1 : 0);
+         ExitWithResult();
       },
-      ::testing::ExitedWithCode(0), "");
+      passed_or_skipped, KeepsOutput(&output));
    GTEST_FLAG_SET(death_test_style, style);
+   if (code == kSkippedCode) {
+      const std::string::size_type mark = output.rfind(kSkipMark);
+      std::string reason = mark == std::string::npos ? "" : output.substr(mark + sizeof kSkipMark - 1);
+      while (!reason.empty() && reason.back() == '\n') {
+         reason.pop_back();
+      }
+      GTEST_SKIP() << reason;
+   }
 }
 
 bool HandedToOwnProcess() {

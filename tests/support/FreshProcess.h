@@ -7,7 +7,8 @@
 // test, so that nothing other tests of the program started is up there;
 // Allegro above all stays installed once a test starts it. The test fails
 // when an assertion in body fails (its message is printed by the copy) or
-// the copy dies.
+// the copy dies. When body skips the test (GTEST_SKIP), the test is skipped
+// here too, with the same reason.
 void ExpectInFreshProcess(const std::function<void()>& body);
 
 // For tests that start Allegro's real drivers (an X11 window, the timer, the
