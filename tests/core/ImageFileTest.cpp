@@ -145,6 +145,27 @@ bool BecomeSaver(Saver saver, const std::string& folder, std::string& why_not) {
    return true;
 }
 
+// Whether the user nobody may reach folder (not enter it: it is handed to
+// nobody to be entered), through every folder above it.
+bool NobodyMayReach(const std::string& folder) {
+   const std::string above = std::filesystem::path(folder).parent_path().string();
+   const pid_t pid = fork();
+   if (pid == 0) {
+      _exit(setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+                  setresuid(kNobody, kNobody, kNobody) == 0 && access(above.c_str(), X_OK) == 0
+               ? 0
+               : 1);
+   }
+   int status = -1;
+   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether the saver, started by this process, is the user nobody, who must
+// reach the test's folder for that.
+bool SaverIsNobody(Saver saver) {
+   return geteuid() == 0 && (saver == Saver::kUser || saver == Saver::kUserForRoot);
+}
+
 // Whose a file is, said from the saver's side.
 enum class Id {
    kSaver,
@@ -231,6 +252,9 @@ TEST_P(ImageFileReplaces, AsWritingIntoTheFileWould) {
       // The usual mask: a file made afresh would get 0644.
       umask(022);
       TempFolder folder;
+      if (SaverIsNobody(c.saver) && !NobodyMayReach(folder.Path())) {
+         GTEST_SKIP() << "the user nobody may not reach the temporary folder " << folder.Path();
+      }
       const std::string path = folder.File("picture.png");
       folder.WriteFile("picture.png", kEarlier);
       if (geteuid() == 0) {
@@ -238,26 +262,29 @@ TEST_P(ImageFileReplaces, AsWritingIntoTheFileWould) {
             << std::strerror(errno);
       }
       ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
-      std::string why_not;
-      ASSERT_TRUE(BecomeSaver(c.saver, folder.Path(), why_not)) << why_not;
-      const struct stat before = StatOf(path);
-      Picture picture;
-      ASSERT_NE(picture.bmp, nullptr);
+      // The folder is removed here, by its maker.
+      ExpectInForkedChild([&] {
+         std::string why_not;
+         ASSERT_TRUE(BecomeSaver(c.saver, folder.Path(), why_not)) << why_not;
+         const struct stat before = StatOf(path);
+         Picture picture;
+         ASSERT_NE(picture.bmp, nullptr);
 
-      std::string reason;
-      EXPECT_EQ(SaveImageFile(path, picture.bmp, nullptr, reason), c.saved) << reason;
-      EXPECT_EQ(reason, c.reason);
-      EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"picture.png"});
-      const struct stat after = StatOf(path);
-      EXPECT_EQ(after.st_mode & 07777, c.mode_after);
-      if (!c.saved) {
-         EXPECT_EQ(ReadBytes(path), kEarlier);
-         EXPECT_EQ(after.st_ino, before.st_ino);
-         return;
-      }
-      EXPECT_TRUE(IsPng(ReadBytes(path)));
-      EXPECT_EQ(after.st_uid, c.keeps_owner ? before.st_uid : geteuid());
-      EXPECT_EQ(after.st_gid, c.keeps_group ? before.st_gid : getegid());
+         std::string reason;
+         EXPECT_EQ(SaveImageFile(path, picture.bmp, nullptr, reason), c.saved) << reason;
+         EXPECT_EQ(reason, c.reason);
+         EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"picture.png"});
+         const struct stat after = StatOf(path);
+         EXPECT_EQ(after.st_mode & 07777, c.mode_after);
+         if (!c.saved) {
+            EXPECT_EQ(ReadBytes(path), kEarlier);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            return;
+         }
+         EXPECT_TRUE(IsPng(ReadBytes(path)));
+         EXPECT_EQ(after.st_uid, c.keeps_owner ? before.st_uid : geteuid());
+         EXPECT_EQ(after.st_gid, c.keeps_group ? before.st_gid : getegid());
+      });
    });
 }
 
@@ -589,24 +616,40 @@ int FailOnFoldersAsUnsupported(int fd) {
 // may not allow: a file system that cannot flush folders (EINVAL), and a
 // folder the saver may write but not read (and so not open to flush),
 // still take the picture.
-TEST_F(ImageFileTest, FolderThatCannotBeFlushedStillTakesThePicture) {
-   struct Case {
-      const char* title;
-      ImageFileCall sync;
-      mode_t folder_mode;
-   };
-   const Case cases[] = {
-      {"file system without folder flushes", FailOnFoldersAsUnsupported, 0700},
-      {"folder that may be written but not read", nullptr, 0300},
-   };
-   for (const Case& c : cases) {
-      SCOPED_TRACE(c.title);
-      ExpectInFreshProcess([c] {
-         StartHeadlessAllegro();
-         TempFolder folder;
+struct UnflushableCase {
+   const char* title;
+   ImageFileCall sync;
+   mode_t folder_mode;
+   // Root may read any folder.
+   Saver saver;
+};
+
+const UnflushableCase kUnflushableCases[] = {
+   {"FileSystemWithoutFolderFlushes", FailOnFoldersAsUnsupported, 0700, Saver::kRoot},
+   {"FolderThatMayBeWrittenButNotRead", nullptr, 0300, Saver::kUser},
+};
+
+void PrintTo(const UnflushableCase& c, std::ostream* os) {
+   *os << c.title;
+}
+
+class ImageFileUnflushableFolder : public ::testing::TestWithParam<UnflushableCase> {};
+
+TEST_P(ImageFileUnflushableFolder, StillTakesThePicture) {
+   const UnflushableCase c = GetParam();
+   ExpectInFreshProcess([c] {
+      if (c.saver == Saver::kRoot && geteuid() != 0) {
+         GTEST_SKIP() << "only root can set this case up";
+      }
+      StartHeadlessAllegro();
+      TempFolder folder;
+      if (SaverIsNobody(c.saver) && !NobodyMayReach(folder.Path())) {
+         GTEST_SKIP() << "the user nobody may not reach the temporary folder " << folder.Path();
+      }
+      // The folder is removed here, by its maker.
+      ExpectInForkedChild([&] {
          std::string why_not;
-         // Root may read any folder.
-         ASSERT_TRUE(BecomeSaver(Saver::kUser, folder.Path(), why_not)) << why_not;
+         ASSERT_TRUE(BecomeSaver(c.saver, folder.Path(), why_not)) << why_not;
          folder.WriteFile("earlier.png", kEarlier);
          ASSERT_EQ(chmod(folder.Path().c_str(), c.folder_mode), 0) << std::strerror(errno);
          Picture picture;
@@ -623,8 +666,11 @@ TEST_F(ImageFileTest, FolderThatCannotBeFlushedStillTakesThePicture) {
          EXPECT_TRUE(IsPng(ReadBytes(folder.File("earlier.png"))));
          EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"earlier.png", "new.png"}));
       });
-   }
+   });
 }
+
+INSTANTIATE_TEST_SUITE_P(, ImageFileUnflushableFolder, ::testing::ValuesIn(kUnflushableCases),
+                         [](const ::testing::TestParamInfo<UnflushableCase>& info) { return info.param.title; });
 
 // Whether bytes are whole UTF-8 characters: every sequence a lead byte
 // starts has all its continuation bytes, and none stands alone.

@@ -4,8 +4,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ostream>
 #include <string>
 
@@ -16,11 +18,12 @@ extern char** environ;
 namespace {
 
 // The copy prints no test results of its own: its failures go to standard
-// error, which the death test shows when the copy exits with 1.
-bool ReportFailures() {
+// error, which the death test shows when the copy exits with 1. Only the
+// results from the first-th on are the copy's own.
+bool ReportFailures(int first = 0) {
    const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
    bool failed = false;
-   for (int i = 0; i < result->total_part_count(); ++i) {
+   for (int i = first; i < result->total_part_count(); ++i) {
       const ::testing::TestPartResult& part = result->GetTestPartResult(i);
       if (part.failed()) {
          std::fprintf(stderr, "%s:%d: %s\n", part.file_name() ? part.file_name() : "?", part.line_number(),
@@ -116,6 +119,26 @@ void ExpectInFreshProcess(const std::function<void()>& body) {
       }
       GTEST_SKIP() << reason;
    }
+}
+
+void ExpectInForkedChild(const std::function<void()>& body) {
+   const int first = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+   std::fflush(stdout);
+   std::fflush(stderr);
+   const pid_t pid = fork();
+   if (pid == 0) {
+      body();
+      std::fflush(stdout);
+      // _exit: the exit handlers, the leak check among them, are this
+      // process's, and run when it ends.
+      _exit(ReportFailures(first) ? 1 : 0);
+   }
+   ASSERT_GT(pid, 0) << "cannot fork: " << std::strerror(errno);
+   int status = -1;
+   while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+   }
+   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the forked part of the test failed (wait status " << status << "); its failures are above";
 }
 
 bool HandedToOwnProcess() {

@@ -11,6 +11,13 @@
 // here too, with the same reason.
 void ExpectInFreshProcess(const std::function<void()>& body);
 
+// Runs body in a child forked from this process, inside ExpectInFreshProcess
+// (where no other thread runs), and waits for it. Its failures are printed
+// and fail the test here; it must not skip. For the part of a test that
+// changes what the rest must not see, its user above all: the files it
+// leaves are then removed with this process's rights.
+void ExpectInForkedChild(const std::function<void()>& body);
+
 // For tests that start Allegro's real drivers (an X11 window, the timer, the
 // keyboard and mouse threads): Allegro keeps what they set up for the rest of
 // the process, and the program's own start-up runs only once, so such a test
