@@ -620,13 +620,14 @@ struct UnflushableCase {
    const char* title;
    ImageFileCall sync;
    mode_t folder_mode;
-   // Root may read any folder.
-   Saver saver;
+   // Saved by the kUser saver (root may read any folder), or by whoever
+   // started.
+   bool as_user;
 };
 
 const UnflushableCase kUnflushableCases[] = {
-   {"FileSystemWithoutFolderFlushes", FailOnFoldersAsUnsupported, 0700, Saver::kRoot},
-   {"FolderThatMayBeWrittenButNotRead", nullptr, 0300, Saver::kUser},
+   {"FileSystemWithoutFolderFlushes", FailOnFoldersAsUnsupported, 0700, false},
+   {"FolderThatMayBeWrittenButNotRead", nullptr, 0300, true},
 };
 
 void PrintTo(const UnflushableCase& c, std::ostream* os) {
@@ -638,18 +639,15 @@ class ImageFileUnflushableFolder : public ::testing::TestWithParam<UnflushableCa
 TEST_P(ImageFileUnflushableFolder, StillTakesThePicture) {
    const UnflushableCase c = GetParam();
    ExpectInFreshProcess([c] {
-      if (c.saver == Saver::kRoot && geteuid() != 0) {
-         GTEST_SKIP() << "only root can set this case up";
-      }
       StartHeadlessAllegro();
       TempFolder folder;
-      if (SaverIsNobody(c.saver) && !NobodyMayReach(folder.Path())) {
+      if (c.as_user && SaverIsNobody(Saver::kUser) && !NobodyMayReach(folder.Path())) {
          GTEST_SKIP() << "the user nobody may not reach the temporary folder " << folder.Path();
       }
       // The folder is removed here, by its maker.
       ExpectInForkedChild([&] {
          std::string why_not;
-         ASSERT_TRUE(BecomeSaver(c.saver, folder.Path(), why_not)) << why_not;
+         ASSERT_TRUE(!c.as_user || BecomeSaver(Saver::kUser, folder.Path(), why_not)) << why_not;
          folder.WriteFile("earlier.png", kEarlier);
          ASSERT_EQ(chmod(folder.Path().c_str(), c.folder_mode), 0) << std::strerror(errno);
          Picture picture;
