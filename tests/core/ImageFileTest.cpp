@@ -113,8 +113,9 @@ bool SetIds(const std::vector<gid_t>& groups, gid_t real_gid, gid_t gid, uid_t r
 
 // Makes this process, started as root, the saver for the rest of its life,
 // after handing folder to it when it is nobody; started as another user, it
-// is the kUser saver already. Only inside ExpectInFreshProcess. Never
-// enters a folder, so that it works wherever the test program lies.
+// is the kUser saver already. Only in a process of the test's own
+// (ExpectInForkedChild). Never enters a folder, so that it works wherever
+// the test program and its working folder lie.
 bool BecomeSaver(Saver saver, const std::string& folder, std::string& why_not) {
    bool done = true;
    switch (saver) {
