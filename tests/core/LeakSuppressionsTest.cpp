@@ -10,7 +10,8 @@
 #include <gtest/gtest.h>
 
 #ifdef __SANITIZE_ADDRESS__
-#include <sanitizer/lsan_interface.h>
+// Weak: a program without the function still links, and fails below.
+extern "C" const char* __lsan_default_suppressions() __attribute__((weak));
 
 namespace {
 
@@ -35,6 +36,8 @@ TEST(LeakSuppressions, TheProgramCarriesEveryLineOfTheFile) {
 #else
    const std::vector<std::string> lines = FileSuppressions();
    ASSERT_FALSE(lines.empty()) << "tests/lsan.supp cannot be read or holds no suppression";
+   const bool carries = __lsan_default_suppressions != nullptr;
+   ASSERT_TRUE(carries) << "the program carries no leak suppressions";
    const std::string carried = __lsan_default_suppressions();
    for (const std::string& line : lines) {
       EXPECT_NE(carried.find(line + "\n"), std::string::npos) << line;
