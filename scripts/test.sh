@@ -1,30 +1,95 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs the whole test suite twice:
 # a normal build, then a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer with leak checking.
+# UndefinedBehaviorSanitizer with leak checking. Every part runs even when
+# an earlier one failed; a summary of all of them closes the output, and the
+# exit status is 1 when any failed.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
 jobs="$(nproc)"
+logs="$(mktemp -d)"
+trap 'rm -rf -- "$logs"' EXIT
+
+parts=()     # each part's name, in order
+results=()   # and what it came to: ctest's summary line, or why it has none
+failed=()    # the parts that failed
+totals=(0 0) # tests run, tests failed
+
+# Runs ctest on the tree dir with the arguments that follow the part's name,
+# and keeps its summary.
+run_part() {
+   local name=$1 dir=$2; shift 2
+   local log="$logs/${#parts[@]}.log" status=0
+   parts+=("$name")
+   ctest --test-dir "$dir" --output-on-failure -j"$jobs" "$@" 2>&1 | tee "$log" || status=$?
+   local summary
+   summary="$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1 || true)"
+   if [ -n "$summary" ]; then
+      results+=("$summary")
+      if [[ $summary =~ ([0-9]+)\ tests?\ failed\ out\ of\ ([0-9]+) ]]; then
+         totals=($((totals[0] + BASH_REMATCH[2])) $((totals[1] + BASH_REMATCH[1])))
+      fi
+   else
+      results+=("ctest ended with status $status and no summary")
+   fi
+   # The failed tests' lines, as ctest lists them, marked with the part.
+   sed -n '/^The following tests FAILED:/,/^$/{/^[[:space:]]\+[0-9]/p}' "$log" |
+      sed "s/\$/   [$name]/" >>"$logs/failed-tests"
+   if [ "$status" -ne 0 ]; then
+      failed+=("$name")
+   fi
+}
+
+# Builds the tree dir with the cmake options that follow, then runs its tests.
 # Every test runs once and must pass. Only the tests that drive a real window
 # (label "window": Xvfb with xdotool) depend on frame timing, where a loaded
 # machine can miss a frame; one of those passes when one of three runs
 # passes, and a real fault fails all three.
-run_tests() {
-   local dir=$1 timeout=$2
-   ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout "$timeout" -LE window
-   ctest --test-dir "$dir" --output-on-failure -j"$jobs" --timeout "$timeout" -L window --repeat until-pass:3
+build_and_test() {
+   local name=$1 dir=$2 timeout=$3; shift 3
+   echo "== $name"
+   if ! "$root/scripts/build.sh" "$dir" "$@"; then
+      parts+=("$name")
+      results+=("the build failed; no test ran")
+      failed+=("$name")
+      return
+   fi
+   run_part "$name, tests without a window" "$dir" --timeout "$timeout" -LE window
+   run_part "$name, window tests" "$dir" --timeout "$timeout" -L window --repeat until-pass:3
 }
 
-echo "== normal build"
 # The tree run.sh builds the evaluator in, with the same options: what it
 # built is up to date here and is not compiled again.
-"$root/scripts/build.sh" "$root/build/normal" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-run_tests "$root/build/normal" 300
+build_and_test "normal build" "$root/build/normal" 300 -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-echo "== sanitizer build"
-"$root/scripts/build.sh" "$root/build/asan" -DCMAKE_BUILD_TYPE=Debug -DEVALUATOR_SANITIZE=ON
+# The programs carry their own leak suppressions (tests/lsan.supp, compiled
+# in), so no file is named here.
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
-export LSAN_OPTIONS="suppressions=$root/tests/lsan.supp:print_suppressions=0"
+export LSAN_OPTIONS="print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
-run_tests "$root/build/asan" 600
+build_and_test "sanitizer build" "$root/build/asan" 600 -DCMAKE_BUILD_TYPE=Debug -DEVALUATOR_SANITIZE=ON
+
+echo
+echo "== summary of every part"
+for i in "${!parts[@]}"; do
+   echo "${parts[$i]}: ${results[$i]}"
+done
+if [ -s "$logs/failed-tests" ]; then
+   echo
+   echo "The following tests FAILED:"
+   cat "$logs/failed-tests"
+fi
+echo
+run=${totals[0]} failures=${totals[1]}
+percent=100
+if [ "$run" -gt 0 ]; then
+   percent=$(((run - failures) * 100 / run))
+fi
+echo "$percent% tests passed, $failures tests failed out of $run (all parts)"
+if [ ${#failed[@]} -gt 0 ]; then
+   printf 'Failed parts:'
+   printf ' [%s]' "${failed[@]}"
+   echo
+   exit 1
+fi

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "app/HelpTexts.h"
+#include "support/Command.h"
 #include "support/ProgramRunner.h"
 #include "support/PlotScreen.h"
 
@@ -231,8 +232,7 @@ TEST(EvaluatorProgram, VeryLongLinesAreReadWhole) {
 TEST(EvaluatorProgram, CloseRequestEndsTheProgramAfterTheLineBeingRead) {
    ProgramRunner runner;
    StartAtPrompt(runner);
-   std::string command = std::string(TOOL_close_window) + " evaluator 10";
-   ASSERT_EQ(std::system(command.c_str()), 0);
+   ASSERT_EQ(RunCommand({TOOL_close_window, "evaluator", "10"}), 0);
    ASSERT_TRUE(runner.WaitForOutput("Close Program callback called.\n", 30)) << runner.Output();
    // Still blocked in the read: the request is seen once this line is done.
    EXPECT_TRUE(runner.Running());
@@ -252,8 +252,7 @@ TEST(EvaluatorProgram, CloseRequestDuringAPlotEndsTheProgramWithoutAnotherLine) 
    runner.Send("f(x) = x^2\nplot f\n");
    ASSERT_TRUE(runner.WaitForOutput("Function 'f' registered.\n>", 30)) << runner.Output();
    ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
-   std::string command = std::string(TOOL_close_window) + " evaluator 10";
-   ASSERT_EQ(std::system(command.c_str()), 0);
+   ASSERT_EQ(RunCommand({TOOL_close_window, "evaluator", "10"}), 0);
    // Standard input stays open: the program must end on the request alone.
    bool ended = runner.WaitUntil([&runner](const std::string&) { return !runner.Running(); }, 30);
    EXPECT_TRUE(ended) << runner.Output();

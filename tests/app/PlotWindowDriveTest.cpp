@@ -25,6 +25,7 @@
 #include "core/Log.h"
 #include "engine/CustomFunction.h"
 #include "engine/FunctionNames.h"
+#include "support/Command.h"
 #include "support/FreshProcess.h"
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
@@ -322,11 +323,10 @@ TEST_F(PlotWindowDriveTest, AnIdleWindowIsNotSentAgainButAnUncoveredOneIsRepaint
    bool covered = false;
    RunDriven(c, "x", -10, 10, -10, 10, [&] {
       EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 400, 300));
-      const std::string tool = std::string(TOOL_cover_window) + " '" + WindowTitle() + "' ";
-      EXPECT_EQ(std::system((tool + "paint").c_str()), 0);
+      EXPECT_EQ(RunCommand({TOOL_cover_window, WindowTitle(), "paint"}), 0);
       Pause(0.5);
       painted = CaptureScreen(dir + "/painted.png");
-      covered = std::system((tool + "uncover").c_str()) == 0;
+      covered = RunCommand({TOOL_cover_window, WindowTitle(), "uncover"}) == 0;
       Pause(0.5);
       uncovered = CaptureScreen(dir + "/uncovered.png");
       PressKey("Escape");
@@ -375,8 +375,7 @@ TEST_F(PlotWindowDriveTest, ACloseRequestEndsTheWindowAtOnce) {
    CustomFunction* c = Define("k() = 2", "k");
    const double seconds = RunDriven(c, "", -10, 10, -10, 10, [&] {
       EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
-      const std::string command = std::string(TOOL_close_window) + " '" + WindowTitle() + "' 5";
-      EXPECT_EQ(std::system(command.c_str()), 0);
+      EXPECT_EQ(RunCommand({TOOL_close_window, WindowTitle(), "5"}), 0);
    });
    EXPECT_FALSE(watchdog_fired) << "the close request did not end the window";
    EXPECT_TRUE(close_requested);

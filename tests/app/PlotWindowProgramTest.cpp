@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/Command.h"
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
 #include "support/ProgramRunner.h"
@@ -153,8 +154,7 @@ TEST(PlotWindowProgramDrive, TheCloseButtonEndsThePlotWindowAndThenTheProgram) {
    const std::size_t before_plot = runner.Output().size();
    ASSERT_TRUE(runner.Send("plot f\n"));
    ASSERT_TRUE(WaitForPlotWindow("evaluator", 30)) << runner.Output();
-   const std::string command = std::string(TOOL_close_window) + " evaluator 10";
-   ASSERT_EQ(std::system(command.c_str()), 0);
+   ASSERT_EQ(RunCommand({TOOL_close_window, "evaluator", "10"}), 0);
    // Standard input stays open: the program must end by itself.
    const auto start = Clock::now();
    while (runner.Running() && std::chrono::duration<double>(Clock::now() - start).count() < 10) {

@@ -166,9 +166,17 @@ TEST(PlotWindowTest, ReplacedPictureKeepsItsPermissions) {
       umask(022);
       TempDir dir;
       ASSERT_FALSE(dir.path.empty());
+      // Started where the unprivileged user may not go, as in a clone in
+      // root's own home folder (mode 0700).
+      const std::string private_folder = dir.path + "/private";
+      ASSERT_EQ(mkdir(private_folder.c_str(), 0700), 0);
+      ASSERT_EQ(chdir(private_folder.c_str()), 0);
       std::string why_not;
       ASSERT_TRUE(BecomeUnprivilegedUser(dir.path, why_not)) << why_not;
-      WorkingDirectory here(dir.path);
+      // For good: the user could not go back, and this process ends with
+      // the body.
+      ASSERT_EQ(chdir(dir.path.c_str()), 0) << std::strerror(errno);
+      ASSERT_EQ(rmdir(private_folder.c_str()), 0) << std::strerror(errno);
       BITMAP* bmp = MakePlotBuffer();
       ASSERT_NE(bmp, nullptr);
       struct Case {

@@ -11,6 +11,7 @@
 
 #include "core/GfxModeHandler.h"
 #include "core/InputLatch.h"
+#include "support/Command.h"
 #include "support/FreshProcess.h"
 #include "support/LogCapture.h"
 #include "support/SharedXvfb.h"
@@ -200,8 +201,7 @@ TEST_F(AllegroSetupXvfb, WindowCloseButtonRaisesTheCloseRequest) {
    set_window_title("close-request-test");
    LogCapture log;
    EXPECT_FALSE(close_requested.load());
-   std::string command = std::string(TOOL_close_window) + " close-request-test 10";
-   ASSERT_EQ(std::system(command.c_str()), 0);
+   ASSERT_EQ(RunCommand({TOOL_close_window, "close-request-test", "10"}), 0);
    for (int waited = 0; waited < 500 && !close_requested.load(); ++waited) {
       rest(10);
    }

@@ -8,12 +8,9 @@
 #include "core/Log.h"
 #include "core/TalvenError.h"
 #include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
-
-std::string TempPath(const char* name) {
-   return std::string(::testing::TempDir()) + name;
-}
 
 std::string ReadFile(const std::string& path) {
    std::ifstream in(path);
@@ -36,7 +33,8 @@ TEST(Log, FailedOpenLeavesLogWhereItWas) {
 
 TEST(Log, OpenLogFileAppendsOrTruncates) {
    std::ostream* before = GetLog();
-   std::string path = TempPath("log_append.txt");
+   const TempFolder folder;
+   const std::string path = folder.File("log.txt");
    {
       std::ofstream seed(path);
       seed << "old line\n";

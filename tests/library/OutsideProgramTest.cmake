@@ -210,10 +210,13 @@ function(build_and_check)
   file(COPY_FILE ${SOURCE_DIR}/examples/ButtonAndList.cpp ${WORK_DIR}/ButtonAndList.cpp)
   file(CREATE_LINK ${SOURCE_DIR} ${link} SYMBOLIC)
 
-  set(map ${WORK_DIR}/program.map)
+  # The linker flags are split at blanks, so the map's path there must have
+  # none: it is relative to the folder the program is linked in, the build
+  # folder's top (the program is defined there).
+  set(map ${WORK_DIR}/build/program.map)
   set(configure ${CMAKE_COMMAND} -S ${WORK_DIR} -B ${WORK_DIR}/build -G ${GENERATOR}
     -DCMAKE_C_COMPILER=${C_COMPILER} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
-    -DCMAKE_EXE_LINKER_FLAGS=-Wl,-Map=${map} -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
+    -DCMAKE_EXE_LINKER_FLAGS=-Wl,-Map=program.map -DCMAKE_EXPORT_COMPILE_COMMANDS=ON)
   # No build type and no flags from the environment either: the build's
   # flags are then the library's and the program's alone.
   set(environment ${CMAKE_COMMAND} -E env --unset=CMAKE_BUILD_TYPE --unset=CFLAGS --unset=CXXFLAGS)

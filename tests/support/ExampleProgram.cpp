@@ -1,8 +1,9 @@
 #include "support/ExampleProgram.h"
 
-#include <cstdlib>
 #include <fstream>
 #include <sstream>
+
+#include "support/Command.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ std::string FileText(const std::string& path) {
 }
 
 bool RequestWindowClose(const std::string& close_tool, const std::string& title) {
-   return std::system((close_tool + " " + title + " 10").c_str()) == 0;
+   return RunCommand({close_tool, title, "10"}) == 0;
 }
 
 ::testing::AssertionResult CloseRequestEndsTheProgram(ProgramRunner& runner, const std::string& close_tool,

@@ -84,8 +84,10 @@ const unsigned kNobody = 65534;
 // Makes this process an unprivileged user for the rest of its life, so that
 // the system's permission checks apply to it: started as root, it becomes
 // the user nobody, after handing it folder; started as another user, it is
-// one already and nothing changes. Only inside ExpectInFreshProcess. False
-// (with the reason) when it cannot.
+// one already and nothing changes. Only inside ExpectInFreshProcess, and the
+// process never goes back to its working directory afterwards: the user
+// nobody may not enter it (a clone in root's home folder), and a failed
+// change there would throw. False (with the reason) when it cannot.
 bool BecomeUnprivilegedUser(const std::string& folder, std::string& why_not);
 
 #endif

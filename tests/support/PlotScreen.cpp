@@ -1,24 +1,25 @@
 #include "support/PlotScreen.h"
 
-#include <unistd.h>
-
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 
+#include "support/Command.h"
 #include "support/PlotPng.h"
+#include "support/TempFolder.h"
 #include "support/Xdo.h"
 
 bool CaptureWindow(const std::string& title, const std::string& path) {
+   std::string windows;
+   if (!CommandOutput({"xdotool", "search", "--name", "^" + title + "$"}, windows)) {
+      return false;
+   }
    // Given no window id, import would wait for someone to click on a window.
-   const std::string command = "id=$(xdotool search --name '^" + title +
-                               "$' 2>/dev/null | head -n 1) && [ -n \"$id\" ] && import -window \"$id\" '" + path +
-                               "' >/dev/null 2>&1";
-   return std::system(command.c_str()) == 0;
+   const std::string window = windows.substr(0, windows.find('\n'));
+   return !window.empty() && RunCommand({"import", "-window", window, path}, true) == 0;
 }
 
 bool WaitForPlotWindow(const std::string& title, double seconds) {
-   const std::string path = "/tmp/plot-window-" + std::to_string(getpid()) + ".png";
+   const TempFolder folder;
+   const std::string path = folder.File("plot-window.png");
    const auto start = std::chrono::steady_clock::now();
    bool shown = false;
    while (!shown &&
@@ -35,7 +36,6 @@ bool WaitForPlotWindow(const std::string& title, double seconds) {
          Pause(0.1);
       }
    }
-   std::remove(path.c_str());
    // A frame on the screen: the loop polls its input from now on.
    return shown;
 }

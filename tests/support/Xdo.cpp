@@ -3,41 +3,55 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
+
+#include "support/Command.h"
 
 void Pause(double seconds) {
    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
 }
 
+namespace {
+
+int XdoWords(std::vector<std::string> words) {
+   words.insert(words.begin(), "xdotool");
+   return RunCommand(words, true);
+}
+
+}  // namespace
+
 int Xdo(const std::string& args) {
-   return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str());
+   std::istringstream split(args);
+   std::vector<std::string> words;
+   for (std::string word; split >> word;) {
+      words.push_back(word);
+   }
+   return XdoWords(words);
 }
 
 void PointerAt(const std::string& title, int x, int y) {
-   Xdo("search --sync --name '^" + title + "$' mousemove --window %1 " + std::to_string(x) + " " +
-       std::to_string(y));
+   XdoWords({"search", "--sync", "--name", "^" + title + "$", "mousemove", "--window", "%1", std::to_string(x),
+             std::to_string(y)});
 }
 
 namespace {
 
 // The "NAME=value" lines that xdotool prints with --shell, as numbers.
-std::map<std::string, int> XdoShellValues(const std::string& args) {
+std::map<std::string, int> XdoShellValues(std::vector<std::string> words) {
    std::map<std::string, int> values;
-   FILE* pipe = popen(("xdotool " + args + " 2>/dev/null").c_str(), "r");
-   if (!pipe) {
-      return values;
-   }
-   char line[256];
-   while (std::fgets(line, sizeof(line), pipe)) {
-      const char* equals = std::strchr(line, '=');
-      if (equals) {
-         values[std::string(static_cast<const char*>(line), equals)] = std::atoi(equals + 1);
+   words.insert(words.begin(), "xdotool");
+   std::string output;
+   CommandOutput(words, output);
+   std::istringstream lines(output);
+   for (std::string line; std::getline(lines, line);) {
+      const std::string::size_type equals = line.find('=');
+      if (equals != std::string::npos) {
+         values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
       }
    }
-   pclose(pipe);
    return values;
 }
 
@@ -51,11 +65,11 @@ bool WaitForPointerPlaced(const std::string& title, double seconds) {
    const auto start = std::chrono::steady_clock::now();
    std::map<std::string, int> window;
    while (SecondsSince(start) < seconds) {
-      window = XdoShellValues("search --name '^" + title + "$' getwindowgeometry --shell");
+      window = XdoShellValues({"search", "--name", "^" + title + "$", "getwindowgeometry", "--shell"});
       if (window.count("WIDTH") && window.count("HEIGHT")) {
          const int centre_x = window["X"] + window["WIDTH"] / 2;
          const int centre_y = window["Y"] + window["HEIGHT"] / 2;
-         std::map<std::string, int> pointer = XdoShellValues("getmouselocation --shell");
+         std::map<std::string, int> pointer = XdoShellValues({"getmouselocation", "--shell"});
          if (pointer["X"] == centre_x && pointer["Y"] == centre_y) {
             return true;
          }

@@ -11,7 +11,8 @@
 
 void Pause(double seconds);
 
-// Runs "xdotool args" quietly; returns the command's status.
+// Runs xdotool quietly with the words of args (split at blanks; no shell
+// reads them, so nothing in them is quoted); returns its exit code.
 int Xdo(const std::string& args);
 
 // Moves the pointer to (x, y) inside the window titled title. With no window
