@@ -3,7 +3,9 @@
 // started ignoring or not.
 #include <signal.h>
 
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,26 @@ ProgramResult WaitForItsEnd(ProgramRunner& runner, double seconds) {
    return runner.Finish(5);
 }
 
+// The System V shared memory segments that the process pid created and that
+// still exist: Allegro draws the window through one, and a segment nobody
+// marked for removal outlives its process. -1 when the list is unreadable.
+int SegmentsLeftBy(pid_t pid) {
+   std::ifstream list("/proc/sysvipc/shm");
+   std::string line;
+   if (!std::getline(list, line)) {
+      return -1;
+   }
+   int count = 0;
+   while (std::getline(list, line)) {
+      std::istringstream fields(line);
+      long key = 0, id = 0, perms = 0, size = 0, creator = 0;
+      if (fields >> key >> id >> perms >> size >> creator && creator == pid) {
+         ++count;
+      }
+   }
+   return count;
+}
+
 struct Place {
    const char* name;
    bool in_plot_window;
@@ -110,6 +132,7 @@ TEST_P(LostDisplayDrive, EndsWithStatusOneAndItsOutputWithoutACrash) {
       EXPECT_NE(result.errors.find("X connection to " + display + " broken"), std::string::npos)
           << result.errors;
       EXPECT_NE(result.output.find(">9\n>"), std::string::npos) << result.output;
+      EXPECT_EQ(SegmentsLeftBy(runner.Pid()), 0) << "the window's shared memory outlived the program";
    }
 }
 
@@ -164,7 +187,7 @@ class StopSignalDrive : public ::testing::TestWithParam<StopCase> {};
 
 TEST_P(StopSignalDrive, EndsTheProgramByTheSignal) {
    const StopCase& c = GetParam();
-   for (int run = 0; run < kRuns; ++run) {
+   for (int run = 0; run < 3; ++run) {
       SCOPED_TRACE("run " + std::to_string(run + 1));
       ProgramRunner runner;
       ASSERT_NO_FATAL_FAILURE(StartWithF(runner, {SIGINT, SIGQUIT, SIGTERM}, SIG_DFL));
