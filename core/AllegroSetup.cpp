@@ -41,8 +41,8 @@ std::string AllegroErrorText() {
 // connection, most often Allegro's input thread; the exit handlers then shut
 // Allegro down under a main thread that is still drawing or resting, which
 // crashes it. _exit runs no exit handler, so nothing is torn down under
-// another thread: the X server has gone, and with it everything Allegro
-// would have given back to it.
+// another thread: the X server has gone, and with it all that Allegro would
+// have given back to it but the shared memory below.
 int EndOnLostDisplay(Display* display) {
    std::fprintf(stderr, "X connection to %s broken (explicit kill or server shutdown).\n",
                 display ? DisplayString(display) : "?");

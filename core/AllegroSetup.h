@@ -18,10 +18,12 @@ extern std::atomic<bool> close_requested;
 // which keeps presses shorter than a frame.
 // Starting Allegro also settles what happens when the surroundings fail: a
 // signal the process was started ignoring (SIGINT and SIGQUIT of a job run
-// in the background) stays ignored instead of shutting Allegro down, and when
-// the X server goes away the process prints Xlib's line on standard error,
-// flushes standard output and ends at once with status 1, whatever thread
-// met the broken connection.
+// in the background) stays ignored instead of shutting Allegro down; SIGINT,
+// SIGQUIT and SIGTERM with their default disposition end the program by that
+// signal even when Allegro cannot shut down first; and when the X server goes
+// away the process prints Xlib's line on standard error, flushes standard
+// output and ends at once with status 1, whatever thread met the broken
+// connection.
 bool SetupAllegro(bool keyboard, bool timer, bool mouse);
 
 void CloseProgramCallback();

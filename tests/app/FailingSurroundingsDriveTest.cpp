@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +107,10 @@ struct Place {
    bool in_plot_window;
 };
 
+void PrintTo(const Place& place, std::ostream* out) {
+   *out << place.name;
+}
+
 std::string PlaceName(const ::testing::TestParamInfo<Place>& info) {
    return info.param.name;
 }
@@ -171,6 +176,10 @@ struct StopCase {
    int signal;
    bool in_plot_window;
 };
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+   *out << c.name;
+}
 
 std::string StopCaseName(const ::testing::TestParamInfo<StopCase>& info) {
    return info.param.name;
