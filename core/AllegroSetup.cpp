@@ -1,6 +1,14 @@
 #include "core/AllegroSetup.h"
 
+#include <pthread.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
 #include <sstream>
+#include <vector>
+
+#include <xalleg.h>
 
 #include "core/InputState.h"
 #include "core/Log.h"
@@ -29,9 +37,96 @@ std::string AllegroErrorText() {
    return std::string(allegro_error);
 }
 
+// Xlib's own handler calls exit on whichever thread met the broken
+// connection, most often Allegro's input thread; the exit handlers then shut
+// Allegro down under a main thread that is still drawing or resting, which
+// crashes it. _exit runs no exit handler, so nothing is torn down under
+// another thread: the X server has gone, and with it all that Allegro would
+// have given back to it but the shared memory below.
+int EndOnLostDisplay(Display* display) {
+   std::fprintf(stderr, "X connection to %s broken (explicit kill or server shutdown).\n",
+                display ? DisplayString(display) : "?");
+   std::fflush(stdout);
+   // The window's shared image memory is given back only by Allegro's
+   // shutdown; a segment never marked for removal outlives the process.
+   if (_xwin.use_shm && _xwin.ximage) {
+      shmctl(_xwin.shminfo.shmid, IPC_RMID, nullptr);
+   }
+   _exit(1);
+}
+
+// The signals the process was started ignoring. A job started with '&' by a
+// non-interactive shell ignores SIGINT and SIGQUIT, meaning to outlive them.
+std::vector<int> IgnoredSignals() {
+   std::vector<int> ignored;
+   for (int sig = 1; sig < NSIG; ++sig) {
+      struct sigaction action;
+      if (sigaction(sig, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
+         ignored.push_back(sig);
+      }
+   }
+   return ignored;
+}
+
+// Allegro's start puts its own handler on SIGINT, SIGQUIT, SIGTERM and the
+// crash signals; the handler shuts Allegro down and raises the signal again,
+// which an ignored signal then lets pass, leaving the program without
+// graphics. So a signal the process ignored stays ignored. It is blocked
+// while Allegro starts, so that one arriving in between is dropped rather
+// than taken by Allegro's handler.
+int InitAllegroKeepingIgnoredSignals() {
+   const std::vector<int> ignored = IgnoredSignals();
+   sigset_t block, old_mask;
+   sigemptyset(&block);
+   for (int sig : ignored) {
+      sigaddset(&block, sig);
+   }
+   pthread_sigmask(SIG_BLOCK, &block, &old_mask);
+   const int result = allegro_init();
+   for (int sig : ignored) {
+      signal(sig, SIG_IGN);
+   }
+   pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+   return result;
+}
+
+// Allegro's handler for the signals that end a program on request.
+void (*allegro_stop_handler[NSIG])(int) = {};
+
+// Allegro's handler cannot shut Allegro down while its input thread holds
+// Allegro's lock; it then puts the old disposition back and raises the
+// signal again, but the signal is still blocked inside its own handler, so
+// the abort that follows ends the program instead. Called with the signal
+// unblocked, that raise ends the program by the signal at once, as it does
+// when the shutdown goes through.
+void StopUnblocked(int sig) {
+   allegro_stop_handler[sig](sig);
+}
+
+void LetStopSignalsEndTheProgram() {
+   for (int sig : {SIGINT, SIGQUIT, SIGTERM}) {
+      struct sigaction action;
+      if (sigaction(sig, nullptr, &action) != 0 || (action.sa_flags & SA_SIGINFO) ||
+          action.sa_handler == SIG_IGN || action.sa_handler == SIG_DFL) {
+         continue;
+      }
+      allegro_stop_handler[sig] = action.sa_handler;
+      action.sa_handler = StopUnblocked;
+      // signal() blocks the signal inside its handler through the mask as
+      // well as by default.
+      sigdelset(&action.sa_mask, sig);
+      action.sa_flags |= SA_NODEFER;
+      sigaction(sig, &action, nullptr);
+   }
+}
+
 bool StartAllegroOnce() {
    if (allegro_init_state == NOT_TRIED) {
-      allegro_init_state = (allegro_init() == 0) ? INIT_OK : INIT_FAILED;
+      allegro_init_state = (InitAllegroKeepingIgnoredSignals() == 0) ? INIT_OK : INIT_FAILED;
+      if (allegro_init_state == INIT_OK && system_driver && system_driver->id == SYSTEM_XWINDOWS) {
+         XSetIOErrorHandler(EndOnLostDisplay);
+         LetStopSignalsEndTheProgram();
+      }
    }
    return allegro_init_state == INIT_OK;
 }

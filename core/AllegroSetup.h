@@ -16,6 +16,14 @@ extern std::atomic<bool> close_requested;
 // Allegro unusable), and after a failed start it reports the failure again.
 // With the keyboard or the mouse it installs the input latch (InputLatch.h),
 // which keeps presses shorter than a frame.
+// Starting Allegro also settles what happens when the surroundings fail: a
+// signal the process was started ignoring (SIGINT and SIGQUIT of a job run
+// in the background) stays ignored instead of shutting Allegro down; SIGINT,
+// SIGQUIT and SIGTERM with their default disposition end the program by that
+// signal even when Allegro cannot shut down first; and when the X server goes
+// away the process prints Xlib's line on standard error, flushes standard
+// output and ends at once with status 1, whatever thread met the broken
+// connection.
 bool SetupAllegro(bool keyboard, bool timer, bool mouse);
 
 void CloseProgramCallback();

@@ -141,6 +141,10 @@ bool ProgramRunner::Send(const std::string& text) {
    return true;
 }
 
+void ProgramRunner::StopDisplay() {
+   xvfb.Stop();
+}
+
 void ProgramRunner::CloseInput() {
    CloseFd(in_fd);
 }

@@ -52,6 +52,13 @@ public:
    // kills it when it does not.
    ProgramResult Finish(double seconds);
 
+   // The running program's process id (-1 before Start), for a test that
+   // sends it a signal.
+   pid_t Pid() const { return pid; }
+   // Ends the private X server under the running program, as a closed
+   // remote session or a crashed server would.
+   void StopDisplay();
+
    const std::string& Output() const { return out; }
    const std::string& WorkDir() const { return work_dir; }
    const std::string& Display() const { return xvfb.Display(); }

@@ -1,0 +1,215 @@
+// End-to-end: the real evaluator under a private Xvfb when its surroundings
+// fail: the X server goes away under it, or signals arrive that it was
+// started ignoring or not.
+#include <signal.h>
+
+#include <fstream>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/PlotScreen.h"
+#include "support/ProgramRunner.h"
+#include "support/Xdo.h"
+
+namespace {
+
+// A fault of this kind showed in one run out of one to three: each case
+// runs the program this many times.
+const int kRuns = 5;
+
+// Sends a line and waits for the prompt that follows its handling.
+bool SendAndWaitForPrompt(ProgramRunner& runner, const std::string& line, double seconds = 30) {
+   const std::size_t from = runner.Output().size();
+   if (!runner.Send(line + "\n")) {
+      return false;
+   }
+   return runner.WaitUntil([from](const std::string& out) { return out.size() > from && out.back() == '>'; },
+                           seconds);
+}
+
+// Gives the signals a disposition in this process while the program starts,
+// which it inherits across fork and exec: a shell starting a job with '&'
+// ignores SIGINT and SIGQUIT that way. A test run from such a job would pass
+// its own ignored signals on, so the default case is set as well.
+class DispositionWhileStarting {
+public:
+   DispositionWhileStarting(const std::vector<int>& signals, void (*handler)(int)) {
+      for (int sig : signals) {
+         struct sigaction action = {};
+         action.sa_handler = handler;
+         sigemptyset(&action.sa_mask);
+         sigaction(sig, &action, &old[sig]);
+      }
+   }
+   ~DispositionWhileStarting() {
+      for (auto& [sig, action] : old) {
+         sigaction(sig, &action, nullptr);
+      }
+   }
+   DispositionWhileStarting(const DispositionWhileStarting&) = delete;
+   DispositionWhileStarting& operator=(const DispositionWhileStarting&) = delete;
+
+private:
+   std::map<int, struct sigaction> old;
+};
+
+// Starts the program with the given disposition of signals, waits for its
+// first prompt and defines f.
+void StartWithF(ProgramRunner& runner, const std::vector<int>& signals, void (*handler)(int)) {
+   {
+      DispositionWhileStarting disposition(signals, handler);
+      ASSERT_TRUE(runner.Start());
+   }
+   ASSERT_TRUE(runner.WaitForOutput("Enter input at prompt (>).\n\n>", 30)) << runner.Output();
+   ASSERT_TRUE(WaitForPointerPlaced("evaluator", 10));
+   ASSERT_TRUE(SendAndWaitForPrompt(runner, "f(x) = x^2"));
+}
+
+void OpenPlotWindow(ProgramRunner& runner) {
+   ASSERT_TRUE(runner.Send("plot f\n"));
+   ASSERT_TRUE(WaitForPlotWindow("evaluator", 20)) << runner.Output();
+}
+
+// Waits until the program ends by itself (its input stays open, so it is not
+// the end of input that ends it), then collects the result.
+ProgramResult WaitForItsEnd(ProgramRunner& runner, double seconds) {
+   runner.WaitUntil([](const std::string&) { return false; }, seconds);
+   return runner.Finish(5);
+}
+
+// The System V shared memory segments that the process pid created and that
+// still exist: Allegro draws the window through one, and a segment nobody
+// marked for removal outlives its process. -1 when the list is unreadable.
+int SegmentsLeftBy(pid_t pid) {
+   std::ifstream list("/proc/sysvipc/shm");
+   std::string line;
+   if (!std::getline(list, line)) {
+      return -1;
+   }
+   int count = 0;
+   while (std::getline(list, line)) {
+      std::istringstream fields(line);
+      long key = 0, id = 0, perms = 0, size = 0, creator = 0;
+      if (fields >> key >> id >> perms >> size >> creator && creator == pid) {
+         ++count;
+      }
+   }
+   return count;
+}
+
+struct Place {
+   const char* name;
+   bool in_plot_window;
+};
+
+void PrintTo(const Place& place, std::ostream* out) {
+   *out << place.name;
+}
+
+std::string PlaceName(const ::testing::TestParamInfo<Place>& info) {
+   return info.param.name;
+}
+
+const Place kPlaces[] = {{"AtThePrompt", false}, {"InThePlotWindow", true}};
+
+class LostDisplayDrive : public ::testing::TestWithParam<Place> {};
+
+TEST_P(LostDisplayDrive, EndsWithStatusOneAndItsOutputWithoutACrash) {
+   for (int run = 0; run < kRuns; ++run) {
+      SCOPED_TRACE("run " + std::to_string(run + 1));
+      ProgramRunner runner;
+      ASSERT_NO_FATAL_FAILURE(StartWithF(runner, {}, SIG_DFL));
+      ASSERT_TRUE(SendAndWaitForPrompt(runner, "f(3)"));
+      if (GetParam().in_plot_window) {
+         ASSERT_NO_FATAL_FAILURE(OpenPlotWindow(runner));
+      }
+      const std::string display = runner.Display();
+      runner.StopDisplay();
+      const ProgramResult result = WaitForItsEnd(runner, 20);
+      EXPECT_FALSE(result.timed_out);
+      EXPECT_EQ(result.signal, 0) << result.errors;
+      EXPECT_EQ(result.exit_code, 1) << result.errors;
+      EXPECT_NE(result.errors.find("X connection to " + display + " broken"), std::string::npos)
+          << result.errors;
+      EXPECT_NE(result.output.find(">9\n>"), std::string::npos) << result.output;
+      EXPECT_EQ(SegmentsLeftBy(runner.Pid()), 0) << "the window's shared memory outlived the program";
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, LostDisplayDrive, ::testing::ValuesIn(kPlaces), PlaceName);
+
+TEST(InheritedSignalDrive, SignalsIgnoredAtStartStayIgnoredAndGraphicsGoOn) {
+   ProgramRunner runner;
+   ASSERT_NO_FATAL_FAILURE(StartWithF(runner, {SIGINT, SIGQUIT}, SIG_IGN));
+   const std::vector<int> ignored = {SIGINT, SIGQUIT};
+   for (int sig : ignored) {
+      ASSERT_EQ(kill(runner.Pid(), sig), 0);
+   }
+   ASSERT_TRUE(SendAndWaitForPrompt(runner, "f(3)"));
+   ASSERT_NO_FATAL_FAILURE(OpenPlotWindow(runner));
+   for (int sig : ignored) {
+      ASSERT_EQ(kill(runner.Pid(), sig), 0);
+   }
+   ASSERT_TRUE(EnterPlotWindow("evaluator", 400, 300)) << runner.Output();
+   EXPECT_TRUE(runner.Running());
+   PressKey("Escape");
+   EXPECT_TRUE(SendAndWaitForPrompt(runner, "1+1")) << "no prompt after Escape";
+   runner.Send("exit\n");
+   const ProgramResult result = runner.Finish(30);
+   EXPECT_EQ(result.exit_code, 0) << result.errors;
+   EXPECT_EQ(result.output.find("No graphics mode is set"), std::string::npos) << result.output;
+   EXPECT_NE(result.output.find(">9\n>"), std::string::npos) << result.output;
+   EXPECT_NE(result.output.find(">2\n>"), std::string::npos) << result.output;
+   EXPECT_EQ(result.errors.find("Shutting down Allegro"), std::string::npos) << result.errors;
+}
+
+// With the default disposition Ctrl+C (SIGINT) and SIGTERM end the program
+// at once, killed by that signal (status 130 and 143 in a shell), wherever
+// it is.
+struct StopCase {
+   const char* name;
+   int signal;
+   bool in_plot_window;
+};
+
+void PrintTo(const StopCase& c, std::ostream* out) {
+   *out << c.name;
+}
+
+std::string StopCaseName(const ::testing::TestParamInfo<StopCase>& info) {
+   return info.param.name;
+}
+
+const StopCase kStopCases[] = {
+   {"InterruptAtThePrompt", SIGINT, false},
+   {"TerminateAtThePrompt", SIGTERM, false},
+   {"InterruptInThePlotWindow", SIGINT, true},
+   {"TerminateInThePlotWindow", SIGTERM, true},
+};
+
+class StopSignalDrive : public ::testing::TestWithParam<StopCase> {};
+
+TEST_P(StopSignalDrive, EndsTheProgramByTheSignal) {
+   const StopCase& c = GetParam();
+   for (int run = 0; run < 3; ++run) {
+      SCOPED_TRACE("run " + std::to_string(run + 1));
+      ProgramRunner runner;
+      ASSERT_NO_FATAL_FAILURE(StartWithF(runner, {SIGINT, SIGQUIT, SIGTERM}, SIG_DFL));
+      if (c.in_plot_window) {
+         ASSERT_NO_FATAL_FAILURE(OpenPlotWindow(runner));
+      }
+      ASSERT_EQ(kill(runner.Pid(), c.signal), 0);
+      const ProgramResult result = WaitForItsEnd(runner, 10);
+      EXPECT_FALSE(result.timed_out);
+      EXPECT_EQ(result.signal, c.signal) << "exit code " << result.exit_code << "\n" << result.errors;
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StopSignalDrive, ::testing::ValuesIn(kStopCases), StopCaseName);
+
+}  // namespace
