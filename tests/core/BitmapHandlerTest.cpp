@@ -38,9 +38,9 @@ protected:
       return false;
    }
 
-   std::string TempPath(const char* name) const {
-      return std::string(::testing::TempDir()) + "/" + std::to_string(getpid()) + "-" + name;
-   }
+   // A folder of this test's own, removed with it.
+   TempFolder temp;
+   std::string TempPath(const char* name) const { return temp.File(name); }
 };
 
 using BitmapHandlerOnX11 = X11WindowTest;

@@ -93,10 +93,9 @@ protected:
       ASSERT_TRUE(WaitForPointerPlaced(WindowTitle(), 10));
       close_requested = false;
       frames = 0;
-      picture_path = "/tmp/dialog-drive-" + std::to_string(getpid()) + ".png";
+      picture_path = picture_folder.File("dialog-drive.png");
    }
    void TearDown() override {
-      std::remove(picture_path.c_str());
       // Allegro lets go of the display before the server stops.
       if (started) {
          allegro_exit();
@@ -140,6 +139,8 @@ protected:
 
    XvfbServer xvfb;
    bool started = false;
+   // The window captures go into a folder of the test's own.
+   TempFolder picture_folder;
    std::string picture_path;
    bool watchdog_fired = false;
 

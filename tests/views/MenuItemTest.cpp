@@ -12,6 +12,7 @@
 #include "core/InputGroup.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
+#include "support/TempFolder.h"
 #include "support/WidgetFixtures.h"
 #include "views/Menu.h"
 #include "views/MenuItem.h"
@@ -59,9 +60,9 @@ protected:
       return n;
    }
 
-   std::string TempPath(const std::string& name) const {
-      return std::string(::testing::TempDir()) + "/" + std::to_string(getpid()) + "-" + name;
-   }
+   // A folder of this test's own, removed with it.
+   TempFolder temp;
+   std::string TempPath(const std::string& name) const { return temp.File(name); }
 };
 
 using synthetic::KeyFrame;

@@ -10,6 +10,7 @@
 #include "core/Input.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
+#include "support/TempFolder.h"
 #include "support/WidgetFixtures.h"
 #include "widgets/IconButton.h"
 
@@ -55,9 +56,9 @@ protected:
       return c == 0 ? NOTHING : c;
    }
 
-   std::string TempPath(const std::string& name) {
-      return std::string(::testing::TempDir()) + "/" + std::to_string(getpid()) + "-" + name;
-   }
+   // A folder of this test's own, removed with it.
+   TempFolder temp;
+   std::string TempPath(const std::string& name) const { return temp.File(name); }
 };
 
 struct PictureCase {
