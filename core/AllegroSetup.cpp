@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "core/FileNames.h"
 #include "core/InputState.h"
 #include "core/Log.h"
 
@@ -61,6 +62,7 @@ bool SetupAllegro(bool keyboard, bool timer, bool mouse) {
       return false;
    }
    LogLine("$$$ Allegro initialization successful.");
+   PassFileNamesUnconverted();
 
    if (set_close_button_callback(CloseProgramCallback) == 0) {
       LogLine("$$$ Close button callback successfully set.");
