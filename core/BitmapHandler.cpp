@@ -55,6 +55,21 @@ void Stretch(BITMAP* src, BITMAP* dest, int dw, int dh, int smooth) {
    }
 }
 
+// The clear colour packed again for depth. Worked out from its channels, the
+// 8-bit mask colour (index 0, which Allegro never picks for a colour) would
+// become the palette's nearest black, and a deeper mask colour an opaque
+// magenta at 8 bits: a clear colour that is its depth's mask colour becomes
+// the new depth's mask colour instead, so a see-through bitmap stays
+// see-through whatever depth it is made at.
+void PackClearColor(Color& clear, int depth) {
+   const bool mask =
+      clear.depth_index != DEPTH_INDEX_INVALID && clear.color == MaskColorForDepth(clear.cd);
+   clear.SetColorDepth(depth);
+   if (mask && clear.depth_index != DEPTH_INDEX_INVALID) {
+      clear.SetPacked(MaskColorForDepth(depth));
+   }
+}
+
 const char* MemTypeName(int memtype) {
    switch (memtype) {
       case MEMORY: return "MEMORY";
@@ -109,7 +124,7 @@ BitmapHandler::BitmapHandler(int cd, int w, int h, Color clear, int memtype, int
    this->memtype = memtype;
    this->drawtype = drawtype;
    clear_color = clear;
-   clear_color.SetColorDepth(cd);
+   PackClearColor(clear_color, cd);
    if (Realloc(cd, w, h, memtype, drawtype)) {
       clear_to_color(bmp, clear_color.color);
    }
@@ -277,7 +292,7 @@ void BitmapHandler::Take(BITMAP* new_bmp, int new_memtype, int new_drawtype) {
 
 void BitmapHandler::Replace(BITMAP* new_bmp, int new_memtype, int new_drawtype) {
    Take(new_bmp, new_memtype, new_drawtype);
-   clear_color.SetColorDepth(cd);
+   PackClearColor(clear_color, cd);
 }
 
 bool BitmapHandler::Realloc(int cd, int w, int h, int memtype, int drawtype) {
@@ -419,7 +434,7 @@ bool BitmapHandler::CopyBitmap(BITMAP* src, Color clear, int memtype, int drawty
       return false;
    }
    clear_color = clear;
-   clear_color.SetColorDepth(cd);
+   PackClearColor(clear_color, cd);
    return true;
 }
 
@@ -435,7 +450,7 @@ bool BitmapHandler::CopyFrom(const BitmapHandler& other, int cd, int memtype) {
       return false;
    }
    clear_color = other.clear_color;
-   clear_color.SetColorDepth(this->cd);
+   PackClearColor(clear_color, this->cd);
    blit(other.bmp, bmp, 0, 0, 0, 0, other.bmp->w, other.bmp->h);
    return true;
 }
@@ -490,7 +505,7 @@ BITMAP* BitmapHandler::MakeCleared(int depth, int new_w, int new_h, int new_memt
    BITMAP* made = CreateBitmapOfType(depth, new_w, new_h, new_memtype);
    if (made) {
       Color clear = clear_color;
-      clear.SetColorDepth(bitmap_color_depth(made));
+      PackClearColor(clear, bitmap_color_depth(made));
       clear_to_color(made, clear.color);
    }
    return made;

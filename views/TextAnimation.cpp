@@ -84,16 +84,12 @@ void TextAnimation::SetText(std::string text, FONT* font, bool color_font) {
 }
 
 bool TextAnimation::MakeTextBitmap(int color_depth) {
-   text_bh.clear_color = Color(255, 0, 255, color_depth);
-   if (!text_bh.Realloc(color_depth, text_w, text_h, MEMORY, TRANSPARENT)) {
-      return false;
-   }
-   // Cleared to the mask colour rather than to magenta packed at the depth:
-   // at 8 bits magenta is an ordinary palette index and the sprite would be
-   // drawn as a box. (The handler packs its clear colour again from its
-   // channels, which turns the 8-bit mask index 0 into another black.)
-   clear_to_color(text_bh.bmp, bitmap_mask_color(text_bh.bmp));
-   return true;
+   // The mask colour itself rather than magenta packed at the depth: at 8
+   // bits magenta is an ordinary palette index and the sprite would be drawn
+   // as a box.
+   text_bh.clear_color = Color(0, 0, 0, 0, color_depth);
+   text_bh.clear_color.SetPacked(MaskColorForDepth(color_depth));
+   return text_bh.ReallocAndClear(color_depth, text_w, text_h, MEMORY, TRANSPARENT);
 }
 
 bool TextAnimation::SetColorDepth(int color_depth) {

@@ -198,7 +198,11 @@ private:
    void FinishResize();
    // The small bar of the minimized dialog moved or changed size.
    void MinimizedBarChanged();
+   // Paints the background again from its type: the colour, mask and
+   // default types; the others are left as they are.
    void RefreshBackground();
+   // The background painted again at a new depth, and everything redrawn.
+   void RepaintAfterDepthChange();
    void ClearFocusPath();
    void DrawMember(WidgetBase* w);
    bool FocusIsInside(const WidgetBase* w) const;

@@ -58,6 +58,9 @@ bool WidgetHandler::ChangeBitmapFormat(int color_depth, int memtype, int drawtyp
    }
    RetargetWidgets();
    WidgetBase::SetColorDepth(color_depth);
+   if (ok) {
+      RepaintAfterDepthChange();
+   }
    for (WidgetBase* w : wlist) {
       if (!w->SetColorDepth(color_depth)) {
          ok = false;
@@ -90,6 +93,9 @@ bool WidgetHandler::SetColorDepth(int color_depth) {
       cam.SetView(buffer.bmp, saved_view);
    }
    RetargetWidgets();
+   if (ok) {
+      RepaintAfterDepthChange();
+   }
    if (!mintitlebar.WidgetBase::SetColorDepth(color_depth)) {
       ok = false;
    }
@@ -200,9 +206,20 @@ void WidgetHandler::SetBorderRatio(double ratio) {
 void WidgetHandler::RefreshBackground() {
    if (bg_type == BG_COLOR && background.bmp) {
       clear_to_color(background.bmp, (*wcols)[1].color);
+   } else if (bg_type == BG_MASK && background.bmp) {
+      clear_to_color(background.bmp, background.clear_color.color);
    } else if (bg_type == BG_DEFAULT) {
       DrawDefaultBackground();
    }
+}
+
+void WidgetHandler::RepaintAfterDepthChange() {
+   // A conversion carries pixels across by their colour, and no colour
+   // becomes the 8-bit mask index 0 or comes from it as a deeper mask
+   // colour: a see-through background would turn opaque. It is painted
+   // again at the new depth, and the whole buffer from it.
+   RefreshBackground();
+   SetRedrawAllFlag();
 }
 
 // ---------------------------------------------------------------- colours

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <loadpng.h>
 
 #include "core/BitmapHandler.h"
+#include "core/ColorDepth.h"
 #include "core/ResourceRegistry.h"
 #include "support/FailingFolder.h"
 #include "support/FreshProcess.h"
@@ -585,4 +587,106 @@ TEST_F(BitmapHandlerOnX11, SystemAndVideoHandlersTakeTheScreensDepth) {
       EXPECT_EQ(getpixel(copy.bmp, 3, 3) & 0xFFFFFF, makecol32(0, 255, 0));
    }
    EXPECT_TRUE(registry.bitmaps.empty());
+}
+
+namespace {
+
+// The mask colour of a depth as a clear colour, as a see-through background
+// asks for it.
+Color MaskClear(int depth) {
+   Color clear(0, 0, 0, 0, depth);
+   clear.SetPacked(MaskColorForDepth(depth));
+   return clear;
+}
+
+}  // namespace
+
+// A handler whose clear colour is its depth's mask colour keeps the mask
+// colour of the new depth whenever its bitmap is made again. At 8 bits that
+// is index 0, which Allegro never picks for a colour: worked out again from
+// red, green and blue it became an opaque black (or magenta). A black clear
+// colour stays an opaque black.
+TEST_F(BitmapHandlerTest, AMaskClearColourStaysTheMaskColourWhenTheBitmapIsMadeAgain) {
+   register_png_file_type();
+   TempFolder folder;
+   const std::string picture = folder.File("picture.png");
+   {
+      BitmapHandler source(32, 4, 3, Color(), MEMORY, SOLID, nullptr);
+      clear_to_color(source.bmp, makecol32(10, 200, 30));
+      ASSERT_TRUE(source.SaveImage(picture.c_str(), nullptr));
+   }
+   const Color black(0, 0, 0, 0, 32);
+   struct Case {
+      const char* what;
+      int from;      // the depth the handler starts at
+      bool mask;     // its clear colour is the mask colour, else black
+      int to;        // the depth the step makes the bitmap at
+      std::function<bool(BitmapHandler&, int)> step;
+   };
+   auto realloc_clear = [](BitmapHandler& h, int depth) {
+      return h.ReallocAndClear(depth, 5, 4, MEMORY, TRANSPARENT);
+   };
+   auto realloc = [](BitmapHandler& h, int depth) { return h.Realloc(depth, 6, 2, MEMORY, TRANSPARENT); };
+   auto convert = [](BitmapHandler& h, int depth) { return h.Convert(depth, MEMORY, TRANSPARENT); };
+   auto resize = [](BitmapHandler& h, int depth) { return h.Resize(depth, 7, 7, MEMORY, TRANSPARENT, 2); };
+   auto reload = [&picture](BitmapHandler& h, int depth) {
+      h.image_path = picture;
+      h.cd = depth;
+      h.drawtype = TRANSPARENT;
+      return h.Reload();
+   };
+   auto copy_from = [](BitmapHandler& h, int depth) {
+      BitmapHandler other(depth, 2, 2, MaskClear(depth), MEMORY, TRANSPARENT, nullptr);
+      return h.CopyFrom(other);
+   };
+   auto copy_bitmap = [](BitmapHandler& h, int depth) {
+      BITMAP* src = create_bitmap_ex(depth, 3, 3);
+      const bool ok = src && h.CopyBitmap(src, MaskClear(32), MEMORY, TRANSPARENT);
+      if (src) destroy_bitmap(src);
+      return ok;
+   };
+   auto made_with = [](BitmapHandler& h, int depth) {
+      BitmapHandler made(depth, 4, 4, h.clear_color, MEMORY, TRANSPARENT, nullptr);
+      h = made;
+      return made.bmp != nullptr && getpixel(made.bmp, 3, 3) == made.clear_color.color;
+   };
+   const Case cases[] = {
+      {"ReallocAndClear", 8, true, 8, realloc_clear},
+      {"ReallocAndClear", 32, true, 8, realloc_clear},
+      {"ReallocAndClear", 8, true, 32, realloc_clear},
+      {"Realloc, a new size", 8, true, 8, realloc},
+      {"Convert", 32, true, 8, convert},
+      {"Convert", 16, true, 8, convert},
+      {"Convert", 8, true, 16, convert},
+      {"Resize", 8, true, 8, resize},
+      {"Resize", 24, true, 8, resize},
+      {"Reload", 8, true, 8, reload},
+      {"Reload", 32, true, 8, reload},
+      {"CopyFrom", 32, true, 8, copy_from},
+      {"CopyBitmap with a clear colour", 32, true, 8, copy_bitmap},
+      {"made with a clear colour", 32, true, 8, made_with},
+      {"ReallocAndClear", 32, false, 8, realloc_clear},
+      {"Convert", 32, false, 8, convert},
+      {"Convert", 8, false, 32, convert},
+   };
+   select_palette(default_palette);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.what << ", " << (c.mask ? "mask" : "black") << " at " << c.from
+                                      << " bits, then at " << c.to);
+      BitmapHandler handler(c.from, 3, 3, c.mask ? MaskClear(c.from) : black, MEMORY, TRANSPARENT, nullptr);
+      ASSERT_NE(handler.bmp, nullptr);
+      ASSERT_TRUE(c.step(handler, c.to));
+      ASSERT_NE(handler.bmp, nullptr);
+      EXPECT_EQ(handler.cd, c.to);
+      EXPECT_EQ(handler.clear_color.cd, c.to);
+      if (c.mask) {
+         EXPECT_EQ(handler.clear_color.color, MaskColorForDepth(c.to));
+      } else {
+         EXPECT_NE(handler.clear_color.color, MaskColorForDepth(c.to));
+         EXPECT_EQ(handler.clear_color.color, c.to == 8 ? makecol8(0, 0, 0) : makeacol32(0, 0, 0, 0));
+      }
+      ASSERT_TRUE(handler.ReallocAndClear(handler.cd, handler.w, handler.h, MEMORY, TRANSPARENT));
+      EXPECT_EQ(getpixel(handler.bmp, 0, 0) == bitmap_mask_color(handler.bmp), c.mask);
+   }
+   unselect_palette();
 }

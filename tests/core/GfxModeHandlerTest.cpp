@@ -324,4 +324,45 @@ TEST_F(GfxModeXvfb, CapabilitiesListEveryFlag) {
    EXPECT_EQ(lines[27], "(N) GFX_HW_SYS_STRETCH_BLIT_MASKED");
 }
 
+
+// After an 8-bit window, a deeper one packs and shows colours with its own
+// depth's shifts: red stays red and blue stays blue. The 8-bit change sets
+// the 32-bit shifts for its palette table; they must not outlive it.
+class GfxModeXvfbAfterEightBits : public GfxModeXvfb, public ::testing::WithParamInterface<int> {};
+
+TEST_P(GfxModeXvfbAfterEightBits, ADeeperModeShowsRedAndBlueInTheirPlaces) {
+   const int depth = GetParam();
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 32, CRM_DIRECT));
+   const int r_shift_32 = _rgb_r_shift_32;
+   const int b_shift_32 = _rgb_b_shift_32;
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 8, CRM_DIRECT));
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, depth, CRM_DIRECT));
+   ASSERT_EQ(bitmap_color_depth(screen), depth);
+   if (depth == 32) {
+      EXPECT_EQ(_rgb_r_shift_32, r_shift_32);
+      EXPECT_EQ(_rgb_b_shift_32, b_shift_32);
+   }
+   TempFolder folder;
+   PngPicture picture;
+   auto red_left = [](const PngPicture& p) { return p.At(16, 24) != Rgb(0, 0, 0); };
+   bool drawn = false;
+   for (int i = 0; i < 100 && !drawn; ++i) {
+      rectfill(screen, 0, 0, 31, 47, makecol(255, 0, 0));
+      rectfill(screen, 32, 0, 63, 47, makecol(0, 0, 255));
+      drawn = WaitForWindowPicture("core_tests", folder.File("window.png"), red_left, 0.1, picture);
+   }
+   ASSERT_TRUE(drawn);
+   const Rgb left = picture.At(16, 24);
+   const Rgb right = picture.At(48, 24);
+   EXPECT_GT(left.r, 200) << left;
+   EXPECT_LT(left.b, 50) << left;
+   EXPECT_GT(right.b, 200) << right;
+   EXPECT_LT(right.r, 50) << right;
+}
+
+INSTANTIATE_TEST_SUITE_P(, GfxModeXvfbAfterEightBits, ::testing::Values(15, 16, 24, 32),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                            return "Depth" + std::to_string(info.param);
+                         });
+
 }  // namespace

@@ -3,17 +3,27 @@
 // how each failure is reported, with nothing left behind.
 #include "core/ImageFile.h"
 
+#include <grp.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstddef>
+#include <cstdint>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <allegro.h>
@@ -65,34 +75,166 @@ protected:
    void TearDown() override { SetImageFileCallsForTests(nullptr, nullptr); }
 };
 
+// A group of which the user nobody is made a member, when a test started as
+// root makes it the saver; no other user here is.
+const gid_t kSharedGroup = 4242;
+
+// Who saves.
+enum class Saver {
+   // The user nobody, a member of kSharedGroup, when started as root; the
+   // user who started otherwise.
+   kUser,
+   kRoot,
+   // A set-user-id program: root's effective ids, nobody's real ids.
+   kRootForUser,
+   // Nobody's effective ids, root's real ids.
+   kUserForRoot,
+   // Root in a user namespace of its own, where only root's ids have a name.
+   kRootOfUserNamespace,
+};
+
+bool EffectivelyRoot(Saver saver) {
+   return saver == Saver::kRoot || saver == Saver::kRootForUser || saver == Saver::kRootOfUserNamespace;
+}
+
+bool WriteProcFile(const char* path, const std::string& text) {
+   FILE* file = std::fopen(path, "w");
+   if (file == nullptr) {
+      return false;
+   }
+   const bool written = std::fputs(text.c_str(), file) >= 0;
+   return std::fclose(file) == 0 && written;
+}
+
+bool SetIds(const std::vector<gid_t>& groups, gid_t real_gid, gid_t gid, uid_t real_uid, uid_t uid) {
+   return setgroups(groups.size(), groups.data()) == 0 && setresgid(real_gid, gid, gid) == 0 &&
+          setresuid(real_uid, uid, uid) == 0;
+}
+
+// Makes this process, started as root, the saver for the rest of its life,
+// after handing folder to it when it is nobody; started as another user, it
+// is the kUser saver already. Only in a process of the test's own
+// (ExpectInForkedChild). Never enters a folder, so that it works wherever
+// the test program and its working folder lie.
+bool BecomeSaver(Saver saver, const std::string& folder, std::string& why_not) {
+   bool done = true;
+   switch (saver) {
+      case Saver::kUser:
+         done = geteuid() != 0 || (chown(folder.c_str(), kNobody, kNobody) == 0 &&
+                                   SetIds({kSharedGroup}, kNobody, kNobody, kNobody, kNobody));
+         break;
+      case Saver::kRoot:
+         break;
+      case Saver::kRootForUser:
+         done = SetIds({}, kNobody, 0, kNobody, 0);
+         break;
+      case Saver::kUserForRoot:
+         done = chown(folder.c_str(), kNobody, kNobody) == 0 && SetIds({}, 0, kNobody, 0, kNobody);
+         break;
+      case Saver::kRootOfUserNamespace:
+         done = unshare(CLONE_NEWUSER) == 0 && WriteProcFile("/proc/self/setgroups", "deny") &&
+                WriteProcFile("/proc/self/uid_map", "0 0 1") && WriteProcFile("/proc/self/gid_map", "0 0 1");
+         break;
+   }
+   if (!done) {
+      why_not = std::string("cannot become the saver: ") + std::strerror(errno);
+      return false;
+   }
+   // A change of ids makes the process undumpable, which hands its /proc
+   // files to root; the save opens /proc/self/fd.
+   prctl(PR_SET_DUMPABLE, 1);
+   return true;
+}
+
+// Whether the user nobody may reach folder (not enter it: it is handed to
+// nobody to be entered), through every folder above it.
+bool NobodyMayReach(const std::string& folder) {
+   const std::string above = std::filesystem::path(folder).parent_path().string();
+   const pid_t pid = fork();
+   if (pid == 0) {
+      _exit(setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+                  setresuid(kNobody, kNobody, kNobody) == 0 && access(above.c_str(), X_OK) == 0
+               ? 0
+               : 1);
+   }
+   int status = -1;
+   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Whether the saver, started by this process, is the user nobody, who must
+// reach the test's folder for that.
+bool SaverIsNobody(Saver saver) {
+   return geteuid() == 0 && (saver == Saver::kUser || saver == Saver::kUserForRoot);
+}
+
+// Whose a file is, said from the saver's side.
+enum class Id {
+   kSaver,
+   // Root's for a saver that is not root, nobody's for root.
+   kOther,
+   // kSharedGroup.
+   kShared,
+};
+
+// The ids Id stands for, taken before the process becomes the saver.
+uid_t OwnerId(Id id, Saver saver) {
+   if (id == Id::kSaver) {
+      return EffectivelyRoot(saver) ? 0 : geteuid() == 0 ? kNobody : geteuid();
+   }
+   return EffectivelyRoot(saver) ? kNobody : 0;
+}
+
+gid_t GroupId(Id id, Saver saver) {
+   if (id == Id::kShared) {
+      return kSharedGroup;
+   }
+   if (id == Id::kSaver) {
+      return EffectivelyRoot(saver) ? 0 : geteuid() == 0 ? kNobody : getegid();
+   }
+   return EffectivelyRoot(saver) ? kNobody : 0;
+}
+
 // A file already under the name: who may replace it, and what the new file
 // keeps of it. Written into in place, a file keeps its mode and owner, and
 // only whoever may write it may; a save keeps those rules. The system lets
-// only root give a file away: an unprivileged writer's file is its own.
+// only root give a file away: an unprivileged writer's file is its own, in
+// a group of the earlier file's where the writer is a member.
 struct ReplaceCase {
    const char* title;
-   // Saved by the user nobody (started as root) or by the user who started.
-   bool unprivileged;
+   Saver saver;
    mode_t mode;
    // The new file's mode, or the earlier file's when refused.
    mode_t mode_after;
-   // The earlier file belongs to another user: root when the saver is
-   // unprivileged, nobody when it is root.
-   bool someone_elses;
+   // The earlier file's owner and group.
+   Id owner;
+   Id group;
    bool saved;
    const char* reason;
    // The new file's owner and group are the earlier file's, not the saver's.
    bool keeps_owner;
+   bool keeps_group;
 };
 
 const ReplaceCase kReplaceCases[] = {
-   {"PrivatePictureStaysPrivate", true, 0600, 0600, false, true, "", true},
-   {"GroupWritablePictureKeepsItsMode", true, 0660, 0660, false, true, "", true},
-   {"ReadOnlyPictureIsRefused", true, 0444, 0444, false, false, "Permission denied", true},
-   {"OthersPictureWritableByAllBecomesTheSavers", true, 0666, 0666, true, true, "", false},
-   {"SetIdBitsAreNotTakenOver", true, 06640, 0640, false, true, "", true},
-   {"RootKeepsTheOwner", false, 0640, 0640, true, true, "", true},
-   {"RootReplacesAReadOnlyPicture", false, 0444, 0444, false, true, "", true},
+   {"PrivatePictureStaysPrivate", Saver::kUser, 0600, 0600, Id::kSaver, Id::kSaver, true, "", true, true},
+   {"GroupWritablePictureKeepsItsMode", Saver::kUser, 0660, 0660, Id::kSaver, Id::kSaver, true, "", true, true},
+   {"ReadOnlyPictureIsRefused", Saver::kUser, 0444, 0444, Id::kSaver, Id::kSaver, false, "Permission denied", true,
+    true},
+   {"OthersPictureWritableByAllBecomesTheSavers", Saver::kUser, 0666, 0666, Id::kOther, Id::kOther, true, "", false,
+    false},
+   {"SharedGroupIsKeptWithoutTheOwner", Saver::kUser, 0660, 0660, Id::kOther, Id::kShared, true, "", false, true},
+   {"SetIdBitsAreNotTakenOver", Saver::kUser, 06640, 0640, Id::kSaver, Id::kSaver, true, "", true, true},
+   {"RootKeepsTheOwner", Saver::kRoot, 0640, 0640, Id::kOther, Id::kOther, true, "", true, true},
+   {"RootKeepsTheOwnerInRootsGroup", Saver::kRoot, 0640, 0640, Id::kOther, Id::kSaver, true, "", true, true},
+   {"RootReplacesAReadOnlyPicture", Saver::kRoot, 0444, 0444, Id::kSaver, Id::kSaver, true, "", true, true},
+   // Set-id programs: the effective ids decide, as for a write into the file.
+   {"SetUidRootReplacesWhatItsUserMayNotWrite", Saver::kRootForUser, 0644, 0644, Id::kSaver, Id::kSaver, true, "",
+    true, true},
+   {"SetUidUserIsRefusedWhatItsRootMayWrite", Saver::kUserForRoot, 0644, 0644, Id::kOther, Id::kOther, false,
+    "Permission denied", true, true},
+   // An owner the namespace has no id for cannot be kept (EINVAL).
+   {"UnmappedOwnerBecomesTheSavers", Saver::kRootOfUserNamespace, 0666, 0666, Id::kOther, Id::kOther, true, "", false,
+    false},
 };
 
 void PrintTo(const ReplaceCase& c, std::ostream* os) {
@@ -104,46 +246,46 @@ class ImageFileReplaces : public ::testing::TestWithParam<ReplaceCase> {};
 TEST_P(ImageFileReplaces, AsWritingIntoTheFileWould) {
    const ReplaceCase c = GetParam();
    ExpectInFreshProcess([c] {
+      if (geteuid() != 0 && (c.saver != Saver::kUser || c.owner != Id::kSaver || c.group != Id::kSaver)) {
+         GTEST_SKIP() << "only root can set this case up";
+      }
       StartHeadlessAllegro();
       // The usual mask: a file made afresh would get 0644.
       umask(022);
       TempFolder folder;
+      if (SaverIsNobody(c.saver) && !NobodyMayReach(folder.Path())) {
+         GTEST_SKIP() << "the user nobody may not reach the temporary folder " << folder.Path();
+      }
       const std::string path = folder.File("picture.png");
       folder.WriteFile("picture.png", kEarlier);
-      if (c.someone_elses || !c.unprivileged) {
-         if (geteuid() != 0) {
-            std::printf("note: only root can set this case up\n");
-            return;
-         }
-      }
-      // Made by root, the file is the saver's own only once given to it.
-      const bool nobodys = c.unprivileged != c.someone_elses;
-      if (nobodys && geteuid() == 0) {
-         ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+      if (geteuid() == 0) {
+         ASSERT_EQ(chown(path.c_str(), OwnerId(c.owner, c.saver), GroupId(c.group, c.saver)), 0)
+            << std::strerror(errno);
       }
       ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
-      if (c.unprivileged) {
+      // The folder is removed here, by its maker.
+      ExpectInForkedChild([&] {
          std::string why_not;
-         ASSERT_TRUE(BecomeUnprivilegedUser(folder.Path(), why_not)) << why_not;
-      }
-      const struct stat before = StatOf(path);
-      Picture picture;
-      ASSERT_NE(picture.bmp, nullptr);
+         ASSERT_TRUE(BecomeSaver(c.saver, folder.Path(), why_not)) << why_not;
+         const struct stat before = StatOf(path);
+         Picture picture;
+         ASSERT_NE(picture.bmp, nullptr);
 
-      std::string reason;
-      EXPECT_EQ(SaveImageFile(path, picture.bmp, nullptr, reason), c.saved) << reason;
-      EXPECT_EQ(reason, c.reason);
-      EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"picture.png"});
-      const struct stat after = StatOf(path);
-      EXPECT_EQ(after.st_mode & 07777, c.mode_after);
-      if (!c.saved) {
-         EXPECT_EQ(ReadBytes(path), kEarlier);
-         EXPECT_EQ(after.st_ino, before.st_ino);
-         return;
-      }
-      EXPECT_TRUE(IsPng(ReadBytes(path)));
-      EXPECT_EQ(after.st_uid, c.keeps_owner ? before.st_uid : geteuid());
-      EXPECT_EQ(after.st_gid, c.keeps_owner ? before.st_gid : getegid());
+         std::string reason;
+         EXPECT_EQ(SaveImageFile(path, picture.bmp, nullptr, reason), c.saved) << reason;
+         EXPECT_EQ(reason, c.reason);
+         EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{"picture.png"});
+         const struct stat after = StatOf(path);
+         EXPECT_EQ(after.st_mode & 07777, c.mode_after);
+         if (!c.saved) {
+            EXPECT_EQ(ReadBytes(path), kEarlier);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            return;
+         }
+         EXPECT_TRUE(IsPng(ReadBytes(path)));
+         EXPECT_EQ(after.st_uid, c.keeps_owner ? before.st_uid : geteuid());
+         EXPECT_EQ(after.st_gid, c.keeps_group ? before.st_gid : getegid());
+      });
    });
 }
 
@@ -287,8 +429,8 @@ int FailOnFolders(int fd) {
 }
 
 // The temporary file's data reaches the disk through a flush and a close
-// that can each fail; either failure fails the save with its reason and
-// costs nothing. The folder's flush comes after the rename: failing, it
+// that can each fail; either failure fails the save with its reason (the
+// first one's, when both fail) and costs nothing. The folder's flush comes after the rename: failing, it
 // fails the save though the new picture stands.
 TEST_F(ImageFileTest, FailedFlushOrCloseIsReported) {
    struct Case {
@@ -301,6 +443,7 @@ TEST_F(ImageFileTest, FailedFlushOrCloseIsReported) {
    const Case cases[] = {
       {"file flush", FailOnFiles, nullptr, EIO, false},
       {"close", nullptr, CloseOverQuota, EDQUOT, false},
+      {"file flush, then close", FailOnFiles, CloseOverQuota, EIO, false},
       {"folder flush", FailOnFolders, nullptr, EIO, true},
    };
    Picture picture;
@@ -434,5 +577,331 @@ TEST_F(ImageFileTest, SavesLeakNoDescriptor) {
    SetImageFileCallsForTests(nullptr, nullptr);
    EXPECT_EQ(OpenDescriptors(), before);
 }
+
+// A write the full disk refuses fails the save with its reason, even when
+// the close that follows fails too. (Under a file size limit the picture
+// already fails to be made in memory, before any file is opened.)
+TEST_F(ImageFileTest, FailedWriteIsReportedOverAFailedClose) {
+   ExpectInFreshProcess([] {
+      StartHeadlessAllegro();
+      FailingFolder folder(WriteFailure::kFullDisk);
+      ASSERT_TRUE(folder.Ready());
+      if (folder.Error() != ENOSPC) {
+         GTEST_SKIP() << "no small disk can be mounted here to fill up";
+      }
+      folder.Write("picture.png", kEarlier);
+      Picture picture;
+      ASSERT_NE(picture.bmp, nullptr);
+
+      folder.Fail();
+      SetImageFileCallsForTests(nullptr, CloseOverQuota);
+      std::string reason;
+      EXPECT_FALSE(SaveImageFile(folder.File("picture.png"), picture.bmp, nullptr, reason));
+      SetImageFileCallsForTests(nullptr, nullptr);
+      EXPECT_EQ(reason, std::strerror(ENOSPC));
+      EXPECT_EQ(folder.Read("picture.png"), kEarlier);
+      EXPECT_EQ(folder.Names(), std::vector<std::string>{"picture.png"});
+      folder.Recover();
+   });
+}
+
+int FailOnFoldersAsUnsupported(int fd) {
+   if (!IsFolder(fd)) {
+      return fsync(fd);
+   }
+   errno = EINVAL;
+   return -1;
+}
+
+// The folder's flush is a safeguard the file system or the folder's mode
+// may not allow: a file system that cannot flush folders (EINVAL), and a
+// folder the saver may write but not read (and so not open to flush),
+// still take the picture.
+struct UnflushableCase {
+   const char* title;
+   ImageFileCall sync;
+   mode_t folder_mode;
+   // Saved by the kUser saver (root may read any folder), or by whoever
+   // started.
+   bool as_user;
+};
+
+const UnflushableCase kUnflushableCases[] = {
+   {"FileSystemWithoutFolderFlushes", FailOnFoldersAsUnsupported, 0700, false},
+   {"FolderThatMayBeWrittenButNotRead", nullptr, 0300, true},
+};
+
+void PrintTo(const UnflushableCase& c, std::ostream* os) {
+   *os << c.title;
+}
+
+class ImageFileUnflushableFolder : public ::testing::TestWithParam<UnflushableCase> {};
+
+TEST_P(ImageFileUnflushableFolder, StillTakesThePicture) {
+   const UnflushableCase c = GetParam();
+   ExpectInFreshProcess([c] {
+      StartHeadlessAllegro();
+      TempFolder folder;
+      if (c.as_user && SaverIsNobody(Saver::kUser) && !NobodyMayReach(folder.Path())) {
+         GTEST_SKIP() << "the user nobody may not reach the temporary folder " << folder.Path();
+      }
+      // The folder is removed here, by its maker.
+      ExpectInForkedChild([&] {
+         std::string why_not;
+         ASSERT_TRUE(!c.as_user || BecomeSaver(Saver::kUser, folder.Path(), why_not)) << why_not;
+         folder.WriteFile("earlier.png", kEarlier);
+         ASSERT_EQ(chmod(folder.Path().c_str(), c.folder_mode), 0) << std::strerror(errno);
+         Picture picture;
+         ASSERT_NE(picture.bmp, nullptr);
+
+         SetImageFileCallsForTests(c.sync, nullptr);
+         for (const char* name : {"new.png", "earlier.png"}) {
+            std::string reason;
+            EXPECT_TRUE(SaveImageFile(folder.File(name), picture.bmp, nullptr, reason)) << name << ": " << reason;
+         }
+         SetImageFileCallsForTests(nullptr, nullptr);
+         ASSERT_EQ(chmod(folder.Path().c_str(), 0700), 0) << std::strerror(errno);
+         EXPECT_TRUE(IsPng(ReadBytes(folder.File("new.png"))));
+         EXPECT_TRUE(IsPng(ReadBytes(folder.File("earlier.png"))));
+         EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"earlier.png", "new.png"}));
+      });
+   });
+}
+
+INSTANTIATE_TEST_SUITE_P(, ImageFileUnflushableFolder, ::testing::ValuesIn(kUnflushableCases),
+                         [](const ::testing::TestParamInfo<UnflushableCase>& info) { return info.param.title; });
+
+// Whether bytes are whole UTF-8 characters: every sequence a lead byte
+// starts has all its continuation bytes, and none stands alone.
+bool IsWholeUtf8(const std::string& bytes) {
+   std::string::size_type i = 0;
+   while (i < bytes.size()) {
+      const unsigned char lead = static_cast<unsigned char>(bytes[i]);
+      const int length = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+      if (length == 0 || i + length > bytes.size()) {
+         return false;
+      }
+      for (int k = 1; k < length; ++k) {
+         if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) {
+            return false;
+         }
+      }
+      i += length;
+   }
+   return true;
+}
+
+// The names of the files flushed, as the system names their descriptors.
+std::vector<std::string> flushed_names;
+
+int RecordFlushedName(int fd) {
+   if (!IsFolder(fd)) {
+      std::error_code error;
+      flushed_names.push_back(
+         std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error).filename().string());
+   }
+   return fsync(fd);
+}
+
+// A name too long for the temporary name beside it is cut short for that,
+// between characters: cut inside one, the temporary name would not be
+// text, and a tool listing the folder meanwhile would show it garbled. The
+// cut is tried at every place within characters of two, three and four
+// bytes.
+TEST_F(ImageFileTest, LongNameIsCutBetweenCharacters) {
+   Picture picture;
+   ASSERT_NE(picture.bmp, nullptr);
+   for (const char* character : {"\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80"}) {
+      for (std::string::size_type shift = 0; shift < std::strlen(character); ++shift) {
+         std::string name(shift, 'a');
+         while (name.size() + std::strlen(character) <= 251) {
+            name += character;
+         }
+         name.resize(251, 'a');
+         name += ".png";
+         SCOPED_TRACE(std::to_string(std::strlen(character)) + "-byte characters after " + std::to_string(shift) +
+                      " letters");
+         TempFolder folder;
+         flushed_names.clear();
+         SetImageFileCallsForTests(RecordFlushedName, nullptr);
+         std::string reason;
+         EXPECT_TRUE(SaveImageFile(folder.File(name), picture.bmp, nullptr, reason)) << reason;
+         SetImageFileCallsForTests(nullptr, nullptr);
+         ASSERT_EQ(flushed_names.size(), 1u);
+         const std::string& temp = flushed_names[0];
+         EXPECT_LE(temp.size(), 255u);
+         EXPECT_TRUE(IsWholeUtf8(temp)) << temp;
+         EXPECT_EQ(NamesIn(folder.Path()), std::vector<std::string>{name});
+      }
+   }
+}
+
+// A symbolic link under the name: the picture saved under it takes the mode
+// and owner of the file the link names, as a write through the link would
+// find them, never the link's own (every permission bit, and whoever made
+// the link); a link to nothing replaces nothing.
+struct LinkCase {
+   const char* title;
+   // The linked file's mode, or 0 for a link to nothing.
+   mode_t mode;
+   // The link belongs to nobody, the linked file to root.
+   bool others_link;
+   mode_t mode_after;
+};
+
+const LinkCase kLinkCases[] = {
+   {"LinkToAPictureGivesItsMode", 0640, false, 0640},
+   {"LinkToNothingGivesTheUsualMode", 0, false, 0644},
+   {"OthersLinkToRootsPictureGivesRootsOwner", 0640, true, 0640},
+};
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+   *os << c.title;
+}
+
+class ImageFileSavesUnderALink : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(ImageFileSavesUnderALink, NeverTakesTheLinksModeOrOwner) {
+   const LinkCase c = GetParam();
+   ExpectInFreshProcess([c] {
+      if (c.others_link && geteuid() != 0) {
+         GTEST_SKIP() << "only root can set this case up";
+      }
+      StartHeadlessAllegro();
+      umask(022);
+      TempFolder folder;
+      const std::string path = folder.File("picture.png");
+      if (c.mode != 0) {
+         folder.WriteFile("linked.png", kEarlier);
+         ASSERT_EQ(chmod(folder.File("linked.png").c_str(), c.mode), 0) << std::strerror(errno);
+      }
+      ASSERT_EQ(symlink("linked.png", path.c_str()), 0) << std::strerror(errno);
+      if (c.others_link) {
+         ASSERT_EQ(lchown(path.c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+      }
+      Picture picture;
+      ASSERT_NE(picture.bmp, nullptr);
+
+      std::string reason;
+      EXPECT_TRUE(SaveImageFile(path, picture.bmp, nullptr, reason)) << reason;
+      EXPECT_TRUE(IsPng(ReadBytes(path)));
+      struct stat after{};
+      ASSERT_EQ(stat(path.c_str(), &after), 0) << std::strerror(errno);
+      EXPECT_EQ(after.st_mode & 07777, c.mode_after);
+      EXPECT_EQ(after.st_uid, geteuid());
+      EXPECT_EQ(after.st_gid, getegid());
+   });
+}
+
+INSTANTIATE_TEST_SUITE_P(, ImageFileSavesUnderALink, ::testing::ValuesIn(kLinkCases),
+                         [](const ::testing::TestParamInfo<LinkCase>& info) { return info.param.title; });
+
+#if defined(__x86_64__)
+const std::uint32_t kThisArchitecture = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+const std::uint32_t kThisArchitecture = AUDIT_ARCH_AARCH64;
+#else
+const std::uint32_t kThisArchitecture = 0;
+#endif
+
+// Makes the system refuse (EIO) this thread's calls that change a file's
+// owner or mode or remove a file; other threads go on as before. A save
+// made meanwhile stops at the first change it makes to its temporary file
+// and leaves that file as it was made. False when the system has no such
+// filter.
+bool RefuseOwnerModeAndRemoval() {
+   std::vector<sock_filter> filter = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, kThisArchitecture, 1, 0),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS),
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+   };
+   const std::vector<long> refused = {
+      SYS_fchown, SYS_fchownat, SYS_fchmod, SYS_fchmodat, SYS_unlinkat,
+#ifdef SYS_fchmodat2
+      SYS_fchmodat2,
+#endif
+#ifdef SYS_unlink
+      SYS_unlink,
+#endif
+   };
+   for (const long call : refused) {
+      filter.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<std::uint32_t>(call), 0, 1));
+      filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EIO));
+   }
+   filter.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+   const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
+   return kThisArchitecture != 0 && prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 &&
+          prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
+}
+
+// The temporary file that is to replace a private picture is made private:
+// others never may read it, not even before it is given the picture's mode,
+// whatever the umask. The save is stopped right there, by the system
+// refusing the change of owner or mode and the removal that would follow a
+// failure.
+struct PrivateCase {
+   const char* title;
+   // The picture belongs to nobody, the saver is root.
+   bool others;
+   mode_t mode;
+};
+
+const PrivateCase kPrivateCases[] = {
+   {"SaversOwnPicture", false, 0600},
+   {"OthersPictureSavedByRoot", true, 0640},
+};
+
+void PrintTo(const PrivateCase& c, std::ostream* os) {
+   *os << c.title;
+}
+
+class ImageFileTemporary : public ::testing::TestWithParam<PrivateCase> {};
+
+TEST_P(ImageFileTemporary, OfAPrivatePictureIsPrivateFromTheStart) {
+   const PrivateCase c = GetParam();
+   ExpectInFreshProcess([c] {
+      if (c.others && geteuid() != 0) {
+         GTEST_SKIP() << "only root can set this case up";
+      }
+      StartHeadlessAllegro();
+      umask(0);
+      TempFolder folder;
+      const std::string path = folder.File("picture.png");
+      folder.WriteFile("picture.png", kEarlier);
+      ASSERT_EQ(chmod(path.c_str(), c.mode), 0) << std::strerror(errno);
+      if (c.others) {
+         ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0) << std::strerror(errno);
+      }
+      Picture picture;
+      ASSERT_NE(picture.bmp, nullptr);
+
+      bool filtered = false;
+      int filter_error = 0;
+      bool saved = true;
+      std::thread saver([&] {
+         filtered = RefuseOwnerModeAndRemoval();
+         filter_error = errno;
+         if (!filtered) {
+            return;
+         }
+         std::string reason;
+         saved = SaveImageFile(path, picture.bmp, nullptr, reason);
+      });
+      saver.join();
+      if (!filtered) {
+         GTEST_SKIP() << "the system cannot refuse a thread's calls: " << std::strerror(filter_error);
+      }
+      EXPECT_FALSE(saved);
+      EXPECT_EQ(ReadBytes(path), kEarlier);
+      const std::vector<std::string> names = NamesIn(folder.Path());
+      ASSERT_EQ(names.size(), 2u) << "the temporary file was not left behind";
+      const std::string temp = folder.File(names[0] == "picture.png" ? names[1] : names[0]);
+      EXPECT_EQ(StatOf(temp).st_mode & 0077, 0u);
+   });
+}
+
+INSTANTIATE_TEST_SUITE_P(, ImageFileTemporary, ::testing::ValuesIn(kPrivateCases),
+                         [](const ::testing::TestParamInfo<PrivateCase>& info) { return info.param.title; });
 
 }  // namespace

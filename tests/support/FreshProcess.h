@@ -7,8 +7,16 @@
 // test, so that nothing other tests of the program started is up there;
 // Allegro above all stays installed once a test starts it. The test fails
 // when an assertion in body fails (its message is printed by the copy) or
-// the copy dies.
+// the copy dies. When body skips the test (GTEST_SKIP), the test is skipped
+// here too, with the same reason.
 void ExpectInFreshProcess(const std::function<void()>& body);
+
+// Runs body in a child forked from this process, inside ExpectInFreshProcess
+// (where no other thread runs), and waits for it. Its failures are printed
+// and fail the test here; it must not skip. For the part of a test that
+// changes what the rest must not see, its user above all: the files it
+// leaves are then removed with this process's rights.
+void ExpectInForkedChild(const std::function<void()>& body);
 
 // For tests that start Allegro's real drivers (an X11 window, the timer, the
 // keyboard and mouse threads): Allegro keeps what they set up for the rest of

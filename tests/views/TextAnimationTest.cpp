@@ -452,3 +452,33 @@ TEST_F(TextAnimationTest, TraceOfAVisibleFrameNamesEveryStep) {
    EXPECT_EQ(lines[13].rfind("      color1[0] = 0 , Color (", 0), 0u);
    EXPECT_EQ(lines[14].rfind("      color2[0] = 0 , Color (", 0), 0u);
 }
+
+// An animation the program has freed keeps no bitmap: a depth change of its
+// container, told to every member, must not make one for it again.
+TEST_F(TextAnimationTest, AFreedAnimationIsGivenNoBitmapByItsContainersDepthChange) {
+   for (bool whole_format : {true, false}) {
+      SCOPED_TRACE(whole_format ? "ChangeBitmapFormat" : "SetColorDepth");
+      set_color_depth(32);
+      WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 120, 80), DEFAULT_WIDGET_FLAGS);
+      ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      TextAnimation anim("text", "Freed", font, false, TEXT_GRADIENT_NONE, ANIMATION_REPEAT_FORWARDS, 4, 1.0, -1);
+      TextAnimation kept("kept", "Kept", font, false, TEXT_GRADIENT_NONE, ANIMATION_REPEAT_FORWARDS, 4, 1.0, -1);
+      gui << anim << kept;
+      anim.FreeAnimation();
+      ASSERT_EQ(anim.text_bh.bmp, nullptr);
+
+      set_color_depth(16);
+      if (whole_format) {
+         EXPECT_TRUE(gui.ChangeBitmapFormat(16, MEMORY, SOLID));
+      } else {
+         EXPECT_TRUE(gui.SetColorDepth(16));
+      }
+      EXPECT_EQ(anim.text_bh.bmp, nullptr);
+      EXPECT_FALSE(anim.Ready());
+      ASSERT_NE(kept.text_bh.bmp, nullptr);
+      EXPECT_EQ(bitmap_color_depth(kept.text_bh.bmp), 16);
+      gui.RemoveWidget(&anim);
+      gui.RemoveWidget(&kept);
+   }
+   set_color_depth(32);
+}

@@ -287,6 +287,60 @@ TEST_F(ButtonTest, PressingAgainWhileSpringingBackHoldsWithoutANewClick) {
    EXPECT_NEAR(b.spring_time_left, 0.15, 1e-9);
 }
 
+// The program sets a new spring time while the button springs back, or
+// while it is held again during that (the countdown stopped): the button
+// comes up when the old countdown ends, and the new time counts from the
+// next click on, whether longer or zero.
+TEST_F(ButtonTest, NewSpringTimeSetWhileSpringingBackCountsFromTheNextClick) {
+   struct Case {
+      const char* what;
+      double spring;
+      bool pressed_again;
+   };
+   const std::vector<Case> cases = {{"longer, springing back", 1.0, false},
+                                    {"zero, springing back", 0.0, false},
+                                    {"longer, held again", 1.0, true},
+                                    {"zero, held again", 0.0, true}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Button b("b", RECTANGLE_BTN, SPRING_BTN, font, "", KeyPress(0), Rectangle(0, 0, 40, 20),
+               DEFAULT_WIDGET_FLAGS);
+      Adopt(b);
+      const auto mouse = [&b](int buttons) {
+         MouseFrame(5, 5, buttons);
+         b.CheckInputs(5, 5);
+      };
+      mouse(0);
+      mouse(1);
+      mouse(0);
+      ASSERT_EQ(b.Update(0.125).msgs, DIALOG_OKAY);
+      if (c.pressed_again) {
+         mouse(1);
+         ASSERT_TRUE(b.IsHeld());
+      }
+      b.SetSpringDuration(c.spring);
+      EXPECT_DOUBLE_EQ(b.spring_duration, c.spring);
+      EXPECT_DOUBLE_EQ(b.spring_time_left, 0.125);
+      if (c.pressed_again) {
+         mouse(0);
+      }
+      EXPECT_EQ(b.Update(0.0625).msgs, DIALOG_OKAY);
+      EXPECT_FALSE(b.up);
+      EXPECT_EQ(b.Update(0.0625).msgs, DIALOG_REDRAW_ME);
+      EXPECT_TRUE(b.up);
+      // The next click springs back on the new time: a zero time in the
+      // first frame.
+      mouse(1);
+      mouse(0);
+      if (c.spring > 0) {
+         EXPECT_EQ(b.Update(c.spring / 2).msgs, DIALOG_OKAY);
+         EXPECT_FALSE(b.up);
+      }
+      EXPECT_EQ(b.Update(c.spring > 0 ? c.spring / 2 : FRAME).msgs, DIALOG_REDRAW_ME);
+      EXPECT_TRUE(b.up);
+   }
+}
+
 TEST_F(ButtonTest, LabelAmpersandUnderlinesTheNextLetter) {
    BITMAP* plain = create_bitmap_ex(32, 80, 30);
    BITMAP* marked = create_bitmap_ex(32, 80, 30);

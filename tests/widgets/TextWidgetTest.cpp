@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "support/HeadlessAllegro.h"
+#include "support/ProbeWidget.h"
 #include "support/RectangleChecks.h"
 #include "widgets/TextWidget.h"
 #include "widgets/WidgetHandler.h"
@@ -168,13 +169,14 @@ OwnedFont BlockFont() {
 
 // A widget of a program's own that holds a label and draws it, with no
 // background of its own and its redraw requests left set, as the mode
-// dialog does.
+// dialog does. Its area is the container's upper part; it draws the label
+// wherever the label is placed, also below that part.
 class LabelPanel : public WidgetBase {
 public:
    TextWidget label;
 
    explicit LabelPanel(const LabelState& s)
-      : WidgetBase("panel", Rectangle(0, 0, 200, 100), DEFAULT_WIDGET_FLAGS),
+      : WidgetBase("panel", Rectangle(0, 0, 200, 60), DEFAULT_WIDGET_FLAGS),
         label("panel-label", std::string(s.text), s.font, s.halign, s.valign, s.x, s.y, DEFAULT_WIDGET_FLAGS) {
       label.parent = this;
    }
@@ -191,13 +193,15 @@ enum Holder { IN_CONTAINER, IN_PANEL, TITLE, MINIMIZED_TITLE };
 
 // A 200 x 100 container on a target of its size holding one label: its
 // own member, a panel's, or its title (the full bar's or, minimized, the
-// small bar's). Drawn once.
+// small bar's). Below the panel's part lies another widget, drawn above the
+// label and its holder. Drawn once.
 class LabelScene {
 public:
    BITMAP* target;
    std::unique_ptr<WidgetHandler> gui;
    std::unique_ptr<TextWidget> label;
    std::unique_ptr<LabelPanel> panel;
+   ProbeWidget cover{"cover", Rectangle(130, 66, 40, 16)};
 
    LabelScene(Holder holder, const LabelState& s) : target(create_bitmap_ex(32, 200, 100)) {
       clear_to_color(target, makecol32(1, 2, 3));
@@ -216,6 +220,9 @@ public:
          panel.reset(new LabelPanel(s));
          gui->AddWidget(panel.get(), false);
       }
+      cover.fill_color = makecol32(0, 200, 0);
+      cover.SetDisplayPriority(200);
+      gui->AddWidget(&cover, false);
       gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID);
       Draw();
    }
@@ -259,7 +266,8 @@ int DifferingPixels(BITMAP* a, BITMAP* b) {
 
 // The glyphs are drawn without a background: what lay under the old text
 // and lies under the new one must be painted again first, or the new text
-// is drawn over the old ("FuWindowed").
+// is drawn over the old ("FuWindowed"). A label moved elsewhere is drawn
+// under what lies above it there, though its holder lies elsewhere.
 TEST_F(TextWidgetTest, AChangedLabelLooksAsOneBuiltSoWhateverHoldsIt) {
    struct Case {
       const char* what;
@@ -285,6 +293,11 @@ TEST_F(TextWidgetTest, AChangedLabelLooksAsOneBuiltSoWhateverHoldsIt) {
        {"Windowed", font, ALIGN_CENTER, ALIGN_MIDDLE, 100, 40}, false},
       {"anchor", {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 30, 40}, {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 33, 42},
        false},
+      // Half under the other widget, clear of the old place.
+      {"moved clear", {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 30, 40},
+       {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 100, 70}, false},
+      {"moved clear with a new text and font", {"Windowed", font, ALIGN_LEFT, ALIGN_TOP, 30, 40},
+       {"Fullscreen", other, ALIGN_LEFT, ALIGN_TOP, 100, 70}, false},
    };
    const struct {
       const char* what;

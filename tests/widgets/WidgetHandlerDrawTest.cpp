@@ -527,3 +527,76 @@ TEST_F(WidgetHandlerDrawTest, DialogAddedAfterTheFirstFrameIsShownAtTheNextOne) 
    gui->RemoveWidget(&dialog);
    dialog.RemoveWidget(&inside);
 }
+
+// A nested handler with a mask background drawn see-through shows its
+// container's picture wherever it has nothing of its own, at every depth,
+// also when its container's depth changed after it was set up. At 8 bits
+// the mask colour is index 0, which Allegro never picks for a colour.
+TEST_F(WidgetHandlerDrawTest, SeeThroughNestedHandlerShowsTheStripesBehindItAtEveryDepth) {
+   struct Case {
+      int made_at;  // the depth the handlers are set up at
+      int shown_at;  // the depth they are drawn at (SetColorDepth when another)
+   };
+   const Case cases[] = {{8, 8}, {15, 15}, {16, 16}, {24, 24}, {32, 32}, {32, 8}, {8, 32}, {16, 8}};
+   const Rectangle glass_area(20, 30, 50, 40);
+   const Rectangle inside_area(10, 10, 8, 8);  // on the glass
+   const Rectangle on_inside(glass_area.x + inside_area.x, glass_area.y + inside_area.y, inside_area.w,
+                             inside_area.h);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "set up at " << c.made_at << " bits, drawn at " << c.shown_at);
+      select_palette(default_palette);
+      set_color_depth(c.made_at);
+      BITMAP* stripes = create_bitmap_ex(c.made_at, 2, 10);
+      ASSERT_NE(stripes, nullptr);
+      for (int y = 0; y < stripes->h; ++y) {
+         hline(stripes, 0, y, stripes->w - 1, y % 2 ? makecol(255, 0, 0) : makecol(0, 0, 255));
+      }
+      WidgetHandler root("root", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+      ASSERT_TRUE(root.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      root.SetBackgroundBitmap(stripes);
+      WidgetHandler* glass = new WidgetHandler("glass", nullptr, glass_area, DEFAULT_WIDGET_FLAGS);
+      root.AddWidget(glass, true);
+      ASSERT_TRUE(glass->SetupBitmapHandlers(BG_MASK, MEMORY, TRANSPARENT));
+      ProbeWidget inside("inside", inside_area);
+      *glass << inside;
+      if (c.shown_at != c.made_at) {
+         set_color_depth(c.shown_at);
+         EXPECT_TRUE(root.SetColorDepth(c.shown_at));
+      }
+      const int green = makecol(0, 255, 0);
+      inside.fill_color = green;
+      BITMAP* window = create_bitmap_ex(c.shown_at, 100, 100);
+      ASSERT_NE(window, nullptr);
+      clear_to_color(window, makecol(255, 255, 255));
+      root.SetRedrawAllFlag();
+      root.DisplayOn(window, 0, 0);
+
+      int behind = 0;
+      int covered = 0;
+      for (int y = glass_area.y; y <= glass_area.bry; ++y) {
+         for (int x = glass_area.x; x <= glass_area.brx; ++x) {
+            const int seen = getpixel(window, x, y);
+            if (on_inside.Contains(x, y)) {
+               EXPECT_EQ(seen, green) << x << "," << y;
+            } else if (seen == getpixel(root.background.bmp, x, y)) {
+               ++behind;
+            } else {
+               ++covered;
+            }
+         }
+      }
+      EXPECT_EQ(covered, 0) << "pixels of the glass hide the stripes; " << behind << " show them";
+      EXPECT_EQ(getpixel(window, 5, 5), getpixel(root.background.bmp, 5, 5));
+      // A clear background is an opaque black instead.
+      ASSERT_TRUE(glass->SetBackgroundType(BG_CLEAR));
+      glass->SetRedrawAllFlag();
+      root.DisplayOn(window, 0, 0);
+      EXPECT_EQ(getpixel(window, glass_area.x + 1, glass_area.y + 1), makecol(0, 0, 0));
+      glass->RemoveWidget(&inside);
+      destroy_bitmap(window);
+      root.SetBackgroundType(BG_COLOR);
+      destroy_bitmap(stripes);
+      unselect_palette();
+   }
+   set_color_depth(32);
+}

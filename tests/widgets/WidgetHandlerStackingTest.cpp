@@ -1,7 +1,9 @@
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "core/DirtyRectangles.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "widgets/WidgetHandler.h"
@@ -10,7 +12,7 @@
 // priority of one while both are in the container. The next drawing shows
 // the new stacking, repainted as a full repaint would paint it, and a press
 // where they overlap goes to the one now drawn on top, whichever of the two
-// comes first.
+// comes first. A pop-up opened in the lower one brings it up likewise.
 
 namespace {
 
@@ -147,4 +149,86 @@ TEST_F(WidgetHandlerStackingTest, LaterReorderingKeepsTheScreenAsPressesSeeIt) {
    EXPECT_EQ(Shown(overlap), Color(lower));
    Press(overlap);
    EXPECT_EQ(gui->GetFocusWidget(), lower);
+}
+
+namespace {
+
+// A member whose pop-up the program opens by setting open, which asks for no
+// drawing: only its containers, seeing it open at the next drawing, can
+// bring it up. The pop-up is painted in pop_color over popup, outside the
+// member's own area.
+class PopUpProbe : public ProbeWidget {
+public:
+   bool open = false;
+   Rectangle popup;
+   int pop_color = 0;
+
+   PopUpProbe(Rectangle where, Rectangle pops_up_at) : ProbeWidget("popup", where), popup(pops_up_at) {}
+
+   bool HasOpenPopUp() override { return open; }
+   Rectangle DrawnArea() override { return open ? BoundingRectangle(area, popup) : area; }
+   void DisplayOn(BITMAP* bmp, int x, int y) override {
+      if (open && bmp) {
+         rectfill(bmp, popup.x + x, popup.y + y, popup.brx + x, popup.bry + y, pop_color);
+      }
+      ProbeWidget::DisplayOn(bmp, x, y);
+   }
+};
+
+}  // namespace
+
+// The lower dialog's member opens a pop-up that lies under the upper dialog,
+// asking for no drawing of its own. The next drawing shows the pop-up and
+// its whole dialog above the upper one, of higher priority, as a full
+// repaint shows them, also when the member sits in a panel of the dialog.
+TEST_F(WidgetHandlerStackingTest, PopUpOpenedWithoutARedrawBringsItsWholeDialogUp) {
+   struct Case {
+      const char* what;
+      bool in_panel;
+   };
+   for (const Case& c : {Case{"member of the dialog", false}, Case{"member of a panel in the dialog", true}}) {
+      SCOPED_TRACE(c.what);
+      TearDown();
+      SetUp();
+      // Higher, not only added earlier: it is back on top once the pop-up
+      // closes.
+      upper->SetDisplayPriority(lower->display_priority + 20);
+      // In the lower dialog's buffer: the member in its part left in view,
+      // the pop-up over the part the upper dialog covers.
+      PopUpProbe member(Rectangle(70, 70, 20, 20), Rectangle(20, 20, 30, 30));
+      member.fill_color = makecol32(0, 0, 200);
+      member.pop_color = makecol32(250, 250, 0);
+      std::unique_ptr<WidgetHandler> panel;
+      if (c.in_panel) {
+         panel.reset(new WidgetHandler("panel", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS));
+         ASSERT_TRUE(panel->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+         *lower << *panel;
+         *panel << member;
+      } else {
+         *lower << member;
+      }
+      gui->DisplayOn(target, 0, 0);
+      const Point in_popup{75, 75};         // the pop-up's place on the screen
+      const Point rest_of_dialog{55, 105};  // the lower dialog beside it, under the upper one
+      ASSERT_EQ(Shown(in_popup), Color(upper));
+      ASSERT_EQ(Shown(rest_of_dialog), Color(upper));
+      ASSERT_TRUE(lower->Area().Contains(rest_of_dialog.x, rest_of_dialog.y));
+
+      member.open = true;
+      gui->DisplayOn(target, 0, 0);
+      EXPECT_EQ(Shown(in_popup), member.pop_color);
+      EXPECT_EQ(Shown(rest_of_dialog), Color(lower));
+      const std::vector<int> shown = Buffer();
+      gui->SetRedrawAllFlag();
+      gui->DisplayOn(target, 0, 0);
+      EXPECT_EQ(shown, Buffer());
+
+      member.open = false;
+      gui->DisplayOn(target, 0, 0);
+      EXPECT_EQ(Shown(in_popup), Color(upper));
+      (c.in_panel ? *panel : *lower).RemoveWidget(&member);
+      if (panel) {
+         lower->RemoveWidget(panel.get());
+      }
+   }
 }
