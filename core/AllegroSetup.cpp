@@ -10,6 +10,7 @@
 
 #include <xalleg.h>
 
+#include "core/FileNames.h"
 #include "core/InputState.h"
 #include "core/Log.h"
 
@@ -156,6 +157,7 @@ bool SetupAllegro(bool keyboard, bool timer, bool mouse) {
       return false;
    }
    LogLine("$$$ Allegro initialization successful.");
+   PassFileNamesUnconverted();
 
    if (set_close_button_callback(CloseProgramCallback) == 0) {
       LogLine("$$$ Close button callback successfully set.");

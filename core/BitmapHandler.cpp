@@ -5,6 +5,7 @@
 #include <allegro/internal/aintern.h>
 
 #include "core/ColorDepth.h"
+#include "core/FileNames.h"
 #include "core/ImageFile.h"
 #include "core/Log.h"
 #include "core/ResourceRegistry.h"
@@ -366,6 +367,7 @@ bool BitmapHandler::LoadImageAtDepth(const char* path, RGB* palette, int cd, int
    RGB* image_palette = palette ? palette : scratch_palette;
    int conversion = get_color_conversion();
    set_color_conversion(COLORCONV_NONE);
+   PassFileNamesUnconverted();
    BITMAP* loaded = load_bitmap(path, image_palette);
    set_color_conversion(conversion);
    if (!loaded) {

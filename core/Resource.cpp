@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/FileNames.h"
 #include "core/Log.h"
 #include "core/ResourceRegistry.h"
 
@@ -115,6 +116,7 @@ void Resource::AcquireFromFile() {
       LogUnendedText(line);
       return;
    }
+   PassFileNamesUnconverted();
    switch (type) {
       case RES_TYPE_BITMAP:
          palette = new RGB[PAL_SIZE];

@@ -13,9 +13,17 @@ namespace {
 
 using ConsoleLines = ConsoleFixture;
 
-// The console loop over a script.
+// The console loop over a script. The loop also ends on the program's close
+// request, a flag the library never clears: each test starts with it down
+// and puts back what it found.
 class ConsoleLoop : public ConsoleFixture {
 protected:
+   void SetUp() override { saved_close_request = close_requested.exchange(false); }
+   void TearDown() override {
+      close_requested.store(saved_close_request);
+      ConsoleFixture::TearDown();
+   }
+
    std::string RunLoop(const std::string& script) {
       in.str(script);
       RunConsoleLoop(in, state);
@@ -23,6 +31,9 @@ protected:
    }
 
    std::istringstream in;
+
+private:
+   bool saved_close_request = false;
 };
 
 }  // namespace

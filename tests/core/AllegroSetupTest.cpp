@@ -14,6 +14,7 @@
 #include "support/Command.h"
 #include "support/FreshProcess.h"
 #include "support/LogCapture.h"
+#include "support/NoLocale.h"
 #include "support/SharedXvfb.h"
 
 namespace {
@@ -43,21 +44,37 @@ std::vector<std::string> SetupLog(const std::vector<std::string>& modules) {
    return lines;
 }
 
-TEST(AllegroSetupHeadless, DesktopFiguresAreUnknownBeforeAnyCheck) {
-   EXPECT_EQ(DesktopWidth(), -1);
-   EXPECT_EQ(DesktopHeight(), -1);
-   EXPECT_EQ(DesktopColorDepth(), -1);
-   EXPECT_FALSE(DesktopInfoKnown());
-   int w = 7, h = 8, d = 9;
-   EXPECT_FALSE(GetDesktopInfo(&w, &h, &d));
-   EXPECT_EQ(w, 7);
-   EXPECT_EQ(h, 8);
-   EXPECT_EQ(d, 9);
-   // Without Allegro there is nothing to ask, and no crash.
-   EXPECT_FALSE(CheckDesktopInfo());
+// The close request is the program's one flag, never cleared by the
+// library: each test starts with it down and puts back what it found.
+class AllegroSetupHeadless : public ::testing::Test {
+protected:
+   void SetUp() override { saved_close_request = close_requested.exchange(false); }
+   void TearDown() override { close_requested.store(saved_close_request); }
+
+private:
+   bool saved_close_request = false;
+};
+
+TEST_F(AllegroSetupHeadless, DesktopFiguresAreUnknownBeforeAnyCheck) {
+   // The figures, once a check has found them, stay for the rest of the
+   // process, and nothing can clear them: only a process that never checked
+   // shows the state before the first check.
+   ExpectInFreshProcess([] {
+      EXPECT_EQ(DesktopWidth(), -1);
+      EXPECT_EQ(DesktopHeight(), -1);
+      EXPECT_EQ(DesktopColorDepth(), -1);
+      EXPECT_FALSE(DesktopInfoKnown());
+      int w = 7, h = 8, d = 9;
+      EXPECT_FALSE(GetDesktopInfo(&w, &h, &d));
+      EXPECT_EQ(w, 7);
+      EXPECT_EQ(h, 8);
+      EXPECT_EQ(d, 9);
+      // Without Allegro there is nothing to ask, and no crash.
+      EXPECT_FALSE(CheckDesktopInfo());
+   });
 }
 
-TEST(AllegroSetupHeadless, CloseCallbackSetsTheFlagAndLogs) {
+TEST_F(AllegroSetupHeadless, CloseCallbackSetsTheFlagAndLogs) {
    LogCapture log;
    EXPECT_FALSE(close_requested.load());
    CloseProgramCallback();
@@ -65,7 +82,7 @@ TEST(AllegroSetupHeadless, CloseCallbackSetsTheFlagAndLogs) {
    EXPECT_EQ(log.Text(), "Close Program callback called.\n");
 }
 
-TEST(AllegroSetupHeadless, CloseCallbackLinesFromManyThreadsStayWhole) {
+TEST_F(AllegroSetupHeadless, CloseCallbackLinesFromManyThreadsStayWhole) {
    LogCapture log;
    std::vector<std::thread> threads;
    for (int t = 0; t < 8; ++t) {
@@ -85,13 +102,13 @@ TEST(AllegroSetupHeadless, CloseCallbackLinesFromManyThreadsStayWhole) {
    }
 }
 
-TEST(AllegroSetupHeadless, AssertHandlerLogsOneLineAndLetsAllegroGoOn) {
+TEST_F(AllegroSetupHeadless, AssertHandlerLogsOneLineAndLetsAllegroGoOn) {
    LogCapture log;
    EXPECT_EQ(AllegroAssertHandler("Assert failed at line 12 of gfx.c"), 0);
    EXPECT_EQ(log.Text(), "Assert failed at line 12 of gfx.c\n");
 }
 
-TEST(AllegroSetupHeadless, MessageHookTakesTheTextVerbatim) {
+TEST_F(AllegroSetupHeadless, MessageHookTakesTheTextVerbatim) {
    captured_messages.clear();
    SetMessageHook(CaptureMessage);
    ShowMessage("100% %s %d done");
@@ -101,7 +118,7 @@ TEST(AllegroSetupHeadless, MessageHookTakesTheTextVerbatim) {
    EXPECT_EQ(GetMessageHook(), nullptr);
 }
 
-TEST(AllegroSetupHeadless, TraceOutputStaysOutOfTheWorkingDirectory) {
+TEST_F(AllegroSetupHeadless, TraceOutputStaysOutOfTheWorkingDirectory) {
    char dir_template[] = "/tmp/trace-test-XXXXXX";
    ASSERT_NE(mkdtemp(dir_template), nullptr);
    std::string old_dir(1024, '\0');
@@ -211,6 +228,21 @@ TEST_F(AllegroSetupXvfb, WindowCloseButtonRaisesTheCloseRequest) {
 }
 
 
+
+// Allegro takes its file-name encoding from the locale, ASCII with none, and
+// would then turn any other letter of a name into one that does not exist.
+TEST_F(AllegroSetupXvfb, FileNamesPassUnconvertedWithoutALocale) {
+   const int saved_encoding = get_filename_encoding();
+   {
+      NoLocale no_locale;
+      // What Allegro's start takes from no locale, should it have started
+      // already in this process.
+      set_filename_encoding(U_ASCII);
+      ASSERT_TRUE(SetupAllegro(false, false, false));
+   }
+   EXPECT_EQ(get_filename_encoding(), get_uformat());
+   set_filename_encoding(saved_encoding);
+}
 
 TEST_F(AllegroSetupXvfb, GraphicsToDesktopSetsTheDesktopModeAndABuffer) {
    ASSERT_TRUE(SetupAllegro(true, true, true));

@@ -37,10 +37,6 @@ protected:
       }
       return false;
    }
-
-   // A folder of this test's own, removed with it.
-   TempFolder temp;
-   std::string TempPath(const char* name) const { return temp.File(name); }
 };
 
 using BitmapHandlerOnX11 = X11WindowTest;
@@ -170,7 +166,8 @@ TEST_F(BitmapHandlerTest, LoadRefusesBadArgumentsWithoutTouchingTheBitmap) {
 
 TEST_F(BitmapHandlerTest, SavesAndReloadsPng) {
    register_png_file_type();
-   std::string path = TempPath("handler.png");
+   TempFolder folder;
+   std::string path = folder.File("handler.png");
    BitmapHandler source(32, 4, 3, Color(), MEMORY, SOLID, nullptr);
    clear_to_color(source.bmp, makeacol32(10, 200, 30, 255));
    putpixel(source.bmp, 3, 2, makeacol32(250, 5, 6, 255));
@@ -194,7 +191,6 @@ TEST_F(BitmapHandlerTest, SavesAndReloadsPng) {
    EXPECT_EQ(getpixel(at16.bmp, 0, 0), makecol16(10, 200, 30));
    EXPECT_EQ(at16.clear_color.color, 0xF81F);
    EXPECT_FALSE(BitmapHandler().SaveImage(path.c_str(), nullptr));
-   std::remove(path.c_str());
 }
 
 // Every type is written whole in place of an earlier file of the name, with

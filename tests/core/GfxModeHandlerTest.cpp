@@ -96,8 +96,33 @@ TEST(GfxModeData, PrintedForm) {
    EXPECT_EQ(os.str(), "Graphics Mode : GFX_AUTODETECT_WINDOWED at 800 X 600 in 32 bit color depth.");
 }
 
-TEST(GfxModeHandlerSwitch, SwitchCallbacksToggleThePauseAndCallTheApplication) {
-   static int outs = 0, ins = 0;
+// The switch callbacks act on the program's one handler and the ticker's
+// pause: each test starts them afresh and puts back what it found.
+class GfxModeHandlerSwitch : public ::testing::Test {
+protected:
+   void SetUp() override {
+      saved_handler = gfx_mode_handler;
+      saved_pause = ticker_paused.load();
+      outs = 0;
+      ins = 0;
+   }
+   void TearDown() override {
+      gfx_mode_handler = saved_handler;
+      ticker_paused.store(saved_pause);
+   }
+
+   static int outs;
+   static int ins;
+
+private:
+   GfxModeHandler saved_handler;
+   bool saved_pause = false;
+};
+
+int GfxModeHandlerSwitch::outs = 0;
+int GfxModeHandlerSwitch::ins = 0;
+
+TEST_F(GfxModeHandlerSwitch, SwitchCallbacksToggleThePauseAndCallTheApplication) {
    GfxModeHandler& handler = gfx_mode_handler;
    handler.SetSwitchMode(SW_PAUSE, [] { ++ins; }, [] { ++outs; });
    handler.pause_timer = true;

@@ -103,6 +103,8 @@ TEST_F(ResourceRegistryBulk, ReloadAllVisitsEveryHandlerPastAFailure) {
    BitmapHandler b(folder.File("missing.bmp").c_str(), nullptr, MEMORY, SOLID, true, &registry);
    BitmapHandler c(third.c_str(), nullptr, MEMORY, SOLID, true, &registry);
    ASSERT_EQ(registry.bitmaps, (std::list<BitmapHandler*>{&a, &b, &c}));
+   ASSERT_NE(a.bmp, nullptr) << first;
+   ASSERT_NE(c.bmp, nullptr) << third;
    clear_to_color(a.bmp, 0);
    clear_to_color(c.bmp, 0);
    EXPECT_FALSE(registry.ReloadAll());

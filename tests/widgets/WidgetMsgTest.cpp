@@ -59,7 +59,11 @@ TEST(WidgetMsg, TopicIdsAreDistinctNonZeroAndTakenBeforeMain) {
    EXPECT_EQ(distinct.size(), ids.size());
    EXPECT_EQ(distinct.count(0u), 0u);
    const unsigned int largest = *std::max_element(ids.begin(), ids.end());
+   // Taking an id uses it up: the counter is put back so that the next run
+   // of this test, in the same process, finds what the start left.
+   const unsigned int counter = topic_counter;
    EXPECT_EQ(NextFreeTopicId(), largest + 1);
+   topic_counter = counter;
 }
 
 TEST(WidgetMsg, EmptyMessageIsNoSenderDialogOkay) {
