@@ -166,6 +166,9 @@ TEST(PlotWindowTest, ReplacedPictureKeepsItsPermissions) {
       umask(022);
       TempDir dir;
       ASSERT_FALSE(dir.path.empty());
+      if (geteuid() == 0 && !NobodyMayReach(dir.path)) {
+         GTEST_SKIP() << "the user nobody may not reach the temporary folder " << dir.path;
+      }
       // Started where the unprivileged user may not go, as in a clone in
       // root's own home folder (mode 0700).
       const std::string private_folder = dir.path + "/private";

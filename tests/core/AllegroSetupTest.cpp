@@ -1,6 +1,7 @@
 #include "core/AllegroSetup.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -16,6 +17,7 @@
 #include "support/LogCapture.h"
 #include "support/NoLocale.h"
 #include "support/SharedXvfb.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -119,18 +121,17 @@ TEST_F(AllegroSetupHeadless, MessageHookTakesTheTextVerbatim) {
 }
 
 TEST_F(AllegroSetupHeadless, TraceOutputStaysOutOfTheWorkingDirectory) {
-   char dir_template[] = "/tmp/trace-test-XXXXXX";
-   ASSERT_NE(mkdtemp(dir_template), nullptr);
-   std::string old_dir(1024, '\0');
-   ASSERT_NE(getcwd(&old_dir[0], old_dir.size()), nullptr);
-   ASSERT_EQ(chdir(dir_template), 0);
+   TempFolder folder;
+   std::error_code error;
+   const std::filesystem::path old_dir = std::filesystem::current_path(error);
+   ASSERT_FALSE(error) << error.message();
+   std::filesystem::current_path(folder.Path(), error);
+   ASSERT_FALSE(error) << error.message();
    InstallTraceHandler();
    al_trace("traced %d\n", 1);
-   bool exists = access("allegro.log", F_OK) == 0;
-   ASSERT_EQ(chdir(old_dir.c_str()), 0);
-   std::string file = std::string(dir_template) + "/allegro.log";
-   unlink(file.c_str());
-   rmdir(dir_template);
+   const bool exists = access("allegro.log", F_OK) == 0;
+   std::filesystem::current_path(old_dir, error);
+   ASSERT_FALSE(error) << error.message();
    EXPECT_FALSE(exists);
 }
 

@@ -146,21 +146,6 @@ bool BecomeSaver(Saver saver, const std::string& folder, std::string& why_not) {
    return true;
 }
 
-// Whether the user nobody may reach folder (not enter it: it is handed to
-// nobody to be entered), through every folder above it.
-bool NobodyMayReach(const std::string& folder) {
-   const std::string above = std::filesystem::path(folder).parent_path().string();
-   const pid_t pid = fork();
-   if (pid == 0) {
-      _exit(setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
-                  setresuid(kNobody, kNobody, kNobody) == 0 && access(above.c_str(), X_OK) == 0
-               ? 0
-               : 1);
-   }
-   int status = -1;
-   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 // Whether the saver, started by this process, is the user nobody, who must
 // reach the test's folder for that.
 bool SaverIsNobody(Saver saver) {

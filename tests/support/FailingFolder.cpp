@@ -5,6 +5,7 @@
 #include <grp.h>
 #include <sys/mount.h>
 #include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -202,4 +203,17 @@ bool BecomeUnprivilegedUser(const std::string& folder, std::string& why_not) {
    // files to root; the tests read /proc/self/fd.
    prctl(PR_SET_DUMPABLE, 1);
    return true;
+}
+
+bool NobodyMayReach(const std::string& folder) {
+   const std::string above = std::filesystem::path(folder).parent_path().string();
+   const pid_t pid = fork();
+   if (pid == 0) {
+      _exit(setgroups(0, nullptr) == 0 && setresgid(kNobody, kNobody, kNobody) == 0 &&
+                  setresuid(kNobody, kNobody, kNobody) == 0 && access(above.c_str(), X_OK) == 0
+               ? 0
+               : 1);
+   }
+   int status = -1;
+   return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

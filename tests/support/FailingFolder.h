@@ -90,4 +90,10 @@ const unsigned kNobody = 65534;
 // change there would throw. False (with the reason) when it cannot.
 bool BecomeUnprivilegedUser(const std::string& folder, std::string& why_not);
 
+// Whether the user nobody may reach folder (not enter it: it is handed to
+// nobody to be entered), through every folder above it. A temporary folder
+// of root's own (mode 0700) keeps nobody out, and a test that needs nobody
+// there reports itself skipped.
+bool NobodyMayReach(const std::string& folder);
+
 #endif
