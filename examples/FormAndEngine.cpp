@@ -36,7 +36,7 @@ const int kViewH = 200;
 // Parses text once and evaluates it for each value of the variable, a row
 // each; returns what the status line says. The engine's errors are
 // TalvenErrors whose message names the engine's function, then says what is
-// wrong, and ends with a newline.
+// wrong; most of them end with a newline.
 static std::string Evaluate(const std::string& text, const std::string& variable, double start, double step,
                             int steps, std::vector<std::string>& rows) {
    try {
@@ -57,9 +57,10 @@ static std::string Evaluate(const std::string& text, const std::string& variable
       return std::to_string(steps) + " values, " + std::to_string(undefined) + " undefined";
    } catch (const TalvenError& error) {
       rows.clear();
-      const std::string& message = error.message;
-      const size_t what = message.find(" - ") == std::string::npos ? 0 : message.find(" - ") + 3;
-      return message.substr(what, message.size() - 1 - what);
+      std::string message = error.message;
+      if (!message.empty() && message.back() == '\n') message.pop_back();
+      const size_t what = message.find(" - ");
+      return what == std::string::npos ? message : message.substr(what + 3);
    }
 }
 
