@@ -84,13 +84,13 @@ int main(int argc, char** argv) {
 
    WidgetHandler gui("gui", screen, Rectangle(0, 0, SCREEN_W, SCREEN_H), DEFAULT_WIDGET_FLAGS);
    if (!gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID)) return 1;
-   // Labels at x 10, fields at x 100; a field is 14 pixels high.
+   // Labels at x 10, level with the middle of their fields at x 100.
    TextWidget labels[] = {
       {"l1", "Expression", font, ALIGN_LEFT, ALIGN_TOP, 10, 13, DEFAULT_WIDGET_FLAGS},
       {"l2", "Variable", font, ALIGN_LEFT, ALIGN_TOP, 10, 37, DEFAULT_WIDGET_FLAGS},
       {"l3", "Start", font, ALIGN_LEFT, ALIGN_TOP, 10, 61, DEFAULT_WIDGET_FLAGS},
       {"l4", "Steps", font, ALIGN_LEFT, ALIGN_TOP, 10, 85, DEFAULT_WIDGET_FLAGS},
-      {"l5", "Apply", font, ALIGN_LEFT, ALIGN_TOP, 10, 109, DEFAULT_WIDGET_FLAGS},
+      {"l5", "Apply", font, ALIGN_LEFT, ALIGN_TOP, 10, 111, DEFAULT_WIDGET_FLAGS},
       {"l6", "Step size", font, ALIGN_LEFT, ALIGN_TOP, 300, 37, DEFAULT_WIDGET_FLAGS},
       {"l7", "Ctrl+E evaluates and Ctrl+L clears the table, wherever the focus is.", font, ALIGN_LEFT,
        ALIGN_TOP, 10, 450, DEFAULT_WIDGET_FLAGS}};
@@ -104,7 +104,7 @@ int main(int argc, char** argv) {
    variable.SetText("x");
    start.SetDoubleRange(-1000.0, 0.0, 1000.0);
    steps.SetIntRange(1, 20, 500);
-   DropDownList apply("apply", font, 6, Rectangle(100, 106, 120, 14), DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS);
+   DropDownList apply("apply", font, 6, Rectangle(100, 106, 120, 18), DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS);
    apply << "as typed" << "sin" << "cos" << "sqrt" << "fabs" << "ln";
    gui << expression << variable << start << steps << apply;
 
