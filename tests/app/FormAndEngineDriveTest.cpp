@@ -137,10 +137,15 @@ protected:
    }
 
    // Typed keys reach the field in the frames after them: a key that
-   // follows at once (Tab, a hot key) could fall into the same frame.
-   void Type(const std::string& text, int delay_ms = 12) {
-      ASSERT_TRUE(TypeText(text, delay_ms));
-      Pause(0.3);
+   // follows at once (Tab, a hot key) could fall into the same frame. Long
+   // texts go in bursts that Allegro's key buffer (63 keys) holds whole
+   // however late the program's next frame comes.
+   void Type(const std::string& text) {
+      for (std::size_t at = 0; at < text.size(); at += kBurst) {
+         ASSERT_TRUE(TypeText(text.substr(at, kBurst), 1));
+         Pause(0.1);
+      }
+      Pause(0.2);
    }
    void Key(const std::string& key) {
       PressKey(key);
@@ -149,9 +154,14 @@ protected:
    // Empties the focused field, whose text has length characters.
    void Erase(int length) {
       Key("End");
-      ASSERT_TRUE(TapKey("BackSpace", length));
-      Pause(0.3);
+      for (int left = length; left > 0; left -= kBurst) {
+         ASSERT_TRUE(TapKey("BackSpace", std::min(left, kBurst)));
+         Pause(0.1);
+      }
+      Pause(0.2);
    }
+
+   static constexpr int kBurst = 40;
 
    // The program printed a line that begins with start at least n times.
    bool Printed(const std::string& start, int n = 1) {
@@ -364,7 +374,7 @@ protected:
       ASSERT_TRUE(See([](const PngPicture&) { return true; }));
       std::string shown = BoxPixels(picture, kStatus);
       for (const Case& c : cases) {
-         Type(c.typed, c.typed.size() > 100 ? 1 : 12);
+         Type(c.typed);
          Chord({"ctrl"}, "e");
          EXPECT_TRUE(Printed(c.typed + " | x = 0 by 1, 20 steps | " + c.said + "\n")) << c.said;
          EXPECT_TRUE(See([&](const PngPicture& p) { return BoxPixels(p, kStatus) != shown; }))
@@ -390,10 +400,21 @@ TEST_F(FormAndEngineErrorsDrive, BadExpressionsShowTheirErrorAndTheFormKeepsWork
    });
 }
 
+// Erasing 5001 characters key by key would take as long as typing them:
+// here the form shows that it still answers with Ctrl+L and Tab instead.
 TEST_F(FormAndEngineErrorsDrive, ALineLongerThanTheEngineTakesIsRefusedAndTheFormKeepsWorking) {
    std::string line = "1";
    while (line.size() < 5000) line += "+1";
-   ExpectShownAndThenAGoodLine({{line, "Expression of 5001 characters is longer than 4096 characters!"}});
+   Type(line);
+   Chord({"ctrl"}, "e");
+   EXPECT_TRUE(Printed(line + " | x = 0 by 1, 20 steps | Expression of 5001 characters is longer than 4096 "
+                              "characters!\n"));
+   EXPECT_TRUE(See([&](const PngPicture& p) { return !FilledWith(p, kStatus, kBackground); }));
+   Chord({"ctrl"}, "l");
+   EXPECT_TRUE(See([&](const PngPicture& p) { return FilledWith(p, kStatus, kBackground); }))
+      << "Ctrl+L did not empty the status line";
+   Key("Tab");
+   EXPECT_TRUE(SeeFocusOn(1));
 }
 
 TEST_F(FormAndEngineDrive, TheWindowsCloseButtonEndsTheProgram) {
