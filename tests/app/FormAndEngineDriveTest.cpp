@@ -297,6 +297,9 @@ TEST_F(FormAndEngineDrive, AHotKeyWorksBesideAFocusedFieldAndTypingGoesOnInTheFi
    Chord({"ctrl"}, "e");
    ASSERT_TRUE(Printed("x+10 | ")) << runner->Output();
    EXPECT_TRUE(SeeFocusOn(0));
+   // Enter in the expression field evaluates too.
+   Key("Return");
+   EXPECT_TRUE(Printed("x+10 | ", 2)) << runner->Output();
 }
 
 TEST_F(FormAndEngineDrive, TheTableScrollsByTheBarAndShowsItsNewEndWhenItShrinks) {
