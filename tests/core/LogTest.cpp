@@ -1,3 +1,4 @@
+#include <iostream>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -109,4 +110,21 @@ TEST(TalvenError, LogsItsTextOnceWhenMade) {
    TalvenError copy = e;
    EXPECT_EQ(capture.Text(), "Plotter::SetView - x range is 0.0!\n\n");
    EXPECT_EQ(copy.message, e.message);
+}
+
+// With no log stream the lines go nowhere, not to standard output, which
+// stays the program's own.
+TEST(Log, NullStreamDropsTheLines) {
+   std::ostream* before = GetLog();
+   std::ostringstream out;
+   std::streambuf* cout_buffer = std::cout.rdbuf(out.rdbuf());
+   SetLog(nullptr);
+   EXPECT_EQ(GetLog(), nullptr);
+   LogLine("dropped");
+   const TalvenError dropped("dropped too\n");
+   SetLog(&std::cout);
+   LogLine("kept");
+   SetLog(before);
+   std::cout.rdbuf(cout_buffer);
+   EXPECT_EQ(out.str(), "kept\n");
 }

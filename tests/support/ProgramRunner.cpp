@@ -30,6 +30,9 @@ ProgramRunner::ProgramRunner() : ProgramRunner(EVALUATOR_BINARY) {}
 
 ProgramRunner::ProgramRunner(std::string program_path) : program(std::move(program_path)) {}
 
+ProgramRunner::ProgramRunner(std::string program_path, std::vector<std::string> program_arguments)
+   : program(std::move(program_path)), arguments(std::move(program_arguments)) {}
+
 ProgramRunner::~ProgramRunner() {
    Kill();
    CloseFd(in_fd);
@@ -94,6 +97,13 @@ bool ProgramRunner::Start(bool with_display) {
    }
    env.push_back(nullptr);
 
+   // Made before the fork: the child only calls what is safe after it.
+   std::vector<char*> argv{program.data()};
+   for (std::string& argument : arguments) {
+      argv.push_back(argument.data());
+   }
+   argv.push_back(nullptr);
+
    const pid_t owner = getpid();
    pid = fork();
    if (pid < 0) {
@@ -110,8 +120,7 @@ bool ProgramRunner::Start(bool with_display) {
       if (chdir(work_dir.c_str()) != 0) {
          _exit(126);
       }
-      char* argv[] = {program.data(), nullptr};
-      execve(program.c_str(), argv, env.data());
+      execve(program.c_str(), argv.data(), env.data());
       _exit(127);
    }
    close(in_pipe[0]);

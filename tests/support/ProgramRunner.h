@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 #include "support/XvfbServer.h"
 
@@ -26,6 +27,8 @@ class ProgramRunner {
 public:
    ProgramRunner();
    explicit ProgramRunner(std::string program);
+   // The program is started with these arguments after its name.
+   ProgramRunner(std::string program, std::vector<std::string> arguments);
    ~ProgramRunner();
    ProgramRunner(const ProgramRunner&) = delete;
    ProgramRunner& operator=(const ProgramRunner&) = delete;
@@ -75,6 +78,7 @@ private:
    void CloseFd(int& fd);
 
    std::string program;
+   std::vector<std::string> arguments;
    XvfbServer xvfb;
    pid_t pid = -1;
    int in_fd = -1;
