@@ -22,16 +22,6 @@ namespace {
 // runs the program this many times.
 const int kRuns = 5;
 
-// Sends a line and waits for the prompt that follows its handling.
-bool SendAndWaitForPrompt(ProgramRunner& runner, const std::string& line, double seconds = 30) {
-   const std::size_t from = runner.Output().size();
-   if (!runner.Send(line + "\n")) {
-      return false;
-   }
-   return runner.WaitUntil([from](const std::string& out) { return out.size() > from && out.back() == '>'; },
-                           seconds);
-}
-
 // Gives the signals a disposition in this process while the program starts,
 // which it inherits across fork and exec: a shell starting a job with '&'
 // ignores SIGINT and SIGQUIT that way. A test run from such a job would pass

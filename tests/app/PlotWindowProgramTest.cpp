@@ -21,16 +21,6 @@ using Clock = std::chrono::steady_clock;
 
 const Rgb kBlack(0, 0, 0);
 
-// Sends a line and waits for the prompt that follows its handling.
-bool SendAndWaitForPrompt(ProgramRunner& runner, const std::string& line, double seconds = 30) {
-   const std::size_t from = runner.Output().size();
-   if (!runner.Send(line + "\n")) {
-      return false;
-   }
-   return runner.WaitUntil([from](const std::string& out) { return out.size() > from && out.back() == '>'; },
-                           seconds);
-}
-
 // Leaves the plot window with Escape and, once the console answers again,
 // ends the program with "exit".
 ProgramResult EscapeAndExit(ProgramRunner& runner) {

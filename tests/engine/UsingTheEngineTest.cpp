@@ -1,13 +1,12 @@
 // The engine used as a library, as the README shows it: the function below,
 // between the two marker lines, is quoted there word for word, and the cases
 // here are what the README says it gets.
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/FailingFolder.h"
 #include "support/LogCapture.h"
 
 // ---- quoted in the README from here ----
@@ -41,14 +40,6 @@ std::vector<Outcome> EvaluateAt(const std::string& text, const std::vector<doubl
 // ---- to here ----
 
 namespace {
-
-
-std::string FileText(const std::string& path) {
-   std::ifstream file(path, std::ios::binary);
-   std::ostringstream text;
-   text << file.rdbuf();
-   return text.str();
-}
 
 struct Expected {
    int status;
@@ -110,7 +101,7 @@ TEST(UsingTheEngine, ValuesUndefinedResultsAndErrorsComeAsTheReadmeSays) {
 }
 
 TEST(UsingTheEngine, TheReadmeQuotesTheCodeAboveWhole) {
-   const std::string source = FileText(EVALUATOR_SOURCE_DIR "/tests/engine/UsingTheEngineTest.cpp");
+   const std::string source = ReadBytes(EVALUATOR_SOURCE_DIR "/tests/engine/UsingTheEngineTest.cpp");
    const std::string begin = "// ---- quoted in the README from here ----\n";
    const std::string end = "// ---- to here ----\n";
    const size_t from = source.find(begin);
@@ -118,7 +109,7 @@ TEST(UsingTheEngine, TheReadmeQuotesTheCodeAboveWhole) {
    ASSERT_NE(from, std::string::npos);
    ASSERT_NE(to, std::string::npos);
    const std::string quoted = source.substr(from + begin.size(), to - from - begin.size());
-   EXPECT_NE(FileText(EVALUATOR_SOURCE_DIR "/README.md").find("```cpp\n" + quoted + "```\n"), std::string::npos)
+   EXPECT_NE(ReadBytes(EVALUATOR_SOURCE_DIR "/README.md").find("```cpp\n" + quoted + "```\n"), std::string::npos)
       << "README.md must quote the lines between the markers of this file exactly, in a cpp block";
 }
 

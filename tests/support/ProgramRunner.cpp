@@ -278,3 +278,12 @@ ProgramResult ProgramRunner::Run(const std::string& script, double seconds) {
    runner.Send(script);
    return runner.Finish(seconds);
 }
+
+bool SendAndWaitForPrompt(ProgramRunner& runner, const std::string& line, double seconds) {
+   const std::size_t from = runner.Output().size();
+   if (!runner.Send(line + "\n")) {
+      return false;
+   }
+   return runner.WaitUntil([from](const std::string& out) { return out.size() > from && out.back() == '>'; },
+                           seconds);
+}

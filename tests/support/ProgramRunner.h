@@ -91,4 +91,8 @@ private:
    std::string work_dir;
 };
 
+// Sends the evaluator a line and waits up to seconds for the prompt that
+// follows its handling. False when the line could not be sent or no prompt came.
+bool SendAndWaitForPrompt(ProgramRunner& runner, const std::string& line, double seconds = 30);
+
 #endif
