@@ -18,7 +18,6 @@
 #include "support/PlotPng.h"
 #include "support/ProgramRunner.h"
 #include "support/TempFolder.h"
-#include "support/TypedText.h"
 #include "support/WindowPicture.h"
 #include "support/Xdo.h"
 

@@ -126,3 +126,11 @@ bool WaitForFile(const std::string& path, double seconds) {
    }
    return false;
 }
+
+bool TypeText(const std::string& text, int delay_ms) {
+   return XdoWords({"type", "--delay", std::to_string(delay_ms), "--", text}) == 0;
+}
+
+bool TapKey(const std::string& key, int times, int delay_ms) {
+   return XdoWords({"key", "--repeat", std::to_string(times), "--delay", std::to_string(delay_ms), key}) == 0;
+}

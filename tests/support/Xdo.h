@@ -46,6 +46,15 @@ void Drag(const std::string& title, const std::vector<std::pair<int, int>>& path
 // Taps key ("xdotool key").
 void PressKey(const std::string& key);
 
+// Types text into the window under the pointer, one key tap per character,
+// delay_ms apart ("xdotool type"). The text is one argument, so any
+// character is typed as it is. False when xdotool could not be run or failed.
+bool TypeText(const std::string& text, int delay_ms = 12);
+
+// Taps key (an X key name such as "BackSpace") times times, delay_ms apart,
+// in one run of xdotool: many taps cost one process, not one each.
+bool TapKey(const std::string& key, int times, int delay_ms = 1);
+
 // Waits until a whole PNG picture stands at path: the file ends with the
 // picture's closing chunk, which its writer puts last. False when none did
 // within seconds.
