@@ -21,23 +21,20 @@ int AdoptedDrawType(BITMAP* bmp, int drawtype) {
    return drawtype;
 }
 
-// A memory copy of src at depth; null when it cannot be made.
-BITMAP* CopyAtDepth(BITMAP* src, int depth) {
-   BITMAP* copy = create_bitmap_ex(depth, src->w, src->h);
-   if (copy) {
-      blit(src, copy, 0, 0, 0, 0, src->w, src->h);
-   }
-   return copy;
+// A picture drawn with its mask colour carries the mask into every depth it
+// is made again at; a solid one has none, and its 8-bit index 0 is a colour.
+bool KeepsMask(int drawtype) {
+   return drawtype != SOLID;
 }
 
 // stretch_blit reads its source at the destination's depth and through its
 // line pointers: a source of another depth is read past the end of its rows,
 // and one in video memory is not a memory bitmap. Such sources go through a
 // memory copy first.
-void SafeStretchBlit(BITMAP* src, BITMAP* dest, int dw, int dh) {
+void SafeStretchBlit(BITMAP* src, BITMAP* dest, int dw, int dh, bool keep_mask) {
    bool usable = bitmap_color_depth(src) == bitmap_color_depth(dest) && !is_video_bitmap(src) &&
                  !is_screen_bitmap(src);
-   BITMAP* copy = usable ? nullptr : CopyAtDepth(src, bitmap_color_depth(dest));
+   BITMAP* copy = usable ? nullptr : CopyAtDepth(src, bitmap_color_depth(dest), keep_mask);
    BITMAP* from = usable ? src : copy;
    if (from) {
       stretch_blit(from, dest, 0, 0, from->w, from->h, 0, 0, dw, dh);
@@ -47,9 +44,9 @@ void SafeStretchBlit(BITMAP* src, BITMAP* dest, int dw, int dh) {
    }
 }
 
-void Stretch(BITMAP* src, BITMAP* dest, int dw, int dh, int smooth) {
+void Stretch(BITMAP* src, BITMAP* dest, int dw, int dh, int smooth, bool keep_mask) {
    if (smooth == 0) {
-      SafeStretchBlit(src, dest, dw, dh);
+      SafeStretchBlit(src, dest, dw, dh, keep_mask);
    } else if (smooth == 1) {
       SmoothStretchBlit(src, dest, 0, 0, src->w, src->h, 0, 0, dw, dh);
    }
@@ -110,6 +107,12 @@ BitmapHandler::BitmapHandler(ResourceRegistry* registry) : BitmapHandler() {
 BitmapHandler::BitmapHandler(int w, int h, int memtype, int drawtype, ResourceRegistry* registry)
    : BitmapHandler(registry) {
    cd = CurrentColorDepth();
+   // Kept even when no bitmap can be made yet (a video bitmap before the
+   // graphics mode): Ready and ReallocAndClear make it later as described.
+   this->w = w;
+   this->h = h;
+   this->memtype = memtype;
+   this->drawtype = drawtype;
    clear_color.SetColorDepth(cd);
    Realloc(CurrentColorDepth(), w, h, memtype, drawtype);
    ResetClearColor();
@@ -304,18 +307,24 @@ bool BitmapHandler::Realloc(int cd, int w, int h, int memtype, int drawtype) {
    if (memtype != MEMORY && screen) {
       depth = bitmap_color_depth(screen);
    }
+   // A handler that becomes transparent clears to its depth's mask colour:
+   // the opaque black of a solid one would make it a box.
+   const bool becomes_transparent = drawtype == TRANSPARENT && this->drawtype != TRANSPARENT;
    if (bmp && depth == this->cd && w == this->w && h == this->h && memtype == this->memtype) {
       // The bitmap is reused, but how it is drawn is the caller's new
       // choice: a picture replaced by a transparent one of the same size
       // must not go on drawing solid.
       this->drawtype = drawtype;
-      return true;
+   } else {
+      BITMAP* made = CreateBitmapOfType(depth, w, h, memtype);
+      if (!made) {
+         return false;
+      }
+      Replace(made, memtype, drawtype);
    }
-   BITMAP* made = CreateBitmapOfType(depth, w, h, memtype);
-   if (!made) {
-      return false;
+   if (becomes_transparent) {
+      ResetClearColor();
    }
-   Replace(made, memtype, drawtype);
    return true;
 }
 
@@ -343,13 +352,18 @@ namespace {
 // that palette holds (all black when none was set). The picture's own
 // palette is put in place for this one blit only, so the program's palette
 // (an 8-bit screen's, say) is what it was afterwards. At 8 bits the indices
-// are copied as they are.
-void BlitKeepingColors(BITMAP* loaded, BITMAP* dest, const RGB* image_palette) {
+// are copied as they are. A picture drawn with its mask keeps it: magenta
+// becomes index 0 and index 0 magenta.
+void BlitKeepingColors(BITMAP* loaded, BITMAP* dest, const RGB* image_palette, bool keep_mask) {
    bool expands = bitmap_color_depth(loaded) == 8 && bitmap_color_depth(dest) != 8;
    if (expands) {
       select_palette(image_palette);
    }
-   blit(loaded, dest, 0, 0, 0, 0, loaded->w, loaded->h);
+   if (keep_mask) {
+      BlitKeepingMask(loaded, dest, 0, 0, 0, 0, loaded->w, loaded->h);
+   } else {
+      blit(loaded, dest, 0, 0, 0, 0, loaded->w, loaded->h);
+   }
    if (expands) {
       unselect_palette();
    }
@@ -375,7 +389,7 @@ bool BitmapHandler::LoadImageAtDepth(const char* path, RGB* palette, int cd, int
    }
    BITMAP* made = CreateBitmapOfType(cd, loaded->w, loaded->h, memtype);
    if (made) {
-      BlitKeepingColors(loaded, made, image_palette);
+      BlitKeepingColors(loaded, made, image_palette, KeepsMask(drawtype));
    }
    destroy_bitmap(loaded);
    if (!made) {
@@ -451,7 +465,11 @@ bool BitmapHandler::CopyFrom(const BitmapHandler& other, int cd, int memtype) {
    }
    clear_color = other.clear_color;
    PackClearColor(clear_color, this->cd);
-   blit(other.bmp, bmp, 0, 0, 0, 0, other.bmp->w, other.bmp->h);
+   if (KeepsMask(other.drawtype)) {
+      BlitKeepingMask(other.bmp, bmp, 0, 0, 0, 0, other.bmp->w, other.bmp->h);
+   } else {
+      blit(other.bmp, bmp, 0, 0, 0, 0, other.bmp->w, other.bmp->h);
+   }
    return true;
 }
 
@@ -487,7 +505,7 @@ bool BitmapHandler::StretchFrom(BITMAP* src, int cd, int w, int h, int memtype, 
       return false;
    }
    if (src) {
-      Stretch(src, bmp, this->w, this->h, smooth);
+      Stretch(src, bmp, this->w, this->h, smooth, KeepsMask(drawtype));
    }
    if (own_source) {
       destroy_bitmap(own_source);
@@ -532,7 +550,11 @@ bool BitmapHandler::Convert(int cd, int memtype, int drawtype) {
    if (!made) {
       return false;
    }
-   blit(bmp, made, 0, 0, 0, 0, w, h);
+   if (KeepsMask(drawtype)) {
+      BlitKeepingMask(bmp, made, 0, 0, 0, 0, w, h);
+   } else {
+      blit(bmp, made, 0, 0, 0, 0, w, h);
+   }
    // The image path and palette stay: Reload after a conversion must still
    // find the file.
    Replace(made, memtype, drawtype);
@@ -548,7 +570,7 @@ bool BitmapHandler::Resize(int cd, int w, int h, int memtype, int drawtype, int 
    if (!made) {
       return false;
    }
-   Stretch(bmp, made, w, h, smooth);
+   Stretch(bmp, made, w, h, smooth, KeepsMask(drawtype));
    Replace(made, memtype, drawtype);
    return true;
 }
@@ -562,10 +584,13 @@ void BitmapHandler::ResetClearColor() {
          clear_color.SetRGBAAtDepth(0, 0, 0, 0, cd);
          break;
       case TRANSPARENT:
-         if (bmp || cd == 8) {
+         // The mask colour itself: magenta packed from its channels carries
+         // an opaque alpha at 32 bits and is an ordinary index at 8, and
+         // neither is taken for the mask when the bitmap is made again.
+         if (bmp || ColorDepthIndex(cd) != DEPTH_INDEX_INVALID) {
             clear_color.cd = cd;
             clear_color.depth_index = ColorDepthIndex(cd);
-            clear_color.SetPacked(bmp ? bitmap_mask_color(bmp) : 0);
+            clear_color.SetPacked(bmp ? bitmap_mask_color(bmp) : MaskColorForDepth(cd));
          } else {
             clear_color.SetRGB(255, 0, 255, cd);
          }
@@ -591,7 +616,7 @@ void BitmapHandler::DrawTo(BITMAP* dest, int x, int y, int drawtype) const {
          bool own_routine = drawtype == TRANSLUCENT && bitmap_color_depth(bmp) == 32;
          BITMAP* copy = nullptr;
          if (!own_routine && bitmap_color_depth(bmp) != bitmap_color_depth(dest)) {
-            copy = CopyAtDepth(bmp, bitmap_color_depth(dest));
+            copy = CopyAtDepth(bmp, bitmap_color_depth(dest), true);
             if (!copy) {
                break;
             }

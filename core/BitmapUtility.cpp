@@ -265,6 +265,43 @@ bool BitmapsEqual(BITMAP* a, BITMAP* b) {
    return true;
 }
 
+void BlitKeepingMask(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h) {
+   const int conversion = get_color_conversion();
+   set_color_conversion(conversion | COLORCONV_KEEP_TRANS);
+   blit(src, dest, sx, sy, dx, dy, w, h);
+   set_color_conversion(conversion);
+}
+
+BITMAP* CopyAtDepth(BITMAP* src, int depth, bool keep_mask) {
+   BITMAP* copy = CreateBitmapOfType(depth, src->w, src->h, MEMORY);
+   if (!copy) {
+      return nullptr;
+   }
+   if (keep_mask) {
+      BlitKeepingMask(src, copy, 0, 0, 0, 0, src->w, src->h);
+   } else {
+      blit(src, copy, 0, 0, 0, 0, src->w, src->h);
+   }
+   return copy;
+}
+
+void MaskedBlitAnyDepth(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h) {
+   if (bitmap_color_depth(src) == bitmap_color_depth(dest)) {
+      masked_blit(src, dest, sx, sy, dx, dy, w, h);
+      return;
+   }
+   if (w <= 0 || h <= 0 || ClipBlitRects(src, dest, &sx, &sy, &dx, &dy, &w, &h) || w <= 0 || h <= 0) {
+      return;
+   }
+   BITMAP* part = CreateBitmapOfType(bitmap_color_depth(dest), w, h, MEMORY);
+   if (!part) {
+      return;
+   }
+   BlitKeepingMask(src, part, sx, sy, 0, 0, w, h);
+   masked_blit(part, dest, 0, 0, dx, dy, w, h);
+   destroy_bitmap(part);
+}
+
 int ClipBlitRects(BITMAP* src, BITMAP* dest, int* sx, int* sy, int* dx, int* dy, int* w, int* h) {
    if (*sx >= src->w || *sy >= src->h) {
       return 1;

@@ -22,6 +22,22 @@ BITMAP* CreateFontTemplate(int depth, int cell_w, int cell_h, FONT* font, bool f
 
 void ReplaceColor(BITMAP* bmp, int from, int to);
 void ReplaceMaskColor(BITMAP* bmp, int to);
+// Allegro's blit turns one depth's mask colour into the other's only when
+// its colour conversion says so (COLORCONV_KEEP_TRANS): without it 32 -> 8
+// makes magenta an ordinary palette index and 8 -> 32 makes index 0 black,
+// and a see-through picture becomes a box. This blit carries the mask
+// across; between bitmaps of one depth it is a plain blit.
+void BlitKeepingMask(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h);
+// A memory copy of src at depth; its mask colour is kept when keep_mask is
+// true. A picture drawn solid has no mask: its index 0 is a colour of the
+// palette. Null when the copy cannot be made.
+BITMAP* CopyAtDepth(BITMAP* src, int depth, bool keep_mask);
+// masked_blit for a source of any depth: masked_blit itself reads the
+// source at the destination's depth and draws garbage, or reads past the
+// source's rows, from a bitmap of another depth. Only the part drawn is
+// converted.
+void MaskedBlitAnyDepth(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h);
+
 // 32-bit pixels: every pixel gets the alpha; the visible form leaves pixels
 // of alpha 0 alone.
 void SetAlphaChannel(BITMAP* bmp, int alpha);

@@ -61,6 +61,65 @@ void NoteSwitchStep(bool ok, const std::string& what, int failure, int& flags) {
    LogLine(std::string("GfxModeHandler : ") + (ok ? "Successfully set the " : "Failed to set the ") + what);
 }
 
+// The X11 window shows an 8-bit screen through a palette table that its
+// driver packs with the 32-bit shifts as they stand, laid out for the shifts
+// Allegro starts with (r0 g8 b16). Once a deeper mode has set the window's
+// own shifts, every colour would show with red and blue traded. The shifts
+// themselves must stay as they are: 32-bit pictures made under them are read
+// with them when a program converts them for the new depth. So only the
+// table is packed with the start values, every time a palette is set, by a
+// routine put in front of the driver's own (each X11 driver once; Allegro
+// keeps its drivers for the life of the process).
+using SetPaletteRoutine = void (*)(AL_CONST RGB* p, int from, int to, int retracesync);
+
+struct WrappedDriver {
+   GFX_DRIVER* driver;
+   SetPaletteRoutine own;
+};
+WrappedDriver wrapped_drivers[2] = {};
+
+void SetPaletteWithStartShifts(AL_CONST RGB* p, int from, int to, int retracesync) {
+   for (const WrappedDriver& wrapped : wrapped_drivers) {
+      if (!wrapped.driver || wrapped.driver != gfx_driver) {
+         continue;
+      }
+      if (!screen || bitmap_color_depth(screen) != 8) {
+         wrapped.own(p, from, to, retracesync);
+         return;
+      }
+      const int r = _rgb_r_shift_32;
+      const int g = _rgb_g_shift_32;
+      const int b = _rgb_b_shift_32;
+      _rgb_r_shift_32 = 0;
+      _rgb_g_shift_32 = 8;
+      _rgb_b_shift_32 = 16;
+      wrapped.own(p, from, to, retracesync);
+      _rgb_r_shift_32 = r;
+      _rgb_g_shift_32 = g;
+      _rgb_b_shift_32 = b;
+      return;
+   }
+}
+
+void PackWindowPaletteWithStartShifts() {
+   const bool x11 = gfx_driver && (gfx_driver->id == GFX_XWINDOWS || gfx_driver->id == GFX_XWINDOWS_FULLSCREEN);
+   if (!x11 || !gfx_driver->set_palette) {
+      return;
+   }
+   if (gfx_driver->set_palette != SetPaletteWithStartShifts) {
+      for (WrappedDriver& wrapped : wrapped_drivers) {
+         if (!wrapped.driver) {
+            wrapped = {gfx_driver, gfx_driver->set_palette};
+            gfx_driver->set_palette = SetPaletteWithStartShifts;
+            break;
+         }
+      }
+   }
+   PALETTE palette;
+   get_palette(palette);
+   set_palette(palette);
+}
+
 }  // namespace
 
 bool change_res(int driver, int w, int h, int depth, int crm_mode) {
@@ -89,17 +148,7 @@ bool change_res(int driver, int w, int h, int depth, int crm_mode) {
       SetAllegroError("Window size outside what the display accepts");
    }
    if (ok && depth == 8) {
-      // The X11 window shows an 8-bit screen through a palette table that it
-      // packs with the 32-bit shifts. A deeper mode set before leaves them
-      // changed (red and blue trade places), and the window would show every
-      // colour with red and blue swapped: the table is made again with the
-      // shifts Allegro starts with, which no 8-bit drawing uses.
-      _rgb_r_shift_32 = 0;
-      _rgb_g_shift_32 = 8;
-      _rgb_b_shift_32 = 16;
-      PALETTE palette;
-      get_palette(palette);
-      set_palette(palette);
+      PackWindowPaletteWithStartShifts();
    }
    if (ok) {
       LogLine("    Success changing to new resolution");

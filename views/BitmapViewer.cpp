@@ -5,6 +5,7 @@
 
 #include "core/Input.h"
 #include "core/InputState.h"
+#include "views/DepthMatchedBitmap.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -317,12 +318,24 @@ void BitmapViewer::DisplayOn(BITMAP* bmp, int x, int y) {
             blit(picture, bmp, sx, sy, dx, dy, w, h);
             break;
          case TRANSPARENT:
-            masked_blit(picture, bmp, sx, sy, dx, dy, w, h);
+            // The picture may be of another depth than the view (a program
+            // that keeps its pictures across a mode change).
+            MaskedBlitAnyDepth(picture, bmp, sx, sy, dx, dy, w, h);
             break;
-         case TRANSLUCENT:
+         case TRANSLUCENT: {
             set_alpha_blender();
-            draw_trans_sprite(bmp, picture, dx - sx, dy - sy);
+            // draw_trans_sprite takes a 32-bit source through the RGBA
+            // routine by itself; any other source must match the view.
+            if (bitmap_color_depth(picture) == 32) {
+               draw_trans_sprite(bmp, picture, dx - sx, dy - sy);
+            } else {
+               DepthMatchedBitmap from(picture, bmp, false, true);
+               if (from.get()) {
+                  draw_trans_sprite(bmp, from.get(), dx - sx, dy - sy);
+               }
+            }
             break;
+         }
          default:
             break;
          }

@@ -12,7 +12,9 @@
 class DepthMatchedBitmap {
 public:
    // memory_only: the routine needs a memory bitmap as its source.
-   DepthMatchedBitmap(BITMAP* source, BITMAP* target, bool memory_only);
+   // keep_mask: the routine draws without the source's mask colour, which a
+   // converted copy must carry (a solid source's index 0 is a colour).
+   DepthMatchedBitmap(BITMAP* source, BITMAP* target, bool memory_only, bool keep_mask);
    ~DepthMatchedBitmap();
    DepthMatchedBitmap(const DepthMatchedBitmap&) = delete;
    DepthMatchedBitmap& operator=(const DepthMatchedBitmap&) = delete;

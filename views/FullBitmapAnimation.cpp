@@ -119,14 +119,14 @@ void FullBitmapAnimation::DrawFrame(BITMAP* bmp, int x, int y, int i) {
          if (sw <= 0 || sh <= 0) {
             return;
          }
-         DepthMatchedBitmap from(src, bmp, true);
+         DepthMatchedBitmap from(src, bmp, true, false);
          if (from.get()) {
             stretch_blit(from.get(), bmp, 0, 0, w, h, cx - sw / 2, cy - sh / 2, sw, sh);
          }
          break;
       }
       case TRANSPARENT: {
-         DepthMatchedBitmap from(src, bmp, false);
+         DepthMatchedBitmap from(src, bmp, false, true);
          if (from.get()) {
             pivot_scaled_sprite(bmp, from.get(), cx, cy, w / 2, h / 2, ftofix(rotation[i] * DEGREES_TO_ALLEGRO),
                                 ftofix(scale[i]));
@@ -140,7 +140,7 @@ void FullBitmapAnimation::DrawFrame(BITMAP* bmp, int x, int y, int i) {
          if (bitmap_color_depth(src) == 32) {
             draw_trans_sprite(bmp, src, cx - w / 2, cy - h / 2);
          } else {
-            DepthMatchedBitmap from(src, bmp, false);
+            DepthMatchedBitmap from(src, bmp, false, true);
             if (from.get()) {
                draw_trans_sprite(bmp, from.get(), cx - w / 2, cy - h / 2);
             }

@@ -97,10 +97,7 @@ void SimpleBitmapAnimation::DrawOn(BITMAP* bmp, int x, int y) {
          if (amount != 0) {
             TintedMaskedBlit(src, bmp, 0, 0, dx, dy, src->w, src->h, color1[f], amount);
          } else {
-            DepthMatchedBitmap from(src, bmp, false);
-            if (from.get()) {
-               masked_blit(from.get(), bmp, 0, 0, dx, dy, src->w, src->h);
-            }
+            MaskedBlitAnyDepth(src, bmp, 0, 0, dx, dy, src->w, src->h);
          }
          break;
       case TRANSLUCENT: {
@@ -110,7 +107,7 @@ void SimpleBitmapAnimation::DrawOn(BITMAP* bmp, int x, int y) {
          if (bitmap_color_depth(src) == 32) {
             draw_trans_sprite(bmp, src, dx, dy);
          } else {
-            DepthMatchedBitmap from(src, bmp, false);
+            DepthMatchedBitmap from(src, bmp, false, true);
             if (from.get()) {
                draw_trans_sprite(bmp, from.get(), dx, dy);
             }
