@@ -609,34 +609,16 @@ void BitmapHandler::DrawTo(BITMAP* dest, int x, int y, int drawtype) const {
          blit(bmp, dest, 0, 0, x, y, w, h);
          break;
       case TRANSPARENT:
-      case TRANSLUCENT: {
-         // masked_blit and the sprite routines read the source at the
-         // destination's depth (only a 32-bit translucent sprite has its own
-         // routine): a bitmap of another depth goes through a converted copy.
-         bool own_routine = drawtype == TRANSLUCENT && bitmap_color_depth(bmp) == 32;
-         BITMAP* copy = nullptr;
-         if (!own_routine && bitmap_color_depth(bmp) != bitmap_color_depth(dest)) {
-            copy = CopyAtDepth(bmp, bitmap_color_depth(dest), true);
-            if (!copy) {
-               break;
-            }
-         }
-         BITMAP* from = copy ? copy : bmp;
-         if (drawtype == TRANSPARENT) {
-            masked_blit(from, dest, 0, 0, x, y, w, h);
-         } else {
-            if (blender_type == USE_ALPHA_LAYERING_BLENDER) {
-               SetAlphaLayeringBlender();
-            } else {
-               set_alpha_blender();
-            }
-            draw_trans_sprite(dest, from, x, y);
-         }
-         if (copy) {
-            destroy_bitmap(copy);
-         }
+         MaskedBlitAnyDepth(bmp, dest, 0, 0, x, y, w, h);
          break;
-      }
+      case TRANSLUCENT:
+         if (blender_type == USE_ALPHA_LAYERING_BLENDER) {
+            SetAlphaLayeringBlender();
+         } else {
+            set_alpha_blender();
+         }
+         DrawTransSpriteAnyDepth(dest, bmp, x, y);
+         break;
       default:
          break;
    }

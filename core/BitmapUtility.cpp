@@ -302,6 +302,27 @@ void MaskedBlitAnyDepth(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int d
    destroy_bitmap(part);
 }
 
+void DrawTransSpriteAnyDepth(BITMAP* dest, BITMAP* src, int x, int y) {
+   const int depth = bitmap_color_depth(dest);
+   if (bitmap_color_depth(src) == 32) {
+      if (depth == 8) {
+         AlphaBlit(src, dest, 0, 0, x, y, src->w, src->h);
+      } else {
+         draw_trans_sprite(dest, src, x, y);
+      }
+      return;
+   }
+   if (bitmap_color_depth(src) == depth) {
+      draw_trans_sprite(dest, src, x, y);
+      return;
+   }
+   BITMAP* copy = CopyAtDepth(src, depth, true);
+   if (copy) {
+      draw_trans_sprite(dest, copy, x, y);
+      destroy_bitmap(copy);
+   }
+}
+
 int ClipBlitRects(BITMAP* src, BITMAP* dest, int* sx, int* sy, int* dx, int* dy, int* w, int* h) {
    if (*sx >= src->w || *sy >= src->h) {
       return 1;

@@ -5,7 +5,6 @@
 
 #include "core/Input.h"
 #include "core/InputState.h"
-#include "views/DepthMatchedBitmap.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -324,16 +323,7 @@ void BitmapViewer::DisplayOn(BITMAP* bmp, int x, int y) {
             break;
          case TRANSLUCENT: {
             set_alpha_blender();
-            // draw_trans_sprite takes a 32-bit source through the RGBA
-            // routine by itself; any other source must match the view.
-            if (bitmap_color_depth(picture) == 32) {
-               draw_trans_sprite(bmp, picture, dx - sx, dy - sy);
-            } else {
-               DepthMatchedBitmap from(picture, bmp, false, true);
-               if (from.get()) {
-                  draw_trans_sprite(bmp, from.get(), dx - sx, dy - sy);
-               }
-            }
+            DrawTransSpriteAnyDepth(bmp, picture, dx - sx, dy - sy);
             break;
          }
          default:

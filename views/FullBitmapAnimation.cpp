@@ -135,16 +135,7 @@ void FullBitmapAnimation::DrawFrame(BITMAP* bmp, int x, int y, int i) {
       }
       case TRANSLUCENT: {
          set_alpha_blender();
-         // draw_trans_sprite takes a 32-bit source through the RGBA routine
-         // by itself; any other source must match the target's depth.
-         if (bitmap_color_depth(src) == 32) {
-            draw_trans_sprite(bmp, src, cx - w / 2, cy - h / 2);
-         } else {
-            DepthMatchedBitmap from(src, bmp, false, true);
-            if (from.get()) {
-               draw_trans_sprite(bmp, from.get(), cx - w / 2, cy - h / 2);
-            }
-         }
+         DrawTransSpriteAnyDepth(bmp, src, cx - w / 2, cy - h / 2);
          break;
       }
       default:

@@ -5,7 +5,6 @@
 
 #include "core/BitmapHandler.h"
 #include "core/ColorFilters.h"
-#include "views/DepthMatchedBitmap.h"
 
 SimpleBitmapAnimation::SimpleBitmapAnimation(std::string name, Rectangle position, int loop_mode, int draw_type,
                                              int frames, double seconds, int loops)
@@ -102,16 +101,7 @@ void SimpleBitmapAnimation::DrawOn(BITMAP* bmp, int x, int y) {
          break;
       case TRANSLUCENT: {
          set_alpha_blender();
-         // draw_trans_sprite takes a 32-bit source through the RGBA routine
-         // by itself; any other source must match the target's depth.
-         if (bitmap_color_depth(src) == 32) {
-            draw_trans_sprite(bmp, src, dx, dy);
-         } else {
-            DepthMatchedBitmap from(src, bmp, false, true);
-            if (from.get()) {
-               draw_trans_sprite(bmp, from.get(), dx, dy);
-            }
-         }
+         DrawTransSpriteAnyDepth(bmp, src, dx, dy);
          break;
       }
       default:

@@ -18,6 +18,7 @@
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
+#include "support/MaskedPicture.h"
 #include "support/TempFolder.h"
 #include "support/X11WindowTest.h"
 
@@ -685,4 +686,158 @@ TEST_F(BitmapHandlerTest, AMaskClearColourStaysTheMaskColourWhenTheBitmapIsMadeA
       EXPECT_EQ(getpixel(handler.bmp, 0, 0) == bitmap_mask_color(handler.bmp), c.mask);
    }
    unselect_palette();
+}
+
+namespace {
+
+const int kDepths[] = {8, 15, 16, 24, 32};
+
+}  // namespace
+
+// Allegro's blit between depths turns the mask colour into an ordinary one
+// unless told otherwise: 32 -> 8 made magenta palette index 36 (a solid
+// magenta box), 8 -> 32 made index 0 black (a solid black box). Every way a
+// handler carries its picture to another depth keeps the mask and the
+// colours, in both directions between every pair of depths.
+TEST_F(BitmapHandlerTest, APictureKeepsItsMaskAndColoursAtEveryOtherDepth) {
+   DefaultPalette palette;
+   for (int from : kDepths) {
+      for (int to : kDepths) {
+         if (from == to) continue;
+         SCOPED_TRACE(testing::Message() << from << " -> " << to << " bits");
+         BitmapHandler source(from, 5, 5, MaskClear(from), MEMORY, TRANSPARENT, nullptr);
+         ASSERT_NE(source.bmp, nullptr);
+         DrawMaskedPicture(source.bmp);
+         {
+            SCOPED_TRACE("Convert");
+            BitmapHandler converted(source);
+            ASSERT_TRUE(converted.Convert(to, MEMORY, TRANSPARENT));
+            ASSERT_EQ(bitmap_color_depth(converted.bmp), to);
+            ExpectMaskedPicture(converted.bmp);
+         }
+         {
+            SCOPED_TRACE("a copy at another depth");
+            BitmapHandler copy(source, to, MEMORY, nullptr);
+            ASSERT_NE(copy.bmp, nullptr);
+            ASSERT_EQ(bitmap_color_depth(copy.bmp), to);
+            ExpectMaskedPicture(copy.bmp);
+         }
+         {
+            SCOPED_TRACE("DrawTo");
+            BITMAP* dest = create_bitmap_ex(to, 5, 5);
+            ASSERT_NE(dest, nullptr);
+            const int grey = makecol_depth(to, 128, 128, 128);
+            clear_to_color(dest, grey);
+            source.DrawTo(dest, 0, 0, TRANSPARENT);
+            EXPECT_EQ(getpixel(dest, 0, 0), grey);
+            EXPECT_EQ(getpixel(dest, 4, 1), grey);
+            putpixel(dest, 0, 0, bitmap_mask_color(dest));
+            putpixel(dest, 4, 1, bitmap_mask_color(dest));
+            ExpectMaskedPicture(dest);
+            destroy_bitmap(dest);
+         }
+         if (from == 32) {
+            // Allegro has no 8-bit routine for a 32-bit translucent sprite
+            // and jumped to a null one.
+            SCOPED_TRACE("DrawTo, translucent");
+            BitmapHandler translucent(32, 5, 5, Color(0, 0, 0, 0, 32), MEMORY, TRANSLUCENT, nullptr);
+            ASSERT_NE(translucent.bmp, nullptr);
+            rectfill(translucent.bmp, 1, 1, 2, 2, makeacol32(255, 0, 0, 255));
+            BITMAP* dest = create_bitmap_ex(to, 5, 5);
+            ASSERT_NE(dest, nullptr);
+            const int grey = makecol_depth(to, 128, 128, 128);
+            clear_to_color(dest, grey);
+            translucent.DrawTo(dest, 0, 0, TRANSLUCENT);
+            EXPECT_EQ(getpixel(dest, 0, 0), grey);
+            EXPECT_EQ(getpixel(dest, 1, 1), makecol_depth(to, 255, 0, 0));
+            destroy_bitmap(dest);
+         }
+      }
+   }
+}
+
+// A picture drawn solid has no mask: its 8-bit index 0 is the palette's
+// colour there, and a deeper magenta is a colour too.
+TEST_F(BitmapHandlerTest, ASolidPictureKeepsIndexZerosColourAtAnotherDepth) {
+   DefaultPalette palette;
+   BitmapHandler eight(8, 2, 2, Color(), MEMORY, SOLID, nullptr);
+   ASSERT_NE(eight.bmp, nullptr);
+   clear_to_color(eight.bmp, 0);
+   ASSERT_TRUE(eight.Convert(32, MEMORY, SOLID));
+   EXPECT_EQ(getpixel(eight.bmp, 0, 0) & 0xFFFFFF, makecol32(0, 0, 0) & 0xFFFFFF);
+}
+
+// A picture file read at another depth: a true-colour picture that is
+// magenta around black becomes index 0 around black at 8 bits, and a
+// paletted one's index 0 becomes the deeper mask colour, when it is to be
+// drawn with its mask. Drawn solid, index 0 keeps its palette colour.
+TEST_F(BitmapHandlerTest, APictureLoadedAtAnotherDepthKeepsItsMask) {
+   register_png_file_type();
+   DefaultPalette palette;
+   TempFolder folder;
+   struct File {
+      const char* name;
+      int depth;
+   };
+   for (const File& file : {File{"true colour.png", 24}, File{"paletted.bmp", 8}, File{"paletted.png", 8}}) {
+      const std::string path = folder.File(file.name);
+      BITMAP* drawn = create_bitmap_ex(file.depth, 5, 5);
+      ASSERT_NE(drawn, nullptr);
+      if (file.depth == 8) {
+         clear_to_color(drawn, 0);
+         rectfill(drawn, 1, 1, 2, 2, makecol8(0, 0, 0));
+         putpixel(drawn, 3, 3, makecol8(255, 0, 0));
+      } else {
+         DrawMaskedPicture(drawn);
+      }
+      ASSERT_EQ(save_bitmap(path.c_str(), drawn, default_palette), 0) << path;
+      destroy_bitmap(drawn);
+      for (int depth : kDepths) {
+         if (depth == file.depth) continue;
+         SCOPED_TRACE(testing::Message() << file.name << " at " << depth << " bits");
+         BitmapHandler loaded;
+         ASSERT_TRUE(loaded.LoadImageAtDepth(path.c_str(), nullptr, depth, MEMORY, TRANSPARENT));
+         ExpectMaskedPicture(loaded.bmp);
+         if (file.depth == 8) {
+            BitmapHandler solid;
+            ASSERT_TRUE(solid.LoadImageAtDepth(path.c_str(), nullptr, depth, MEMORY, SOLID));
+            const int index0 = getpixel(solid.bmp, 0, 0);
+            EXPECT_NE(index0, bitmap_mask_color(solid.bmp));
+            EXPECT_EQ(getr_depth(depth, index0) + getg_depth(depth, index0) + getb_depth(depth, index0), 0);
+         }
+      }
+   }
+}
+
+// A transparent handler clears to its depth's mask colour whichever way it
+// came to be transparent: made before there is a bitmap (a video bitmap
+// before the graphics mode) it used to forget that it was transparent, and
+// an empty handler told so by Convert packed an opaque magenta that no
+// later bitmap took for its mask.
+TEST_F(BitmapHandlerTest, ATransparentHandlerClearsToTheMaskColourHoweverItBecameTransparent) {
+   ASSERT_EQ(screen, nullptr);
+   for (int depth : kDepths) {
+      SCOPED_TRACE(testing::Message() << depth << " bits");
+      set_color_depth(depth);
+      BitmapHandler before_mode(4, 3, VIDEO, TRANSPARENT, nullptr);
+      set_color_depth(32);
+      EXPECT_EQ(before_mode.bmp, nullptr);
+      EXPECT_EQ(before_mode.drawtype, TRANSPARENT);
+      EXPECT_EQ(before_mode.clear_color.color, MaskColorForDepth(depth));
+
+      BitmapHandler converted_empty;
+      ASSERT_TRUE(converted_empty.Convert(depth, MEMORY, TRANSPARENT));
+      converted_empty.ResetClearColor();
+      EXPECT_EQ(converted_empty.clear_color.color, MaskColorForDepth(depth));
+
+      BitmapHandler was_solid(depth, 4, 3, Color(0, 0, 0, 255, depth), MEMORY, SOLID, nullptr);
+
+      for (BitmapHandler* handler : {&before_mode, &converted_empty, &was_solid}) {
+         for (int to : kDepths) {
+            SCOPED_TRACE(testing::Message() << "cleared at " << to << " bits");
+            ASSERT_TRUE(handler->ReallocAndClear(to, 4, 3, MEMORY, TRANSPARENT));
+            EXPECT_EQ(getpixel(handler->bmp, 3, 2), bitmap_mask_color(handler->bmp));
+         }
+      }
+   }
 }

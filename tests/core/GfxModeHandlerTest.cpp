@@ -308,6 +308,48 @@ TEST_F(GfxModeXvfb, AnEightBitModeAfterADeeperOneShowsThePalettesColours) {
    EXPECT_LT(seen.b, 50) << seen;
 }
 
+// The 8-bit window's palette table is packed without changing the 32-bit
+// shifts: pictures made in a deeper mode are read with the shifts they were
+// made with when the program converts them at 8 bits, and red stays red
+// there, in the window and after going back. Setting the start shifts for
+// the table made every such picture's red blue.
+TEST_F(GfxModeXvfb, PicturesOfADeeperModeKeepTheirColoursThroughAnEightBitMode) {
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 32, CRM_DIRECT));
+   const int r_shift_32 = _rgb_r_shift_32;
+   const int b_shift_32 = _rgb_b_shift_32;
+   BITMAP* red = create_bitmap_ex(32, 4, 4);
+   ASSERT_NE(red, nullptr);
+   clear_to_color(red, makecol32(255, 0, 0));
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 8, CRM_DIRECT));
+   EXPECT_EQ(_rgb_r_shift_32, r_shift_32);
+   EXPECT_EQ(_rgb_b_shift_32, b_shift_32);
+   // The program's own palette, set after the mode, is packed the same way.
+   set_palette(default_palette);
+   BITMAP* at8 = create_bitmap_ex(8, 4, 4);
+   ASSERT_NE(at8, nullptr);
+   blit(red, at8, 0, 0, 0, 0, 4, 4);
+   const int index = getpixel(at8, 0, 0);
+   EXPECT_GT(default_palette[index].r, 50) << index;
+   EXPECT_LT(default_palette[index].b, 10) << index;
+   TempFolder folder;
+   PngPicture picture;
+   bool drawn = false;
+   for (int i = 0; i < 100 && !drawn; ++i) {
+      blit(at8, screen, 0, 0, 30, 20, 4, 4);
+      drawn = WaitForWindowPicture("core_tests", folder.File("window.png"),
+                                   [](const PngPicture& p) { return p.At(31, 21) != Rgb(0, 0, 0); }, 0.1, picture);
+   }
+   ASSERT_TRUE(drawn);
+   const Rgb seen = picture.At(31, 21);
+   EXPECT_GT(seen.r, 200) << seen;
+   EXPECT_LT(seen.b, 50) << seen;
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 32, CRM_DIRECT));
+   EXPECT_EQ(getr32(getpixel(red, 0, 0)), 255);
+   EXPECT_EQ(getb32(getpixel(red, 0, 0)), 0);
+   destroy_bitmap(at8);
+   destroy_bitmap(red);
+}
+
 TEST_F(GfxModeXvfb, CapabilitiesListEveryFlag) {
    ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 320, 200, 32, CRM_DIRECT));
    std::ostringstream os;

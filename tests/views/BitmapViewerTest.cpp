@@ -485,3 +485,68 @@ TEST_F(BitmapViewerTest, ScrollRateSetsTheWheelAndArrowKeyStepsButNotTheBars) {
    EXPECT_EQ(v->HScroll(), 51);
    EXPECT_EQ(v->VScroll(), 50);
 }
+
+// A picture of another depth than the view: a program that keeps its
+// pictures across a mode change, or converts them later. masked_blit read
+// it at the view's depth: garbage from a deeper picture, and past the rows
+// of a shallower one. It shows its own colours and its mask, whole or
+// scrolled, in every draw type it can have.
+TEST_F(BitmapViewerTest, APictureOfAnotherDepthShowsItsColoursAndMask) {
+   select_palette(default_palette);
+   struct Case {
+      int picture_depth;
+      int view_depth;
+   };
+   const Case cases[] = {{8, 32}, {16, 32}, {24, 32}, {32, 8}, {32, 16}, {8, 16}, {15, 8}};
+   for (const Case& c : cases) {
+      for (int drawtype : {SOLID, TRANSPARENT, TRANSLUCENT}) {
+         // Only a 32-bit picture has an alpha channel to be translucent by.
+         if (drawtype == TRANSLUCENT && c.picture_depth != 32) continue;
+         // Small enough to be centred at (35, 40), or large enough to be
+         // scrolled by (20, 10) and cut at the view.
+         for (bool fits : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.picture_depth << "-bit picture, " << c.view_depth
+                                            << "-bit view, draw type " << drawtype
+                                            << (fits ? ", centred" : ", scrolled"));
+            const int pw = fits ? 50 : 300;
+            const int ph = fits ? 40 : 200;
+            const int pd = c.picture_depth;
+            BitmapHandler picture(pd, pw, ph, Color(), MEMORY, drawtype, nullptr);
+            ASSERT_NE(picture.bmp, nullptr);
+            // Mask colour, then a black and a red square where the view
+            // shows them either way.
+            clear_to_color(picture.bmp, drawtype == TRANSLUCENT && pd == 32 ? makeacol32(0, 0, 0, 0)
+                                                                           : bitmap_mask_color(picture.bmp));
+            const int sx = fits ? 0 : 20;
+            const int sy = fits ? 0 : 10;
+            const int black = drawtype == TRANSLUCENT && pd == 32 ? makeacol32(0, 0, 0, 255)
+                                                                  : makecol_depth(pd, 0, 0, 0);
+            const int red = drawtype == TRANSLUCENT && pd == 32 ? makeacol32(255, 0, 0, 255)
+                                                                : makecol_depth(pd, 255, 0, 0);
+            rectfill(picture.bmp, sx + 10, sy + 10, sx + 19, sy + 19, black);
+            rectfill(picture.bmp, sx + 30, sy + 10, sx + 39, sy + 19, red);
+            std::unique_ptr<BitmapViewer> v = Make(&picture);
+            v->SetScroll(sx, sy);
+            Canvas canvas(create_bitmap_ex(c.view_depth, 300, 200), &destroy_bitmap);
+            const int grey = makecol_depth(c.view_depth, 128, 128, 128);
+            clear_to_color(canvas.get(), grey);
+            v->DisplayOn(canvas.get(), 0, 0);
+            const int x0 = fits ? 35 : 10;
+            const int y0 = fits ? 40 : 20;
+            const int vd = c.view_depth;
+            const int shown_black = getpixel(canvas.get(), x0 + 15, y0 + 15);
+            const int shown_red = getpixel(canvas.get(), x0 + 35, y0 + 15);
+            EXPECT_LT(getr_depth(vd, shown_black) + getg_depth(vd, shown_black) + getb_depth(vd, shown_black), 30);
+            EXPECT_GT(getr_depth(vd, shown_red), 200);
+            EXPECT_LT(getg_depth(vd, shown_red) + getb_depth(vd, shown_red), 30);
+            const int around = getpixel(canvas.get(), x0 + 2, y0 + 2);
+            if (drawtype == SOLID) {
+               EXPECT_NE(around, grey);
+            } else {
+               EXPECT_EQ(around, grey);
+            }
+         }
+      }
+   }
+   unselect_palette();
+}

@@ -8,6 +8,7 @@
 
 #include "core/BitmapHandler.h"
 #include "support/RectangleChecks.h"
+#include "support/MaskedPicture.h"
 #include "support/WidgetFixtures.h"
 #include "views/FullBitmapAnimation.h"
 
@@ -380,4 +381,39 @@ TEST_F(FullBitmapAnimationTest, TrailsRequestARedrawAndLoopsAreReported) {
    EXPECT_TRUE(anim.Ready());
    anim.FreeAnimation();
    EXPECT_FALSE(anim.Ready());
+}
+
+// Transparent frames of another depth keep their mask through the rotating
+// routine (a converted copy without the mask drew a box), and a translucent
+// 32-bit frame reaches an 8-bit target (Allegro has no 8-bit routine for it
+// and jumped to a null one).
+TEST_F(FullBitmapAnimationTest, FramesOfAnotherDepthKeepTheirMaskAndTranslucentOnesReachEightBits) {
+   DefaultPalette palette;
+   const int pairs[][2] = {{32, 8}, {8, 32}, {16, 8}};
+   for (const auto& pair : pairs) {
+      SCOPED_TRACE(::testing::Message() << pair[0] << " -> " << pair[1] << " bits");
+      BITMAP* frame = Kept(5, 5, 0, pair[0]);
+      DrawMaskedPicture(frame);
+      BITMAP* target = Kept(20, 20, 0, pair[1]);
+      const int grey = makecol_depth(pair[1], 128, 128, 128);
+      clear_to_color(target, grey);
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSPARENT, 1, 1.0, -1);
+      anim.SetAllBitmaps(frame, false);
+      anim.SetAllPositions(10, 10);
+      anim.DrawOn(target, 0, 0);
+      // The frame's corner lands at (8, 8): its mask shows the target.
+      EXPECT_EQ(getpixel(target, 8, 8), grey);
+      EXPECT_EQ(getpixel(target, 12, 9), grey);
+      const int black = getpixel(target, 9, 9);
+      EXPECT_EQ(getr_depth(pair[1], black) + getb_depth(pair[1], black), 0);
+   }
+   BITMAP* eight = Kept(20, 20, makecol8(128, 128, 128), 8);
+   BITMAP* translucent = Kept(6, 6, makeacol32(0, 0, 0, 0), 32);
+   rectfill(translucent, 2, 2, 3, 3, makeacol32(255, 0, 0, 255));
+   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSLUCENT, 1, 1.0, -1);
+   anim.SetAllBitmaps(translucent, false);
+   anim.SetAllPositions(10, 10);
+   anim.DrawOn(eight, 0, 0);
+   EXPECT_EQ(getpixel(eight, 7, 7), makecol8(128, 128, 128));
+   EXPECT_EQ(getpixel(eight, 9, 9), makecol8(255, 0, 0));
 }

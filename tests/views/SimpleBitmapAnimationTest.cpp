@@ -5,6 +5,7 @@
 
 #include "core/BitmapHandler.h"
 #include "support/RectangleChecks.h"
+#include "support/MaskedPicture.h"
 #include "support/WidgetFixtures.h"
 #include "views/SimpleBitmapAnimation.h"
 
@@ -196,4 +197,42 @@ TEST_F(SimpleBitmapAnimationTest, ReportsLoopsToItsParent) {
    a->Update(0.5);
    EXPECT_EQ(TakeSent(TOPIC_ANIMATION), (std::vector<int>{-1}));
    EXPECT_TRUE(a->Ready());
+}
+
+// A frame of another depth than the target, as a program that keeps its
+// pictures across a mode change leaves it: drawn transparent it keeps its
+// mask (32 -> 8 made the mask a magenta box, 8 -> 32 a black one), and a
+// translucent 32-bit frame over an 8-bit target is drawn at all (Allegro
+// has no 8-bit routine for it and jumped to a null one).
+TEST_F(SimpleBitmapAnimationTest, FramesOfAnotherDepthKeepTheirMaskAndTranslucentOnesReachEightBits) {
+   DefaultPalette palette;
+   const int pairs[][2] = {{32, 8}, {8, 32}, {16, 8}, {8, 16}, {24, 32}};
+   for (const auto& pair : pairs) {
+      const int from = pair[0];
+      const int to = pair[1];
+      SCOPED_TRACE(::testing::Message() << from << " -> " << to << " bits");
+      BITMAP* frame = Kept(5, 5, 0, from);
+      DrawMaskedPicture(frame);
+      BITMAP* target = Kept(9, 9, 0, to);
+      const int grey = makecol_depth(to, 128, 128, 128);
+      clear_to_color(target, grey);
+      SimpleBitmapAnimation* a = Make(TRANSPARENT, 1);
+      a->SetAllBitmaps(frame, false);
+      a->DrawOn(target, 0, 0);
+      EXPECT_EQ(getpixel(target, 0, 0), grey);
+      EXPECT_EQ(getpixel(target, 4, 1), grey);
+      BITMAP* drawn = Kept(5, 5, 0, to);
+      blit(target, drawn, 0, 0, 0, 0, 5, 5);
+      putpixel(drawn, 0, 0, bitmap_mask_color(drawn));
+      putpixel(drawn, 4, 1, bitmap_mask_color(drawn));
+      ExpectMaskedPicture(drawn);
+   }
+   BITMAP* eight = Kept(9, 9, makecol8(128, 128, 128), 8);
+   BITMAP* translucent = Kept(5, 5, makeacol32(0, 0, 0, 0), 32);
+   rectfill(translucent, 1, 1, 2, 2, makeacol32(255, 0, 0, 255));
+   SimpleBitmapAnimation* a = Make(TRANSLUCENT, 1);
+   a->SetAllBitmaps(translucent, false);
+   a->DrawOn(eight, 0, 0);
+   EXPECT_EQ(getpixel(eight, 0, 0), makecol8(128, 128, 128));
+   EXPECT_EQ(getpixel(eight, 1, 1), makecol8(255, 0, 0));
 }
