@@ -10,6 +10,7 @@
 // an index there, and the window's palette table is packed with other
 // shifts than the 32-bit pictures.
 #include <cstdlib>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -113,6 +114,11 @@ struct Chain {
    // see-through), or leaves them at the depth they were made at.
    bool converts;
 };
+
+// Test names and failure lines show the chain by its name.
+void PrintTo(const Chain& chain, std::ostream* os) {
+   *os << chain.name;
+}
 
 std::string DepthsText(const std::vector<int>& depths, size_t upto) {
    std::ostringstream text;
@@ -263,8 +269,13 @@ void ExpectPicturesOverStripes(const PngPicture& window, const std::string& step
 
 class PicturesAcrossDepthsDrive : public ::testing::TestWithParam<Chain> {
 protected:
+   // When the copy that ran the test failed, the failure is recorded here
+   // and the body must not run: this process has no window.
+   bool handed = false;
+
    void SetUp() override {
-      if (HandedToOwnProcess()) {
+      handed = HandedToOwnProcess();
+      if (handed) {
          return;
       }
       ASSERT_TRUE(StartSharedXvfb());
@@ -275,6 +286,9 @@ protected:
 };
 
 TEST_P(PicturesAcrossDepthsDrive, PicturesStaySeeThroughAndStripesKeepTheirColours) {
+   if (handed) {
+      return;
+   }
    const Chain& chain = GetParam();
    const int first = chain.depths.front();
    const int set = gfx_mode_handler.ChangeMode(GfxModeData(GFX_AUTODETECT_WINDOWED, kWindowW, kWindowH, first),
