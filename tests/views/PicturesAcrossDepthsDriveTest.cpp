@@ -325,13 +325,19 @@ TEST_P(PicturesAcrossDepthsDrive, PicturesStaySeeThroughAndStripesKeepTheirColou
    }
 }
 
+// 16 and 32 bits among themselves are the controls; the last chain meets
+// every depth, 8 bits three times.
 INSTANTIATE_TEST_SUITE_P(, PicturesAcrossDepthsDrive,
                          ::testing::Values(Chain{"ThirtyTwoEightThirtyTwoLeft", {32, 8, 32}, false},
                                            Chain{"ThirtyTwoEightThirtyTwoConverted", {32, 8, 32}, true},
                                            Chain{"EightThirtyTwoEightLeft", {8, 32, 8}, false},
                                            Chain{"EightThirtyTwoEightConverted", {8, 32, 8}, true},
                                            Chain{"ThirtyTwoSixteenThirtyTwoLeft", {32, 16, 32}, false},
-                                           Chain{"ThirtyTwoSixteenThirtyTwoConverted", {32, 16, 32}, true}),
+                                           Chain{"ThirtyTwoSixteenThirtyTwoConverted", {32, 16, 32}, true},
+                                           Chain{"SixteenThirtyTwoSixteenLeft", {16, 32, 16}, false},
+                                           Chain{"SixteenThirtyTwoSixteenConverted", {16, 32, 16}, true},
+                                           Chain{"EveryDepthLeft", {24, 8, 15, 8, 16, 32, 8, 24}, false},
+                                           Chain{"EveryDepthConverted", {24, 8, 15, 8, 16, 32, 8, 24}, true}),
                          [](const ::testing::TestParamInfo<Chain>& info) { return std::string(info.param.name); });
 
 }  // namespace
