@@ -269,13 +269,8 @@ void ExpectPicturesOverStripes(const PngPicture& window, const std::string& step
 
 class PicturesAcrossDepthsDrive : public ::testing::TestWithParam<Chain> {
 protected:
-   // When the copy that ran the test failed, the failure is recorded here
-   // and the body must not run: this process has no window.
-   bool handed = false;
-
    void SetUp() override {
-      handed = HandedToOwnProcess();
-      if (handed) {
+      if (HandedToOwnProcess()) {
          return;
       }
       ASSERT_TRUE(StartSharedXvfb());
@@ -286,9 +281,6 @@ protected:
 };
 
 TEST_P(PicturesAcrossDepthsDrive, PicturesStaySeeThroughAndStripesKeepTheirColours) {
-   if (handed) {
-      return;
-   }
    const Chain& chain = GetParam();
    const int first = chain.depths.front();
    const int set = gfx_mode_handler.ChangeMode(GfxModeData(GFX_AUTODETECT_WINDOWED, kWindowW, kWindowH, first),
