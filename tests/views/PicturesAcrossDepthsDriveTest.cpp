@@ -6,7 +6,7 @@
 // target, area and bitmap format), converting its own pictures or leaving
 // them as they were. After every change the window is read back: around each
 // black square the stripes show through as they are beside it, and the red
-// stripes are still red. 8 bits is where it goes wrong: the mask colour is
+// stripes are still red. 8 bits is the hard case: the mask colour is
 // an index there, and the window's palette table is packed with other
 // shifts than the 32-bit pictures.
 #include <cstdlib>
