@@ -149,10 +149,15 @@ bool HandedToOwnProcess() {
    const ::testing::TestInfo* info = unit->current_test_info();
    const std::string test = std::string(info->test_suite_name()) + "." + info->name();
    const int status = RunOnly(test);
+   // A fatal failure (FAIL returns only from the lambda): called from SetUp,
+   // it keeps GoogleTest from running the body here, where nothing the body
+   // needs (a server, Allegro, a window) was started.
    if (status == -1) {
-      ADD_FAILURE() << "could not start a copy of the test program for " << test;
+      [&test] { FAIL() << "could not start a copy of the test program for " << test; }();
    } else if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      ADD_FAILURE() << test << " failed in its own process (wait status " << status << "); its output is above";
+      [&test, status] {
+         FAIL() << test << " failed in its own process (wait status " << status << "); its output is above";
+      }();
    } else {
       // GTEST_SKIP returns from the function it stands in.
       [] { GTEST_SKIP() << "passed in its own process"; }();

@@ -28,7 +28,8 @@ void ExpectInForkedChild(const std::function<void()>& body);
 // returns false and the test goes on here. When it runs others too (the
 // whole program run by hand), the test runs in a copy of the program that
 // runs only it, and here it ends at once: skipped when the copy passed,
-// failed when the copy failed (the copy's output stands above).
+// failed when the copy failed (the copy's output stands above). Either way
+// a body whose SetUp returned here is not run.
 bool HandedToOwnProcess();
 
 #endif
