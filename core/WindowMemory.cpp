@@ -5,6 +5,10 @@
 
 namespace {
 
+// The segment MakeWindowMemoryPrivate saw last; Allegro makes a new one (a
+// new id) with each window.
+int private_segment = -1;
+
 // _xwin belongs to Allegro's X11 system driver; under another one its
 // fields are never filled in.
 bool WindowDrawnThroughSharedMemory() {
@@ -41,4 +45,11 @@ void MakeWindowMemoryPrivate() {
    XSync(_xwin.display, False);
    XUNLOCK();
    MarkWindowMemoryForRemoval();
+   private_segment = _xwin.shminfo.shmid;
+}
+
+void MakeNewWindowMemoryPrivate() {
+   if (WindowDrawnThroughSharedMemory() && _xwin.shminfo.shmid != private_segment) {
+      MakeWindowMemoryPrivate();
+   }
 }

@@ -14,6 +14,11 @@
 // shared memory (no mode, text mode, a headless Allegro, a remote display).
 void MakeWindowMemoryPrivate();
 
+// Once a frame (UpdateInputState calls it): does the same when the window's
+// segment is not the one last made private, which catches up with a mode
+// that a program set with set_gfx_mode itself. Costs nothing otherwise.
+void MakeNewWindowMemoryPrivate();
+
 // The same without asking the X server first, for a connection that has
 // already broken: the server has gone, and its attachment with it. Safe
 // in Xlib's I/O error handler.

@@ -16,6 +16,7 @@
 
 #include "core/AllegroSetup.h"
 #include "core/GfxModeHandler.h"
+#include "core/InputState.h"
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/SharedXvfb.h"
@@ -62,6 +63,16 @@ const ModeCase kModeCases[] = {
        }
        const int flags = gfx_mode_handler.ChangeMode(GfxModeData(AL_ID('A', 'B', 'C', 'D'), 640, 480, 32), CRM_DIRECT);
        return (flags & NEW_MODE_FAILURE) && !(flags & REVERT_MODE_FAILURE) && screen;
+    }},
+   // A program that sets its mode itself is caught up with at its next frame.
+   {"OwnSetGfxModeThenAFrame",
+    [] {
+       set_color_depth(32);
+       if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, 320, 200, 0, 0) != 0) {
+          return false;
+       }
+       UpdateInputState(1.0 / 60);
+       return true;
     }},
    {"DesktopFullScreen",
     [] {
