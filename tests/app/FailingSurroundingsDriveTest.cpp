@@ -248,4 +248,39 @@ TEST_P(KilledProgramDrive, LeavesNoSharedMemoryAndSharedNoneWithOthers) {
 
 INSTANTIATE_TEST_SUITE_P(Places, KilledProgramDrive, ::testing::ValuesIn(kKillCases), KillCaseName);
 
+// Whether every segment the running program pid has mapped (one at least)
+// is its user's alone and marked for removal.
+bool WindowMemoryPrivate(pid_t pid) {
+   const std::vector<int> ids = SegmentsMappedBy(pid);
+   for (int id : ids) {
+      const std::optional<SharedMemorySegment> segment = FindSegment(id);
+      if (!segment || (segment->mode & 077) || !(segment->mode & SHM_DEST)) {
+         return false;
+      }
+   }
+   return !ids.empty();
+}
+
+// An example of the README sets its mode with set_gfx_mode itself, as a
+// program on the library may: its window's memory is made private at its
+// first frame all the same.
+TEST(KilledExampleDrive, LeavesNoSharedMemoryThoughItSetItsOwnMode) {
+   ProgramRunner runner(EXAMPLE_ButtonAndList);
+   ASSERT_TRUE(runner.Start());
+   bool made_private = false;
+   for (double waited = 0; waited < 30 && runner.Running() && !made_private; waited += 0.1) {
+      made_private = WindowMemoryPrivate(runner.Pid());
+      if (!made_private) {
+         Pause(0.1);
+      }
+   }
+   ASSERT_TRUE(made_private) << "its window's memory was not made private";
+   const std::vector<int> segments = SegmentsMappedBy(runner.Pid());
+   ASSERT_EQ(kill(runner.Pid(), SIGKILL), 0);
+   const ProgramResult result = WaitForItsEnd(runner, 10);
+   EXPECT_EQ(result.signal, SIGKILL);
+   EXPECT_EQ(SegmentsLeft(segments, runner.Pid(), 5), std::vector<int>())
+       << "the window's shared memory outlived the program";
+}
+
 }  // namespace
