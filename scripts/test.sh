@@ -20,10 +20,10 @@ failed=()    # the parts that failed
 totals=(0 0) # tests run, tests failed
 
 # The shared memory segments as the kernel lists them: id, creator's pid and
-# the number of processes attached, one segment a line.
+# the number of processes attached, one segment a line, by id.
 segments() {
    if [ -r /proc/sysvipc/shm ]; then
-      awk 'NR > 1 { print $2, $5, $7 }' /proc/sysvipc/shm
+      awk 'NR > 1 { print $2, $5, $7 }' /proc/sysvipc/shm | sort -n
    fi
 }
 
