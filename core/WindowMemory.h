@@ -11,7 +11,7 @@
 // away with the last process attached to it, however the program ends. Call
 // it after every set_gfx_mode that succeeded (change_res and
 // SetGraphicsToDesktop do). Does nothing without an X11 window drawn through
-// shared memory (no mode, text mode, a headless Allegro, a remote display).
+// shared memory (no mode, text mode, a headless Allegro).
 void MakeWindowMemoryPrivate();
 
 // Once a frame (UpdateInputState calls it): does the same when the window's
