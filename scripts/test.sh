@@ -19,11 +19,12 @@ results=()   # and what it came to: ctest's summary line, or why it has none
 failed=()    # the parts that failed
 totals=(0 0) # tests run, tests failed
 
-# The shared memory segments as the kernel lists them: id, creator's pid and
-# the number of processes attached, one segment a line, by id.
+# The shared memory segments this user made, as the kernel lists them: id,
+# creator's pid and the number of processes attached, one segment a line, by
+# id.
 segments() {
    if [ -r /proc/sysvipc/shm ]; then
-      awk 'NR > 1 { print $2, $5, $7 }' /proc/sysvipc/shm | sort -n
+      awk -v user="$(id -u)" 'NR > 1 && $10 == user { print $2, $5, $7 }' /proc/sysvipc/shm | sort -n
    fi
 }
 
