@@ -194,10 +194,14 @@ TEST_P(StopSignalDrive, EndsTheProgramByTheSignal) {
       if (c.in_plot_window) {
          ASSERT_NO_FATAL_FAILURE(OpenPlotWindow(runner));
       }
+      const std::vector<int> segments = WindowSegmentsOf(runner);
       ASSERT_EQ(kill(runner.Pid(), c.signal), 0);
       const ProgramResult result = WaitForItsEnd(runner, 10);
       EXPECT_FALSE(result.timed_out);
       EXPECT_EQ(result.signal, c.signal) << "exit code " << result.exit_code << "\n" << result.errors;
+      // Ended by the signal, Allegro may not have shut down.
+      EXPECT_EQ(SegmentsLeft(segments, runner.Pid(), 5), std::vector<int>())
+          << "the window's shared memory outlived the program";
    }
 }
 
