@@ -13,6 +13,7 @@
 #include "core/FileNames.h"
 #include "core/InputState.h"
 #include "core/Log.h"
+#include "core/WindowMemory.h"
 
 std::atomic<bool> close_requested(false);
 
@@ -48,11 +49,9 @@ int EndOnLostDisplay(Display* display) {
    std::fprintf(stderr, "X connection to %s broken (explicit kill or server shutdown).\n",
                 display ? DisplayString(display) : "?");
    std::fflush(stdout);
-   // The window's shared image memory is given back only by Allegro's
-   // shutdown; a segment never marked for removal outlives the process.
-   if (_xwin.use_shm && _xwin.ximage) {
-      shmctl(_xwin.shminfo.shmid, IPC_RMID, nullptr);
-   }
+   // Each mode set marks the window's memory already; a mode being set on
+   // another thread when the server went may not have come that far.
+   MarkWindowMemoryForRemoval();
    _exit(1);
 }
 
@@ -282,6 +281,7 @@ bool SetGraphicsToDesktop(BITMAP** buffer) {
       LogLine("Set Graphics to Desktop function failed.");
       return false;
    }
+   MakeWindowMemoryPrivate();
    clear_to_color(screen, makeacol(0, 0, 0, 0));
    LogLine("Graphics mode set to " + mode.str());
    if (!buffer) {

@@ -7,6 +7,7 @@
 #include "core/Log.h"
 #include "core/TextFormat.h"
 #include "core/TickTimer.h"
+#include "core/WindowMemory.h"
 
 GfxModeHandler gfx_mode_handler;
 
@@ -144,6 +145,9 @@ bool change_res(int driver, int w, int h, int depth, int crm_mode) {
    if (SizeAccepted(driver, w, h)) {
       set_color_depth(depth);
       ok = (set_gfx_mode(driver, w, h, 0, 0) == 0);
+      if (ok) {
+         MakeWindowMemoryPrivate();
+      }
    } else {
       SetAllegroError("Window size outside what the display accepts");
    }

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/WindowMemory.h"
+
 unsigned char key_states[NUM_KEY_STATES] = {};
 bool key_previous[NUM_KEY_CODES] = {};
 double key_since_press[NUM_KEY_CODES] = {};
@@ -129,6 +131,10 @@ void ResetInputState() {
 void UpdateInputState(double dt) {
    UpdateKeyStates(dt);
    UpdateMouseButtons(dt);
+   // Every loop of the library's programs passes here; a program that set
+   // its mode with set_gfx_mode, not change_res, has its window's memory
+   // made private and bound to its life at its first frame.
+   MakeNewWindowMemoryPrivate();
 }
 
 void ResetKeyStates() {

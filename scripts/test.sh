@@ -4,6 +4,9 @@
 # UndefinedBehaviorSanitizer with leak checking. Every part runs even when
 # an earlier one failed; a summary of all of them closes the output, and the
 # exit status is 1 when any failed.
+# A run that leaves System V shared memory behind fails too: a program killed
+# or crashed while its window was open (Allegro draws an X11 window through
+# a segment) may leave one until the machine restarts.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 "$root/scripts/setup.sh"
@@ -15,6 +18,36 @@ parts=()     # each part's name, in order
 results=()   # and what it came to: ctest's summary line, or why it has none
 failed=()    # the parts that failed
 totals=(0 0) # tests run, tests failed
+
+# The shared memory segments this user made, as the kernel lists them: id,
+# creator's pid and the number of processes attached, one segment a line, by
+# id.
+segments() {
+   if [ -r /proc/sysvipc/shm ]; then
+      awk -v user="$(id -u)" 'NR > 1 && $10 == user { print $2, $5, $7 }' /proc/sysvipc/shm | sort -n
+   fi
+}
+
+# The segments that were not there at the start (ids in $segments_before),
+# whose creator has ended and that nobody holds: nothing will remove them.
+# An X server lets go of a dead client's segment a moment after the client
+# has gone, so one still held by a departed creator is waited for briefly.
+segments_left_behind() {
+   local tries=0 id creator attached left held
+   while :; do
+      left=() held=0
+      while read -r id creator attached; do
+         [[ " $segments_before " == *" $id "* ]] && continue
+         [ -d "/proc/$creator" ] && continue
+         if [ "$attached" -eq 0 ]; then left+=("$id"); else held=1; fi
+      done < <(segments)
+      if [ "$held" -eq 0 ] || [ "$tries" -ge 20 ]; then break; fi
+      tries=$((tries + 1))
+      sleep 0.5
+   done
+   echo "${left[*]}"
+}
+segments_before=" $(segments | awk '{ print $1 }' | tr '\n' ' ')"
 
 # Runs ctest on the tree dir with the arguments that follow the part's name,
 # and keeps its summary.
@@ -69,6 +102,16 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0"
 export LSAN_OPTIONS="print_suppressions=0"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 build_and_test "sanitizer build" "$root/build/asan" 600 -DCMAKE_BUILD_TYPE=Debug -DEVALUATOR_SANITIZE=ON
+
+# Counted as a part of its own, so that the tests' count below stays theirs.
+left_behind="$(segments_left_behind)"
+parts+=("shared memory")
+if [ -n "$left_behind" ]; then
+   results+=("the run left segments behind: $left_behind (ipcrm -m ID removes one)")
+   failed+=("shared memory")
+else
+   results+=("no segment left behind")
+fi
 
 echo
 echo "== summary of every part"

@@ -1,12 +1,12 @@
 // End-to-end: the real evaluator under a private Xvfb when its surroundings
-// fail: the X server goes away under it, or signals arrive that it was
-// started ignoring or not.
+// fail: the X server goes away under it, signals arrive that it was started
+// ignoring or not, or it is killed outright.
 #include <signal.h>
+#include <sys/shm.h>
 
-#include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +14,7 @@
 
 #include "support/PlotScreen.h"
 #include "support/ProgramRunner.h"
+#include "support/SharedMemorySegments.h"
 #include "support/Xdo.h"
 
 namespace {
@@ -72,24 +73,22 @@ ProgramResult WaitForItsEnd(ProgramRunner& runner, double seconds) {
    return runner.Finish(5);
 }
 
-// The System V shared memory segments that the process pid created and that
-// still exist: Allegro draws the window through one, and a segment nobody
-// marked for removal outlives its process. -1 when the list is unreadable.
-int SegmentsLeftBy(pid_t pid) {
-   std::ifstream list("/proc/sysvipc/shm");
-   std::string line;
-   if (!std::getline(list, line)) {
-      return -1;
-   }
-   int count = 0;
-   while (std::getline(list, line)) {
-      std::istringstream fields(line);
-      long key = 0, id = 0, perms = 0, size = 0, creator = 0;
-      if (fields >> key >> id >> perms >> size >> creator && creator == pid) {
-         ++count;
+// The shared memory segments through which the running program draws its
+// window, checked to be its user's alone. Taken while it runs: once it has
+// gone, a segment it left can be told from another only by its id.
+std::vector<int> WindowSegmentsOf(ProgramRunner& runner) {
+   const std::vector<int> ids = SegmentsMappedBy(runner.Pid());
+   EXPECT_FALSE(ids.empty()) << "the window is drawn through no shared memory";
+   for (int id : ids) {
+      const std::optional<SharedMemorySegment> segment = FindSegment(id);
+      if (!segment) {
+         ADD_FAILURE() << "segment " << id << " is mapped but not listed";
+         continue;
       }
+      EXPECT_EQ(segment->mode & 077, 0u) << "segment " << id << " is open to others: " << std::oct << segment->mode;
+      EXPECT_TRUE(segment->mode & SHM_DEST) << "segment " << id << " is not marked for removal";
    }
-   return count;
+   return ids;
 }
 
 struct Place {
@@ -118,6 +117,7 @@ TEST_P(LostDisplayDrive, EndsWithStatusOneAndItsOutputWithoutACrash) {
       if (GetParam().in_plot_window) {
          ASSERT_NO_FATAL_FAILURE(OpenPlotWindow(runner));
       }
+      const std::vector<int> segments = WindowSegmentsOf(runner);
       const std::string display = runner.Display();
       runner.StopDisplay();
       const ProgramResult result = WaitForItsEnd(runner, 20);
@@ -127,7 +127,8 @@ TEST_P(LostDisplayDrive, EndsWithStatusOneAndItsOutputWithoutACrash) {
       EXPECT_NE(result.errors.find("X connection to " + display + " broken"), std::string::npos)
           << result.errors;
       EXPECT_NE(result.output.find(">9\n>"), std::string::npos) << result.output;
-      EXPECT_EQ(SegmentsLeftBy(runner.Pid()), 0) << "the window's shared memory outlived the program";
+      EXPECT_EQ(SegmentsLeft(segments, runner.Pid(), 5), std::vector<int>())
+          << "the window's shared memory outlived the program";
    }
 }
 
@@ -193,13 +194,97 @@ TEST_P(StopSignalDrive, EndsTheProgramByTheSignal) {
       if (c.in_plot_window) {
          ASSERT_NO_FATAL_FAILURE(OpenPlotWindow(runner));
       }
+      const std::vector<int> segments = WindowSegmentsOf(runner);
       ASSERT_EQ(kill(runner.Pid(), c.signal), 0);
       const ProgramResult result = WaitForItsEnd(runner, 10);
       EXPECT_FALSE(result.timed_out);
       EXPECT_EQ(result.signal, c.signal) << "exit code " << result.exit_code << "\n" << result.errors;
+      // Ended by the signal, Allegro may not have shut down.
+      EXPECT_EQ(SegmentsLeft(segments, runner.Pid(), 5), std::vector<int>())
+          << "the window's shared memory outlived the program";
    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StopSignalDrive, ::testing::ValuesIn(kStopCases), StopCaseName);
+
+// A program killed outright (a test runner's time limit, the out-of-memory
+// killer) runs nothing of its own: its window's shared memory must go with it
+// all the same, wherever it was, and be nobody else's while it runs.
+struct KillCase {
+   const char* name;
+   bool in_plot_window;
+   const char* line;  // sent before the kill, waiting for the prompt after it
+};
+
+void PrintTo(const KillCase& c, std::ostream* out) {
+   *out << c.name;
+}
+
+std::string KillCaseName(const ::testing::TestParamInfo<KillCase>& info) {
+   return info.param.name;
+}
+
+const KillCase kKillCases[] = {
+   {"AtThePrompt", false, nullptr},
+   {"InThePlotWindow", true, nullptr},
+   {"AfterChangeRes", false, "change_res(640,480)"},
+};
+
+class KilledProgramDrive : public ::testing::TestWithParam<KillCase> {};
+
+TEST_P(KilledProgramDrive, LeavesNoSharedMemoryAndSharedNoneWithOthers) {
+   const KillCase& c = GetParam();
+   ProgramRunner runner;
+   ASSERT_NO_FATAL_FAILURE(StartWithF(runner, {}, SIG_DFL));
+   if (c.line) {
+      ASSERT_TRUE(SendAndWaitForPrompt(runner, c.line)) << runner.Output();
+   }
+   if (c.in_plot_window) {
+      ASSERT_NO_FATAL_FAILURE(OpenPlotWindow(runner));
+   }
+   const std::vector<int> segments = WindowSegmentsOf(runner);
+   ASSERT_EQ(kill(runner.Pid(), SIGKILL), 0);
+   const ProgramResult result = WaitForItsEnd(runner, 10);
+   EXPECT_EQ(result.signal, SIGKILL);
+   EXPECT_EQ(SegmentsLeft(segments, runner.Pid(), 5), std::vector<int>())
+       << "the window's shared memory outlived the program";
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, KilledProgramDrive, ::testing::ValuesIn(kKillCases), KillCaseName);
+
+// Whether every segment the running program pid has mapped (one at least)
+// is its user's alone and marked for removal.
+bool WindowMemoryPrivate(pid_t pid) {
+   const std::vector<int> ids = SegmentsMappedBy(pid);
+   for (int id : ids) {
+      const std::optional<SharedMemorySegment> segment = FindSegment(id);
+      if (!segment || (segment->mode & 077) || !(segment->mode & SHM_DEST)) {
+         return false;
+      }
+   }
+   return !ids.empty();
+}
+
+// An example of the README sets its mode with set_gfx_mode itself, as a
+// program on the library may: its window's memory is made private at its
+// first frame all the same.
+TEST(KilledExampleDrive, LeavesNoSharedMemoryThoughItSetItsOwnMode) {
+   ProgramRunner runner(EXAMPLE_ButtonAndList);
+   ASSERT_TRUE(runner.Start());
+   bool made_private = false;
+   for (double waited = 0; waited < 30 && runner.Running() && !made_private; waited += 0.1) {
+      made_private = WindowMemoryPrivate(runner.Pid());
+      if (!made_private) {
+         Pause(0.1);
+      }
+   }
+   ASSERT_TRUE(made_private) << "its window's memory was not made private";
+   const std::vector<int> segments = SegmentsMappedBy(runner.Pid());
+   ASSERT_EQ(kill(runner.Pid(), SIGKILL), 0);
+   const ProgramResult result = WaitForItsEnd(runner, 10);
+   EXPECT_EQ(result.signal, SIGKILL);
+   EXPECT_EQ(SegmentsLeft(segments, runner.Pid(), 5), std::vector<int>())
+       << "the window's shared memory outlived the program";
+}
 
 }  // namespace

@@ -1,0 +1,131 @@
+cmake_minimum_required(VERSION 3.25)
+# Runs a copy of scripts/test.sh whose set-up, builds and ctest are stand-ins
+# (each ctest run prints a passing summary and runs leave_segment), and
+# checks its verdict on shared memory:
+# - a segment left by a program that has ended fails the run: exit status 1,
+#   the segment's id in the summary, "shared memory" among the failed parts,
+#   and the tests' closing line unchanged;
+# - a segment marked for removal (gone with its program) and one that was
+#   there before the run are not counted.
+# Other programs on the machine may leave segments while this runs, so the
+# checks look at the ids this test made.
+#
+# Run as cmake -P with:
+#   SOURCE_DIR     this project's folder
+#   WORK_DIR       a folder of the build tree the test may wipe; removed at
+#                  the end, and at the start in case a run was killed
+#   LEAVE_SEGMENT  the leave_segment helper program
+
+set(failure "")
+set(root "${WORK_DIR}/project")
+set(made "${WORK_DIR}/made")
+
+if(NOT EXISTS /proc/sysvipc/shm)
+  message("skipped: the kernel lists no System V shared memory here")
+  return()
+endif()
+
+function(remove_segments)
+  foreach(id ${ARGN})
+    execute_process(COMMAND ipcrm -m ${id} OUTPUT_QUIET ERROR_QUIET)
+  endforeach()
+endfunction()
+
+# Makes a copy of test.sh beside stand-ins that do nothing but what the
+# stand-in ctest is told by STAND_IN.
+function(make_project)
+  file(REMOVE_RECURSE "${WORK_DIR}")
+  file(MAKE_DIRECTORY "${root}/scripts" "${WORK_DIR}/bin")
+  file(COPY "${SOURCE_DIR}/scripts/test.sh" DESTINATION "${root}/scripts")
+  foreach(stand_in setup.sh build.sh)
+    file(WRITE "${root}/scripts/${stand_in}" "#!/bin/sh\nexit 0\n")
+  endforeach()
+  file(WRITE "${WORK_DIR}/bin/ctest"
+    "#!/bin/sh\n"
+    "case \"$STAND_IN\" in\n"
+    "  leave) \"$LEAVE_SEGMENT\" >>\"$MADE\" ;;\n"
+    "  marked) \"$LEAVE_SEGMENT\" marked >>\"$MADE\" ;;\n"
+    "esac\n"
+    "echo '100% tests passed, 0 tests failed out of 3'\n")
+  file(CHMOD "${root}/scripts/setup.sh" "${root}/scripts/build.sh" "${WORK_DIR}/bin/ctest"
+    FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+endfunction()
+
+# Runs the copy with the stand-in told what; sets result, output and the ids
+# the stand-in made in the caller.
+macro(run_test_script what)
+  file(REMOVE "${made}")
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "PATH=${WORK_DIR}/bin:$ENV{PATH}" STAND_IN=${what}
+      "LEAVE_SEGMENT=${LEAVE_SEGMENT}" "MADE=${made}" bash "${root}/scripts/test.sh"
+    RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output TIMEOUT 120)
+  set(ids "")
+  if(EXISTS "${made}")
+    file(STRINGS "${made}" ids)
+  endif()
+endmacro()
+
+function(check_left_segment_fails)
+  run_test_script(leave)
+  remove_segments(${ids})
+  list(LENGTH ids count)
+  if(NOT count EQUAL 4)
+    set(failure "the stand-in ctest made ${count} segments, not one for each of the 4 parts:\n${output}" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT result EQUAL 1)
+    set(failure "a run that left segments ended with status ${result}:\n${output}" PARENT_SCOPE)
+    return()
+  endif()
+  if(NOT output MATCHES "\nshared memory: the run left segments behind: ([0-9 ]+) \\(")
+    set(failure "the summary lists no segment left behind:\n${output}" PARENT_SCOPE)
+    return()
+  endif()
+  set(listed " ${CMAKE_MATCH_1} ")
+  foreach(id ${ids})
+    if(NOT listed MATCHES " ${id} ")
+      set(failure "the summary does not list segment ${id} as left behind:\n${output}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  if(NOT output MATCHES "\nFailed parts: \\[shared memory\\]\n")
+    set(failure "the shared memory is not among the failed parts:\n${output}" PARENT_SCOPE)
+  elseif(NOT output MATCHES "\n100% tests passed, 0 tests failed out of 12 \\(all parts\\)\n")
+    set(failure "the tests' closing line changed:\n${output}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+function(check_marked_and_earlier_segments_pass)
+  execute_process(COMMAND "${LEAVE_SEGMENT}" OUTPUT_VARIABLE earlier OUTPUT_STRIP_TRAILING_WHITESPACE
+    RESULT_VARIABLE made_earlier)
+  if(NOT made_earlier EQUAL 0)
+    set(failure "leave_segment could not make a segment" PARENT_SCOPE)
+    return()
+  endif()
+  run_test_script(marked)
+  remove_segments(${earlier} ${ids})
+  if(NOT output MATCHES "\nshared memory: ([^\n]*)\n")
+    set(failure "the summary has no line about shared memory:\n${output}" PARENT_SCOPE)
+    return()
+  endif()
+  set(verdict "${CMAKE_MATCH_1}")
+  foreach(id ${earlier} ${ids})
+    if(verdict MATCHES "[: ]${id}[ (]")
+      set(failure "segment ${id}, there before the run or marked for removal, is counted as left behind:\n${output}" PARENT_SCOPE)
+      return()
+    endif()
+  endforeach()
+  if(verdict STREQUAL "no segment left behind" AND NOT result EQUAL 0)
+    set(failure "a run that left nothing ended with status ${result}:\n${output}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+make_project()
+check_left_segment_fails()
+if(NOT failure)
+  check_marked_and_earlier_segments_pass()
+endif()
+file(REMOVE_RECURSE "${WORK_DIR}")
+if(failure)
+  message(FATAL_ERROR "${failure}")
+endif()
+message(STATUS "test.sh fails a run that leaves shared memory behind and only then")
