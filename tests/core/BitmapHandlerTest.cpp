@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -18,6 +19,7 @@
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
+#include "support/PlotPng.h"
 #include "support/TempFolder.h"
 #include "support/X11WindowTest.h"
 
@@ -183,7 +185,9 @@ TEST_F(BitmapHandlerTest, SavesAndReloadsPng) {
    ASSERT_NE(lazy.bmp, nullptr);
    EXPECT_EQ(lazy.cd, 32);
    EXPECT_EQ(lazy.w, 4);
-   EXPECT_EQ(getpixel(lazy.bmp, 3, 2), makeacol32(250, 5, 6, 255));
+   // A solid picture is saved without alpha, and read back at 32 bits as
+   // makecol32 packs the colour.
+   EXPECT_EQ(getpixel(lazy.bmp, 3, 2), makecol32(250, 5, 6));
 
    BitmapHandler at16(path.c_str(), nullptr, 16, MEMORY, TRANSPARENT, true, nullptr);
    ASSERT_NE(at16.bmp, nullptr);
@@ -233,6 +237,69 @@ TEST_F(BitmapHandlerTest, SavesEachTypeWholeOverAnEarlierFile) {
       const int inside = getpixel(loaded.bmp, 1, 1);
       EXPECT_EQ(makecol32(getr32(corner), getg32(corner), getb32(corner)), makecol32(250, 5, 6));
       EXPECT_EQ(makecol32(getr32(inside), getg32(inside), getb32(inside)), makecol32(10, 200, 30));
+   }
+}
+
+// A picture saved by the library shows in other programs as it shows on the
+// screen, opaque and in its colours, whatever alpha its colours were packed
+// with (0 from makecol32); only a translucent picture keeps its alpha, in the
+// files that carry one (PNG and TGA). PNG files are read back with libpng, as
+// other programs read them.
+TEST_F(BitmapHandlerTest, SavedPicturesAreOpaqueUnlessTranslucent) {
+   struct Pixel {
+      int r, g, b, a;  // a -1: packed by makecol32
+   };
+   const Pixel pixels[] = {{250, 5, 6, -1}, {10, 200, 30, -1}, {255, 0, 255, -1},
+                           {0, 0, 255, 0},  {40, 50, 60, 128}, {70, 80, 90, 255}};
+   const int count = static_cast<int>(sizeof pixels / sizeof pixels[0]);
+   for (const char* extension : {"png", "bmp", "pcx", "tga", "PNG"}) {
+      for (int drawtype : {SOLID, TRANSPARENT, TRANSLUCENT}) {
+         SCOPED_TRACE(std::string(extension) + " drawn " + std::to_string(drawtype));
+         BitmapHandler source(32, count, 1, Color(), MEMORY, drawtype, nullptr);
+         ASSERT_EQ(source.drawtype, drawtype);
+         for (int x = 0; x < count; ++x) {
+            const Pixel& p = pixels[x];
+            putpixel(source.bmp, x, 0, p.a < 0 ? makecol32(p.r, p.g, p.b) : makeacol32(p.r, p.g, p.b, p.a));
+         }
+         TempFolder folder;
+         const std::string path = folder.File(std::string("picture.") + extension);
+         ASSERT_TRUE(source.SaveImage(path.c_str(), nullptr));
+
+         std::vector<Pixel> saved;
+         if (strcasecmp(extension, "png") == 0) {
+            PngPicture picture;
+            ASSERT_TRUE(picture.Load(path)) << picture.error;
+            for (int x = 0; x < picture.width; ++x) {
+               const Rgb c = picture.At(x, 0);
+               saved.push_back({c.r, c.g, c.b, picture.AlphaAt(x, 0)});
+            }
+         } else {
+            const int conversion = get_color_conversion();
+            set_color_conversion(COLORCONV_NONE);
+            PALETTE palette;
+            BITMAP* loaded = load_bitmap(path.c_str(), palette);
+            set_color_conversion(conversion);
+            ASSERT_NE(loaded, nullptr);
+            const int depth = bitmap_color_depth(loaded);
+            for (int x = 0; x < loaded->w; ++x) {
+               const int c = getpixel(loaded, x, 0);
+               saved.push_back({getr_depth(depth, c), getg_depth(depth, c), getb_depth(depth, c),
+                                depth == 32 ? geta32(c) : 255});
+            }
+            destroy_bitmap(loaded);
+         }
+         ASSERT_EQ(static_cast<int>(saved.size()), count);
+         const bool keeps_alpha = drawtype == TRANSLUCENT && strcasecmp(extension, "bmp") != 0 &&
+                                  strcasecmp(extension, "pcx") != 0;
+         for (int x = 0; x < count; ++x) {
+            const Pixel& p = pixels[x];
+            const int alpha = keeps_alpha ? (p.a < 0 ? 0 : p.a) : 255;
+            EXPECT_EQ(saved[x].r, p.r) << x;
+            EXPECT_EQ(saved[x].g, p.g) << x;
+            EXPECT_EQ(saved[x].b, p.b) << x;
+            EXPECT_EQ(saved[x].a, alpha) << x;
+         }
+      }
    }
 }
 
