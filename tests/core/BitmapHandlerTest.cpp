@@ -337,7 +337,11 @@ TEST_P(BitmapHandlerSaveOnFailingDisk, FailsWithTheReasonAndKeepsTheEarlierFile)
       BitmapHandler loaded(path.c_str(), nullptr, 32, MEMORY, SOLID, true, nullptr);
       ASSERT_NE(loaded.bmp, nullptr);
       EXPECT_EQ(loaded.w, 64);
-      EXPECT_EQ(getpixel(loaded.bmp, 63, 47), getpixel(handler.bmp, 63, 47));
+      // A solid picture is saved without its alpha: the colours compare.
+      const int saved = getpixel(loaded.bmp, 63, 47);
+      const int drawn = getpixel(handler.bmp, 63, 47);
+      EXPECT_EQ(makecol32(getr32(saved), getg32(saved), getb32(saved)),
+                makecol32(getr32(drawn), getg32(drawn), getb32(drawn)));
    });
 }
 
