@@ -5,12 +5,15 @@
 // report; the checks below see the refusal itself in any build.
 #include <gtest/gtest.h>
 
+#include <csetjmp>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include <allegro.h>
 #include <loadpng.h>
+#include <png.h>
 #include <zlib.h>
 
 #include "core/BitmapHandler.h"
@@ -84,6 +87,94 @@ const ChunkPlace& Last(const std::vector<ChunkPlace>& chunks, const std::string&
    return Find(chunks, type, true);
 }
 
+// The file with another length in the last IDAT chunk's length field.
+std::string WithLastImageDataLength(const std::string& png, const std::vector<ChunkPlace>& chunks,
+                                    std::uint32_t length) {
+   std::string damaged = png;
+   WriteBigEndian(damaged, Last(chunks, "IDAT").offset, length);
+   return damaged;
+}
+
+// The image data of all IDAT chunks, inflated: each row's filter byte and
+// bytes.
+std::string ImageRows(const std::string& png, const std::vector<ChunkPlace>& chunks) {
+   std::string deflated;
+   for (const ChunkPlace& chunk : chunks) {
+      if (chunk.type == "IDAT") {
+         deflated += png.substr(chunk.offset + 8, chunk.length);
+      }
+   }
+   std::string rows(1 << 20, '\0');
+   uLongf size = rows.size();
+   EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(&rows[0]), &size,
+                        reinterpret_cast<const Bytef*>(deflated.data()), deflated.size()),
+             Z_OK);
+   rows.resize(size);
+   return rows;
+}
+
+std::string Deflated(const std::string& bytes) {
+   std::string out(compressBound(bytes.size()), '\0');
+   uLongf size = out.size();
+   EXPECT_EQ(compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(bytes.data()),
+                      bytes.size()),
+             Z_OK);
+   out.resize(size);
+   return out;
+}
+
+// The file with its IDAT chunks replaced by one holding deflated, under a
+// matching CRC: damage done before the chunks were written, which their
+// CRCs cannot show.
+std::string WithImageData(const std::string& png, const std::vector<ChunkPlace>& chunks,
+                          const std::string& deflated) {
+   const ChunkPlace& first = First(chunks, "IDAT");
+   const ChunkPlace& last = Last(chunks, "IDAT");
+   return png.substr(0, first.offset) + Chunk("IDAT", deflated) + png.substr(last.offset + 12 + last.length);
+}
+
+// Rows of the noise picture below: a filter byte and 160 pixels of 3 bytes.
+const std::string::size_type kRowBytes = 1 + 160 * 3;
+
+// Writes a PNG with libpng itself in the given format, its pixels a pattern.
+bool WritePng(const std::string& path, int width, int height, int bit_depth, int color_type, bool interlaced) {
+   std::FILE* file = std::fopen(path.c_str(), "wb");
+   if (!file) {
+      return false;
+   }
+   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+   png_infop info = png_create_info_struct(png);
+   std::vector<std::vector<png_byte>> rows;
+   std::vector<png_bytep> row_pointers;
+   std::vector<png_color> palette;
+   if (setjmp(png_jmpbuf(png))) {
+      png_destroy_write_struct(&png, &info);
+      std::fclose(file);
+      return false;
+   }
+   png_init_io(png, file);
+   png_set_IHDR(png, info, width, height, bit_depth, color_type, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+   if (color_type == PNG_COLOR_TYPE_PALETTE) {
+      for (int i = 0; i < (1 << bit_depth); ++i) {
+         palette.push_back({static_cast<png_byte>(i * 37), static_cast<png_byte>(255 - i), static_cast<png_byte>(i)});
+      }
+      png_set_PLTE(png, info, palette.data(), static_cast<int>(palette.size()));
+   }
+   png_write_info(png, info);
+   rows.assign(height, std::vector<png_byte>(png_get_rowbytes(png, info)));
+   for (int y = 0; y < height; ++y) {
+      for (std::size_t i = 0; i < rows[y].size(); ++i) {
+         rows[y][i] = static_cast<png_byte>(i * 31 + y * 7);
+      }
+      row_pointers.push_back(rows[y].data());
+   }
+   png_write_image(png, row_pointers.data());
+   png_write_end(png, nullptr);
+   png_destroy_write_struct(&png, &info);
+   return std::fclose(file) == 0;
+}
+
 struct Damage {
    const char* name;
    // The damaged file made from a whole one and its chunks.
@@ -152,25 +243,17 @@ const Damage kDamages[] = {
     "the file ends without an IEND chunk", true},
    {"ImageDataLongerThanTheFile",
     [](const std::string& png, const std::vector<ChunkPlace>& chunks) {
-       const ChunkPlace& data = Last(chunks, "IDAT");
-       std::string damaged = png;
-       WriteBigEndian(damaged, data.offset, data.length + 100000);
-       return damaged;
+       return WithLastImageDataLength(png, chunks, Last(chunks, "IDAT").length + 100000);
     },
     "the file ends inside chunk IDAT", true},
    {"ImageDataLengthOneTooMany",
     [](const std::string& png, const std::vector<ChunkPlace>& chunks) {
-       const ChunkPlace& data = Last(chunks, "IDAT");
-       std::string damaged = png;
-       WriteBigEndian(damaged, data.offset, data.length + 1);
-       return damaged;
+       return WithLastImageDataLength(png, chunks, Last(chunks, "IDAT").length + 1);
     },
     "chunk IDAT fails its CRC", true},
    {"ImageDataLengthOverTheFormatsLimit",
     [](const std::string& png, const std::vector<ChunkPlace>& chunks) {
-       std::string damaged = png;
-       WriteBigEndian(damaged, Last(chunks, "IDAT").offset, 0x80000000u);
-       return damaged;
+       return WithLastImageDataLength(png, chunks, 0x80000000u);
     },
     "chunk IDAT claims a length over 2^31 - 1", true},
    {"HeaderNotFirst",
@@ -178,6 +261,30 @@ const Damage kDamages[] = {
        return png.substr(0, 8) + Chunk("tEXt", std::string("Comment\0first", 13)) + png.substr(8);
     },
     "the first chunk is not a 13-byte IHDR", true},
+   {"ImageDataEndsBeforeTheLastRowUnderMatchingCrcs",
+    [](const std::string& png, const std::vector<ChunkPlace>& chunks) {
+       const std::string rows = ImageRows(png, chunks);
+       return WithImageData(png, chunks, Deflated(rows.substr(0, rows.size() / 2)));
+    },
+    "the image data ends before its last row", true},
+   {"UnknownFilterTypeUnderMatchingCrcs",
+    [](const std::string& png, const std::vector<ChunkPlace>& chunks) {
+       std::string rows = ImageRows(png, chunks);
+       rows.at(kRowBytes * 10) = 5;
+       return WithImageData(png, chunks, Deflated(rows));
+    },
+    "a row of the image data has an unknown filter type", true},
+   {"ImageDataNotZlibUnderMatchingCrcs",
+    [](const std::string& png, const std::vector<ChunkPlace>& chunks) {
+       return WithImageData(png, chunks, std::string(600, 'x'));
+    },
+    "the image data is not a valid zlib stream", true},
+   {"ZlibStreamCutAfterTheLastRowUnderMatchingCrcs",
+    [](const std::string& png, const std::vector<ChunkPlace>& chunks) {
+       const std::string deflated = Deflated(ImageRows(png, chunks));
+       return WithImageData(png, chunks, deflated.substr(0, deflated.size() - 4));
+    },
+    "the image data's zlib stream does not end", true},
 };
 
 // Each picture name meets a loader that reads PNG files: loadpng's own
@@ -238,6 +345,35 @@ TEST_F(PngFileCheckTest, AWholeFileLoadsByEveryRoute) {
       Resource resource(path, RES_TYPE_BITMAP, true, nullptr);
       EXPECT_NE(resource.data, nullptr);
       EXPECT_EQ(log.Text(), "Acquiring resource : Src = FILE , Type = BITMAP : Loading " + path + " succeeded.\n");
+   }
+}
+
+// Whole files of every colour type, bit depth and interlacing, at sizes that
+// leave some interlace passes empty, pass the check and load.
+TEST_F(PngFileCheckTest, WholeFilesOfEveryFormatPassAndLoad) {
+   struct Format {
+      int width, height, bit_depth, color_type;
+      bool interlaced;
+   };
+   const Format formats[] = {
+      {1, 1, 1, PNG_COLOR_TYPE_GRAY, true},        {3, 5, 2, PNG_COLOR_TYPE_GRAY, true},
+      {7, 7, 4, PNG_COLOR_TYPE_PALETTE, true},     {9, 2, 8, PNG_COLOR_TYPE_RGB, true},
+      {33, 17, 16, PNG_COLOR_TYPE_RGB_ALPHA, true}, {64, 1, 1, PNG_COLOR_TYPE_PALETTE, true},
+      {1, 64, 8, PNG_COLOR_TYPE_RGB_ALPHA, true},  {5, 3, 8, PNG_COLOR_TYPE_GRAY_ALPHA, false},
+      {13, 11, 16, PNG_COLOR_TYPE_GRAY, false},    {2, 9, 8, PNG_COLOR_TYPE_PALETTE, false},
+      {300, 200, 16, PNG_COLOR_TYPE_RGB, true},    {10, 10, 16, PNG_COLOR_TYPE_GRAY_ALPHA, true},
+   };
+   for (const Format& f : formats) {
+      SCOPED_TRACE(std::to_string(f.width) + "x" + std::to_string(f.height) + " depth " + std::to_string(f.bit_depth) +
+                   " type " + std::to_string(f.color_type) + (f.interlaced ? " interlaced" : ""));
+      const std::string path = folder.File("format.png");
+      ASSERT_TRUE(WritePng(path, f.width, f.height, f.bit_depth, f.color_type, f.interlaced));
+      std::string reason;
+      EXPECT_TRUE(CheckPngFile(path.c_str(), reason)) << reason;
+      BitmapHandler handler;
+      EXPECT_TRUE(handler.LoadImage(path.c_str(), nullptr, MEMORY, SOLID));
+      EXPECT_EQ(handler.w, f.width);
+      EXPECT_EQ(handler.h, f.height);
    }
 }
 
