@@ -32,6 +32,7 @@
 #include "support/FailingFolder.h"
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
+#include "support/PlotPng.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -890,3 +891,60 @@ INSTANTIATE_TEST_SUITE_P(, ImageFileTemporary, ::testing::ValuesIn(kPrivateCases
                          [](const ::testing::TestParamInfo<PrivateCase>& info) { return info.param.title; });
 
 }  // namespace
+
+// An 8-bit picture given no palette shows in the current palette's colours,
+// and is saved in them, opaque, in every type; the PNG saver alone would
+// refuse it. A PNG file is read back with libpng, as other programs read it.
+TEST_F(ImageFileTest, AnOpaqueSaveOfAnEightBitPictureWithoutAPaletteTakesTheCurrentColours) {
+   PALETTE palette;
+   for (int i = 0; i < PAL_SIZE; ++i) {
+      palette[i] = RGB{0, 0, 0, 0};
+   }
+   palette[5] = RGB{63, 0, 0, 0};
+   palette[9] = RGB{0, 63, 63, 0};
+   BITMAP* picture = create_bitmap_ex(8, 2, 1);
+   ASSERT_NE(picture, nullptr);
+   putpixel(picture, 0, 0, 5);
+   putpixel(picture, 1, 0, 9);
+   select_palette(palette);
+   TempFolder folder;
+   for (const char* name : {"picture.png", "picture.tga", "picture.bmp", "picture.pcx"}) {
+      SCOPED_TRACE(name);
+      const std::string path = folder.File(name);
+      std::string reason;
+      ASSERT_TRUE(SaveOpaqueImageFile(path, picture, nullptr, reason)) << reason;
+      int colors[2][3];
+      if (std::string(name) == "picture.png") {
+         PngPicture png;
+         ASSERT_TRUE(png.Load(path)) << png.error;
+         EXPECT_TRUE(png.FullyOpaque());
+         for (int x = 0; x < 2; ++x) {
+            const Rgb c = png.At(x, 0);
+            colors[x][0] = c.r, colors[x][1] = c.g, colors[x][2] = c.b;
+         }
+      } else {
+         // Read as saved: a file of 8 bits would come back through the
+         // palette selected here, whatever it holds.
+         const int conversion = get_color_conversion();
+         set_color_conversion(COLORCONV_NONE);
+         PALETTE read_palette;
+         BITMAP* loaded = load_bitmap(path.c_str(), read_palette);
+         set_color_conversion(conversion);
+         ASSERT_NE(loaded, nullptr);
+         EXPECT_EQ(bitmap_color_depth(loaded), 24);
+         for (int x = 0; x < 2; ++x) {
+            const int c = getpixel(loaded, x, 0);
+            colors[x][0] = getr24(c), colors[x][1] = getg24(c), colors[x][2] = getb24(c);
+         }
+         destroy_bitmap(loaded);
+      }
+      EXPECT_EQ(colors[0][0], 255);
+      EXPECT_EQ(colors[0][1], 0);
+      EXPECT_EQ(colors[0][2], 0);
+      EXPECT_EQ(colors[1][0], 0);
+      EXPECT_EQ(colors[1][1], 255);
+      EXPECT_EQ(colors[1][2], 255);
+   }
+   unselect_palette();
+   destroy_bitmap(picture);
+}
