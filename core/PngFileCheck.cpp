@@ -176,7 +176,10 @@ void ImageDataCheck::Feed(const unsigned char* data, std::size_t size) {
          stream_ended = true;
          return;
       }
-      if (result != Z_OK && result != Z_BUF_ERROR) {
+      if (result == Z_BUF_ERROR) {
+         return;  // all input taken; the next chunk goes on
+      }
+      if (result != Z_OK) {
          error = "the image data is not a valid zlib stream";
          return;
       }
