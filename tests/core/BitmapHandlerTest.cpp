@@ -19,7 +19,7 @@
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
-#include "support/PlotPng.h"
+#include "support/SavedPicture.h"
 #include "support/TempFolder.h"
 #include "support/X11WindowTest.h"
 
@@ -265,39 +265,19 @@ TEST_F(BitmapHandlerTest, SavedPicturesAreOpaqueUnlessTranslucent) {
          const std::string path = folder.File(std::string("picture.") + extension);
          ASSERT_TRUE(source.SaveImage(path.c_str(), nullptr));
 
-         std::vector<Pixel> saved;
-         if (strcasecmp(extension, "png") == 0) {
-            PngPicture picture;
-            ASSERT_TRUE(picture.Load(path)) << picture.error;
-            for (int x = 0; x < picture.width; ++x) {
-               const Rgb c = picture.At(x, 0);
-               saved.push_back({c.r, c.g, c.b, picture.AlphaAt(x, 0)});
-            }
-         } else {
-            const int conversion = get_color_conversion();
-            set_color_conversion(COLORCONV_NONE);
-            PALETTE palette;
-            BITMAP* loaded = load_bitmap(path.c_str(), palette);
-            set_color_conversion(conversion);
-            ASSERT_NE(loaded, nullptr);
-            const int depth = bitmap_color_depth(loaded);
-            for (int x = 0; x < loaded->w; ++x) {
-               const int c = getpixel(loaded, x, 0);
-               saved.push_back({getr_depth(depth, c), getg_depth(depth, c), getb_depth(depth, c),
-                                depth == 32 ? geta32(c) : 255});
-            }
-            destroy_bitmap(loaded);
-         }
-         ASSERT_EQ(static_cast<int>(saved.size()), count);
+         SavedPicture saved;
+         ASSERT_TRUE(saved.Load(path)) << saved.error;
+         ASSERT_EQ(saved.width, count);
          const bool keeps_alpha = drawtype == TRANSLUCENT && strcasecmp(extension, "bmp") != 0 &&
                                   strcasecmp(extension, "pcx") != 0;
          for (int x = 0; x < count; ++x) {
             const Pixel& p = pixels[x];
             const int alpha = keeps_alpha ? (p.a < 0 ? 0 : p.a) : 255;
-            EXPECT_EQ(saved[x].r, p.r) << x;
-            EXPECT_EQ(saved[x].g, p.g) << x;
-            EXPECT_EQ(saved[x].b, p.b) << x;
-            EXPECT_EQ(saved[x].a, alpha) << x;
+            const SavedPicture::Pixel read = saved.At(x, 0);
+            EXPECT_EQ(read.r, p.r) << x;
+            EXPECT_EQ(read.g, p.g) << x;
+            EXPECT_EQ(read.b, p.b) << x;
+            EXPECT_EQ(read.a, alpha) << x;
          }
       }
    }

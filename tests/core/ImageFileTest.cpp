@@ -32,7 +32,7 @@
 #include "support/FailingFolder.h"
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
-#include "support/PlotPng.h"
+#include "support/SavedPicture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -913,37 +913,14 @@ TEST_F(ImageFileTest, AnOpaqueSaveOfAnEightBitPictureWithoutAPaletteTakesTheCurr
       const std::string path = folder.File(name);
       std::string reason;
       ASSERT_TRUE(SaveOpaqueImageFile(path, picture, nullptr, reason)) << reason;
-      int colors[2][3];
-      if (std::string(name) == "picture.png") {
-         PngPicture png;
-         ASSERT_TRUE(png.Load(path)) << png.error;
-         EXPECT_TRUE(png.FullyOpaque());
-         for (int x = 0; x < 2; ++x) {
-            const Rgb c = png.At(x, 0);
-            colors[x][0] = c.r, colors[x][1] = c.g, colors[x][2] = c.b;
-         }
-      } else {
-         // Read as saved: a file of 8 bits would come back through the
-         // palette selected here, whatever it holds.
-         const int conversion = get_color_conversion();
-         set_color_conversion(COLORCONV_NONE);
-         PALETTE read_palette;
-         BITMAP* loaded = load_bitmap(path.c_str(), read_palette);
-         set_color_conversion(conversion);
-         ASSERT_NE(loaded, nullptr);
-         EXPECT_EQ(bitmap_color_depth(loaded), 24);
-         for (int x = 0; x < 2; ++x) {
-            const int c = getpixel(loaded, x, 0);
-            colors[x][0] = getr24(c), colors[x][1] = getg24(c), colors[x][2] = getb24(c);
-         }
-         destroy_bitmap(loaded);
-      }
-      EXPECT_EQ(colors[0][0], 255);
-      EXPECT_EQ(colors[0][1], 0);
-      EXPECT_EQ(colors[0][2], 0);
-      EXPECT_EQ(colors[1][0], 0);
-      EXPECT_EQ(colors[1][1], 255);
-      EXPECT_EQ(colors[1][2], 255);
+      SavedPicture saved;
+      ASSERT_TRUE(saved.Load(path)) << saved.error;
+      // None of 8 bits: its indices would be read through whatever palette.
+      EXPECT_NE(saved.depth, 8);
+      const SavedPicture::Pixel red = saved.At(0, 0);
+      const SavedPicture::Pixel cyan = saved.At(1, 0);
+      EXPECT_EQ(std::vector<int>({red.r, red.g, red.b, red.a}), std::vector<int>({255, 0, 0, 255}));
+      EXPECT_EQ(std::vector<int>({cyan.r, cyan.g, cyan.b, cyan.a}), std::vector<int>({0, 255, 255, 255}));
    }
    unselect_palette();
    destroy_bitmap(picture);
