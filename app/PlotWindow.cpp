@@ -114,19 +114,8 @@ void RunPlotLoop(CustomFunction* function, const std::string& variable, double x
 }  // namespace
 
 int SavePlotPicture(const char* filename, BITMAP* bmp) {
-   // loadpng writes a 32-bit bitmap with its alpha byte, and colours packed
-   // by makecol32 carry alpha 0: saved as it is, the picture would be fully
-   // transparent. A 24-bit copy has no alpha to write.
-   BITMAP* opaque = create_bitmap_ex(24, bmp->w, bmp->h);
-   if (opaque == nullptr) {
-      ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, "Not enough memory for the picture");
-      return -1;
-   }
-   blit(bmp, opaque, 0, 0, 0, 0, bmp->w, bmp->h);
    std::string reason;
-   const bool saved = SaveImageFile(filename, opaque, nullptr, reason);
-   destroy_bitmap(opaque);
-   if (!saved) {
+   if (!SaveOpaqueImageFile(filename, bmp, nullptr, reason)) {
       ustrzcpy(allegro_error, ALLEGRO_ERROR_SIZE, reason.c_str());
       return -1;
    }

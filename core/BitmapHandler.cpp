@@ -8,6 +8,7 @@
 #include "core/FileNames.h"
 #include "core/ImageFile.h"
 #include "core/Log.h"
+#include "core/PngFileCheck.h"
 #include "core/ResourceRegistry.h"
 
 namespace {
@@ -382,7 +383,7 @@ bool BitmapHandler::LoadImageAtDepth(const char* path, RGB* palette, int cd, int
    int conversion = get_color_conversion();
    set_color_conversion(COLORCONV_NONE);
    PassFileNamesUnconverted();
-   BITMAP* loaded = load_bitmap(path, image_palette);
+   BITMAP* loaded = LoadPictureFile(path, image_palette, "BitmapHandler::LoadImageAtDepth");
    set_color_conversion(conversion);
    if (!loaded) {
       return false;
@@ -412,8 +413,12 @@ bool BitmapHandler::SaveImage(const char* path, const RGB* palette) {
    if (!bmp || !path || BitmapLost()) {
       return false;
    }
+   // Only a translucent picture means its alpha; any other 32-bit picture
+   // holds whatever alpha its colours were packed with (0 from makecol).
    std::string reason;
-   if (SaveImageFile(path, bmp, palette, reason)) {
+   const bool saved = drawtype == TRANSLUCENT ? SaveImageFile(path, bmp, palette, reason)
+                                              : SaveOpaqueImageFile(path, bmp, palette, reason);
+   if (saved) {
       return true;
    }
    LogLine(std::string("BitmapHandler::SaveImage - cannot save '") + path + "' : " + reason);

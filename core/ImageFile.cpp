@@ -361,6 +361,23 @@ bool SaveImageFile(const std::string& path, BITMAP* bmp, const RGB* palette, std
    return EncodeImage(save, bmp, palette, bytes, reason) && ReplaceFileWhole(path, bytes, reason);
 }
 
+bool SaveOpaqueImageFile(const std::string& path, BITMAP* bmp, const RGB* palette, std::string& reason) {
+   const bool copy = bmp != nullptr && (bitmap_color_depth(bmp) == 32 ||
+                                        (bitmap_color_depth(bmp) == 8 && palette == nullptr));
+   if (!copy || SaverFor(path) == nullptr) {
+      return SaveImageFile(path, bmp, palette, reason);
+   }
+   BITMAP* opaque = create_bitmap_ex(24, bmp->w, bmp->h);
+   if (opaque == nullptr) {
+      reason = "Not enough memory for the picture";
+      return false;
+   }
+   blit(bmp, opaque, 0, 0, 0, 0, bmp->w, bmp->h);
+   const bool saved = SaveImageFile(path, opaque, nullptr, reason);
+   destroy_bitmap(opaque);
+   return saved;
+}
+
 void SetImageFileCallsForTests(ImageFileCall sync, ImageFileCall close) {
    sync_call = sync != nullptr ? sync : fsync;
    close_call = close != nullptr ? close : ::close;

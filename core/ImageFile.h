@@ -26,6 +26,16 @@ bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::st
 // the whole picture is made in memory first, then written by ReplaceFileWhole.
 bool SaveImageFile(const std::string& path, BITMAP* bmp, const RGB* palette, std::string& reason);
 
+// SaveImageFile for a picture that other programs are to show as the screen
+// does, opaque. The PNG and TGA savers write a 32-bit bitmap's alpha byte,
+// and colours packed by makecol32 carry alpha 0: saved as it is, such a
+// picture is fully see-through in the file. A 32-bit picture is therefore
+// saved through a 24-bit copy, which has no alpha to write (BMP and PCX
+// files come out as they would anyway). So is an 8-bit picture given no
+// palette, in the current palette's colours, as the screen shows it (the
+// PNG saver refuses it). Other pictures are saved as they are.
+bool SaveOpaqueImageFile(const std::string& path, BITMAP* bmp, const RGB* palette, std::string& reason);
+
 // For tests only: the calls that flush a file or folder to the disk (fsync)
 // and close the temporary file (close), put in place of the system's so
 // that a test can make them fail as a failing disk would, or see their

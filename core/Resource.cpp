@@ -5,6 +5,7 @@
 
 #include "core/FileNames.h"
 #include "core/Log.h"
+#include "core/PngFileCheck.h"
 #include "core/ResourceRegistry.h"
 
 namespace {
@@ -120,7 +121,7 @@ void Resource::AcquireFromFile() {
    switch (type) {
       case RES_TYPE_BITMAP:
          palette = new RGB[PAL_SIZE];
-         data = load_bitmap(path.c_str(), palette);
+         data = LoadPictureFile(path.c_str(), palette, "Resource::AcquireFromFile");
          if (!data) {
             delete[] palette;
             palette = nullptr;

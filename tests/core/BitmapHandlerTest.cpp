@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <strings.h>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -19,6 +20,7 @@
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
 #include "support/MaskedPicture.h"
+#include "support/SavedPicture.h"
 #include "support/TempFolder.h"
 #include "support/X11WindowTest.h"
 
@@ -184,7 +186,9 @@ TEST_F(BitmapHandlerTest, SavesAndReloadsPng) {
    ASSERT_NE(lazy.bmp, nullptr);
    EXPECT_EQ(lazy.cd, 32);
    EXPECT_EQ(lazy.w, 4);
-   EXPECT_EQ(getpixel(lazy.bmp, 3, 2), makeacol32(250, 5, 6, 255));
+   // A solid picture is saved without alpha, and read back at 32 bits as
+   // makecol32 packs the colour.
+   EXPECT_EQ(getpixel(lazy.bmp, 3, 2), makecol32(250, 5, 6));
 
    BitmapHandler at16(path.c_str(), nullptr, 16, MEMORY, TRANSPARENT, true, nullptr);
    ASSERT_NE(at16.bmp, nullptr);
@@ -237,6 +241,49 @@ TEST_F(BitmapHandlerTest, SavesEachTypeWholeOverAnEarlierFile) {
    }
 }
 
+// A picture saved by the library shows in other programs as it shows on the
+// screen, opaque and in its colours, whatever alpha its colours were packed
+// with (0 from makecol32); only a translucent picture keeps its alpha, in the
+// files that carry one (PNG and TGA). PNG files are read back with libpng, as
+// other programs read them.
+TEST_F(BitmapHandlerTest, SavedPicturesAreOpaqueUnlessTranslucent) {
+   struct Pixel {
+      int r, g, b, a;  // a -1: packed by makecol32
+   };
+   const Pixel pixels[] = {{250, 5, 6, -1}, {10, 200, 30, -1}, {255, 0, 255, -1},
+                           {0, 0, 255, 0},  {40, 50, 60, 128}, {70, 80, 90, 255}};
+   const int count = static_cast<int>(sizeof pixels / sizeof pixels[0]);
+   for (const char* extension : {"png", "bmp", "pcx", "tga", "PNG"}) {
+      for (int drawtype : {SOLID, TRANSPARENT, TRANSLUCENT}) {
+         SCOPED_TRACE(std::string(extension) + " drawn " + std::to_string(drawtype));
+         BitmapHandler source(32, count, 1, Color(), MEMORY, drawtype, nullptr);
+         ASSERT_EQ(source.drawtype, drawtype);
+         for (int x = 0; x < count; ++x) {
+            const Pixel& p = pixels[x];
+            putpixel(source.bmp, x, 0, p.a < 0 ? makecol32(p.r, p.g, p.b) : makeacol32(p.r, p.g, p.b, p.a));
+         }
+         TempFolder folder;
+         const std::string path = folder.File(std::string("picture.") + extension);
+         ASSERT_TRUE(source.SaveImage(path.c_str(), nullptr));
+
+         SavedPicture saved;
+         ASSERT_TRUE(saved.Load(path)) << saved.error;
+         ASSERT_EQ(saved.width, count);
+         const bool keeps_alpha = drawtype == TRANSLUCENT && strcasecmp(extension, "bmp") != 0 &&
+                                  strcasecmp(extension, "pcx") != 0;
+         for (int x = 0; x < count; ++x) {
+            const Pixel& p = pixels[x];
+            const int alpha = keeps_alpha ? (p.a < 0 ? 0 : p.a) : 255;
+            const SavedPicture::Pixel read = saved.At(x, 0);
+            EXPECT_EQ(read.r, p.r) << x;
+            EXPECT_EQ(read.g, p.g) << x;
+            EXPECT_EQ(read.b, p.b) << x;
+            EXPECT_EQ(read.a, alpha) << x;
+         }
+      }
+   }
+}
+
 // A disk that refuses the file (full, or past the file size limit, with or
 // without the signal that limit raises at its default action): the save
 // fails with the system's reason in the log and leaves the earlier file as it
@@ -271,7 +318,11 @@ TEST_P(BitmapHandlerSaveOnFailingDisk, FailsWithTheReasonAndKeepsTheEarlierFile)
       BitmapHandler loaded(path.c_str(), nullptr, 32, MEMORY, SOLID, true, nullptr);
       ASSERT_NE(loaded.bmp, nullptr);
       EXPECT_EQ(loaded.w, 64);
-      EXPECT_EQ(getpixel(loaded.bmp, 63, 47), getpixel(handler.bmp, 63, 47));
+      // A solid picture is saved without its alpha: the colours compare.
+      const int saved = getpixel(loaded.bmp, 63, 47);
+      const int drawn = getpixel(handler.bmp, 63, 47);
+      EXPECT_EQ(makecol32(getr32(saved), getg32(saved), getb32(saved)),
+                makecol32(getr32(drawn), getg32(drawn), getb32(drawn)));
    });
 }
 

@@ -32,6 +32,7 @@
 #include "support/FailingFolder.h"
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
+#include "support/SavedPicture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -890,3 +891,37 @@ INSTANTIATE_TEST_SUITE_P(, ImageFileTemporary, ::testing::ValuesIn(kPrivateCases
                          [](const ::testing::TestParamInfo<PrivateCase>& info) { return info.param.title; });
 
 }  // namespace
+
+// An 8-bit picture given no palette shows in the current palette's colours,
+// and is saved in them, opaque, in every type; the PNG saver alone would
+// refuse it. A PNG file is read back with libpng, as other programs read it.
+TEST_F(ImageFileTest, AnOpaqueSaveOfAnEightBitPictureWithoutAPaletteTakesTheCurrentColours) {
+   PALETTE palette;
+   for (int i = 0; i < PAL_SIZE; ++i) {
+      palette[i] = RGB{0, 0, 0, 0};
+   }
+   palette[5] = RGB{63, 0, 0, 0};
+   palette[9] = RGB{0, 63, 63, 0};
+   BITMAP* picture = create_bitmap_ex(8, 2, 1);
+   ASSERT_NE(picture, nullptr);
+   putpixel(picture, 0, 0, 5);
+   putpixel(picture, 1, 0, 9);
+   select_palette(palette);
+   TempFolder folder;
+   for (const char* name : {"picture.png", "picture.tga", "picture.bmp", "picture.pcx"}) {
+      SCOPED_TRACE(name);
+      const std::string path = folder.File(name);
+      std::string reason;
+      ASSERT_TRUE(SaveOpaqueImageFile(path, picture, nullptr, reason)) << reason;
+      SavedPicture saved;
+      ASSERT_TRUE(saved.Load(path)) << saved.error;
+      // None of 8 bits: its indices would be read through whatever palette.
+      EXPECT_NE(saved.depth, 8);
+      const SavedPicture::Pixel red = saved.At(0, 0);
+      const SavedPicture::Pixel cyan = saved.At(1, 0);
+      EXPECT_EQ(std::vector<int>({red.r, red.g, red.b, red.a}), std::vector<int>({255, 0, 0, 255}));
+      EXPECT_EQ(std::vector<int>({cyan.r, cyan.g, cyan.b, cyan.a}), std::vector<int>({0, 255, 255, 255}));
+   }
+   unselect_palette();
+   destroy_bitmap(picture);
+}

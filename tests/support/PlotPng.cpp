@@ -36,6 +36,13 @@ Rgb PngPicture::At(int x, int y) const {
    return Rgb(p[0], p[1], p[2]);
 }
 
+int PngPicture::AlphaAt(int x, int y) const {
+   if (x < 0 || y < 0 || x >= width || y >= height) {
+      return -1;
+   }
+   return rgba[(static_cast<size_t>(y) * width + x) * 4 + 3];
+}
+
 bool PngPicture::FullyOpaque() const {
    if (!has_alpha) {
       return width > 0;

@@ -30,6 +30,8 @@ public:
    bool Load(const std::string& path);
 
    Rgb At(int x, int y) const;
+   // The pixel's alpha, 255 in a file without an alpha channel; -1 outside.
+   int AlphaAt(int x, int y) const;
    // True when the file has no alpha channel or every pixel's alpha is 255.
    bool FullyOpaque() const;
 
