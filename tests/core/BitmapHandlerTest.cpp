@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <unistd.h>
@@ -743,6 +744,19 @@ namespace {
 
 const int kDepths[] = {8, 15, 16, 24, 32};
 
+using Canvas = std::unique_ptr<BITMAP, decltype(&destroy_bitmap)>;
+
+int Grey(int depth) {
+   return makecol_depth(depth, 128, 128, 128);
+}
+
+// A 5 x 5 bitmap at depth, all grey: what a picture's mask leaves as it is.
+Canvas GreyCanvas(int depth) {
+   Canvas canvas(create_bitmap_ex(depth, 5, 5), &destroy_bitmap);
+   if (canvas) clear_to_color(canvas.get(), Grey(depth));
+   return canvas;
+}
+
 }  // namespace
 
 // Allegro's blit between depths turns the mask colour into an ordinary one
@@ -775,17 +789,14 @@ TEST_F(BitmapHandlerTest, APictureKeepsItsMaskAndColoursAtEveryOtherDepth) {
          }
          {
             SCOPED_TRACE("DrawTo");
-            BITMAP* dest = create_bitmap_ex(to, 5, 5);
-            ASSERT_NE(dest, nullptr);
-            const int grey = makecol_depth(to, 128, 128, 128);
-            clear_to_color(dest, grey);
-            source.DrawTo(dest, 0, 0, TRANSPARENT);
-            EXPECT_EQ(getpixel(dest, 0, 0), grey);
-            EXPECT_EQ(getpixel(dest, 4, 1), grey);
-            putpixel(dest, 0, 0, bitmap_mask_color(dest));
-            putpixel(dest, 4, 1, bitmap_mask_color(dest));
-            ExpectMaskedPicture(dest);
-            destroy_bitmap(dest);
+            Canvas dest = GreyCanvas(to);
+            ASSERT_TRUE(dest);
+            source.DrawTo(dest.get(), 0, 0, TRANSPARENT);
+            EXPECT_EQ(getpixel(dest.get(), 0, 0), Grey(to));
+            EXPECT_EQ(getpixel(dest.get(), 4, 1), Grey(to));
+            putpixel(dest.get(), 0, 0, bitmap_mask_color(dest.get()));
+            putpixel(dest.get(), 4, 1, bitmap_mask_color(dest.get()));
+            ExpectMaskedPicture(dest.get());
          }
          if (from == 32) {
             // Allegro has no 8-bit routine for a 32-bit translucent sprite
@@ -794,14 +805,11 @@ TEST_F(BitmapHandlerTest, APictureKeepsItsMaskAndColoursAtEveryOtherDepth) {
             BitmapHandler translucent(32, 5, 5, Color(0, 0, 0, 0, 32), MEMORY, TRANSLUCENT, nullptr);
             ASSERT_NE(translucent.bmp, nullptr);
             rectfill(translucent.bmp, 1, 1, 2, 2, makeacol32(255, 0, 0, 255));
-            BITMAP* dest = create_bitmap_ex(to, 5, 5);
-            ASSERT_NE(dest, nullptr);
-            const int grey = makecol_depth(to, 128, 128, 128);
-            clear_to_color(dest, grey);
-            translucent.DrawTo(dest, 0, 0, TRANSLUCENT);
-            EXPECT_EQ(getpixel(dest, 0, 0), grey);
-            EXPECT_EQ(getpixel(dest, 1, 1), makecol_depth(to, 255, 0, 0));
-            destroy_bitmap(dest);
+            Canvas dest = GreyCanvas(to);
+            ASSERT_TRUE(dest);
+            translucent.DrawTo(dest.get(), 0, 0, TRANSLUCENT);
+            EXPECT_EQ(getpixel(dest.get(), 0, 0), Grey(to));
+            EXPECT_EQ(getpixel(dest.get(), 1, 1), makecol_depth(to, 255, 0, 0));
          }
       }
    }
