@@ -102,23 +102,21 @@ void SetPaletteWithStartShifts(AL_CONST RGB* p, int from, int to, int retracesyn
    }
 }
 
-void PackWindowPaletteWithStartShifts() {
+// Put in place at the first mode of each X11 driver, whatever its depth, so
+// that an 8-bit mode a program later sets with set_gfx_mode itself is
+// packed right too.
+void WrapWindowSetPalette() {
    const bool x11 = gfx_driver && (gfx_driver->id == GFX_XWINDOWS || gfx_driver->id == GFX_XWINDOWS_FULLSCREEN);
-   if (!x11 || !gfx_driver->set_palette) {
+   if (!x11 || !gfx_driver->set_palette || gfx_driver->set_palette == SetPaletteWithStartShifts) {
       return;
    }
-   if (gfx_driver->set_palette != SetPaletteWithStartShifts) {
-      for (WrappedDriver& wrapped : wrapped_drivers) {
-         if (!wrapped.driver) {
-            wrapped = {gfx_driver, gfx_driver->set_palette};
-            gfx_driver->set_palette = SetPaletteWithStartShifts;
-            break;
-         }
+   for (WrappedDriver& wrapped : wrapped_drivers) {
+      if (!wrapped.driver) {
+         wrapped = {gfx_driver, gfx_driver->set_palette};
+         gfx_driver->set_palette = SetPaletteWithStartShifts;
+         return;
       }
    }
-   PALETTE palette;
-   get_palette(palette);
-   set_palette(palette);
 }
 
 }  // namespace
@@ -147,12 +145,16 @@ bool change_res(int driver, int w, int h, int depth, int crm_mode) {
       ok = (set_gfx_mode(driver, w, h, 0, 0) == 0);
       if (ok) {
          MakeWindowMemoryPrivate();
+         WrapWindowSetPalette();
       }
    } else {
       SetAllegroError("Window size outside what the display accepts");
    }
    if (ok && depth == 8) {
-      PackWindowPaletteWithStartShifts();
+      // The mode packed its table before the routine above was in place.
+      PALETTE palette;
+      get_palette(palette);
+      set_palette(palette);
    }
    if (ok) {
       LogLine("    Success changing to new resolution");

@@ -350,6 +350,28 @@ TEST_F(GfxModeXvfb, PicturesOfADeeperModeKeepTheirColoursThroughAnEightBitMode) 
    destroy_bitmap(red);
 }
 
+// Once the library has set a mode, an 8-bit mode that the program then sets
+// with set_gfx_mode itself shows its palette's colours too.
+TEST_F(GfxModeXvfb, AnEightBitModeSetByTheProgramAfterTheLibrarysShowsThePalettesColours) {
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 32, CRM_DIRECT));
+   set_color_depth(8);
+   ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 64, 48, 0, 0), 0) << allegro_error;
+   set_palette(default_palette);
+   const int index = makecol(255, 64, 0);
+   TempFolder folder;
+   PngPicture picture;
+   bool drawn = false;
+   for (int i = 0; i < 100 && !drawn; ++i) {
+      clear_to_color(screen, index);
+      drawn = WaitForWindowPicture("core_tests", folder.File("window.png"),
+                                   [](const PngPicture& p) { return p.At(32, 24) != Rgb(0, 0, 0); }, 0.1, picture);
+   }
+   ASSERT_TRUE(drawn);
+   const Rgb seen = picture.At(32, 24);
+   EXPECT_GT(seen.r, 200) << seen;
+   EXPECT_LT(seen.b, 50) << seen;
+}
+
 TEST_F(GfxModeXvfb, CapabilitiesListEveryFlag) {
    ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 320, 200, 32, CRM_DIRECT));
    std::ostringstream os;
