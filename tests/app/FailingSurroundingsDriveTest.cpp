@@ -91,6 +91,12 @@ std::vector<int> WindowSegmentsOf(ProgramRunner& runner) {
    return ids;
 }
 
+// Every case table here names its rows by their name field.
+template <typename Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& info) {
+   return info.param.name;
+}
+
 struct Place {
    const char* name;
    bool in_plot_window;
@@ -98,10 +104,6 @@ struct Place {
 
 void PrintTo(const Place& place, std::ostream* out) {
    *out << place.name;
-}
-
-std::string PlaceName(const ::testing::TestParamInfo<Place>& info) {
-   return info.param.name;
 }
 
 const Place kPlaces[] = {{"AtThePrompt", false}, {"InThePlotWindow", true}};
@@ -132,7 +134,7 @@ TEST_P(LostDisplayDrive, EndsWithStatusOneAndItsOutputWithoutACrash) {
    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, LostDisplayDrive, ::testing::ValuesIn(kPlaces), PlaceName);
+INSTANTIATE_TEST_SUITE_P(Places, LostDisplayDrive, ::testing::ValuesIn(kPlaces), RowName<Place>);
 
 TEST(InheritedSignalDrive, SignalsIgnoredAtStartStayIgnoredAndGraphicsGoOn) {
    ProgramRunner runner;
@@ -172,10 +174,6 @@ void PrintTo(const StopCase& c, std::ostream* out) {
    *out << c.name;
 }
 
-std::string StopCaseName(const ::testing::TestParamInfo<StopCase>& info) {
-   return info.param.name;
-}
-
 const StopCase kStopCases[] = {
    {"InterruptAtThePrompt", SIGINT, false},
    {"TerminateAtThePrompt", SIGTERM, false},
@@ -205,7 +203,7 @@ TEST_P(StopSignalDrive, EndsTheProgramByTheSignal) {
    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StopSignalDrive, ::testing::ValuesIn(kStopCases), StopCaseName);
+INSTANTIATE_TEST_SUITE_P(Cases, StopSignalDrive, ::testing::ValuesIn(kStopCases), RowName<StopCase>);
 
 // A program killed outright (a test runner's time limit, the out-of-memory
 // killer) runs nothing of its own: its window's shared memory must go with it
@@ -218,10 +216,6 @@ struct KillCase {
 
 void PrintTo(const KillCase& c, std::ostream* out) {
    *out << c.name;
-}
-
-std::string KillCaseName(const ::testing::TestParamInfo<KillCase>& info) {
-   return info.param.name;
 }
 
 const KillCase kKillCases[] = {
@@ -250,7 +244,7 @@ TEST_P(KilledProgramDrive, LeavesNoSharedMemoryAndSharedNoneWithOthers) {
        << "the window's shared memory outlived the program";
 }
 
-INSTANTIATE_TEST_SUITE_P(Places, KilledProgramDrive, ::testing::ValuesIn(kKillCases), KillCaseName);
+INSTANTIATE_TEST_SUITE_P(Places, KilledProgramDrive, ::testing::ValuesIn(kKillCases), RowName<KillCase>);
 
 // Whether every segment the running program pid has mapped (one at least)
 // is its user's alone and marked for removal.

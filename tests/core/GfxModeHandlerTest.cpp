@@ -1,5 +1,6 @@
 #include "core/GfxModeHandler.h"
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -284,28 +285,42 @@ TEST_F(GfxModeXvfb, BackgroundSwitchModeAndRepeatedChangesKeepCallbacksInstallab
    }
 }
 
-// After a 32-bit window, an 8-bit one shows its palette's colours as they
-// are, not with red and blue swapped. The window is read back until the
-// drawing shows (the X11 driver brings it to the window on its own thread).
-TEST_F(GfxModeXvfb, AnEightBitModeAfterADeeperOneShowsThePalettesColours) {
-   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 32, CRM_DIRECT));
-   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 8, CRM_DIRECT));
+// Draws with draw until the window, read back, shows something other than
+// black at (x, y): the X11 driver brings a drawing to the window on its own
+// thread. False when it never does.
+bool DrawUntilShown(const std::function<void()>& draw, int x, int y, PngPicture& picture) {
+   TempFolder folder;
+   for (int i = 0; i < 100; ++i) {
+      draw();
+      if (WaitForWindowPicture("core_tests", folder.File("window.png"),
+                               [x, y](const PngPicture& p) { return p.At(x, y) != Rgb(0, 0, 0); }, 0.1, picture)) {
+         return true;
+      }
+   }
+   return false;
+}
+
+// In a 64 x 48 window at 8 bits: sets the default palette, fills the screen
+// with its orange-red and expects the window to show it as it is, not with
+// red and blue swapped.
+void ExpectThePalettesColoursInTheWindow() {
    set_palette(default_palette);
    // Orange-red, (63, 16, 0) in the palette's 6-bit channels.
    const int index = makecol(255, 64, 0);
    ASSERT_GT(default_palette[index].r, default_palette[index].b);
-   TempFolder folder;
    PngPicture picture;
-   bool drawn = false;
-   for (int i = 0; i < 100 && !drawn; ++i) {
-      clear_to_color(screen, index);
-      drawn = WaitForWindowPicture("core_tests", folder.File("window.png"),
-                                   [](const PngPicture& p) { return p.At(32, 24) != Rgb(0, 0, 0); }, 0.1, picture);
-   }
-   ASSERT_TRUE(drawn);
+   ASSERT_TRUE(DrawUntilShown([&] { clear_to_color(screen, index); }, 32, 24, picture));
    const Rgb seen = picture.At(32, 24);
    EXPECT_GT(seen.r, 200) << seen;
    EXPECT_LT(seen.b, 50) << seen;
+}
+
+// After a 32-bit window, an 8-bit one shows its palette's colours as they
+// are.
+TEST_F(GfxModeXvfb, AnEightBitModeAfterADeeperOneShowsThePalettesColours) {
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 32, CRM_DIRECT));
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 8, CRM_DIRECT));
+   ExpectThePalettesColoursInTheWindow();
 }
 
 // The 8-bit window's palette table is packed without changing the 32-bit
@@ -331,15 +346,8 @@ TEST_F(GfxModeXvfb, PicturesOfADeeperModeKeepTheirColoursThroughAnEightBitMode) 
    const int index = getpixel(at8, 0, 0);
    EXPECT_GT(default_palette[index].r, 50) << index;
    EXPECT_LT(default_palette[index].b, 10) << index;
-   TempFolder folder;
    PngPicture picture;
-   bool drawn = false;
-   for (int i = 0; i < 100 && !drawn; ++i) {
-      blit(at8, screen, 0, 0, 30, 20, 4, 4);
-      drawn = WaitForWindowPicture("core_tests", folder.File("window.png"),
-                                   [](const PngPicture& p) { return p.At(31, 21) != Rgb(0, 0, 0); }, 0.1, picture);
-   }
-   ASSERT_TRUE(drawn);
+   ASSERT_TRUE(DrawUntilShown([&] { blit(at8, screen, 0, 0, 30, 20, 4, 4); }, 31, 21, picture));
    const Rgb seen = picture.At(31, 21);
    EXPECT_GT(seen.r, 200) << seen;
    EXPECT_LT(seen.b, 50) << seen;
@@ -356,20 +364,7 @@ TEST_F(GfxModeXvfb, AnEightBitModeSetByTheProgramAfterTheLibrarysShowsThePalette
    ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 32, CRM_DIRECT));
    set_color_depth(8);
    ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 64, 48, 0, 0), 0) << allegro_error;
-   set_palette(default_palette);
-   const int index = makecol(255, 64, 0);
-   TempFolder folder;
-   PngPicture picture;
-   bool drawn = false;
-   for (int i = 0; i < 100 && !drawn; ++i) {
-      clear_to_color(screen, index);
-      drawn = WaitForWindowPicture("core_tests", folder.File("window.png"),
-                                   [](const PngPicture& p) { return p.At(32, 24) != Rgb(0, 0, 0); }, 0.1, picture);
-   }
-   ASSERT_TRUE(drawn);
-   const Rgb seen = picture.At(32, 24);
-   EXPECT_GT(seen.r, 200) << seen;
-   EXPECT_LT(seen.b, 50) << seen;
+   ExpectThePalettesColoursInTheWindow();
 }
 
 TEST_F(GfxModeXvfb, CapabilitiesListEveryFlag) {
@@ -406,16 +401,12 @@ TEST_P(GfxModeXvfbAfterEightBits, ADeeperModeShowsRedAndBlueInTheirPlaces) {
       EXPECT_EQ(_rgb_r_shift_32, r_shift_32);
       EXPECT_EQ(_rgb_b_shift_32, b_shift_32);
    }
-   TempFolder folder;
    PngPicture picture;
-   auto red_left = [](const PngPicture& p) { return p.At(16, 24) != Rgb(0, 0, 0); };
-   bool drawn = false;
-   for (int i = 0; i < 100 && !drawn; ++i) {
+   auto red_and_blue = [] {
       rectfill(screen, 0, 0, 31, 47, makecol(255, 0, 0));
       rectfill(screen, 32, 0, 63, 47, makecol(0, 0, 255));
-      drawn = WaitForWindowPicture("core_tests", folder.File("window.png"), red_left, 0.1, picture);
-   }
-   ASSERT_TRUE(drawn);
+   };
+   ASSERT_TRUE(DrawUntilShown(red_and_blue, 16, 24, picture));
    const Rgb left = picture.At(16, 24);
    const Rgb right = picture.At(48, 24);
    EXPECT_GT(left.r, 200) << left;
