@@ -8,7 +8,6 @@
 #include "core/FileNames.h"
 #include "core/ImageFile.h"
 #include "core/Log.h"
-#include "core/PngFileCheck.h"
 #include "core/ResourceRegistry.h"
 
 namespace {
@@ -383,7 +382,7 @@ bool BitmapHandler::LoadImageAtDepth(const char* path, RGB* palette, int cd, int
    int conversion = get_color_conversion();
    set_color_conversion(COLORCONV_NONE);
    PassFileNamesUnconverted();
-   BITMAP* loaded = LoadPictureFile(path, image_palette, "BitmapHandler::LoadImageAtDepth");
+   BITMAP* loaded = LoadImageFile(path, image_palette, "BitmapHandler::LoadImageAtDepth");
    set_color_conversion(conversion);
    if (!loaded) {
       return false;

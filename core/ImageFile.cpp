@@ -8,30 +8,66 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <ctime>
+#include <memory>
+#include <vector>
 
+#include <allegro/internal/aintern.h>
 #include <loadpng.h>
+
+#include "core/FileNames.h"
+#include "core/Log.h"
+#include "core/PngFileCheck.h"
 
 namespace {
 
 using ImageSaver = int (*)(const char* path, BITMAP* bmp, const RGB* palette);
 
+// The picture file types by extension: how the library reads each (null:
+// through load_bitmap) and which of Allegro's savers writes it (null: none).
+// Allegro's save_bitmap picks a saver by the extension too; a program need
+// not register loadpng's type for saving PNG files here.
 struct ImageType {
    const char* extension;
+   PictureReader read;
    ImageSaver save;
 };
 
-// Allegro's save_bitmap picks one of these by the extension too; a program
-// need not register loadpng's type for saving PNG files here.
 const ImageType kImageTypes[] = {
-   {"png", save_png},
-   {"bmp", save_bmp},
-   {"pcx", save_pcx},
-   {"tga", save_tga},
+   {"png", nullptr, save_png},
+   {"bmp", nullptr, save_bmp},
+   {"pcx", nullptr, save_pcx},
+   {"tga", nullptr, save_tga},
+   {"lbm", nullptr, nullptr},
 };
+
+const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+const ImageType* TypeByExtension(const char* extension) {
+   if (extension == nullptr) {
+      return nullptr;
+   }
+   for (const ImageType& type : kImageTypes) {
+      if (strcasecmp(type.extension, extension) == 0) {
+         return &type;
+      }
+   }
+   return nullptr;
+}
+
+// A PNG file by its first bytes, so that a program that registered loadpng
+// under another extension has those files read as PNG too; any other by
+// its extension.
+const ImageType* TypeOfFile(const unsigned char* start, std::size_t size, const char* extension) {
+   if (size >= sizeof kPngSignature && std::memcmp(start, kPngSignature, sizeof kPngSignature) == 0) {
+      return TypeByExtension("png");
+   }
+   return TypeByExtension(extension);
+}
 
 ImageSaver SaverFor(const std::string& path) {
    const std::string::size_type slash = path.find_last_of('/');
@@ -39,13 +75,53 @@ ImageSaver SaverFor(const std::string& path) {
    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
       return nullptr;
    }
-   const char* extension = path.c_str() + dot + 1;
-   for (const ImageType& type : kImageTypes) {
-      if (strcasecmp(type.extension, extension) == 0) {
-         return type.save;
+   const ImageType* type = TypeByExtension(path.c_str() + dot + 1);
+   return type != nullptr ? type->save : nullptr;
+}
+
+struct PackfileCloser {
+   void operator()(PACKFILE* file) const { pack_fclose(file); }
+};
+using Packfile = std::unique_ptr<PACKFILE, PackfileCloser>;
+
+// Reads the rest of file onto the end of bytes. Through Allegro's
+// packfiles, as its loaders read, so that a path may name an object of a
+// datafile.
+bool ReadRest(PACKFILE* file, std::uint64_t max_bytes, std::vector<unsigned char>& bytes, std::string& reason) {
+   unsigned char block[1 << 16];
+   for (;;) {
+      const long n = pack_fread(block, sizeof block, file);
+      if (n <= 0) {
+         break;
       }
+      if (bytes.size() + static_cast<std::uint64_t>(n) > max_bytes) {
+         reason = "the file is larger than " + std::to_string(max_bytes) + " bytes";
+         return false;
+      }
+      bytes.insert(bytes.end(), block, block + n);
    }
-   return nullptr;
+   if (pack_ferror(file)) {
+      reason = "the file cannot be read";
+      return false;
+   }
+   return true;
+}
+
+// Converts a picture read at its own depth as Allegro's loaders convert
+// what they read: to the depth its colour conversion asks for (none under
+// COLORCONV_NONE), through the file's palette.
+BITMAP* ConvertLoaded(DecodedPicture& picture, RGB* palette, std::string& reason) {
+   const int depth = bitmap_color_depth(picture.bmp.get());
+   const int wanted = _color_load_depth(depth, picture.has_alpha);
+   if (wanted == depth) {
+      return picture.bmp.release();
+   }
+   // Destroys what it is given when it fails.
+   BITMAP* converted = _fixup_loaded_bitmap(picture.bmp.release(), palette, wanted);
+   if (converted == nullptr) {
+      reason = "not enough memory to convert the picture to " + std::to_string(wanted) + " bits";
+   }
+   return converted;
 }
 
 // Writes all of bytes; false with errno set when the system refuses any part.
@@ -381,4 +457,50 @@ bool SaveOpaqueImageFile(const std::string& path, BITMAP* bmp, const RGB* palett
 void SetImageFileCallsForTests(ImageFileCall sync, ImageFileCall close) {
    sync_call = sync != nullptr ? sync : fsync;
    close_call = close != nullptr ? close : ::close;
+}
+
+bool DecodeImage(const unsigned char* data, std::size_t size, const char* extension, const PictureLimits& limits,
+                 RGB* palette, DecodedPicture& picture, std::string& reason) {
+   picture = DecodedPicture();
+   const ImageType* type = TypeOfFile(data, size, extension);
+   if (type == nullptr || type->read == nullptr) {
+      reason = "the library does not read this type of picture file";
+      return false;
+   }
+   if (!type->read(data, size, limits, palette, picture, reason)) {
+      picture = DecodedPicture();
+      return false;
+   }
+   return true;
+}
+
+BITMAP* LoadImageFile(const char* path, RGB* palette, const char* caller) {
+   PassFileNamesUnconverted();
+   const Packfile file(pack_fopen(path, F_READ));
+   if (!file) {
+      // load_bitmap fails here too, but it reads a file of a type the
+      // program registered by its own means.
+      return TypeByExtension(get_extension(path)) != nullptr ? nullptr : load_bitmap(path, palette);
+   }
+   std::vector<unsigned char> bytes(sizeof kPngSignature);
+   const long start = pack_fread(bytes.data(), static_cast<long>(bytes.size()), file.get());
+   bytes.resize(static_cast<std::size_t>(std::max(0L, start)));
+   const ImageType* type = TypeOfFile(bytes.data(), bytes.size(), get_extension(path));
+   if (type == nullptr || type->read == nullptr) {
+      return LoadPictureFile(path, palette, caller);
+   }
+   const PictureLimits limits;
+   PALETTE scratch_palette;
+   RGB* file_palette = palette != nullptr ? palette : scratch_palette;
+   DecodedPicture picture;
+   std::string reason;
+   BITMAP* loaded = nullptr;
+   if (ReadRest(file.get(), limits.max_file_bytes, bytes, reason) &&
+       DecodeImage(bytes.data(), bytes.size(), get_extension(path), limits, file_palette, picture, reason)) {
+      loaded = ConvertLoaded(picture, file_palette, reason);
+   }
+   if (loaded == nullptr) {
+      LogLine(std::string(caller) + " - refused '" + path + "' : " + reason);
+   }
+   return loaded;
 }

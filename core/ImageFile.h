@@ -1,10 +1,41 @@
 #ifndef CORE_IMAGEFILE_H
 #define CORE_IMAGEFILE_H
 
+#include <cstddef>
 #include <string>
 
 #include <allegro.h>
 
+#include "core/PictureReader.h"
+
+// Every path between a picture file and a bitmap: loading (the library reads
+// each format itself, each reader in a file of its own beside this one) and
+// saving (through Allegro's savers, written whole).
+
+// Loading. Reads path as a picture: a PNG file by its first bytes whatever
+// its extension, any other by its extension (bmp, lbm, pcx, png or tga, in
+// any case). The whole file is read and checked by the library's reader of
+// its format, so a damaged or hostile file (a header whose sizes, offsets
+// or counts pass the file or the picture, compressed data that runs past
+// its row, a picture past PictureLimits) is refused: null, nothing kept,
+// and the log line "<caller> - refused '<path>' : <reason>". A path may
+// name an object of a datafile ("file.dat#name.png"), as for load_bitmap.
+// The picture comes out as load_bitmap gives it: converted to the current
+// colour depth by Allegro's colour conversion, and at the file's own depth
+// (a paletted file at 8 bits, with its indices) under COLORCONV_NONE;
+// palette (which may be null) gets the file's colours. A file of another
+// extension goes to load_bitmap, for the types a program registered itself.
+// A file that cannot be opened gives null without a line.
+BITMAP* LoadImageFile(const char* path, RGB* palette, const char* caller);
+
+// The library's reader for the file in data, chosen as LoadImageFile
+// chooses it (extension without the dot, or null when there is none), at
+// the file's own depth, with no colour conversion. False with reason for a
+// damaged file and for one of a type the library does not read.
+bool DecodeImage(const unsigned char* data, std::size_t size, const char* extension, const PictureLimits& limits,
+                 RGB* palette, DecodedPicture& picture, std::string& reason);
+
+// Saving.
 // Writing files so that a failed write never costs the file that was there.
 // Both functions leave path holding either all of the new contents or,
 // whatever fails (a full disk, a missing folder, a folder in the way), exactly

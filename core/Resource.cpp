@@ -4,8 +4,8 @@
 #include <mutex>
 
 #include "core/FileNames.h"
+#include "core/ImageFile.h"
 #include "core/Log.h"
-#include "core/PngFileCheck.h"
 #include "core/ResourceRegistry.h"
 
 namespace {
@@ -121,7 +121,7 @@ void Resource::AcquireFromFile() {
    switch (type) {
       case RES_TYPE_BITMAP:
          palette = new RGB[PAL_SIZE];
-         data = LoadPictureFile(path.c_str(), palette, "Resource::AcquireFromFile");
+         data = LoadImageFile(path.c_str(), palette, "Resource::AcquireFromFile");
          if (!data) {
             delete[] palette;
             palette = nullptr;

@@ -1,0 +1,27 @@
+#include "core/PictureReader.h"
+
+#include <climits>
+
+static_assert((std::int64_t{1} << 28) * 4 <= INT_MAX, "a picture within the cap fits Allegro's int sizes");
+
+BitmapPtr CreatePictureBitmap(int depth, std::int64_t w, std::int64_t h, const PictureLimits& limits,
+                              std::string& reason) {
+   const std::string size = std::to_string(w) + " x " + std::to_string(h);
+   if (w <= 0 || h <= 0) {
+      reason = "the picture's size " + size + " is not a size";
+      return nullptr;
+   }
+   // Each side is checked before the product, which cannot overflow then.
+   if (w > limits.max_side || h > limits.max_side || w * h > limits.max_pixels ||
+       w * h > INT_MAX / 4) {
+      reason = "the picture's size " + size + " is past the largest this library reads";
+      return nullptr;
+   }
+   BitmapPtr bmp(create_bitmap_ex(depth, static_cast<int>(w), static_cast<int>(h)));
+   if (!bmp) {
+      reason = "not enough memory for a " + size + " picture";
+      return nullptr;
+   }
+   clear_bitmap(bmp.get());
+   return bmp;
+}
