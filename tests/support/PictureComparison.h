@@ -1,0 +1,41 @@
+#ifndef TESTS_SUPPORT_PICTURECOMPARISON_H
+#define TESTS_SUPPORT_PICTURECOMPARISON_H
+
+#include <string>
+
+#include <allegro.h>
+
+#include "core/PictureReader.h"
+
+// Checks shared by the tests of the picture file readers: a valid file is
+// read exactly as Allegro's (or loadpng's) own loader reads it, and a
+// damaged one is refused with its reason and nothing kept.
+
+// An Allegro loader of one format: load_bmp, load_tga, load_png, ...
+using AllegroLoader = BITMAP* (*)(const char* path, RGB* palette);
+
+// Writes bytes to a private temporary file named with extension, reads it
+// with loader and through DecodeImage (the library's reader), both at the
+// file's own depth (COLORCONV_NONE), and expects the same depth, size and
+// pixels, and for an 8-bit picture the same palette entries. Both must read
+// the file.
+void ExpectReadAsAllegroReads(const std::string& bytes, const char* extension, AllegroLoader loader);
+
+// The same file through LoadImageFile and through loader, with Allegro's
+// colour conversion and colour depth as they stand (set by the caller):
+// the same picture and palette come out.
+void ExpectLoadedAsAllegroLoads(const std::string& bytes, const char* extension, AllegroLoader loader);
+
+// DecodeImage refuses bytes (with limits) and its reason contains
+// reason_part; LoadImageFile refuses the file too and logs
+// "<caller> - refused '<path>' : <reason>".
+void ExpectRefused(const std::string& bytes, const char* extension, const std::string& reason_part,
+                   const PictureLimits& limits = PictureLimits());
+
+// Little- and big-endian fields for tests that build files byte by byte.
+void AppendLe16(std::string& bytes, unsigned value);
+void AppendLe32(std::string& bytes, unsigned long value);
+void AppendBe16(std::string& bytes, unsigned value);
+void AppendBe32(std::string& bytes, unsigned long value);
+
+#endif
