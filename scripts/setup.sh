@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the build, the program and the tests need, when it is missing.
 # With --bench it also installs muparser, which only the comparison benchmark
-# (bench/MuparserComparisonBench.cpp) uses; the program and the tests never do.
+# (bench/MuparserComparisonBench.cpp) uses; with --fuzz, clang and its
+# sanitizer runtime, which only scripts/fuzz.sh uses. The program and the
+# tests need neither.
 set -euo pipefail
 
 packages=(g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev
@@ -10,7 +12,8 @@ packages=(g++ cmake make pkg-config googletest libgtest-dev libbenchmark-dev
 for argument in "$@"; do
   case "$argument" in
     --bench) packages+=(libmuparser-dev) ;;
-    *) echo "setup.sh: unknown argument $argument (only --bench is known)" >&2; exit 2 ;;
+    --fuzz) packages+=(clang libclang-rt-dev) ;;
+    *) echo "setup.sh: unknown argument $argument (--bench and --fuzz are known)" >&2; exit 2 ;;
   esac
 done
 
