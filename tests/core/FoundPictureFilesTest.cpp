@@ -1,0 +1,64 @@
+// Every input the fuzzers of the picture file readers found to crash, hang
+// or keep memory (tests/fuzz/found/<format>/) is read again here by the
+// reader of its format, with the fuzzers' cap: it must be refused or read
+// without any of that (the sanitizer build sees reads and writes outside a
+// buffer and memory kept; the test's time limit sees a hang).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <allegro.h>
+
+#include "core/ImageFile.h"
+#include "core/PictureReader.h"
+#include "support/HeadlessAllegro.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<fs::path> FoundFiles() {
+   std::vector<fs::path> files;
+   const fs::path found = fs::path(EVALUATOR_SOURCE_DIR) / "tests" / "fuzz" / "found";
+   std::error_code error;
+   for (fs::recursive_directory_iterator it(found, error), end; !error && it != end; it.increment(error)) {
+      if (it->is_regular_file(error)) {
+         files.push_back(it->path());
+      }
+   }
+   std::sort(files.begin(), files.end());
+   return files;
+}
+
+TEST(FoundPictureFilesTest, EveryInputTheFuzzersFoundIsReadOrRefusedSafely) {
+   StartHeadlessAllegro();
+   const std::vector<fs::path> files = FoundFiles();
+   if (files.empty()) {
+      GTEST_SKIP() << "no input found by the fuzzers is kept in tests/fuzz/found";
+   }
+   // The cap the fuzzers ran with (tests/fuzz/PictureFuzz.cpp).
+   PictureLimits limits;
+   limits.max_pixels = std::int64_t{1} << 22;
+   limits.max_side = std::int64_t{1} << 14;
+   for (const fs::path& file : files) {
+      SCOPED_TRACE(file.string());
+      std::ifstream in(file, std::ios::binary);
+      const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      // The folder names the format, as the fuzzer was built for it.
+      const std::string format = file.parent_path().filename().string();
+      PALETTE palette;
+      DecodedPicture picture;
+      std::string reason;
+      if (!DecodeImage(bytes.data(), bytes.size(), format.c_str(), limits, palette, picture, reason)) {
+         EXPECT_FALSE(reason.empty()) << "a refusal says why";
+         EXPECT_EQ(picture.bmp, nullptr);
+      }
+   }
+}
+
+}  // namespace
