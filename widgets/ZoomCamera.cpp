@@ -52,11 +52,7 @@ void ZoomCamera::RecomputeZoom() {
 }
 
 void ZoomCamera::SetViewPos(int x, int y) {
-   if (view_bitmap) {
-      x = std::min(std::max(x, 0), view_bitmap->w - view.w);
-      y = std::min(std::max(y, 0), view_bitmap->h - view.h);
-   }
-   Camera::SetViewPos(x, y);
+   Camera::SetViewPos(x, y);  // which keeps the view on the bitmap
    center_x = view.x + view.w / 2;
    center_y = view.y + view.h / 2;
    SetRedrawFlag();
