@@ -334,16 +334,40 @@ void ZoomCamera::DisplayOn(BITMAP* bmp, int x, int y) {
             const int dy0 = map_y(sy0);
             const int dw = map_x(sx1) - dx0;
             const int dh = map_y(sy1) - dy0;
-            if (stretch_mode == 0) {
-               // Allegro's stretch reads rows at the target's pixel size.
-               if (bitmap_color_depth(view_bitmap) == bitmap_color_depth(bmp)) {
-                  stretch_blit(view_bitmap, bmp, sx0, sy0, sx1 - sx0, sy1 - sy0, dx0, dy0, dw, dh);
-               }
-            } else if (stretch_mode == 1) {
-               SmoothStretchBlit(view_bitmap, bmp, sx0, sy0, sx1 - sx0, sy1 - sy0, dx0, dy0, dw, dh);
-            }
+            StretchPart(bmp, sx0, sy0, sx1 - sx0, sy1 - sy0, dx0, dy0, dw, dh);
          }
       }
    }
    ClearRedrawFlag();
+}
+
+void ZoomCamera::StretchPart(BITMAP* bmp, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh) {
+   if (stretch_mode != 0 && stretch_mode != 1) {
+      return;
+   }
+   // Allegro's stretch_blit reads its source rows at the target's pixel
+   // size, so a picture of another depth (as after a mode change) would be
+   // read as garbage or past its rows. Such a picture is stretched from a
+   // copy of the part shown, made at the target's depth as a blit makes it:
+   // both modes then show the colours that a 1:1 draw shows.
+   BITMAP* copy = nullptr;
+   BITMAP* from = view_bitmap;
+   if (bitmap_color_depth(view_bitmap) != bitmap_color_depth(bmp)) {
+      copy = CreateBitmapOfType(bitmap_color_depth(bmp), sw, sh, MEMORY);
+      if (!copy) {
+         return;
+      }
+      blit(view_bitmap, copy, sx, sy, 0, 0, sw, sh);
+      from = copy;
+      sx = 0;
+      sy = 0;
+   }
+   if (stretch_mode == 0) {
+      stretch_blit(from, bmp, sx, sy, sw, sh, dx, dy, dw, dh);
+   } else {
+      SmoothStretchBlit(from, bmp, sx, sy, sw, sh, dx, dy, dw, dh);
+   }
+   if (copy) {
+      destroy_bitmap(copy);
+   }
 }

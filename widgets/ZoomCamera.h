@@ -79,6 +79,9 @@ private:
    // The view sized for zoom_factor, centred on the focus; ends a timed zoom.
    void ApplyZoomFactor();
    void Send(int message);
+   // Stretches the part (sx, sy, sw, sh) of the picture, which lies on it,
+   // onto (dx, dy, dw, dh) of bmp by the stretch mode, whatever the depths.
+   void StretchPart(BITMAP* bmp, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh);
 };
 
 #endif

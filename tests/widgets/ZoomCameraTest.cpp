@@ -408,16 +408,73 @@ TEST_F(ZoomCameraTest, ViewsLargerThanTheBitmapNeverReadOutsideIt) {
    destroy_bitmap(frame);
 }
 
-TEST_F(ZoomCameraTest, PlainStretchSkipsAPictureOfAnotherDepth) {
-   BITMAP* target16 = create_bitmap_ex(16, 200, 100);
-   clear_to_color(target16, 0);
-   cam->SetZoomLevel(100);
-   cam->DisplayOn(target16, 0, 0);
-   EXPECT_EQ(getpixel(target16, 100, 50), 0);
-   cam->SetStretchMode(1);
-   cam->DisplayOn(target16, 0, 0);
-   EXPECT_EQ(getpixel(target16, 100, 50), makecol16(10, 20, 30));
-   destroy_bitmap(target16);
+// The colour a plain blit gives a pixel of colour on its way from one depth
+// to another: what a picture drawn 1:1 shows.
+int BlittedColor(int from_depth, int to_depth, int color) {
+   BITMAP* from = create_bitmap_ex(from_depth, 1, 1);
+   BITMAP* to = create_bitmap_ex(to_depth, 1, 1);
+   putpixel(from, 0, 0, color);
+   blit(from, to, 0, 0, 0, 0, 1, 1);
+   const int result = getpixel(to, 0, 0);
+   destroy_bitmap(to);
+   destroy_bitmap(from);
+   return result;
+}
+
+// Allegro's default palette for the 8-bit pictures and targets, and the
+// one selected before given back after.
+struct DefaultPaletteSelected {
+   DefaultPaletteSelected() { select_palette(default_palette); }
+   ~DefaultPaletteSelected() { unselect_palette(); }
+};
+
+// A 100 x 100 red picture on a target of the camera's size, at level 0 (the
+// view drawn 1:1) and at level 100 (a 50 x 50 view stretched), for pictures
+// of another depth than the target's (as after a mode change) and of the
+// same: every pixel of the target shows the picture's red as a blit brings
+// it there, in each stretch mode. Smoothing onto an 8-bit target is left
+// out: the colour the smoothing routine picks from the palette there is its
+// own matter, the same from a picture of any depth.
+TEST_F(ZoomCameraTest, ZoomedViewIsDrawnWhateverThePictureAndTargetDepths) {
+   struct Case {
+      int picture_depth, target_depth;
+      std::vector<int> modes;
+   };
+   const std::vector<int> both = {0, 1};
+   const std::vector<Case> cases = {{32, 16, both}, {16, 32, both}, {32, 15, both}, {15, 24, both},
+                                    {24, 32, both}, {32, 24, both}, {16, 15, both}, {8, 32, both},
+                                    {8, 16, both},  {32, 32, both}, {32, 8, {0}},   {16, 8, {0}},
+                                    {8, 8, {0}}};
+   DefaultPaletteSelected palette;
+   for (const Case& c : cases) {
+      BITMAP* red = create_bitmap_ex(c.picture_depth, 100, 100);
+      BITMAP* target = create_bitmap_ex(c.target_depth, 100, 100);
+      const int color = makecol_depth(c.picture_depth, 255, 0, 0);
+      clear_to_color(red, color);
+      const int expected = BlittedColor(c.picture_depth, c.target_depth, color);
+      const int blank = (expected == 0) ? 1 : 0;
+      for (int mode : c.modes) {
+         for (int level : {0, 100}) {
+            SCOPED_TRACE(std::to_string(c.picture_depth) + " bits on " + std::to_string(c.target_depth) +
+                         " bits, stretch mode " + std::to_string(mode) + ", level " + std::to_string(level));
+            ZoomCamera z("z", mode, red, Rectangle(0, 0, 100, 100), Rectangle(0, 0, 100, 100),
+                         DEFAULT_WIDGET_FLAGS);
+            z.SetZoomLevel(level);
+            EXPECT_EQ(z.view.w, level == 0 ? 100 : 50);
+            clear_to_color(target, blank);
+            z.DisplayOn(target, 0, 0);
+            int shown = 0;
+            for (int y = 0; y < target->h; ++y) {
+               for (int x = 0; x < target->w; ++x) {
+                  shown += (getpixel(target, x, y) == expected);
+               }
+            }
+            EXPECT_EQ(shown, 100 * 100);
+         }
+      }
+      destroy_bitmap(target);
+      destroy_bitmap(red);
+   }
 }
 
 TEST_F(ZoomCameraTest, DestroyingTheCameraLeavesThePictureAlone) {
