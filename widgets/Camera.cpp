@@ -36,23 +36,35 @@ void Camera::SetViewArea(Rectangle r) {
    SetBgRedrawFlag();
 }
 
+// Compared against the size left beside the view, never as x + view.w: a
+// position near INT_MAX would overflow the sum.
+int Camera::KeptOnBitmapX(int x) const {
+   return std::min(std::max(x, 0), view_bitmap->w - view.w);
+}
+
+int Camera::KeptOnBitmapY(int y) const {
+   return std::min(std::max(y, 0), view_bitmap->h - view.h);
+}
+
 void Camera::SetDestination(int x, int y) {
    // Without a bitmap there is nothing to keep the view inside.
    if (view_bitmap) {
-      x = std::max(x, 0);
-      if (x + view.w > view_bitmap->w) {
-         x = view_bitmap->w - view.w;
-      }
-      y = std::max(y, 0);
-      if (y + view.h > view_bitmap->h) {
-         y = view_bitmap->h - view.h;
-      }
+      x = KeptOnBitmapX(x);
+      y = KeptOnBitmapY(y);
    }
    dest_x = x;
    dest_y = y;
 }
 
 void Camera::SetViewPos(int x, int y) {
+   // Programs pass positions of their own (a scroll bar's value, a point to
+   // look at): the view is kept on the bitmap as its destination is, so
+   // that nothing drawn from it, nor a sub-bitmap made of it, reaches past
+   // the bitmap's edges.
+   if (view_bitmap) {
+      x = KeptOnBitmapX(x);
+      y = KeptOnBitmapY(y);
+   }
    view.SetPos(x, y);
    QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_MOVED));
    SetRedrawFlag();

@@ -86,6 +86,11 @@ protected:
 
 private:
    void StartMove(int x, int y, double secs, bool decelerate);
+   // A corner coordinate moved so that the view lies on the bitmap: raised
+   // to 0, then lowered to the bitmap's size less the view's (negative when
+   // the view is the larger). Needs a bitmap.
+   int KeptOnBitmapX(int x) const;
+   int KeptOnBitmapY(int y) const;
 };
 
 #endif

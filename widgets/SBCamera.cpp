@@ -2,6 +2,15 @@
 
 #include <utility>
 
+namespace {
+
+// Whether r lies wholly on bmp, compared without sums that could overflow.
+bool LiesOn(const Rectangle& r, const BITMAP* bmp) {
+   return r.x >= 0 && r.y >= 0 && r.w > 0 && r.h > 0 && r.w <= bmp->w - r.x && r.h <= bmp->h - r.y;
+}
+
+}  // namespace
+
 SBCamera::SBCamera(std::string name, BITMAP* bmp, int type, Rectangle view_area, Rectangle position,
                    unsigned int widget_flags)
    : Camera(std::move(name), type, bmp, view_area, position, widget_flags), sb_draw_type(type) {
@@ -25,7 +34,11 @@ void SBCamera::FreeSubBitmap() {
 void SBCamera::SetViewPos(int x, int y) {
    Camera::SetViewPos(x, y);
    FreeSubBitmap();
-   if (view_bitmap) {
+   // Allegro's create_sub_bitmap checks its rectangle only in a debug build:
+   // a corner off the bitmap gives line pointers outside it, and a corner
+   // past its far edge a negative size. The view is kept on the bitmap, so
+   // this holds unless the view itself was made larger than the bitmap.
+   if (view_bitmap && LiesOn(view, view_bitmap)) {
       subview = create_sub_bitmap(view_bitmap, view.x, view.y, view.w, view.h);
    }
    if (sb_draw_type == 0) {

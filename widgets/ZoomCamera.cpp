@@ -23,10 +23,6 @@ int Saturate(long long v) {
    return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
 }
 
-bool Held(int button) {
-   return mouse_held_time[button] >= REPEAT_DELAY;
-}
-
 }  // namespace
 
 ZoomCamera::ZoomCamera(std::string name, int mode, BITMAP* bmp, Rectangle view_area, Rectangle position,
@@ -52,11 +48,7 @@ void ZoomCamera::RecomputeZoom() {
 }
 
 void ZoomCamera::SetViewPos(int x, int y) {
-   if (view_bitmap) {
-      x = std::min(std::max(x, 0), view_bitmap->w - view.w);
-      y = std::min(std::max(y, 0), view_bitmap->h - view.h);
-   }
-   Camera::SetViewPos(x, y);
+   Camera::SetViewPos(x, y);  // which keeps the view on the bitmap
    center_x = view.x + view.w / 2;
    center_y = view.y + view.h / 2;
    SetRedrawFlag();
@@ -258,7 +250,26 @@ void ZoomCamera::SetArea(const Rectangle& r) {
    SetDisplayArea(display);
 }
 
+// A release and the next press never fall into one frame, so a button that
+// is neither held nor pressed in this frame has ended whatever press it had.
+// Run from Update as well as CheckInputs: a container skips the input of a
+// disabled member but still updates it, and a press let go meanwhile must
+// not live on into the next one.
+void ZoomCamera::ForgetEndedPresses() {
+   for (int button = 0; button < 2; ++button) {
+      if (!Input(INPUT_MOUSE, INPUT_HELD, button) && !Input(INPUT_MOUSE, INPUT_PRESS, button)) {
+         pressed_here[button] = false;
+      }
+   }
+}
+
+bool ZoomCamera::ClickZooms(int button) const {
+   return Input(INPUT_MOUSE, INPUT_PRESS, button) ||
+          (pressed_here[button] && mouse_held_time[button] >= REPEAT_DELAY);
+}
+
 WidgetMsg ZoomCamera::Update(double tsec) {
+   ForgetEndedPresses();
    const double d = std::max(tsec, 0.0);
    zoom_time += d;
    UpdateZoom();
@@ -267,8 +278,20 @@ WidgetMsg ZoomCamera::Update(double tsec) {
 }
 
 WidgetMsg ZoomCamera::CheckInputs(int msx, int msy) {
+   ForgetEndedPresses();
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+   // How long a button has been held says nothing of where its press began:
+   // a press on the window's background or on a widget above the camera,
+   // dragged over it, would zoom it every frame. A held button repeats the
+   // click zoom only when its press landed on the display. (A container
+   // hides a press from the members beneath the widget it lands on.)
+   const bool on_display = area.Contains(msx, msy) && display.Contains(msx - area.x, msy - area.y);
+   for (int button = 0; button < 2; ++button) {
+      if (Input(INPUT_MOUSE, INPUT_PRESS, button)) {
+         pressed_here[button] = on_display;
+      }
    }
    int bits = 0;
    if (area.Contains(msx, msy)) {
@@ -289,12 +312,12 @@ WidgetMsg ZoomCamera::CheckInputs(int msx, int msy) {
       if (display.Contains(lx, ly)) {
          const int bx = view.x + static_cast<int>((lx - display.x) * static_cast<double>(view.w) / display.w + 0.5);
          const int by = view.y + static_cast<int>((ly - display.y) * static_cast<double>(view.h) / display.h + 0.5);
-         if (Input(INPUT_MOUSE, INPUT_PRESS, 0) || Held(0)) {
+         if (ClickZooms(0)) {
             ChangeZoomLevel(zoom_rate);
             SetZoomCenter(bx, by);
             bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
          }
-         if (Input(INPUT_MOUSE, INPUT_PRESS, 1) || Held(1)) {
+         if (ClickZooms(1)) {
             ChangeZoomLevel(-zoom_rate);
             SetZoomCenter(bx, by);
             bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
@@ -338,16 +361,40 @@ void ZoomCamera::DisplayOn(BITMAP* bmp, int x, int y) {
             const int dy0 = map_y(sy0);
             const int dw = map_x(sx1) - dx0;
             const int dh = map_y(sy1) - dy0;
-            if (stretch_mode == 0) {
-               // Allegro's stretch reads rows at the target's pixel size.
-               if (bitmap_color_depth(view_bitmap) == bitmap_color_depth(bmp)) {
-                  stretch_blit(view_bitmap, bmp, sx0, sy0, sx1 - sx0, sy1 - sy0, dx0, dy0, dw, dh);
-               }
-            } else if (stretch_mode == 1) {
-               SmoothStretchBlit(view_bitmap, bmp, sx0, sy0, sx1 - sx0, sy1 - sy0, dx0, dy0, dw, dh);
-            }
+            StretchPart(bmp, sx0, sy0, sx1 - sx0, sy1 - sy0, dx0, dy0, dw, dh);
          }
       }
    }
    ClearRedrawFlag();
+}
+
+void ZoomCamera::StretchPart(BITMAP* bmp, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh) {
+   if (stretch_mode != 0 && stretch_mode != 1) {
+      return;
+   }
+   // Allegro's stretch_blit reads its source rows at the target's pixel
+   // size, so a picture of another depth (as after a mode change) would be
+   // read as garbage or past its rows. Such a picture is stretched from a
+   // copy of the part shown, made at the target's depth as a blit makes it:
+   // both modes then show the colours that a 1:1 draw shows.
+   BITMAP* copy = nullptr;
+   BITMAP* from = view_bitmap;
+   if (bitmap_color_depth(view_bitmap) != bitmap_color_depth(bmp)) {
+      copy = CreateBitmapOfType(bitmap_color_depth(bmp), sw, sh, MEMORY);
+      if (!copy) {
+         return;
+      }
+      blit(view_bitmap, copy, sx, sy, 0, 0, sw, sh);
+      from = copy;
+      sx = 0;
+      sy = 0;
+   }
+   if (stretch_mode == 0) {
+      stretch_blit(from, bmp, sx, sy, sw, sh, dx, dy, dw, dh);
+   } else {
+      SmoothStretchBlit(from, bmp, sx, sy, sw, sh, dx, dy, dw, dh);
+   }
+   if (copy) {
+      destroy_bitmap(copy);
+   }
 }

@@ -10,8 +10,21 @@
 // inside the widget's area. Zoom levels are hundredths of a power of two:
 // level 100 shows the bitmap twice as large as level 0. The wheel zooms
 // around the focus, a left click zooms in and a right click out around the
-// clicked point (repeating every frame once held for half a second), and the
-// middle button drags the view.
+// clicked point (repeating every frame once held for half a second, for a
+// press that began on the display), and the middle button drags the view.
+//
+// Messages: every move of the view, whatever its cause, sends the camera's
+// CAMERA_VIEW_MOVED on TOPIC_CAMERA. On TOPIC_ZOOM_CAMERA:
+// - a click zoom (each press, and each repeat of a held one) and
+//   SetZoomCenter send CAMERA_ZOOM_DEST_REACHED;
+// - a timed zoom (AccZoomViewTo, AccZoomViewBy, ZoomViewTo, ZoomViewBy)
+//   sends CAMERA_ZOOM_CHANGED at each step of Update and
+//   CAMERA_ZOOM_DEST_REACHED at its end; given no time, only the latter, at
+//   once.
+// The wheel, SetZoomLevel, ChangeZoomLevel, SetZoomFactor and
+// ChangeZoomFactor send no zoom message, only CAMERA_VIEW_MOVED: a program
+// that follows the zoom listens for that one as well. SetViewDimensions and
+// SetMinViewDimensions send nothing.
 class ZoomCamera : public Camera {
 public:
    int center_x = 0;
@@ -71,6 +84,10 @@ public:
    void SetViewPos(int x, int y) override;
 
 private:
+   // Whether the left (0) and right (1) buttons' presses, still held, began
+   // on the display: only those repeat the click zoom.
+   bool pressed_here[2] = {false, false};
+
    void StartZoom(int w, int h, double secs, int fx, int fy, bool decelerate);
    // Level and factor of the current view.
    void RecomputeZoom();
@@ -79,6 +96,14 @@ private:
    // The view sized for zoom_factor, centred on the focus; ends a timed zoom.
    void ApplyZoomFactor();
    void Send(int message);
+   // Drops the record of a press once its button is up.
+   void ForgetEndedPresses();
+   // A click zoom with button in this frame: its press, or its press on the
+   // display held for half a second or more.
+   bool ClickZooms(int button) const;
+   // Stretches the part (sx, sy, sw, sh) of the picture, which lies on it,
+   // onto (dx, dy, dw, dh) of bmp by the stretch mode, whatever the depths.
+   void StretchPart(BITMAP* bmp, int sx, int sy, int sw, int sh, int dx, int dy, int dw, int dh);
 };
 
 #endif

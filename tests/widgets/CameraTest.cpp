@@ -1,3 +1,4 @@
+#include <climits>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,48 @@ TEST_F(CameraTest, DestinationAndViewSizeStayInsideTheBitmap) {
    EXPECT_EQ(cam.view.h, 1);
    EXPECT_EQ(cam.view.x, 0);
    EXPECT_EQ(cam.view.y, 10);
+}
+
+// Positions past every edge of a 50 x 40 picture, as far as an int goes,
+// for a 30 x 30 view: it can sit at 0 .. 20 across and 0 .. 10 down.
+struct EdgeCase {
+   const char* what;
+   int x, y;
+   int expected_x, expected_y;
+};
+
+const std::vector<EdgeCase> kEdgeCases = {
+   {"inside", 7, 4, 7, 4},
+   {"far corner exactly", 20, 10, 20, 10},
+   {"above and left", -100, -100, 0, 0},
+   {"below and right", 1000, 1000, 20, 10},
+   {"left only", -1, 5, 0, 5},
+   {"below only", 3, 11, 3, 10},
+   {"right and above", 21, -7, 20, 0},
+   {"least ints", INT_MIN, INT_MIN, 0, 0},
+   {"greatest ints", INT_MAX, INT_MAX, 20, 10},
+   {"least and greatest", INT_MIN, INT_MAX, 0, 10},
+   {"greatest and least", INT_MAX, INT_MIN, 20, 0},
+};
+
+TEST_F(CameraTest, ViewPositionsPastEveryEdgeKeepTheViewOnThePicture) {
+   BITMAP* small = create_bitmap_ex(32, 50, 40);
+   Camera cam("cam", SOLID, small, Rectangle(0, 0, 30, 30), Rectangle(0, 0, 30, 30), DEFAULT_WIDGET_FLAGS);
+   cam.parent = sink;
+   for (const EdgeCase& c : kEdgeCases) {
+      SCOPED_TRACE(c.what);
+      Sent();
+      cam.SetViewPos(c.x, c.y);
+      EXPECT_EQ(cam.view.x, c.expected_x);
+      EXPECT_EQ(cam.view.y, c.expected_y);
+      EXPECT_EQ(cam.view.w, 30);
+      EXPECT_EQ(cam.view.h, 30);
+      EXPECT_EQ(Sent(), std::vector<int>{CAMERA_VIEW_MOVED});
+      cam.SetDestination(c.x, c.y);
+      EXPECT_EQ(cam.dest_x, c.expected_x);
+      EXPECT_EQ(cam.dest_y, c.expected_y);
+   }
+   destroy_bitmap(small);
 }
 
 struct MoveCase {

@@ -1,3 +1,6 @@
+#include <climits>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "support/HeadlessAllegro.h"
@@ -52,4 +55,67 @@ TEST_F(SBCameraTest, DestroyedThroughItsBasesItFreesItsSubBitmapAndLeavesTheView
    EXPECT_EQ(getpixel(picture, 5, 5), makecol32(200, 100, 50));
    putpixel(picture, 399, 299, makecol32(1, 1, 1));
    EXPECT_EQ(getpixel(picture, 399, 299), makecol32(1, 1, 1));
+}
+
+// A 30 x 30 view of a 50 x 40 picture whose every pixel tells its own
+// coordinates, moved past each edge: the sub-bitmap stays on the picture,
+// where the view was kept, and the camera draws that part of it.
+TEST_F(SBCameraTest, PositionsPastEveryEdgeKeepTheSubBitmapOnThePicture) {
+   struct Case {
+      const char* what;
+      int x, y;
+      int expected_x, expected_y;
+   };
+   const std::vector<Case> cases = {
+      {"inside", 7, 4, 7, 4},
+      {"above and left", -100, -100, 0, 0},
+      {"below and right", 1000, 1000, 20, 10},
+      {"right and above", 21, -7, 20, 0},
+      {"left and below", -1, 11, 0, 10},
+      {"least ints", INT_MIN, INT_MIN, 0, 0},
+      {"greatest ints", INT_MAX, INT_MAX, 20, 10},
+      {"least and greatest", INT_MIN, INT_MAX, 0, 10},
+   };
+   BITMAP* coords = create_bitmap_ex(32, 50, 40);
+   for (int y = 0; y < coords->h; ++y) {
+      for (int x = 0; x < coords->w; ++x) {
+         putpixel(coords, x, y, makecol32(x, y, 7));
+      }
+   }
+   BITMAP* target = create_bitmap_ex(32, 30, 30);
+   SBCamera cam("sb", coords, 0, Rectangle(0, 0, 30, 30), Rectangle(0, 0, 30, 30), DEFAULT_WIDGET_FLAGS);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      cam.SetViewPos(c.x, c.y);
+      EXPECT_EQ(cam.view.x, c.expected_x);
+      EXPECT_EQ(cam.view.y, c.expected_y);
+      ASSERT_NE(cam.subview, nullptr);
+      EXPECT_EQ(cam.subview->w, 30);
+      EXPECT_EQ(cam.subview->h, 30);
+      clear_to_color(target, 0);
+      cam.DisplayOn(target, 0, 0);
+      EXPECT_EQ(getpixel(target, 0, 0), makecol32(c.expected_x, c.expected_y, 7));
+      EXPECT_EQ(getpixel(target, 29, 29), makecol32(c.expected_x + 29, c.expected_y + 29, 7));
+   }
+   destroy_bitmap(target);
+   destroy_bitmap(coords);
+}
+
+// The view is a public field: one made wider than the picture cannot lie on
+// it anywhere, and gets no sub-bitmap rather than one reaching past its
+// edges.
+TEST_F(SBCameraTest, AViewLargerThanThePictureGetsNoSubBitmap) {
+   BITMAP* target = create_bitmap_ex(32, 100, 100);
+   clear_to_color(target, 0);
+   SBCamera cam("sb", picture, 0, Rectangle(0, 0, 30, 30), Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
+   cam.view.SetDimensions(picture->w + 20, 30);
+   cam.SetViewPos(-100, -100);
+   EXPECT_EQ(cam.subview, nullptr);
+   cam.DisplayOn(target, 0, 0);
+   EXPECT_EQ(getpixel(target, 50, 50), 0);
+   cam.view.SetDimensions(30, 30);
+   cam.SetViewPos(-100, -100);
+   ASSERT_NE(cam.subview, nullptr);
+   EXPECT_EQ(cam.subview->w, 30);
+   destroy_bitmap(target);
 }

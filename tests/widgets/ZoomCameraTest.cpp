@@ -7,6 +7,7 @@
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
+#include "widgets/WidgetHandler.h"
 #include "widgets/ZoomCamera.h"
 
 namespace {
@@ -37,6 +38,29 @@ protected:
    std::vector<int> Sent() { return TakeSent(TOPIC_ZOOM_CAMERA); }
 
    int Check(int x, int y) { return cam->CheckInputs(x, y).msgs; }
+
+   // Presses button at press, then holds it for a second and a half while
+   // the pointer moves onto over, eight frames a second, each frame run as a
+   // container runs it (update, then input); lets go at the end. Returns how
+   // many frames changed the zoom level.
+   int LevelChangesWhileHeld(int button, Point press, Point over) {
+      const double frame = 0.125;
+      int changes = 0;
+      const auto run = [&](Point p, int buttons) {
+         MouseFrame(p.x, p.y, buttons, frame);
+         const int before = cam->zoom_level;
+         cam->Update(frame);
+         cam->CheckInputs(p.x, p.y);
+         changes += (cam->zoom_level != before);
+      };
+      run(press, 0);
+      run(press, 1 << button);
+      for (int i = 0; i < 12; ++i) {
+         run(over, 1 << button);
+      }
+      run(over, 0);
+      return changes;
+   }
 };
 
 const int CLICKED = DIALOG_REDRAW_ME | DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
@@ -284,6 +308,102 @@ TEST_F(ZoomCameraTest, HeldRightButtonZoomsOutEveryFrameAfterHalfASecond) {
    ExpectRectangle(cam->view, 0, 0, 200, 100);
 }
 
+// A click zoom belongs to a press that began on the display: one begun
+// anywhere else (the window's background, another widget, the area's
+// margin), then held and moved over the camera, zooms nothing however long
+// it is held. The display is (20, 10, 160, 80) in the 200 x 100 area.
+TEST_F(ZoomCameraTest, OnlyAPressBegunOnTheDisplayZoomsWhileHeld) {
+   struct Case {
+      const char* what;
+      int button;
+      Point press;
+      int changes;  // the press itself, then every frame from half a second on
+   };
+   const std::vector<Case> cases = {
+      {"left, on the display", 0, {100, 50}, 1 + 9},
+      {"right, on the display", 1, {30, 80}, 1 + 9},
+      {"left, on the background beside it", 0, {250, 50}, 0},
+      {"right, on the background beside it", 1, {250, 50}, 0},
+      {"left, on the background above it", 0, {100, -20}, 0},
+      {"left, in the area outside the display", 0, {5, 50}, 0},
+      {"right, in the area outside the display", 1, {100, 95}, 0},
+   };
+   cam->SetDisplayArea(20, 10, 160, 80);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      cam->SetZoomLevel(300);
+      EXPECT_EQ(LevelChangesWhileHeld(c.button, c.press, {100, 50}), c.changes);
+   }
+}
+
+// Once let go, a press on the camera is over: the next press, begun on the
+// background, does not take its place, even when the camera could not look
+// at the input meanwhile (a container skips a disabled member's input but
+// still updates it).
+TEST_F(ZoomCameraTest, ALetGoPressOnTheDisplayDoesNotCarryOverToTheNextPress) {
+   for (bool disabled_meanwhile : {false, true}) {
+      SCOPED_TRACE(disabled_meanwhile ? "disabled while held" : "enabled throughout");
+      cam->SetZoomLevel(300);
+      MouseFrame(100, 50, 0);
+      MouseFrame(100, 50, 1);
+      EXPECT_EQ(Check(100, 50), CLICKED);
+      const int level = cam->zoom_level;
+      cam->SetEnabledState(!disabled_meanwhile);
+      for (int buttons : {1, 0, 0, 1}) {
+         MouseFrame(250, 50, buttons, 0.125);
+         cam->Update(0.125);
+         if (!disabled_meanwhile) {
+            EXPECT_EQ(Check(250, 50), DIALOG_OKAY);
+         }
+      }
+      cam->SetEnabledState(true);
+      for (int i = 0; i < 8; ++i) {
+         MouseFrame(100, 50, 1, 0.125);
+         cam->Update(0.125);
+         EXPECT_EQ(Check(100, 50), DIALOG_OKAY);
+      }
+      EXPECT_EQ(cam->zoom_level, level);
+      MouseFrame(100, 50, 0);
+      Check(100, 50);
+   }
+}
+
+// In a container, a press on a widget drawn above the camera goes to that
+// widget alone: held and moved over the camera, it zooms nothing.
+TEST_F(ZoomCameraTest, APressOnAWidgetAboveTheCameraDoesNotZoomIt) {
+   BITMAP* target = create_bitmap_ex(32, 300, 200);
+   {
+      WidgetHandler gui("gui", target, Rectangle(0, 0, 300, 200), DEFAULT_WIDGET_FLAGS);
+      ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      ZoomCamera z("z", 0, picture, Rectangle(0, 0, 200, 100), Rectangle(0, 0, 200, 100), DEFAULT_WIDGET_FLAGS);
+      ProbeWidget lid("lid", Rectangle(150, 20, 100, 60));
+      lid.SetDisplayPriority(200);
+      gui << z << lid;
+      // The members on this stack leave the container before it goes.
+      struct Detach {
+         WidgetHandler& h;
+         ~Detach() { h.ClearLayout(); }
+      } detach{gui};
+      z.SetZoomLevel(100);
+      const auto frame = [&](Point p, int buttons) {
+         MouseFrame(p.x, p.y, buttons, 0.125);
+         gui.Update(0.125);
+         gui.CheckInputs(p.x, p.y);
+      };
+      frame({170, 50}, 0);
+      frame({170, 50}, 1);  // on the lid, where it covers the camera
+      for (int i = 0; i < 12; ++i) {
+         frame({100, 50}, 1);
+      }
+      EXPECT_EQ(z.zoom_level, 100);
+      frame({100, 50}, 0);
+      frame({100, 50}, 1);  // the camera's own press still zooms
+      EXPECT_GT(z.zoom_level, 100);
+      frame({100, 50}, 0);
+   }
+   destroy_bitmap(target);
+}
+
 TEST_F(ZoomCameraTest, MiddleDragMovesTheViewAndTheFocus) {
    cam->SetZoomLevel(100);  // view (50, 25, 100, 50)
    MouseFrame(100, 50, 0);
@@ -408,16 +528,73 @@ TEST_F(ZoomCameraTest, ViewsLargerThanTheBitmapNeverReadOutsideIt) {
    destroy_bitmap(frame);
 }
 
-TEST_F(ZoomCameraTest, PlainStretchSkipsAPictureOfAnotherDepth) {
-   BITMAP* target16 = create_bitmap_ex(16, 200, 100);
-   clear_to_color(target16, 0);
-   cam->SetZoomLevel(100);
-   cam->DisplayOn(target16, 0, 0);
-   EXPECT_EQ(getpixel(target16, 100, 50), 0);
-   cam->SetStretchMode(1);
-   cam->DisplayOn(target16, 0, 0);
-   EXPECT_EQ(getpixel(target16, 100, 50), makecol16(10, 20, 30));
-   destroy_bitmap(target16);
+// The colour a plain blit gives a pixel of colour on its way from one depth
+// to another: what a picture drawn 1:1 shows.
+int BlittedColor(int from_depth, int to_depth, int color) {
+   BITMAP* from = create_bitmap_ex(from_depth, 1, 1);
+   BITMAP* to = create_bitmap_ex(to_depth, 1, 1);
+   putpixel(from, 0, 0, color);
+   blit(from, to, 0, 0, 0, 0, 1, 1);
+   const int result = getpixel(to, 0, 0);
+   destroy_bitmap(to);
+   destroy_bitmap(from);
+   return result;
+}
+
+// Allegro's default palette for the 8-bit pictures and targets, and the
+// one selected before given back after.
+struct DefaultPaletteSelected {
+   DefaultPaletteSelected() { select_palette(default_palette); }
+   ~DefaultPaletteSelected() { unselect_palette(); }
+};
+
+// A 100 x 100 red picture on a target of the camera's size, at level 0 (the
+// view drawn 1:1) and at level 100 (a 50 x 50 view stretched), for pictures
+// of another depth than the target's (as after a mode change) and of the
+// same: every pixel of the target shows the picture's red as a blit brings
+// it there, in each stretch mode. Smoothing onto an 8-bit target is left
+// out: the colour the smoothing routine picks from the palette there is its
+// own matter, the same from a picture of any depth.
+TEST_F(ZoomCameraTest, ZoomedViewIsDrawnWhateverThePictureAndTargetDepths) {
+   struct Case {
+      int picture_depth, target_depth;
+      std::vector<int> modes;
+   };
+   const std::vector<int> both = {0, 1};
+   const std::vector<Case> cases = {{32, 16, both}, {16, 32, both}, {32, 15, both}, {15, 24, both},
+                                    {24, 32, both}, {32, 24, both}, {16, 15, both}, {8, 32, both},
+                                    {8, 16, both},  {32, 32, both}, {32, 8, {0}},   {16, 8, {0}},
+                                    {8, 8, {0}}};
+   DefaultPaletteSelected palette;
+   for (const Case& c : cases) {
+      BITMAP* red = create_bitmap_ex(c.picture_depth, 100, 100);
+      BITMAP* target = create_bitmap_ex(c.target_depth, 100, 100);
+      const int color = makecol_depth(c.picture_depth, 255, 0, 0);
+      clear_to_color(red, color);
+      const int expected = BlittedColor(c.picture_depth, c.target_depth, color);
+      const int blank = (expected == 0) ? 1 : 0;
+      for (int mode : c.modes) {
+         for (int level : {0, 100}) {
+            SCOPED_TRACE(std::to_string(c.picture_depth) + " bits on " + std::to_string(c.target_depth) +
+                         " bits, stretch mode " + std::to_string(mode) + ", level " + std::to_string(level));
+            ZoomCamera z("z", mode, red, Rectangle(0, 0, 100, 100), Rectangle(0, 0, 100, 100),
+                         DEFAULT_WIDGET_FLAGS);
+            z.SetZoomLevel(level);
+            EXPECT_EQ(z.view.w, level == 0 ? 100 : 50);
+            clear_to_color(target, blank);
+            z.DisplayOn(target, 0, 0);
+            int shown = 0;
+            for (int y = 0; y < target->h; ++y) {
+               for (int x = 0; x < target->w; ++x) {
+                  shown += (getpixel(target, x, y) == expected);
+               }
+            }
+            EXPECT_EQ(shown, 100 * 100);
+         }
+      }
+      destroy_bitmap(target);
+      destroy_bitmap(red);
+   }
 }
 
 TEST_F(ZoomCameraTest, DestroyingTheCameraLeavesThePictureAlone) {

@@ -1,0 +1,238 @@
+// A zoom camera in a real window on a private Xvfb: the frame loop runs on
+// the test's thread with the camera in a container, and a second thread
+// presses, holds and moves the mouse with xdotool. A press begun on the
+// window's background and held over the camera must not zoom it; a press
+// on it zooms it, and held there repeats.
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include "core/AllegroSetup.h"
+#include "core/InputState.h"
+#include "core/TickTimer.h"
+#include "support/FreshProcess.h"
+#include "support/Xdo.h"
+#include "support/XvfbServer.h"
+#include "widgets/WidgetHandler.h"
+#include "widgets/ZoomCamera.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// 60 frames a second in Allegro's timer units.
+const int kTickerTicks = 19886;
+
+// A 640 x 480 window, large enough to hold the centre of the screen where a
+// fresh server leaves the pointer: in a 320 x 240 window Allegro never put
+// the pointer at the window's centre. The camera shows a 128 x 128 picture
+// whole at (160, 40), and the window's background lies left of it.
+const int kWindowW = 640;
+const int kWindowH = 480;
+const Rectangle kCameraArea(160, 40, 128, 128);
+const int kPictureSize = 128;
+
+// The window is the only top-level window, titled after this program.
+std::string WindowTitle() {
+   char path[4096] = {0};
+   ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
+   std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : "widgets_tests";
+   return std::filesystem::path(exe).filename().string();
+}
+
+double SecondsSince(Clock::time_point start) {
+   return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// What the frame loop saw, for the driving thread and the checks after.
+std::atomic<int> frames{0};
+std::atomic<bool> looping{false};
+std::atomic<int> zoom_level{0};
+std::atomic<int> zooms_reached{0};
+// Frames in which the left button had been held for half a second or more
+// with the pointer over the camera: the case under test took place.
+std::atomic<int> long_holds_over_camera{0};
+
+// Returns once the loop has run count more frames, and so has polled its
+// input since the call; at once when the loop has ended, and after a few
+// seconds at most (the test then fails on what it checks).
+void AfterFrames(int count) {
+   const int until = frames + count;
+   const auto start = Clock::now();
+   while (looping && frames < until && SecondsSince(start) < 5) {
+      Pause(0.005);
+   }
+}
+
+class ZoomCameraDriveTest : public ::testing::Test {
+protected:
+   void SetUp() override {
+      if (HandedToOwnProcess()) {
+         return;
+      }
+      ASSERT_TRUE(xvfb.Start());
+      ASSERT_TRUE(SetupAllegro(true, true, true));
+      started = true;
+      set_color_depth(32);
+      ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, kWindowW, kWindowH, 0, 0), 0) << allegro_error;
+      ASSERT_TRUE(WaitForPointerPlaced(WindowTitle(), 10));
+      close_requested = false;
+      frames = 0;
+      zoom_level = 0;
+      zooms_reached = 0;
+      long_holds_over_camera = 0;
+   }
+   void TearDown() override {
+      // Allegro lets go of the display before the server stops.
+      if (started) {
+         allegro_exit();
+      }
+   }
+
+   // Runs the window's loop on this thread while driver acts on it from
+   // another, until the driver is done (or limit seconds have passed: a
+   // close request then ends the loop, so the test cannot hang). Returns
+   // the camera's zoom level at the end.
+   int RunDriven(const std::function<void()>& driver, double limit = 30.0) {
+      std::atomic<bool> done{false};
+      std::thread thread([&] {
+         const auto start = Clock::now();
+         while (frames < 3 && SecondsSince(start) < limit) {
+            Pause(0.05);
+         }
+         driver();
+         AfterFrames(3);
+         done = true;
+      });
+      const auto start = Clock::now();
+      const int level = RunLoop([&] {
+         if (SecondsSince(start) > limit) {
+            watchdog_fired = true;
+            return true;
+         }
+         return done.load();
+      });
+      done = true;
+      thread.join();
+      return level;
+   }
+
+   XvfbServer xvfb;
+   bool started = false;
+   bool watchdog_fired = false;
+
+private:
+   int RunLoop(const std::function<bool()>& finished) {
+      BITMAP* picture = create_bitmap(kPictureSize, kPictureSize);
+      if (!picture) {
+         ADD_FAILURE() << "no picture";
+         return -1;
+      }
+      clear_to_color(picture, makecol(40, 120, 200));
+      circlefill(picture, kPictureSize / 2, kPictureSize / 2, 20, makecol(250, 250, 0));
+      int level = -1;
+      {
+         WidgetHandler gui("gui", screen, Rectangle(0, 0, SCREEN_W, SCREEN_H), DEFAULT_WIDGET_FLAGS);
+         ZoomCamera cam("cam", 0, picture, Rectangle(0, 0, kPictureSize, kPictureSize), kCameraArea,
+                        DEFAULT_WIDGET_FLAGS);
+         if (gui.SetupBitmapHandlers(0, MEMORY, SOLID) && StartTickerTicks(kTickerTicks) == 0) {
+            gui << cam;
+            level = Loop(gui, cam, finished);
+            StopTicker();
+            gui.RemoveWidget(&cam);
+         } else {
+            ADD_FAILURE() << "no bitmaps for the container, or no timer";
+         }
+      }
+      destroy_bitmap(picture);
+      return level;
+   }
+
+   int Loop(WidgetHandler& gui, ZoomCamera& cam, const std::function<bool()>& finished) {
+      SetTickerCount(0);
+      // As the program does at start: what was pressed before reaches
+      // nothing.
+      ResetInputState();
+      looping = true;
+      while (!close_requested && !finished()) {
+         if (gui.HasChangesToShow()) {
+            gui.DisplayOn(screen, 0, 0);
+         }
+         ++frames;
+         while (GetTickerCount() < 1 && !close_requested) {
+            rest(1);
+         }
+         const double dt = TakeElapsedSeconds();
+         UpdateInputState(dt);
+         gui.Update(dt);
+         gui.CheckInputs(mouse_state_x, mouse_state_y);
+         while (gui.HasMessages()) {
+            const WidgetMsg msg = gui.TakeNextMessage();
+            if (msg == WidgetMsg(&cam, TOPIC_ZOOM_CAMERA, CAMERA_ZOOM_DEST_REACHED)) {
+               ++zooms_reached;
+            }
+         }
+         if ((mouse_state_buttons & 1) && mouse_held_time[0] >= 0.5 &&
+             kCameraArea.Contains(mouse_state_x, mouse_state_y)) {
+            ++long_holds_over_camera;
+         }
+         zoom_level = cam.zoom_level;
+      }
+      looping = false;
+      return cam.zoom_level;
+   }
+};
+
+TEST_F(ZoomCameraDriveTest, PressBegunOnTheBackgroundAndHeldOverTheCameraDoesNotZoomIt) {
+   const int level = RunDriven([] {
+      PointerAt(WindowTitle(), 40, 100);
+      AfterFrames(2);
+      Xdo("mousedown 1");
+      AfterFrames(3);
+      // Across the camera and back, then resting on it: a second and a half
+      // held over it in all.
+      for (int x : {180, 220, 260, 200, 224}) {
+         PointerAt(WindowTitle(), x, 100);
+         Pause(0.3);
+      }
+      AfterFrames(2);
+      Xdo("mouseup 1");
+   });
+   EXPECT_FALSE(watchdog_fired) << "the driver did not finish in time";
+   EXPECT_GT(long_holds_over_camera, 10) << "the held button never rested over the camera";
+   EXPECT_EQ(level, 0);
+   EXPECT_EQ(zooms_reached, 0);
+}
+
+TEST_F(ZoomCameraDriveTest, PressOnTheCameraZoomsItAndRepeatsWhileHeld) {
+   int after_click = -1;
+   int zooms_after_click = -1;
+   const int level = RunDriven([&] {
+      PointerAt(WindowTitle(), 224, 104);
+      AfterFrames(2);
+      Xdo("click 1");
+      AfterFrames(3);
+      after_click = zoom_level;
+      zooms_after_click = zooms_reached;
+      // Past the half second after which a held press repeats.
+      Xdo("mousedown 1");
+      Pause(1.0);
+      AfterFrames(2);
+      Xdo("mouseup 1");
+   });
+   EXPECT_FALSE(watchdog_fired) << "the driver did not finish in time";
+   EXPECT_EQ(zooms_after_click, 1);
+   EXPECT_GT(after_click, 0);
+   EXPECT_GT(zooms_reached, zooms_after_click + 2);
+   EXPECT_GT(level, after_click);
+}
+
+}  // namespace
