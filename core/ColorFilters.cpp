@@ -58,6 +58,36 @@ struct DepthOf {
    Rgb Split(int pixel) const { return Rgb{getr(pixel), getg(pixel), getb(pixel)}; }
 };
 
+// The part of a bitmap that drawing on it may change: its clipping rectangle,
+// or the whole bitmap while clipping is off. left and top are inside, right
+// and bottom one past, as in Allegro's cl, ct, cr and cb.
+struct DrawableArea {
+   int left, top, right, bottom;
+
+   explicit DrawableArea(BITMAP* bmp) : left(0), top(0), right(bmp->w), bottom(bmp->h) {
+      if (get_clip_state(bmp)) {
+         left = std::max(bmp->cl, 0);
+         top = std::max(bmp->ct, 0);
+         right = std::min(bmp->cr, bmp->w);
+         bottom = std::min(bmp->cb, bmp->h);
+      }
+   }
+   bool Empty() const { return left >= right || top >= bottom; }
+   int Width() const { return right - left; }
+   int Height() const { return bottom - top; }
+};
+
+// Walks the drawable area of an in-place filter: visit(pixel, x, y).
+template <typename Visit>
+void WalkInPlace(BITMAP* bmp, Visit visit) {
+   DrawableArea area(bmp);
+   for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+         visit(getpixel(bmp, x, y), x, y);
+      }
+   }
+}
+
 template <typename Recolor>
 void FilterInPlace(BITMAP* bmp, bool masked, AcquirePolicy policy, Recolor recolor) {
    DepthOf depth(bmp);
@@ -66,16 +96,13 @@ void FilterInPlace(BITMAP* bmp, bool masked, AcquirePolicy policy, Recolor recol
    }
    int mask = bitmap_mask_color(bmp);
    BitmapLock lock(bmp, policy);
-   for (int y = 0; y < bmp->h; ++y) {
-      for (int x = 0; x < bmp->w; ++x) {
-         int pixel = getpixel(bmp, x, y);
-         if (masked && pixel == mask) {
-            continue;
-         }
-         Rgb c = recolor(depth.Split(pixel));
-         putpixel(bmp, x, y, depth.makecol(c.r, c.g, c.b));
+   WalkInPlace(bmp, [&](int pixel, int x, int y) {
+      if (masked && pixel == mask) {
+         return;
       }
-   }
+      Rgb c = recolor(depth.Split(pixel));
+      putpixel(bmp, x, y, depth.makecol(c.r, c.g, c.b));
+   });
 }
 
 // Walks the clipped blit area: visit(source pixel, destination x, y).
@@ -167,6 +194,18 @@ void Tinted(BITMAP* bmp, int color, int amount, bool masked) {
    FilterInPlace(bmp, masked, ACQUIRE_WHEN_OFFERED, TintAtDepthOf(bmp, color, amount));
 }
 
+// Packed for the written bitmap's own depth, not Allegro's current one: a
+// 32-bit sprite with alpha is usually made while the screen has another
+// depth, and a 15- or 16-bit value in a 32-bit bitmap (or the reverse) is
+// garbage. Depths without alpha keep the colour alone.
+int MaskToAlphaColor(int depth, int pixel, int mask, const DepthOf& from) {
+   if (pixel == mask) {
+      return makeacol_depth(depth, 0, 0, 0, 0);
+   }
+   Rgb c = from.Split(pixel);
+   return makeacol_depth(depth, c.r, c.g, c.b, 255);
+}
+
 }  // namespace
 
 void TintBitmap(BITMAP* bmp, int color, int amount) {
@@ -235,35 +274,25 @@ void InvertedValueMaskedBlit(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, 
 }
 
 void MaskToAlpha(BITMAP* bmp) {
-   int mask = bitmap_mask_color(bmp);
-   for (int y = 0; y < bmp->h; ++y) {
-      for (int x = 0; x < bmp->w; ++x) {
-         int pixel = getpixel(bmp, x, y);
-         if (pixel == mask) {
-            putpixel(bmp, x, y, makeacol(0, 0, 0, 0));
-         } else {
-            putpixel(bmp, x, y,
-                     makeacol((pixel >> _rgb_r_shift_32) & 0xFF, (pixel >> _rgb_g_shift_32) & 0xFF,
-                              (pixel >> _rgb_b_shift_32) & 0xFF, 255));
-         }
-      }
+   DepthOf depth(bmp);
+   if (!depth.Valid()) {
+      return;
    }
+   int bits = bitmap_color_depth(bmp);
+   int mask = bitmap_mask_color(bmp);
+   WalkInPlace(bmp,
+               [&](int pixel, int x, int y) { putpixel(bmp, x, y, MaskToAlphaColor(bits, pixel, mask, depth)); });
 }
 
 void MaskToAlphaBlit(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h) {
    DepthOf from(src);
-   if (!from.Valid()) {
+   if (!from.Valid() || !DepthOf(dest).Valid()) {
       return;
    }
+   int bits = bitmap_color_depth(dest);
    int mask = bitmap_mask_color(src);
-   WalkBlit(src, dest, sx, sy, dx, dy, w, h, ACQUIRE_VIDEO_ONLY, [&](int pixel, int x, int y) {
-      if (pixel == mask) {
-         putpixel(dest, x, y, makeacol(0, 0, 0, 0));
-      } else {
-         Rgb c = from.Split(pixel);
-         putpixel(dest, x, y, makeacol(c.r, c.g, c.b, 255));
-      }
-   });
+   WalkBlit(src, dest, sx, sy, dx, dy, w, h, ACQUIRE_VIDEO_ONLY,
+            [&](int pixel, int x, int y) { putpixel(dest, x, y, MaskToAlphaColor(bits, pixel, mask, from)); });
 }
 
 void MaskCopyBlit(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h) {
@@ -280,22 +309,29 @@ void BlurBitmap(BITMAP* bmp, int radius) {
    if (radius < 1) {
       return;
    }
+   DrawableArea area(bmp);
+   if (area.Empty()) {
+      return;
+   }
    int index = ColorDepthIndex(bitmap_color_depth(bmp));
-   // Every average reads the unblurred picture: the results go to a scratch
-   // bitmap first.
-   BITMAP* scratch = create_bitmap_ex(bitmap_color_depth(bmp), bmp->w, bmp->h);
+   // Every average reads the unblurred picture, pixels outside the clip
+   // included: the results go to a scratch bitmap first.
+   BITMAP* scratch = create_bitmap_ex(bitmap_color_depth(bmp), area.Width(), area.Height());
    if (!scratch) {
       return;
    }
    float side = static_cast<float>(2 * radius + 1);
-   for (int y = 0; y < bmp->h; ++y) {
-      for (int x = 0; x < bmp->w; ++x) {
-         putpixel(scratch, x, y,
+   for (int y = area.top; y < area.bottom; ++y) {
+      for (int x = area.left; x < area.right; ++x) {
+         putpixel(scratch, x - area.left, y - area.top,
                   AverageAreaColorAtDepth(bmp, static_cast<float>(x - radius), static_cast<float>(y - radius),
                                           side, side, index));
       }
    }
-   blit(scratch, bmp, 0, 0, 0, 0, bmp->w, bmp->h);
+   // Pixel by pixel, not blit: blit keeps to the clip rectangle even while
+   // clipping is turned off.
+   WalkInPlace(bmp,
+               [&](int, int x, int y) { putpixel(bmp, x, y, getpixel(scratch, x - area.left, y - area.top)); });
    destroy_bitmap(scratch);
 }
 

@@ -4,11 +4,14 @@
 #include <allegro.h>
 
 // Per-pixel colour filters over Allegro bitmaps. Each filter comes in up to
-// four forms: in place over a whole bitmap, the same skipping mask-coloured
+// four forms: in place over a bitmap, the same skipping mask-coloured
 // pixels, and as a blit from a source rectangle (plain, and skipping
-// mask-coloured source pixels). Blits clip their rectangles first and draw
-// nothing when nothing is left. Channels are read with the functions of the
-// depth of the bitmap read and packed for the depth of the bitmap written.
+// mask-coloured source pixels). The in-place forms change the bitmap's
+// clipping rectangle, as Allegro's own drawing does (the whole bitmap while
+// clipping is off); pixels outside it stay as they are, though the blur
+// still reads them. Blits clip their rectangles first and draw nothing when
+// nothing is left. Channels are read with the functions of the depth of the
+// bitmap read and packed for the depth of the bitmap written.
 
 // Each channel moves amount / 255 of the way towards the tint colour's
 // (amount clamped to 0..255). The in-place forms read the tint colour at the
@@ -39,8 +42,9 @@ void InvertValueMasked(BITMAP* bmp);
 void InvertedValueBlit(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h);
 void InvertedValueMaskedBlit(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h);
 
-// Mask-coloured pixels become fully transparent black, all others opaque,
-// packed with makeacol at Allegro's current depth.
+// Mask-coloured pixels become fully transparent black, all others opaque
+// in their own colour, packed with makeacol for the written bitmap's depth
+// (only 32 bits keeps the alpha).
 void MaskToAlpha(BITMAP* bmp);
 void MaskToAlphaBlit(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h);
 

@@ -1,6 +1,7 @@
 #include "core/Gradients.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <allegro.h>
 
@@ -15,15 +16,21 @@ struct ChannelRun {
    double value[4];
    double step[4];
 
-   ChannelRun(const int start[4], const int end[4], int lines) {
+   ChannelRun(const int start[4], const int end[4], long long lines) {
       for (int c = 0; c < 4; ++c) {
          value[c] = start[c];
-         step[c] = lines > 1 ? static_cast<double>(end[c] - start[c]) / (lines - 1) : 0.0;
+         step[c] = lines > 1 ? static_cast<double>(end[c] - start[c]) / static_cast<double>(lines - 1) : 0.0;
       }
    }
    void Advance() {
       for (int c = 0; c < 4; ++c) {
          value[c] += step[c];
+      }
+   }
+   // Moves past k lines that are not drawn, in one step.
+   void Skip(long long k) {
+      for (int c = 0; c < 4; ++c) {
+         value[c] += static_cast<double>(k) * step[c];
       }
    }
    int Channel(int c) const { return static_cast<int>(value[c]); }
@@ -137,6 +144,56 @@ void RgbaGradient(BITMAP* bmp, const Rectangle& r, Lines lines, int c1, int c2) 
    }
 }
 
+int ClampToInt(long long v, int low, int high) {
+   return static_cast<int>(std::clamp<long long>(v, low, high));
+}
+
+// Ring k of a frame (k = 0 the outermost) is the outline of (left + k,
+// top + k) - (right - k, bottom - k); n rings run from c1 to c2. The corners
+// are 64-bit, since a frame drawn outside its rectangle may reach past the
+// int range. A ring that would cross the middle is not drawn, so the frame
+// never leaves its outer rectangle; the rings that remain keep the colours
+// they have in a larger rectangle.
+void FrameRings(BITMAP* bmp, long long left, long long top, long long right, long long bottom, long long n, int c1,
+                int c2) {
+   long long last = std::min(n, (std::min(right - left, bottom - top) + 2) / 2) - 1;
+   // A ring that encloses the whole bitmap or lies beside it shows nothing;
+   // a frame far thicker than the bitmap would spend its time on them.
+   long long first = std::max(0LL, std::min({-left, -top, right - (bmp->w - 1), bottom - (bmp->h - 1)}));
+   last = std::min({last, (bmp->w - 1) - left, right, (bmp->h - 1) - top, bottom});
+   if (first > last) {
+      return;
+   }
+   // Corners far outside the bitmap are pulled in to just outside it, which
+   // changes no pixel drawn.
+   auto ring = [&](long long k, int color) {
+      rect(bmp, ClampToInt(left + k, -1, bmp->w), ClampToInt(top + k, -1, bmp->h),
+           ClampToInt(right - k, -1, bmp->w), ClampToInt(bottom - k, -1, bmp->h), color);
+   };
+   if (n == 1) {
+      ring(0, c1);
+      return;
+   }
+   DecodedEnds ends(bmp, c1, c2);
+   if (!ends.Valid()) {
+      return;
+   }
+   ChannelRun run(ends.start, ends.end, n);
+   run.Skip(first);
+   for (long long k = first; k <= last; ++k) {
+      ring(k, ends.codec.Pack(run));
+      run.Advance();
+   }
+}
+
+// The largest radius whose circle (DoCircleNoGaps) can still touch the
+// bitmap from (x, y): its pixels lie at most 1.5 inside the radius.
+long long ReachOfCircles(BITMAP* bmp, int x, int y) {
+   double dx = std::max(std::fabs(static_cast<double>(x)), std::fabs(static_cast<double>(x) - (bmp->w - 1)));
+   double dy = std::max(std::fabs(static_cast<double>(y)), std::fabs(static_cast<double>(y) - (bmp->h - 1)));
+   return static_cast<long long>(std::ceil(std::hypot(dx, dy))) + 2;
+}
+
 // Recolours the pixels of the rectangle that are not the mask colour, through
 // the driver's own pixel access; color_at(px, py) gives the new colour.
 template <typename ColorAt>
@@ -189,12 +246,19 @@ void Rectangle::GradientInOut(BITMAP* bmp, int inner, int outer) const {
 }
 
 void Rectangle::GradientFrame(BITMAP* bmp, int thickness, int outer, int inner) const {
-   if (thickness < 0) {
-      int grow = -thickness - 1;
-      Rectangle(x - grow, y - grow, w + 2 * grow, h + 2 * grow).GradientFrame(bmp, -thickness, inner, outer);
+   // An empty rectangle has no edge to frame, inside or out.
+   if (w <= 0 || h <= 0 || thickness == 0) {
       return;
    }
-   PlainGradient(bmp, *this, Lines::Rings, thickness, outer, inner);
+   if (thickness < 0) {
+      // Grown by t - 1 on every side with the colours exchanged: the given
+      // outer colour lands on the rectangle's own edge, the inner colour
+      // t - 1 pixels outside it.
+      long long t = -static_cast<long long>(thickness);
+      FrameRings(bmp, x - (t - 1), y - (t - 1), brx + (t - 1), bry + (t - 1), t, inner, outer);
+      return;
+   }
+   FrameRings(bmp, x, y, brx, bry, thickness, outer, inner);
 }
 
 void Rectangle::GradientLeftRightRGBA(BITMAP* bmp, int left, int right) const {
@@ -287,13 +351,22 @@ void GradientRing(BITMAP* bmp, int x, int y, int r1, int r2, int c1, int c2) {
    if (index >= NUM_COLOR_DEPTHS) {
       return;
    }
+   // A negative radius has no circle (RingFill draws nothing for it either),
+   // and circles past the bitmap's far corner show nothing; the colours
+   // still run over r1 .. r2.
+   long long first = std::max(r1, 0);
+   long long last = std::min<long long>(r2, ReachOfCircles(bmp, x, y));
+   if (first > last) {
+      return;
+   }
    MakeColFunc makecol_at_depth = depth_function_table.makecol[index];
    const int start[4] = {getr(c1), getg(c1), getb(c1), 0};
    const int end[4] = {getr(c2), getg(c2), getb(c2), 0};
-   ChannelRun run(start, end, r2 - r1 + 1);
-   for (int radius = r1; radius <= r2; ++radius) {
+   ChannelRun run(start, end, static_cast<long long>(r2) - r1 + 1);
+   run.Skip(first - r1);
+   for (long long radius = first; radius <= last; ++radius) {
       int color = makecol_at_depth(run.Channel(0), run.Channel(1), run.Channel(2));
-      DoCircleNoGaps(bmp, x, y, radius, color, bmp->vtable->putpixel);
+      DoCircleNoGaps(bmp, x, y, static_cast<int>(radius), color, bmp->vtable->putpixel);
       run.Advance();
    }
 }

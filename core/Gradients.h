@@ -5,7 +5,9 @@
 
 // The gradient members of Rectangle live in core/Gradients.cpp; these free
 // forms build the rectangle (x, y, w, h) and call the member of the same name
-// without the leading Draw.
+// without the leading Draw. A frame of positive thickness stays inside its
+// rectangle (rings that would cross the middle are left out), a negative one
+// lies outside it, and an empty rectangle gets no frame at all.
 void DrawGradientLeftRight(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
 void DrawGradientRightLeft(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
 void DrawGradientTopBottom(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
@@ -17,7 +19,8 @@ void DrawGradientFrame(BITMAP* bmp, int x, int y, int w, int h, int thickness, i
 // Concentric circles of radius r1 .. r2 around (x, y) without holes between
 // them, coloured from c1 (radius r1) to c2 (radius r2). The end colours are
 // decoded at Allegro's current colour depth, each circle is packed at the
-// bitmap's depth. Nothing when r1 > r2.
+// bitmap's depth. Nothing when r1 > r2; a negative radius has no circle,
+// though the colours still run from r1.
 void GradientRing(BITMAP* bmp, int x, int y, int r1, int r2, int c1, int c2);
 
 #endif

@@ -4,6 +4,7 @@
 
 #include <allegro.h>
 
+#include "core/ColorDepth.h"
 #include "views/AnimationBase.h"
 #include "views/FrameMath.h"
 
@@ -22,13 +23,23 @@ double ClampUnit(double v) {
    return v;
 }
 
-// Frame colours must never be the mask colour, or they would vanish when
-// drawn through a masked blit.
+// Frame colours must never be the mask colour of the depth makecol packs
+// for, or they would vanish when drawn through a masked blit. Pure magenta
+// takes one step less blue. That is not enough below 24 bits: 15 and 16 bits
+// keep five bits of blue, and at 8 bits Allegro's palette lookup gives index
+// 0 for anything that reads as magenta in six bits, so (255, 0, 254) and its
+// neighbours still pack to the mask; blue steps down until they do not.
 int MakeFrameColor(int r, int g, int b) {
    if (r == 255 && g == 0 && b == 255) {
       b = 254;
    }
-   return makecol(r, g, b);
+   const int mask = MaskColorForDepth(get_color_depth());
+   int color = makecol(r, g, b);
+   while (color == mask && b > 0) {
+      --b;
+      color = makecol(r, g, b);
+   }
+   return color;
 }
 
 }  // namespace
@@ -74,6 +85,6 @@ void MakeRgbRamp(AnimationBase* /*anim*/, int* colors, int color_from, int color
    };
    for (int i = first; i < end; ++i) {
       const int k = i - first;
-      colors[i] = makecol(channel(r1, r2, k), channel(g1, g2, k), channel(b1, b2, k));
+      colors[i] = MakeFrameColor(channel(r1, r2, k), channel(g1, g2, k), channel(b1, b2, k));
    }
 }

@@ -4,9 +4,11 @@
 class AnimationBase;
 
 // Colour ramps over an animation's frames first <= i < end, written into
-// colors (one of its packed colour arrays). Neither ever stores pure magenta
-// (255, 0, 255), the mask colour of 24- and 32-bit bitmaps: it becomes
-// (255, 0, 254).
+// colors (one of its packed colour arrays), packed by makecol at Allegro's
+// current depth. Neither ever stores the mask colour of that depth: pure
+// magenta (255, 0, 255) becomes (255, 0, 254), and at 8, 15 and 16 bits,
+// where colours near magenta pack to the mask as well, blue drops to the
+// next level the depth tells apart from it.
 
 // Hue, saturation and value each start at their value and change by their
 // rate per second of animation time (one frame is 1 / fps seconds). The hue

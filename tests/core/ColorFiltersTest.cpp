@@ -1,7 +1,12 @@
+#include <functional>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <allegro.h>
 
+#include "core/ColorDepth.h"
 #include "core/ColorFilters.h"
 #include "support/HeadlessAllegro.h"
 #include "support/X11WindowTest.h"
@@ -253,6 +258,147 @@ TEST_F(ColorFiltersTest, BlitsClipToBothBitmaps) {
       }
    }
 }
+
+// An in-place filter changes the clipping rectangle exactly as it changes
+// the whole bitmap there, and nothing outside it; with clipping off it
+// changes the whole bitmap. The blur reads across the clip's edge.
+TEST_F(ColorFiltersTest, InPlaceFiltersChangeTheClipRectangleOnly) {
+   struct Filter {
+      const char* name;
+      std::function<void(BITMAP*)> apply;
+   };
+   const std::vector<Filter> filters = {
+      {"TintBitmap", [](BITMAP* b) { TintBitmap(b, makecol32(0, 0, 0), 200); }},
+      {"TintBitmapMasked", [](BITMAP* b) { TintBitmapMasked(b, makecol32(0, 0, 0), 200); }},
+      {"SetHue", [](BITMAP* b) { SetHue(b, 90.0f); }},
+      {"SetHueMasked", [](BITMAP* b) { SetHueMasked(b, 90.0f); }},
+      {"InvertColors", InvertColors},
+      {"InvertColorsMasked", InvertColorsMasked},
+      {"InvertValue", InvertValue},
+      {"InvertValueMasked", InvertValueMasked},
+      {"MaskToAlpha", MaskToAlpha},
+      {"BlurBitmap", [](BITMAP* b) { BlurBitmap(b, 1); }},
+   };
+   for (const Filter& filter : filters) {
+      SCOPED_TRACE(filter.name);
+      BITMAP* whole = Copy(bmp);
+      filter.apply(whole);
+      BITMAP* clipped = Copy(bmp);
+      set_clip_rect(clipped, 1, 1, 2, 1);  // (1, 1) is the mask pixel, (2, 1) is not
+      filter.apply(clipped);
+      for (int y = 0; y < bmp->h; ++y) {
+         for (int x = 0; x < bmp->w; ++x) {
+            const bool inside = y == 1 && (x == 1 || x == 2);
+            EXPECT_EQ(getpixel(clipped, x, y), getpixel(inside ? whole : bmp, x, y)) << x << "," << y;
+         }
+      }
+      EXPECT_NE(getpixel(whole, 2, 1), getpixel(bmp, 2, 1)) << "the filter changes the pixel inside";
+      BITMAP* unclipped = Copy(bmp);
+      set_clip_rect(unclipped, 1, 1, 2, 1);
+      set_clip_state(unclipped, FALSE);
+      filter.apply(unclipped);
+      EXPECT_TRUE(Same(unclipped, whole));
+      destroy_bitmap(unclipped);
+      destroy_bitmap(clipped);
+      destroy_bitmap(whole);
+   }
+}
+
+namespace {
+
+const int ALL_DEPTHS[] = {8, 15, 16, 24, 32};
+
+std::string DepthName(const ::testing::TestParamInfo<int>& info) {
+   return std::to_string(info.param) + "Bits";
+}
+
+struct Channels {
+   int r, g, b;
+   bool operator==(const Channels& o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+Channels ChannelsAt(int depth, int pixel) {
+   return {getr_depth(depth, pixel), getg_depth(depth, pixel), getb_depth(depth, pixel)};
+}
+
+std::ostream& operator<<(std::ostream& os, const Channels& c) {
+   return os << "(" << c.r << ", " << c.g << ", " << c.b << ")";
+}
+
+// Mask to alpha on a bitmap of each depth, with Allegro's current depth set
+// to the bitmap's (as a program in a mode of that depth has it) and to
+// others.
+class MaskToAlphaAtDepth : public ::testing::TestWithParam<int> {
+protected:
+   void SetUp() override { StartHeadlessAllegro(); }
+   void TearDown() override { set_color_depth(32); }
+
+   // Opaque colours at the depth, the mask colour last.
+   static std::vector<int> Picture(int depth) {
+      std::vector<int> pixels;
+      for (Channels c : {Channels{0, 255, 0}, Channels{255, 0, 0}, Channels{0, 0, 255}, Channels{123, 45, 210},
+                         Channels{255, 255, 255}, Channels{0, 0, 0}, Channels{255, 8, 247}}) {
+         pixels.push_back(makecol_depth(depth, c.r, c.g, c.b));
+      }
+      pixels.push_back(MaskColorForDepth(depth));
+      return pixels;
+   }
+   static BITMAP* Row(int depth, const std::vector<int>& pixels) {
+      BITMAP* row = create_bitmap_ex(depth, static_cast<int>(pixels.size()), 1);
+      for (int x = 0; x < row->w; ++x) putpixel(row, x, 0, pixels[x]);
+      return row;
+   }
+};
+
+}  // namespace
+
+TEST_P(MaskToAlphaAtDepth, InPlaceKeepsEveryUnmaskedColour) {
+   const int depth = GetParam();
+   for (int current : {depth, 32, 16}) {
+      SCOPED_TRACE(testing::Message() << "current depth " << current);
+      set_color_depth(current);
+      const std::vector<int> pixels = Picture(depth);
+      BITMAP* row = Row(depth, pixels);
+      MaskToAlpha(row);
+      for (int x = 0; x + 1 < row->w; ++x) {
+         const int result = getpixel(row, x, 0);
+         EXPECT_EQ(ChannelsAt(depth, result), ChannelsAt(depth, pixels[x])) << x;
+         if (depth == 32) {
+            EXPECT_EQ(geta32(result), 255) << x;
+         }
+      }
+      const int last = row->w - 1;
+      EXPECT_EQ(getpixel(row, last, 0), makeacol_depth(depth, 0, 0, 0, 0)) << "the mask becomes transparent black";
+      destroy_bitmap(row);
+   }
+}
+
+TEST_P(MaskToAlphaAtDepth, BlitPacksForTheDestinationsDepth) {
+   const int depth = GetParam();
+   struct Way {
+      int src, dest, current;
+   };
+   // A 32-bit sprite made from a picture of the screen's depth, the reverse
+   // while Allegro is at 32 bits, and a copy at the picture's own depth.
+   for (Way way : {Way{depth, 32, depth}, Way{32, depth, 32}, Way{depth, depth, 32}}) {
+      SCOPED_TRACE(testing::Message() << way.src << " -> " << way.dest << " bits, current depth " << way.current);
+      set_color_depth(way.current);
+      const std::vector<int> pixels = Picture(way.src);
+      BITMAP* src = Row(way.src, pixels);
+      BITMAP* dest = create_bitmap_ex(way.dest, src->w, 1);
+      clear_to_color(dest, makecol_depth(way.dest, 9, 9, 9));
+      MaskToAlphaBlit(src, dest, 0, 0, 0, 0, src->w, 1);
+      for (int x = 0; x + 1 < src->w; ++x) {
+         const Channels c = ChannelsAt(way.src, pixels[x]);
+         EXPECT_EQ(getpixel(dest, x, 0), makeacol_depth(way.dest, c.r, c.g, c.b, 255)) << x;
+      }
+      EXPECT_EQ(getpixel(dest, src->w - 1, 0), makeacol_depth(way.dest, 0, 0, 0, 0));
+      destroy_bitmap(dest);
+      destroy_bitmap(src);
+   }
+}
+
+INSTANTIATE_TEST_SUITE_P(, MaskToAlphaAtDepth, ::testing::ValuesIn(ALL_DEPTHS), DepthName);
 
 namespace {
 
