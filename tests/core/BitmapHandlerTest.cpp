@@ -826,6 +826,107 @@ TEST_F(BitmapHandlerTest, ASolidPictureKeepsIndexZerosColourAtAnotherDepth) {
    EXPECT_EQ(getpixel(eight.bmp, 0, 0) & 0xFFFFFF, makecol32(0, 0, 0) & 0xFFFFFF);
 }
 
+// Convert carries the mask by the draw type it is asked for, not the one the
+// handler had: an 8-bit solid picture made transparent at 32 bits drew its
+// index 0 as a black box, and a transparent one made solid at 8 bits turned
+// its magenta into the mask.
+TEST_F(BitmapHandlerTest, ConvertKeepsTheMaskByTheNewDrawType) {
+   struct Case {
+      int from;
+      int from_drawtype;
+      int to;
+      int to_drawtype;
+   };
+   const Case cases[] = {
+      {8, SOLID, 32, TRANSPARENT},       {8, SOLID, 16, TRANSPARENT},       {32, SOLID, 8, TRANSPARENT},
+      {8, TRANSPARENT, 32, SOLID},       {32, TRANSPARENT, 8, SOLID},       {16, TRANSPARENT, 8, SOLID},
+   };
+   DefaultPalette palette;
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.from << " bits " << (c.from_drawtype == SOLID ? "solid" : "transparent")
+                                      << " -> " << c.to << " bits "
+                                      << (c.to_drawtype == SOLID ? "solid" : "transparent"));
+      BitmapHandler handler(c.from, 5, 5, Color(), MEMORY, c.from_drawtype, nullptr);
+      ASSERT_NE(handler.bmp, nullptr);
+      DrawMaskedPicture(handler.bmp);
+      ASSERT_TRUE(handler.Convert(c.to, MEMORY, c.to_drawtype));
+      ASSERT_EQ(bitmap_color_depth(handler.bmp), c.to);
+      EXPECT_EQ(handler.drawtype, c.to_drawtype);
+      Canvas dest = GreyCanvas(c.to);
+      ASSERT_TRUE(dest);
+      handler.DrawTo(dest.get(), 0, 0, handler.drawtype);
+      if (c.to_drawtype == TRANSPARENT) {
+         ExpectMaskedPicture(handler.bmp);
+         EXPECT_EQ(getpixel(dest.get(), 0, 0), Grey(c.to));
+         EXPECT_EQ(getpixel(dest.get(), 4, 1), Grey(c.to));
+      } else {
+         // The old mask colour is a colour now: index 0 the palette's black,
+         // magenta the palette's nearest, drawn as it is.
+         const int corner = getpixel(handler.bmp, 0, 0);
+         EXPECT_NE(corner, bitmap_mask_color(handler.bmp));
+         EXPECT_EQ(getpixel(dest.get(), 0, 0), corner);
+         const int channels = getr_depth(c.to, corner) + getg_depth(c.to, corner) + getb_depth(c.to, corner);
+         if (c.from == 8) {
+            EXPECT_EQ(channels, 0);
+         } else {
+            EXPECT_GT(getr_depth(c.to, corner), 200);
+            EXPECT_GT(getb_depth(c.to, corner), 200);
+         }
+      }
+   }
+}
+
+// A transparent handler filled from a picture of another depth keeps the
+// picture's mask (a copy without it drew an 8-bit picture's index 0 as a
+// black box at 32 bits); a solid one takes the mask colour as a colour.
+TEST_F(BitmapHandlerTest, StretchFromAnotherDepthKeepsTheMaskByTheDrawType) {
+   struct Case {
+      int from;
+      int to;
+      int drawtype;
+      int size;
+   };
+   const Case cases[] = {
+      {8, 32, TRANSPARENT, 5},  {8, 32, TRANSPARENT, 10}, {8, 16, TRANSPARENT, 10}, {32, 8, TRANSPARENT, 10},
+      {8, 32, SOLID, 10},       {32, 8, SOLID, 10},
+   };
+   DefaultPalette palette;
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.from << " -> " << c.to << " bits, "
+                                      << (c.drawtype == SOLID ? "solid" : "transparent") << ", " << c.size
+                                      << " x " << c.size);
+      Canvas source(create_bitmap_ex(c.from, 5, 5), &destroy_bitmap);
+      ASSERT_TRUE(source);
+      DrawMaskedPicture(source.get());
+      BitmapHandler handler;
+      ASSERT_TRUE(handler.StretchFrom(source.get(), c.to, c.size, c.size, MEMORY, c.drawtype, 0));
+      ASSERT_EQ(bitmap_color_depth(handler.bmp), c.to);
+      ASSERT_EQ(handler.w, c.size);
+      // Each source pixel covers size / 5 pixels a side.
+      const int scale = c.size / 5;
+      const int corner = getpixel(handler.bmp, 0, 0);
+      const int far_corner = getpixel(handler.bmp, c.size - 1, c.size - 1);
+      const int black = getpixel(handler.bmp, 2 * scale - 1, 2 * scale - 1);
+      const int red = getpixel(handler.bmp, 3 * scale, 3 * scale);
+      EXPECT_LT(getr_depth(c.to, black) + getg_depth(c.to, black) + getb_depth(c.to, black), 30);
+      EXPECT_NE(black, bitmap_mask_color(handler.bmp));
+      EXPECT_GT(getr_depth(c.to, red), 200);
+      EXPECT_LT(getg_depth(c.to, red) + getb_depth(c.to, red), 30);
+      Canvas dest = GreyCanvas(c.to);
+      ASSERT_TRUE(dest);
+      handler.DrawTo(dest.get(), 0, 0, handler.drawtype);
+      if (c.drawtype == TRANSPARENT) {
+         EXPECT_EQ(corner, bitmap_mask_color(handler.bmp));
+         EXPECT_EQ(far_corner, bitmap_mask_color(handler.bmp));
+         EXPECT_EQ(getpixel(dest.get(), 0, 0), Grey(c.to));
+         EXPECT_EQ(getpixel(dest.get(), 4, 0), Grey(c.to));
+      } else {
+         EXPECT_NE(corner, bitmap_mask_color(handler.bmp));
+         EXPECT_EQ(getpixel(dest.get(), 0, 0), corner);
+      }
+   }
+}
+
 // A picture file read at another depth: a true-colour picture that is
 // magenta around black becomes index 0 around black at 8 bits, and a
 // paletted one's index 0 becomes the deeper mask colour, when it is to be

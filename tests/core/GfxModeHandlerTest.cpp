@@ -367,6 +367,27 @@ TEST_F(GfxModeXvfb, AnEightBitModeSetByTheProgramAfterTheLibrarysShowsThePalette
    ExpectThePalettesColoursInTheWindow();
 }
 
+// A deeper window that the program set with set_gfx_mode itself leaves the
+// 32-bit shifts of X11 behind, and the library's first 8-bit mode packs its
+// palette table with them before it can step in. The window shows the
+// palette's colours at once, before the program sets any palette of its own.
+TEST_F(GfxModeXvfb, TheLibrarysEightBitModeAfterTheProgramsOwnDeeperOneShowsThePalettesColoursAtOnce) {
+   set_color_depth(32);
+   ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 64, 48, 0, 0), 0) << allegro_error;
+   ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 64, 48, 8, CRM_DIRECT));
+   // The palette the mode left in place, orange-red in it: red well above
+   // blue.
+   PALETTE palette;
+   get_palette(palette);
+   const int index = bestfit_color(palette, 63, 16, 0);
+   ASSERT_GT(palette[index].r, palette[index].b + 40) << index;
+   PngPicture picture;
+   ASSERT_TRUE(DrawUntilShown([&] { clear_to_color(screen, index); }, 32, 24, picture));
+   const Rgb seen = picture.At(32, 24);
+   EXPECT_GT(seen.r, 200) << seen;
+   EXPECT_LT(seen.b, 50) << seen;
+}
+
 TEST_F(GfxModeXvfb, CapabilitiesListEveryFlag) {
    ASSERT_TRUE(change_res(GFX_AUTODETECT_WINDOWED, 320, 200, 32, CRM_DIRECT));
    std::ostringstream os;

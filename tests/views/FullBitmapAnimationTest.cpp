@@ -417,3 +417,42 @@ TEST_F(FullBitmapAnimationTest, FramesOfAnotherDepthKeepTheirMaskAndTranslucentO
    EXPECT_EQ(getpixel(eight, 7, 7), makecol8(128, 128, 128));
    EXPECT_EQ(getpixel(eight, 9, 9), makecol8(255, 0, 0));
 }
+
+// A solid frame has no mask: converted for a target of another depth, its
+// 8-bit index 0 shows the palette's colour there (a copy that kept the mask
+// showed it magenta), and its magenta stays a colour at 8 bits instead of
+// becoming index 0.
+TEST_F(FullBitmapAnimationTest, SolidFramesOfAnotherDepthDrawTheirMaskColourAsAColour) {
+   DefaultPalette palette;
+   const int pairs[][2] = {{8, 32}, {8, 16}, {32, 8}, {16, 8}};
+   for (const auto& pair : pairs) {
+      SCOPED_TRACE(::testing::Message() << pair[0] << " -> " << pair[1] << " bits");
+      BITMAP* frame = Kept(5, 5, 0, pair[0]);
+      DrawMaskedPicture(frame);
+      BITMAP* target = Kept(20, 20, 0, pair[1]);
+      const int grey = makecol_depth(pair[1], 128, 128, 128);
+      clear_to_color(target, grey);
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 1, 1.0, -1);
+      anim.SetAllBitmaps(frame, false);
+      anim.SetAllPositions(10, 10);
+      anim.DrawOn(target, 0, 0);
+      // The frame's corner lands at (8, 8) and is drawn over the target.
+      for (const auto& at : {std::pair<int, int>(8, 8), {12, 9}}) {
+         SCOPED_TRACE(::testing::Message() << "at " << at.first << ", " << at.second);
+         const int seen = getpixel(target, at.first, at.second);
+         EXPECT_NE(seen, grey);
+         EXPECT_NE(seen, bitmap_mask_color(target));
+         const int r = getr_depth(pair[1], seen), g = getg_depth(pair[1], seen), b = getb_depth(pair[1], seen);
+         if (pair[0] == 8) {
+            EXPECT_EQ(r + g + b, 0);
+         } else {
+            EXPECT_GT(r, 200);
+            EXPECT_LT(g, 30);
+            EXPECT_GT(b, 200);
+         }
+      }
+      const int red = getpixel(target, 11, 11);
+      EXPECT_GT(getr_depth(pair[1], red), 200);
+      EXPECT_LT(getg_depth(pair[1], red) + getb_depth(pair[1], red), 30);
+   }
+}
