@@ -219,8 +219,8 @@ std::vector<Case> ValidCases() {
    Bmp fully_used = Paletted(4, 2, 8, 16, 9);
    fully_used.colours_used = 16;
    Bmp table_with_true_colour = TrueColour(3, 2, 24, 10);
-   table_with_true_colour.colour_table = ColourTable(4);
-   table_with_true_colour.colours_used = 4;
+   table_with_true_colour.colour_table = ColourTable(40);
+   table_with_true_colour.colours_used = 40;
    return {
       {"Rgb1Width1", Paletted(1, 1, 1, 2, 1).Bytes()},
       {"Rgb1Width31", Paletted(31, 3, 1, 2, 2).Bytes()},
