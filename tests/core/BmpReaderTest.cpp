@@ -463,8 +463,11 @@ std::vector<DamagedCase> DamagedCases() {
       {"Rgb8LastRowCut", Cut(rgb8.Bytes(), rgb8.Bytes().size() - 2), "the file ends inside the pixel data"},
       // RLE codes changed, as in files that hang Allegro's loader or
       // corrupt its heap: runs past the row (past the bitmap from the
-      // bottom row), moves out of the picture, the data ending early.
+      // bottom row), moves out of the picture, the data ending early. A row
+      // 5 pixels wide ends at 8, with its padding.
       {"Rle8RunPastTheRow", Rle(5, 3, kRle8, Codes({9, 1, 0, 1})).Bytes(), "an RLE run passes the end of its row"},
+      {"Rle8RunOnePastThePadding", Rle(5, 3, kRle8, Codes({8, 1, 1, 2, 0, 1})).Bytes(),
+       "an RLE run passes the end of its row"},
       {"Rle8RunPastTheRowAfterARun", Rle(5, 3, kRle8, Codes({3, 1, 6, 2, 0, 1})).Bytes(),
        "an RLE run passes the end of its row"},
       {"Rle8RowNotEnded", Rle(5, 3, kRle8, Codes({5, 1, 5, 2, 0, 0, 5, 3, 0, 1})).Bytes(),
