@@ -19,6 +19,7 @@
 #include <allegro/internal/aintern.h>
 #include <loadpng.h>
 
+#include "core/BmpReader.h"
 #include "core/FileNames.h"
 #include "core/Log.h"
 #include "core/PngFileCheck.h"
@@ -39,7 +40,7 @@ struct ImageType {
 
 const ImageType kImageTypes[] = {
    {"png", nullptr, save_png},
-   {"bmp", nullptr, save_bmp},
+   {"bmp", ReadBmp, save_bmp},
    {"pcx", nullptr, save_pcx},
    {"tga", nullptr, save_tga},
    {"lbm", nullptr, nullptr},
