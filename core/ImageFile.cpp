@@ -22,6 +22,7 @@
 #include "core/FileNames.h"
 #include "core/Log.h"
 #include "core/PngFileCheck.h"
+#include "core/TgaReader.h"
 
 namespace {
 
@@ -41,7 +42,7 @@ const ImageType kImageTypes[] = {
    {"png", nullptr, save_png},
    {"bmp", nullptr, save_bmp},
    {"pcx", nullptr, save_pcx},
-   {"tga", nullptr, save_tga},
+   {"tga", ReadTga, save_tga},
    {"lbm", nullptr, nullptr},
 };
 
