@@ -277,6 +277,9 @@ bool ReadPixels(ByteReader& in, const TgaHeader& header, const TgaKind& kind, BI
 // held there (memory never set, when the caller gave none).
 bool IndicesInMap(const TgaHeader& header, BITMAP* bmp, std::string& reason) {
    const unsigned end = header.map_first + header.map_length;
+   if (header.map_first == 0 && end == PAL_SIZE) {
+      return true;  // every 8-bit index has its entry
+   }
    for (int y = 0; y < bmp->h; ++y) {
       const unsigned char* line = bmp->line[y];
       for (int x = 0; x < bmp->w; ++x) {

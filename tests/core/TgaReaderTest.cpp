@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -439,8 +440,10 @@ TEST_F(TgaReaderTest, RowsMarkedRightToLeftAreMirrored) {
          for (unsigned descriptor : {0x00u, 0x20u, 0xEFu}) {
             SCOPED_TRACE(std::to_string(kind.image_type) + "/" + std::to_string(kind.bits) + " " +
                          Name(encoding, descriptor) + " descriptor " + std::to_string(descriptor));
-            Tga left_to_right = kind.image_type == 1 ? Mapped(24, 256, 9, 4, encoding, descriptor, 5)
-                                                     : Picture(kind.image_type, kind.bits, 9, 4, encoding, descriptor, 5);
+            Tga left_to_right = Picture(kind.image_type, kind.bits, 9, 4, encoding, descriptor, 5);
+            if (kind.image_type == 1) {
+               left_to_right = Mapped(24, 256, 9, 4, encoding, descriptor, 5);
+            }
             Tga right_to_left = left_to_right;
             right_to_left.descriptor |= 0x10;
             Read theirs;
@@ -456,6 +459,28 @@ TEST_F(TgaReaderTest, RowsMarkedRightToLeftAreMirrored) {
          }
       }
    }
+}
+
+// The fuzzer starts from these: each is a valid file of one kind, and the
+// reader reads it.
+TEST_F(TgaReaderTest, EverySeedOfTheFuzzerIsRead) {
+   namespace fs = std::filesystem;
+   const fs::path seeds = fs::path(EVALUATOR_SOURCE_DIR) / "tests" / "fuzz" / "seeds" / "tga";
+   std::error_code error;
+   int read = 0;
+   for (fs::directory_iterator it(seeds, error), end; !error && it != end; it.increment(error)) {
+      SCOPED_TRACE(it->path().string());
+      std::ifstream in(it->path(), std::ios::binary);
+      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      PALETTE palette;
+      DecodedPicture picture;
+      std::string reason;
+      const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+      EXPECT_TRUE(DecodeImage(data, bytes.size(), "tga", PictureLimits(), palette, picture, reason)) << reason;
+      ++read;
+   }
+   EXPECT_FALSE(error) << error.message();
+   EXPECT_GE(read, 20) << "seeds in " << seeds;
 }
 
 // Damaged and hostile files.
@@ -579,7 +604,7 @@ std::vector<DamagedCase> DamagedCases() {
 
    // Raw pixel data cut short: by one byte, at a row's end, all of it.
    for (unsigned bits : {8u, 16u, 24u, 32u}) {
-      const Tga whole = bits == 8 ? Picture(3, 8, 5, 4, Encoding::Raw, 0, 4) : Picture(2, bits, 5, 4, Encoding::Raw, 0, 4);
+      const Tga whole = Picture(bits == 8 ? 3 : 2, bits, 5, 4, Encoding::Raw, 0, 4);
       for (std::size_t keep : {whole.pixels.size() - 1, whole.pixels.size() / 2, std::size_t{0}}) {
          Tga tga = whole;
          tga.pixels.resize(keep);
