@@ -601,6 +601,10 @@ std::vector<DamagedCase> DamagedCases() {
    before_map.map_first = 10;
    before_map.pixels = std::string{char(10), char(9), char(11)};
    add("IndexBeforeTheMap", before_map.Bytes(), "colour index 9 lies outside the colour map (entries 10 to 13)");
+   Tga map_to_the_end = Mapped(24, 6, 3, 1, Encoding::Raw, 0, 2);
+   map_to_the_end.map_first = 250;
+   map_to_the_end.pixels = std::string{char(250), char(3), char(255)};
+   add("IndexBeforeAMapThatEndsAtEntry255", map_to_the_end.Bytes(), "colour index 3 lies outside the colour map");
 
    // Raw pixel data cut short: by one byte, at a row's end, all of it.
    for (unsigned bits : {8u, 16u, 24u, 32u}) {
