@@ -23,6 +23,7 @@
 #include "core/FileNames.h"
 #include "core/Log.h"
 #include "core/PngFileCheck.h"
+#include "core/TgaReader.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ const ImageType kImageTypes[] = {
    {"png", nullptr, save_png},
    {"bmp", ReadBmp, save_bmp},
    {"pcx", nullptr, save_pcx},
-   {"tga", nullptr, save_tga},
+   {"tga", ReadTga, save_tga},
    {"lbm", nullptr, nullptr},
 };
 
