@@ -111,15 +111,18 @@ bool ReadRest(PACKFILE* file, std::uint64_t max_bytes, std::vector<unsigned char
 
 // Converts a picture read at its own depth as Allegro's loaders convert
 // what they read: to the depth its colour conversion asks for (none under
-// COLORCONV_NONE), through the file's palette.
-BITMAP* ConvertLoaded(DecodedPicture& picture, RGB* palette, std::string& reason) {
+// COLORCONV_NONE). A paletted picture goes through its file's colours; a
+// true-colour one made 8-bit gets a palette of its own when the caller
+// asked for the palette, and is matched to the current palette otherwise.
+BITMAP* ConvertLoaded(DecodedPicture& picture, RGB* file_palette, bool palette_asked, std::string& reason) {
    const int depth = bitmap_color_depth(picture.bmp.get());
    const int wanted = _color_load_depth(depth, picture.has_alpha);
    if (wanted == depth) {
       return picture.bmp.release();
    }
+   RGB* through = depth == 8 || palette_asked ? file_palette : nullptr;
    // Destroys what it is given when it fails.
-   BITMAP* converted = _fixup_loaded_bitmap(picture.bmp.release(), palette, wanted);
+   BITMAP* converted = _fixup_loaded_bitmap(picture.bmp.release(), through, wanted);
    if (converted == nullptr) {
       reason = "not enough memory to convert the picture to " + std::to_string(wanted) + " bits";
    }
@@ -492,14 +495,15 @@ BITMAP* LoadImageFile(const char* path, RGB* palette, const char* caller) {
       return LoadPictureFile(path, palette, caller);
    }
    const PictureLimits limits;
-   PALETTE scratch_palette;
+   // Entries a file's colour table does not reach stay black.
+   PALETTE scratch_palette{};
    RGB* file_palette = palette != nullptr ? palette : scratch_palette;
    DecodedPicture picture;
    std::string reason;
    BITMAP* loaded = nullptr;
    if (ReadRest(file.get(), limits.max_file_bytes, bytes, reason) &&
        DecodeImage(bytes.data(), bytes.size(), get_extension(path), limits, file_palette, picture, reason)) {
-      loaded = ConvertLoaded(picture, file_palette, reason);
+      loaded = ConvertLoaded(picture, file_palette, palette != nullptr, reason);
    }
    if (loaded == nullptr) {
       LogLine(std::string(caller) + " - refused '" + path + "' : " + reason);

@@ -73,13 +73,15 @@ void ExpectReadAsAllegroReads(const std::string& bytes, const char* extension, A
    ExpectSamePicture(picture.bmp.get(), our_palette, theirs.get(), their_palette);
 }
 
-void ExpectLoadedAsAllegroLoads(const std::string& bytes, const char* extension, AllegroLoader loader) {
+void ExpectLoadedAsAllegroLoads(const std::string& bytes, const char* extension, AllegroLoader loader,
+                                PaletteGiven given) {
    const TempFolder folder;
    const std::string path = WriteFile(folder, bytes, extension);
    PALETTE their_palette{};
    PALETTE our_palette{};
-   const Bitmap theirs(loader(path.c_str(), their_palette));
-   const Bitmap ours(LoadImageFile(path.c_str(), our_palette, "test"));
+   const bool with_palette = given == PaletteGiven::YES;
+   const Bitmap theirs(loader(path.c_str(), with_palette ? their_palette : nullptr));
+   const Bitmap ours(LoadImageFile(path.c_str(), with_palette ? our_palette : nullptr, "test"));
    ExpectSamePicture(ours.get(), our_palette, theirs.get(), their_palette);
 }
 

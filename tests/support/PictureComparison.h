@@ -23,8 +23,11 @@ void ExpectReadAsAllegroReads(const std::string& bytes, const char* extension, A
 
 // The same file through LoadImageFile and through loader, with Allegro's
 // colour conversion and colour depth as they stand (set by the caller):
-// the same picture and palette come out.
-void ExpectLoadedAsAllegroLoads(const std::string& bytes, const char* extension, AllegroLoader loader);
+// the same picture and palette come out. Without a palette both are given
+// null, and only the pictures are compared.
+enum class PaletteGiven { YES, NO };
+void ExpectLoadedAsAllegroLoads(const std::string& bytes, const char* extension, AllegroLoader loader,
+                                PaletteGiven given = PaletteGiven::YES);
 
 // DecodeImage refuses bytes (with limits) and its reason contains
 // reason_part; LoadImageFile refuses the file too and logs
