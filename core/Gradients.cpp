@@ -7,6 +7,7 @@
 
 #include "core/ColorDepth.h"
 #include "core/Drawing.h"
+#include "core/Saturate.h"
 
 namespace {
 
@@ -104,10 +105,14 @@ int LineCount(const Rectangle& r, Lines lines) {
 }
 
 void DrawLine(BITMAP* bmp, const Rectangle& r, Lines lines, int k, int color) {
+   // A rectangle may reach past INT_MAX (its edges stop there): its lines
+   // beyond stop there too, on no bitmap, instead of wrapping onto it.
+   const int kx = SaturateToInt(static_cast<long long>(r.x) + k);
+   const int ky = SaturateToInt(static_cast<long long>(r.y) + k);
    switch (lines) {
-      case Lines::Columns: vline(bmp, r.x + k, r.y, r.bry, color); break;
-      case Lines::Rows: hline(bmp, r.x, r.y + k, r.brx, color); break;
-      case Lines::Rings: rect(bmp, r.x + k, r.y + k, r.brx - k, r.bry - k, color); break;
+      case Lines::Columns: vline(bmp, kx, r.y, r.bry, color); break;
+      case Lines::Rows: hline(bmp, r.x, ky, r.brx, color); break;
+      case Lines::Rings: rect(bmp, kx, ky, r.brx - k, r.bry - k, color); break;
    }
 }
 

@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include "core/Saturate.h"
+
 Rectangle::Rectangle() : x(0), y(0), w(0), h(0), brx(-1), bry(-1) {}
 
 Rectangle::Rectangle(int x, int y, int w, int h) : x(x), y(y), w(w), h(h), brx(0), bry(0) {
@@ -11,16 +13,18 @@ Rectangle::Rectangle(int x, int y, int w, int h) : x(x), y(y), w(w), h(h), brx(0
 }
 
 void Rectangle::UpdateEdges() {
-   brx = x + w - 1;
-   bry = y + h - 1;
+   brx = SaturateToInt(static_cast<long long>(x) + w - 1);
+   bry = SaturateToInt(static_cast<long long>(y) + h - 1);
 }
 
 bool Rectangle::Contains(int px, int py) const {
-   return px >= x && px <= brx && py >= y && py <= bry;
+   // An empty rectangle at INT_MIN has its saturated edge on its own corner,
+   // which the edges alone would take for one pixel.
+   return w > 0 && h > 0 && px >= x && px <= brx && py >= y && py <= bry;
 }
 
 void Rectangle::MoveBy(int dx, int dy) {
-   SetPos(x + dx, y + dy);
+   SetPos(SaturateToInt(static_cast<long long>(x) + dx), SaturateToInt(static_cast<long long>(y) + dy));
 }
 
 void Rectangle::Draw(BITMAP* bmp, int color) const {
@@ -46,7 +50,7 @@ void Rectangle::SetPos(int new_x, int new_y) {
 }
 
 void Rectangle::SetCenterPos(int cx, int cy) {
-   SetPos(cx - w / 2, cy - h / 2);
+   SetPos(SaturateToInt(static_cast<long long>(cx) - w / 2), SaturateToInt(static_cast<long long>(cy) - h / 2));
 }
 
 void Rectangle::SetDimensions(int new_w, int new_h) {
@@ -68,8 +72,8 @@ void Rectangle::SetCorners(int x1, int y1, int x2, int y2) {
    y = std::min(y1, y2);
    brx = std::max(x1, x2);
    bry = std::max(y1, y2);
-   w = brx - x + 1;
-   h = bry - y + 1;
+   w = SaturateToInt(static_cast<long long>(brx) - x + 1);
+   h = SaturateToInt(static_cast<long long>(bry) - y + 1);
 }
 
 void Rectangle::MoveCorner(int corner, int px, int py) {

@@ -9,6 +9,9 @@
 
 // An axis-aligned area. brx and bry are the inclusive right and bottom edges
 // (x + w - 1, y + h - 1); every setter keeps them in step with the other four.
+// Edges, moves and sizes that would pass the int range stop at INT_MAX or
+// INT_MIN (core/Saturate.h): a rectangle that reaches past INT_MAX ends
+// there, and one moved past it stops at it.
 class Rectangle : public AreaBase {
 public:
    int x;

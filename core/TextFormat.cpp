@@ -32,6 +32,11 @@ int ReverseFindOffset(const char* s, int pos, char c) {
 }
 
 int FindCharOffset(const char* s, int start, char c) {
+   // Nothing lies before the text, as for ReverseFindOffset; reading there
+   // would run ahead of the string.
+   if (start < 0) {
+      return -1;
+   }
    int length = static_cast<int>(strlen(s));
    for (int i = start; i < length; ++i) {
       if (s[i] == c) {
@@ -42,6 +47,9 @@ int FindCharOffset(const char* s, int start, char c) {
 }
 
 int FindStringOffset(const char* s, int start, const char* t) {
+   if (start < 0) {
+      return -1;
+   }
    int length = static_cast<int>(strlen(s));
    size_t t_length = strlen(t);
    for (int i = start; i < length; ++i) {

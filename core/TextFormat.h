@@ -17,11 +17,12 @@ int FindClosingParenthesis(const char* s);
 // 1 when no c lies at or before pos (also when pos < 0).
 int ReverseFindOffset(const char* s, int pos, char c);
 
-// Offset from start of the first c at or after start; -1 when none.
+// Offset from start of the first c at or after start; -1 when none (also
+// when start < 0).
 int FindCharOffset(const char* s, int start, char c);
 
 // Offset from start of the first place at or after start where t begins; -1
-// when none.
+// when none (also when start < 0).
 int FindStringOffset(const char* s, int start, const char* t);
 
 // Paths carry backslashes as separators, on every platform.

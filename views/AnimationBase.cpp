@@ -121,6 +121,23 @@ double AnimationBase::FrameStep() const {
    return fps > 0.0 ? 1.0 / fps : 0.0;
 }
 
+AnimationBase::FrameSpan AnimationBase::ExistingFrames(int first, int end, unsigned int arrays) const {
+   if (!HasFrameArrays(arrays)) {
+      return {0, 0};
+   }
+   const int from = first < 0 ? 0 : first;
+   const int to = end > numframes ? numframes : end;
+   return from < to ? FrameSpan{from, to} : FrameSpan{0, 0};
+}
+
+AnimationBase::FrameSpan AnimationBase::ExistingFrame(int frame, unsigned int arrays) const {
+   // Not ExistingFrames(frame, frame + 1): the sum overflows at INT_MAX.
+   if (frame < 0 || frame >= numframes || !HasFrameArrays(arrays)) {
+      return {0, 0};
+   }
+   return {frame, frame + 1};
+}
+
 long long AnimationBase::FirstTrailFrame() const {
    return static_cast<long long>(frame_num) - static_cast<long long>(frames_per_trail) * num_trails;
 }
@@ -235,7 +252,8 @@ void AnimationBase::SetSpeed(double factor) {
 }
 
 double AnimationBase::TimeBetweenFrames(int frame1, int frame2) const {
-   return fps > 0.0 ? (frame2 - frame1) / fps : 0.0;
+   // In double: the difference of two far-apart frames overflows an int.
+   return fps > 0.0 ? (static_cast<double>(frame2) - frame1) / fps : 0.0;
 }
 
 BITMAP* AnimationBase::GetBitmap(int frame) const { return bitmaps[frame]; }
@@ -255,8 +273,8 @@ std::shared_ptr<BITMAP> AnimationBase::ShareOf(BITMAP* bmp) const {
    return nullptr;
 }
 
-void AnimationBase::StoreBitmap(BITMAP* bmp, bool owned, int first, int end) {
-   if (first >= end) {
+void AnimationBase::StoreBitmap(BITMAP* bmp, bool owned, FrameSpan span) {
+   if (span.first >= span.end) {
       return;
    }
    std::shared_ptr<BITMAP> share;
@@ -273,66 +291,101 @@ void AnimationBase::StoreBitmap(BITMAP* bmp, bool owned, int first, int end) {
          }
       }
    }
-   for (int i = first; i < end; ++i) {
+   for (int i = span.first; i < span.end; ++i) {
       bitmaps[i] = bmp;
       bitmap_owned[i] = owned;
       bitmap_refs[i] = share;
    }
 }
 
-void AnimationBase::SetAllBitmaps(BITMAP* bmp, bool owned) { StoreBitmap(bmp, owned, 0, numframes); }
-void AnimationBase::SetBitmap(BITMAP* bmp, bool owned, int frame) { StoreBitmap(bmp, owned, frame, frame + 1); }
+namespace {
+
+// One value into every frame of the span.
+template <typename T, typename V>
+void Fill(T* array, int first, int end, V value) {
+   for (int i = first; i < end; ++i) {
+      array[i] = value;
+   }
+}
+
+}  // namespace
+
+void AnimationBase::SetAllBitmaps(BITMAP* bmp, bool owned) { SetBitmapRange(bmp, owned, 0, numframes); }
+void AnimationBase::SetBitmap(BITMAP* bmp, bool owned, int frame) {
+   StoreBitmap(bmp, owned, ExistingFrame(frame, FRAME_BITMAPS));
+}
 void AnimationBase::SetBitmapRange(BITMAP* bmp, bool owned, int first, int end) {
-   StoreBitmap(bmp, owned, first, end);
+   StoreBitmap(bmp, owned, ExistingFrames(first, end, FRAME_BITMAPS));
 }
 
 void AnimationBase::SetAllXPositions(int x) { SetXPositionRange(x, 0, numframes); }
-void AnimationBase::SetXPosition(int x, int frame) { xposition[frame] = x; }
+void AnimationBase::SetXPosition(int x, int frame) {
+   const FrameSpan one = ExistingFrame(frame, FRAME_POSITIONS);
+   Fill(xposition.get(), one.first, one.end, x);
+}
 void AnimationBase::SetXPositionRange(int x, int first, int end) {
-   for (int i = first; i < end; ++i) xposition[i] = x;
+   const FrameSpan span = ExistingFrames(first, end, FRAME_POSITIONS);
+   Fill(xposition.get(), span.first, span.end, x);
 }
 
 void AnimationBase::SetAllYPositions(int y) { SetYPositionRange(y, 0, numframes); }
-void AnimationBase::SetYPosition(int y, int frame) { yposition[frame] = y; }
+void AnimationBase::SetYPosition(int y, int frame) {
+   const FrameSpan one = ExistingFrame(frame, FRAME_POSITIONS);
+   Fill(yposition.get(), one.first, one.end, y);
+}
 void AnimationBase::SetYPositionRange(int y, int first, int end) {
-   for (int i = first; i < end; ++i) yposition[i] = y;
+   const FrameSpan span = ExistingFrames(first, end, FRAME_POSITIONS);
+   Fill(yposition.get(), span.first, span.end, y);
 }
 
 void AnimationBase::SetAllPositions(int x, int y) { SetPositionRange(x, y, 0, numframes); }
 void AnimationBase::SetPosition(int x, int y, int frame) {
-   xposition[frame] = x;
-   yposition[frame] = y;
+   SetXPosition(x, frame);
+   SetYPosition(y, frame);
 }
 void AnimationBase::SetPositionRange(int x, int y, int first, int end) {
-   for (int i = first; i < end; ++i) {
-      xposition[i] = x;
-      yposition[i] = y;
-   }
+   SetXPositionRange(x, first, end);
+   SetYPositionRange(y, first, end);
 }
 
 void AnimationBase::SetAllRotations(double degrees) { SetRotationRange(degrees, 0, numframes); }
-void AnimationBase::SetRotation(double degrees, int frame) { rotation[frame] = NormalizeDegrees(degrees); }
+void AnimationBase::SetRotation(double degrees, int frame) {
+   const FrameSpan one = ExistingFrame(frame, FRAME_ROTATION);
+   Fill(rotation.get(), one.first, one.end, NormalizeDegrees(degrees));
+}
 void AnimationBase::SetRotationRange(double degrees, int first, int end) {
-   const double a = NormalizeDegrees(degrees);
-   for (int i = first; i < end; ++i) rotation[i] = a;
+   const FrameSpan span = ExistingFrames(first, end, FRAME_ROTATION);
+   Fill(rotation.get(), span.first, span.end, NormalizeDegrees(degrees));
 }
 
 void AnimationBase::SetAllScales(double factor) { SetScaleRange(factor, 0, numframes); }
-void AnimationBase::SetScale(double factor, int frame) { scale[frame] = factor; }
+void AnimationBase::SetScale(double factor, int frame) {
+   const FrameSpan one = ExistingFrame(frame, FRAME_SCALE);
+   Fill(scale.get(), one.first, one.end, factor);
+}
 void AnimationBase::SetScaleRange(double factor, int first, int end) {
-   for (int i = first; i < end; ++i) scale[i] = factor;
+   const FrameSpan span = ExistingFrames(first, end, FRAME_SCALE);
+   Fill(scale.get(), span.first, span.end, factor);
 }
 
 void AnimationBase::SetAllColor1(int color) { SetColor1Range(color, 0, numframes); }
-void AnimationBase::SetColor1(int color, int frame) { color1[frame] = color; }
+void AnimationBase::SetColor1(int color, int frame) {
+   const FrameSpan one = ExistingFrame(frame, FRAME_COLORS);
+   Fill(color1.get(), one.first, one.end, color);
+}
 void AnimationBase::SetColor1Range(int color, int first, int end) {
-   for (int i = first; i < end; ++i) color1[i] = color;
+   const FrameSpan span = ExistingFrames(first, end, FRAME_COLORS);
+   Fill(color1.get(), span.first, span.end, color);
 }
 
 void AnimationBase::SetAllColor2(int color) { SetColor2Range(color, 0, numframes); }
-void AnimationBase::SetColor2(int color, int frame) { color2[frame] = color; }
+void AnimationBase::SetColor2(int color, int frame) {
+   const FrameSpan one = ExistingFrame(frame, FRAME_COLORS);
+   Fill(color2.get(), one.first, one.end, color);
+}
 void AnimationBase::SetColor2Range(int color, int first, int end) {
-   for (int i = first; i < end; ++i) color2[i] = color;
+   const FrameSpan span = ExistingFrames(first, end, FRAME_COLORS);
+   Fill(color2.get(), span.first, span.end, color);
 }
 
 namespace {
@@ -351,35 +404,42 @@ void RunMotion(double step, double value, double velocity, double acceleration, 
 }  // namespace
 
 void AnimationBase::SetXMotion(double value, double velocity, double acceleration, int first, int end) {
-   RunMotion(FrameStep(), value, velocity, acceleration, first, end,
+   const FrameSpan span = ExistingFrames(first, end, FRAME_POSITIONS);
+   RunMotion(FrameStep(), value, velocity, acceleration, span.first, span.end,
              [this](int i, double s) { xposition[i] = TruncToInt(s); });
 }
 
 void AnimationBase::SetYMotion(double value, double velocity, double acceleration, int first, int end) {
-   RunMotion(FrameStep(), value, velocity, acceleration, first, end,
+   const FrameSpan span = ExistingFrames(first, end, FRAME_POSITIONS);
+   RunMotion(FrameStep(), value, velocity, acceleration, span.first, span.end,
              [this](int i, double s) { yposition[i] = TruncToInt(s); });
 }
 
 void AnimationBase::SetRotationMotion(double value, double velocity, double acceleration, int first,
                                       int end) {
-   RunMotion(FrameStep(), value, velocity, acceleration, first, end,
+   const FrameSpan span = ExistingFrames(first, end, FRAME_ROTATION);
+   RunMotion(FrameStep(), value, velocity, acceleration, span.first, span.end,
              [this](int i, double s) { rotation[i] = std::trunc(NormalizeDegrees(s)); });
 }
 
 void AnimationBase::SetColor1HsvRamp(double hue, double hue_rate, double sat, double sat_rate, double val,
                                      double val_rate, int first, int end) {
-   MakeHsvRamp(this, color1.get(), hue, hue_rate, sat, sat_rate, val, val_rate, first, end);
+   const FrameSpan span = ExistingFrames(first, end, FRAME_COLORS);
+   MakeHsvRamp(this, color1.get(), hue, hue_rate, sat, sat_rate, val, val_rate, span.first, span.end);
 }
 
 void AnimationBase::SetColor2HsvRamp(double hue, double hue_rate, double sat, double sat_rate, double val,
                                      double val_rate, int first, int end) {
-   MakeHsvRamp(this, color2.get(), hue, hue_rate, sat, sat_rate, val, val_rate, first, end);
+   const FrameSpan span = ExistingFrames(first, end, FRAME_COLORS);
+   MakeHsvRamp(this, color2.get(), hue, hue_rate, sat, sat_rate, val, val_rate, span.first, span.end);
 }
 
 void AnimationBase::SetColor1RgbRamp(int color_from, int color_to, int first, int end) {
-   MakeRgbRamp(this, color1.get(), color_from, color_to, first, end);
+   const FrameSpan span = ExistingFrames(first, end, FRAME_COLORS);
+   MakeRgbRamp(this, color1.get(), color_from, color_to, span.first, span.end);
 }
 
 void AnimationBase::SetColor2RgbRamp(int color_from, int color_to, int first, int end) {
-   MakeRgbRamp(this, color2.get(), color_from, color_to, first, end);
+   const FrameSpan span = ExistingFrames(first, end, FRAME_COLORS);
+   MakeRgbRamp(this, color2.get(), color_from, color_to, span.first, span.end);
 }

@@ -88,6 +88,14 @@ public:
    // Constant values for all frames, one frame, or first <= i < end. The
    // bitmap setters store the pointer with its ownership; a frame's earlier
    // owned bitmap is destroyed once no frame holds it any more.
+   //
+   // Every setter that takes frames (these, the motions and the ramps below,
+   // and those of the concrete classes) keeps to the frames that exist: a
+   // range is clamped to 0 <= i < numframes and the setter works on what is
+   // left as if it had been given that range (a motion or a ramp starts on
+   // its first frame); a single frame outside them, or an array the class
+   // does not have, changes nothing. A bitmap that no frame takes stays the
+   // caller's.
    void SetAllBitmaps(BITMAP* bmp, bool owned);
    void SetBitmap(BITMAP* bmp, bool owned, int frame);
    void SetBitmapRange(BITMAP* bmp, bool owned, int first, int end);
@@ -151,6 +159,16 @@ protected:
    void CopyFramesFrom(const AnimationBase& other);
    // The time of frame first + k for a motion: k / fps.
    double FrameStep() const;
+   // Frames first <= i < end; empty when first >= end.
+   struct FrameSpan {
+      int first;
+      int end;
+   };
+   // The part of first <= i < end on frames that exist, empty when the class
+   // lacks one of the arrays (FrameArrays) a setter is about to write.
+   FrameSpan ExistingFrames(int first, int end, unsigned int arrays) const;
+   // The frame alone, or nothing when it does not exist.
+   FrameSpan ExistingFrame(int frame, unsigned int arrays) const;
    // The oldest frame a trail may show: frames_per_trail * num_trails
    // before the current one; below 0 when the animation is younger.
    long long FirstTrailFrame() const;
@@ -175,7 +193,7 @@ private:
    std::unique_ptr<std::shared_ptr<BITMAP>[]> bitmap_refs;
 
    std::shared_ptr<BITMAP> ShareOf(BITMAP* bmp) const;
-   void StoreBitmap(BITMAP* bmp, bool owned, int first, int end);
+   void StoreBitmap(BITMAP* bmp, bool owned, FrameSpan span);
    int ForwardFrame(double r) const;
    int BackwardFrame(double r) const;
 };

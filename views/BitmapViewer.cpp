@@ -5,6 +5,7 @@
 
 #include "core/Input.h"
 #include "core/InputState.h"
+#include "core/Saturate.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -20,6 +21,12 @@ bool MouseIs(int state, int button) {
 // One step on the press, then one per frame once held for half a second.
 bool KeyStep(int code) {
    return static_cast<bool>(Input(INPUT_KEYBOARD, INPUT_PRESS, code)) || key_held_time[code] >= KEY_REPEAT_DELAY;
+}
+
+// count steps of rate pixels. The rate is the program's to choose: near the
+// int limits a plain product would wrap and scroll the other way.
+int ScrollAmount(long long count, int rate) {
+   return SaturateToInt(count * rate);
 }
 
 // A bar whose view is wider than its total may report a negative value; no
@@ -251,12 +258,12 @@ WidgetMsg BitmapViewer::CheckInputs(int msx, int msy) {
          drag_start_vscroll = VScroll();
       }
       if (mouse_delta_w != 0) {
-         hscroll.Scroll(mouse_delta_w * scroll_rate);
+         hscroll.Scroll(ScrollAmount(mouse_delta_w, scroll_rate));
          bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
          SetRedrawFlag();
       }
       if (mouse_delta_z != 0) {
-         vscroll.Scroll(-mouse_delta_z * scroll_rate);
+         vscroll.Scroll(ScrollAmount(-static_cast<long long>(mouse_delta_z), scroll_rate));
          bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
          SetRedrawFlag();
       }
@@ -279,7 +286,7 @@ WidgetMsg BitmapViewer::CheckInputs(int msx, int msy) {
          {KEY_LEFT, &hscroll, -1}, {KEY_RIGHT, &hscroll, 1}, {KEY_UP, &vscroll, -1}, {KEY_DOWN, &vscroll, 1}};
       for (const ArrowKey& k : keys) {
          if (KeyStep(k.code)) {
-            k.bar->Scroll(k.sign * scroll_rate);
+            k.bar->Scroll(ScrollAmount(k.sign, scroll_rate));
             bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
             SetRedrawFlag();
          }

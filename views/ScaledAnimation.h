@@ -27,7 +27,8 @@ public:
 
    // Position, rotation and scale that put a corner of the frame on (x, y)
    // with its centre at (cx, cy); the between forms centre it between the
-   // two points. An unknown corner changes nothing.
+   // two points. An unknown corner changes nothing. An override of
+   // SetFitCornerRange clamps its range as every frame setter does.
    void SetAllFitCorner(int corner, int x, int y, int cx, int cy);
    void SetAllFitBetween(int corner, int x1, int y1, int x2, int y2);
    void SetFitCorner(int corner, int x, int y, int cx, int cy, int frame);
@@ -38,6 +39,10 @@ public:
 protected:
    using AnimationWidget::AnimationWidget;
 
+   // What a fit writes in every frame it covers.
+   static const unsigned int FIT_FRAMES = FRAME_POSITIONS | FRAME_ROTATION | FRAME_SCALE;
+
+   // Called with frames that exist only (the forms above clamp them).
    // width: the size is a width, else a height.
    virtual void SetScaleRangeForSize(int size, bool width, int first, int end) = 0;
    virtual void RunSizeMotion(bool width, double size, double velocity, double acceleration, int first,

@@ -1,5 +1,6 @@
 #include "views/StateAnimation.h"
 
+#include <algorithm>
 #include <utility>
 
 StateAnimation::StateAnimation(std::string name)
@@ -162,6 +163,31 @@ bool StateAnimation::ForEachHeld(bool (WidgetBase::*operation)()) {
       }
    }
    return all;
+}
+
+std::vector<WidgetBase*> StateAnimation::DistinctHeldWidgets() const {
+   std::vector<WidgetBase*> widgets;
+   auto add = [&widgets](AnimationBase* anim) {
+      WidgetBase* widget = WidgetOf(anim);
+      if (widget && std::find(widgets.begin(), widgets.end(), widget) == widgets.end()) {
+         widgets.push_back(widget);
+      }
+   };
+   for (const auto& entry : anim_map) {
+      add(entry.second);
+   }
+   add(current_anim);
+   return widgets;
+}
+
+bool StateAnimation::SetColorDepth(int color_depth) {
+   bool ok = WidgetBase::SetColorDepth(color_depth);
+   for (WidgetBase* widget : DistinctHeldWidgets()) {
+      if (!widget->SetColorDepth(color_depth)) {
+         ok = false;
+      }
+   }
+   return ok;
 }
 
 bool StateAnimation::Init() { return ForEachHeld(&WidgetBase::Init); }

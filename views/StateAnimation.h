@@ -4,6 +4,7 @@
 #include <list>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "views/AnimationBase.h"
 #include "widgets/WidgetBase.h"
@@ -62,6 +63,10 @@ public:
    bool Ready() override;
    bool Shutdown() override;
    void QueueUserMessage(const WidgetMsg& msg) override;
+   // Its own colour sets, then every held animation (each once, the current
+   // state included): they are in no container, so a container's depth
+   // change reaches them only through here.
+   bool SetColorDepth(int color_depth) override;
    void SetDrawPos(int x, int y) override;
    void SetDrawDimensions(int w, int h) override;
    void SetArea(int x, int y, int w, int h) override;
@@ -75,6 +80,9 @@ private:
    void ReleaseIfUnheld(AnimationBase* anim);
    // Init, Ready or Shutdown on every held widget side, all called.
    bool ForEachHeld(bool (WidgetBase::*operation)());
+   // The widget sides of the map's animations and of the current state,
+   // each once.
+   std::vector<WidgetBase*> DistinctHeldWidgets() const;
 };
 
 #endif

@@ -297,7 +297,8 @@ void TextAnimation::SetFitCornerRange(int corner, int x, int y, int cx, int cy, 
    double turn = 0.0;
    double factor = 1.0;
    CornerFit(corner, x, y, cx, cy, text_w, text_h, text_w, text_h, &turn, &factor);
-   for (int i = first; i < end; ++i) {
+   const FrameSpan span = ExistingFrames(first, end, FIT_FRAMES);
+   for (int i = span.first; i < span.end; ++i) {
       xposition[i] = cx;
       yposition[i] = cy;
       rotation[i] = turn;

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 
 #include <allegro.h>
 
+#include "core/Gradients.h"
 #include "core/Rectangle.h"
 #include "support/HeadlessAllegro.h"
 #include "support/RectangleChecks.h"
@@ -207,6 +209,143 @@ TEST(Rectangle, DrawAndFillPaintInclusiveEdges) {
       for (int x = 0; x < 12; ++x) {
          EXPECT_EQ(getpixel(bmp, x, y) == ink, r.Contains(x, y)) << x << "," << y;
       }
+   }
+   destroy_bitmap(bmp);
+}
+
+namespace {
+
+// Every field, the edges given outright: at the limits they no longer follow
+// x + w - 1, which the int arithmetic could not even hold.
+void ExpectFields(const Rectangle& r, int x, int y, int w, int h, int brx, int bry) {
+   EXPECT_EQ(r.x, x);
+   EXPECT_EQ(r.y, y);
+   EXPECT_EQ(r.w, w);
+   EXPECT_EQ(r.h, h);
+   EXPECT_EQ(r.brx, brx);
+   EXPECT_EQ(r.bry, bry);
+}
+
+}  // namespace
+
+// Places and sizes near the ends of the int range: edges, moves, centring
+// and corners stop at INT_MAX or INT_MIN instead of wrapping to the far
+// side of the plane.
+TEST(Rectangle, EdgesMovesAndCornersSaturateAtTheIntLimits) {
+   struct Case {
+      const char* what;
+      Rectangle r;
+      int x, y, w, h, brx, bry;
+   };
+   auto moved = [](Rectangle r, int dx, int dy) {
+      r.MoveBy(dx, dy);
+      return r;
+   };
+   auto centred = [](Rectangle r, int cx, int cy) {
+      r.SetCenterPos(cx, cy);
+      return r;
+   };
+   auto corners = [](int x1, int y1, int x2, int y2) {
+      Rectangle r;
+      r.SetCorners(x1, y1, x2, y2);
+      return r;
+   };
+   auto corner_moved = [](Rectangle r, int corner, int px, int py) {
+      r.MoveCorner(corner, px, py);
+      return r;
+   };
+   auto placed = [](int x, int y, int w, int h) {
+      Rectangle r;
+      r.SetPos(x, y);
+      r.SetDimensions(w, h);
+      return r;
+   };
+   const Case cases[] = {
+      {"past the right edge", Rectangle(INT_MAX - 5, 0, 10, 10), INT_MAX - 5, 0, 10, 10, INT_MAX, 9},
+      {"past the bottom edge", Rectangle(0, INT_MAX, 4, INT_MAX), 0, INT_MAX, 4, INT_MAX, 3, INT_MAX},
+      {"the widest at 0", Rectangle(0, 0, INT_MAX, INT_MAX), 0, 0, INT_MAX, INT_MAX, INT_MAX - 1, INT_MAX - 1},
+      {"empty at INT_MIN", Rectangle(INT_MIN, INT_MIN, 0, 0), INT_MIN, INT_MIN, 0, 0, INT_MIN, INT_MIN},
+      {"negative sizes", Rectangle(-5, -5, INT_MIN, INT_MIN), -5, -5, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+      {"set apart", placed(INT_MAX, INT_MIN, INT_MAX, INT_MAX), INT_MAX, INT_MIN, INT_MAX, INT_MAX, INT_MAX, -2},
+      {"moved right", moved(Rectangle(10, 10, 5, 5), INT_MAX, INT_MIN), INT_MAX, INT_MIN + 10, 5, 5, INT_MAX,
+       INT_MIN + 14},
+      {"moved left", moved(Rectangle(-10, -10, 5, 5), INT_MIN, INT_MAX), INT_MIN, INT_MAX - 10, 5, 5, INT_MIN + 4,
+       INT_MAX - 6},
+      {"centred on the limits", centred(Rectangle(0, 0, 200, 100), INT_MAX, INT_MIN), INT_MAX - 100, INT_MIN, 200,
+       100, INT_MAX, INT_MIN + 99},
+      {"centred on INT_MIN", centred(Rectangle(0, 0, 200, 100), INT_MIN, INT_MIN), INT_MIN, INT_MIN, 200, 100,
+       INT_MIN + 199, INT_MIN + 99},
+      {"corners of the whole plane", corners(INT_MIN, INT_MAX, INT_MAX, INT_MIN), INT_MIN, INT_MIN, INT_MAX,
+       INT_MAX, INT_MAX, INT_MAX},
+      {"corner dragged to the limit", corner_moved(Rectangle(-10, -10, 5, 5), 2, INT_MAX, INT_MAX), -10, -10,
+       INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ExpectFields(c.r, c.x, c.y, c.w, c.h, c.brx, c.bry);
+   }
+}
+
+TEST(Rectangle, ContainsAtTheIntLimits) {
+   struct Case {
+      Rectangle r;
+      int px, py;
+      bool inside;
+   };
+   const Case cases[] = {
+      {Rectangle(INT_MAX - 5, 0, 10, 10), INT_MAX, 9, true},
+      {Rectangle(INT_MAX - 5, 0, 10, 10), INT_MAX - 6, 0, false},
+      {Rectangle(INT_MIN, INT_MIN, 3, 3), INT_MIN, INT_MIN, true},
+      // Empty: the saturated edge lies on the corner, which is still outside.
+      {Rectangle(INT_MIN, INT_MIN, 0, 3), INT_MIN, INT_MIN, false},
+      {Rectangle(INT_MIN, INT_MIN, 3, 0), INT_MIN, INT_MIN, false},
+      {Rectangle(INT_MIN, INT_MIN, -1, -1), INT_MIN, INT_MIN, false},
+   };
+   for (const Case& c : cases) {
+      EXPECT_EQ(c.r.Contains(c.px, c.py), c.inside) << c.r << " at " << c.px << "," << c.py;
+   }
+}
+
+// The gradients run over the rectangle's lines; those that would lie past
+// INT_MAX exist on no bitmap. (Each case has few lines: a gradient draws
+// every one of them, on the bitmap or not.)
+TEST(Rectangle, GradientsAtTheIntLimitsDrawOnlyWhatLiesOnTheBitmap) {
+   StartHeadlessAllegro();
+   BITMAP* bmp = create_bitmap_ex(32, 20, 20);
+   ASSERT_NE(bmp, nullptr);
+   const int c1 = makecol32(255, 0, 0);
+   const int c2 = makecol32(0, 0, 255);
+   using Free = void (*)(BITMAP*, int, int, int, int, int, int);
+   struct Case {
+      const char* name;
+      Free gradient;
+      int x, y, w, h;
+      int painted;  // pixels of the 20 x 20 bitmap
+   };
+   const Case cases[] = {
+      {"top-bottom, wide", DrawGradientTopBottom, 5, 0, INT_MAX, 10, 15 * 10},
+      {"top-bottom, low", DrawGradientTopBottom, 0, INT_MAX, 10, 10, 0},
+      {"top-bottom, right", DrawGradientTopBottom, INT_MAX - 5, 0, 10, 10, 0},
+      {"bottom-top, wide", DrawGradientBottomTop, 5, 0, INT_MAX, 10, 15 * 10},
+      {"bottom-top, low", DrawGradientBottomTop, 0, INT_MAX - 1, 10, 10, 0},
+      {"left-right, high", DrawGradientLeftRight, 0, 5, 10, INT_MAX, 10 * 15},
+      {"left-right, right", DrawGradientLeftRight, INT_MAX, 0, 10, 10, 0},
+      {"right-left, right", DrawGradientRightLeft, INT_MAX - 1, 0, 10, 10, 0},
+      {"out-in, corner", DrawGradientOutIn, INT_MAX - 1, INT_MAX - 1, 10, 10, 0},
+      {"in-out, right", DrawGradientInOut, INT_MAX - 3, 0, 10, 10, 0},
+      {"out-in, left", DrawGradientOutIn, INT_MIN, INT_MIN, 10, 10, 0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.name << " " << Rectangle(c.x, c.y, c.w, c.h));
+      clear_to_color(bmp, 0);
+      c.gradient(bmp, c.x, c.y, c.w, c.h, c1, c2);
+      int painted = 0;
+      for (int y = 0; y < bmp->h; ++y) {
+         for (int x = 0; x < bmp->w; ++x) {
+            painted += getpixel(bmp, x, y) != 0;
+         }
+      }
+      EXPECT_EQ(painted, c.painted);
    }
    destroy_bitmap(bmp);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <string>
 #include <limits>
 
 #include "core/TextFormat.h"
@@ -90,6 +92,32 @@ TEST(TextSearches, GiveOffsetsFromTheStart) {
    EXPECT_EQ(FindStringOffset("abcabc", 1, "ca"), 1);
    EXPECT_EQ(FindStringOffset("abcabc", 0, "cx"), -1);
    EXPECT_EQ(FindStringOffset("abc", 2, "cd"), -1);
+}
+
+// A search from before the text finds nothing, as ReverseFindOffset finds
+// nothing before position 0, and never reads ahead of the text. The text
+// sits on the heap, where a read before it is caught, and inside a larger
+// buffer whose bytes before it would match.
+TEST(TextSearches, StartBeforeTheTextFindsNothing) {
+   // Too long for the string's own storage: it lives on the heap.
+   const std::string heap_text = "x=y=" + std::string(40, 'z');
+   const char buffer[] = "==ab==";
+   const char* inside = buffer + 2;  // "ab==", with "==" ahead of it
+   struct Case {
+      const char* text;
+      int start;
+   };
+   const Case cases[] = {{heap_text.c_str(), -1}, {heap_text.c_str(), -3}, {heap_text.c_str(), INT_MIN},
+                         {inside, -1},            {inside, -2},            {inside, INT_MIN + 1}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << std::string(c.text).substr(0, 4) << " from " << c.start);
+      EXPECT_EQ(FindCharOffset(c.text, c.start, '='), -1);
+      EXPECT_EQ(FindStringOffset(c.text, c.start, "="), -1);
+      EXPECT_EQ(FindStringOffset(c.text, c.start, "=="), -1);
+   }
+   // From 0 the same searches still find the text's own signs.
+   EXPECT_EQ(FindCharOffset(inside, 0, '='), 2);
+   EXPECT_EQ(FindStringOffset(heap_text.c_str(), 0, "y="), 2);
 }
 
 TEST(PathFunctions, FollowBackslashSeparators) {

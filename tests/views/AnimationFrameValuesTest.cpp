@@ -1,5 +1,7 @@
 #include <climits>
 #include <cmath>
+#include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -9,20 +11,28 @@
 #include "views/AnimationBase.h"
 #include "views/ColorRamps.h"
 #include "views/FrameMath.h"
+#include "views/FullBitmapAnimation.h"
+#include "views/TextAnimation.h"
 
 namespace {
 
 class ValueAnimation : public AnimationBase {
 public:
-   ValueAnimation(int frames, double seconds) : AnimationBase(ANIMATION_ONCE_FORWARDS) {
+   static const unsigned int VALUES = FRAME_POSITIONS | FRAME_ROTATION | FRAME_SCALE | FRAME_COLORS;
+   static const unsigned int EVERY_ARRAY = VALUES | FRAME_BITMAPS;
+   static const unsigned int POSITIONS_ONLY = FRAME_POSITIONS;
+
+   ValueAnimation(int frames, double seconds, unsigned int frame_arrays = VALUES)
+      : AnimationBase(ANIMATION_ONCE_FORWARDS), arrays(frame_arrays) {
       Reallocate(frames, seconds);
    }
    ~ValueAnimation() override { FreeAnimation(); }
-   void Reallocate(int frames, double seconds) override {
-      AllocateFrames(frames, seconds, FRAME_POSITIONS | FRAME_ROTATION | FRAME_SCALE | FRAME_COLORS);
-   }
+   void Reallocate(int frames, double seconds) override { AllocateFrames(frames, seconds, arrays); }
    void CalcDimensions() override {}
    void DrawOn(BITMAP*, int, int) override {}
+
+private:
+   const unsigned int arrays;
 };
 
 class FrameValues : public ::testing::Test {
@@ -252,4 +262,213 @@ TEST(FrameMath, TruncationSaturates) {
    EXPECT_EQ(TruncToInt(1e20), INT_MAX);
    EXPECT_EQ(TruncToInt(-1e20), INT_MIN);
    EXPECT_EQ(TruncToInt(std::nan("")), 0);
+}
+
+namespace {
+
+// Every per-frame value of an animation that has them, frame by frame.
+std::vector<std::string> ValuesOf(const AnimationBase& a) {
+   std::vector<std::string> values;
+   for (int i = 0; i < a.numframes; ++i) {
+      std::string v = std::to_string(i) + ":";
+      if (a.bitmaps) v += " bitmap " + std::to_string(a.bitmaps[i] != nullptr) + std::to_string(a.bitmap_owned[i]);
+      if (a.xposition) v += " at " + std::to_string(a.xposition[i]) + "," + std::to_string(a.yposition[i]);
+      if (a.rotation) v += " turned " + std::to_string(a.rotation[i]);
+      if (a.scale) v += " scaled " + std::to_string(a.scale[i]);
+      if (a.color1) v += " colours " + std::to_string(a.color1[i]) + "," + std::to_string(a.color2[i]);
+      values.push_back(v);
+   }
+   return values;
+}
+
+using FrameSetter = std::function<void(AnimationBase&)>;
+
+// A setter given frames that do not exist, and what it must amount to: the
+// same setter with its range clamped to the frames there are, or nothing.
+struct OutOfRangeCase {
+   const char* what;
+   FrameSetter call;
+   FrameSetter clamped;
+};
+
+const FrameSetter NOTHING = [](AnimationBase&) {};
+
+ScaledAnimation& Scaled(AnimationBase& a) {
+   return dynamic_cast<ScaledAnimation&>(a);
+}
+
+}  // namespace
+
+// A public setter never writes outside the frames: a range is clamped to
+// the frames that exist (and a motion or ramp starts on the first of them),
+// a single frame that does not exist changes nothing.
+TEST_F(FrameValues, SettersKeepToTheFramesThatExist) {
+   const int red = makecol(255, 0, 0);
+   const int blue = makecol(0, 0, 255);
+   const std::vector<OutOfRangeCase> cases = {
+      {"x range before and past", [](AnimationBase& a) { a.SetXPositionRange(7, -5, 100); },
+       [](AnimationBase& a) { a.SetXPositionRange(7, 0, 5); }},
+      {"y range past", [](AnimationBase& a) { a.SetYPositionRange(7, 3, INT_MAX); },
+       [](AnimationBase& a) { a.SetYPositionRange(7, 3, 5); }},
+      {"position range at the limits", [](AnimationBase& a) { a.SetPositionRange(1, 2, INT_MIN, INT_MAX); },
+       [](AnimationBase& a) { a.SetPositionRange(1, 2, 0, 5); }},
+      {"range wholly past", [](AnimationBase& a) { a.SetRotationRange(90, INT_MAX - 2, INT_MAX); }, NOTHING},
+      {"range wholly before", [](AnimationBase& a) { a.SetScaleRange(3, INT_MIN, -1); }, NOTHING},
+      {"colour 1 range", [](AnimationBase& a) { a.SetColor1Range(9, -1, 2); },
+       [](AnimationBase& a) { a.SetColor1Range(9, 0, 2); }},
+      {"colour 2 range", [](AnimationBase& a) { a.SetColor2Range(8, 4, 6); },
+       [](AnimationBase& a) { a.SetColor2Range(8, 4, 5); }},
+      {"x frame past", [](AnimationBase& a) { a.SetXPosition(7, 5); }, NOTHING},
+      {"y frame before", [](AnimationBase& a) { a.SetYPosition(7, -1); }, NOTHING},
+      {"position frame at INT_MAX", [](AnimationBase& a) { a.SetPosition(7, 8, INT_MAX); }, NOTHING},
+      {"rotation frame at INT_MIN", [](AnimationBase& a) { a.SetRotation(45, INT_MIN); }, NOTHING},
+      {"scale frame far past", [](AnimationBase& a) { a.SetScale(2, 1 << 30); }, NOTHING},
+      {"colour 1 frame", [](AnimationBase& a) { a.SetColor1(1, -7); }, NOTHING},
+      {"colour 2 frame", [](AnimationBase& a) { a.SetColor2(2, 5); }, NOTHING},
+      {"x motion", [](AnimationBase& a) { a.SetXMotion(10, 20, 4, -3, 100); },
+       [](AnimationBase& a) { a.SetXMotion(10, 20, 4, 0, 5); }},
+      {"y motion at the limits", [](AnimationBase& a) { a.SetYMotion(-10, 5, 0, INT_MIN, INT_MAX); },
+       [](AnimationBase& a) { a.SetYMotion(-10, 5, 0, 0, 5); }},
+      {"rotation motion past", [](AnimationBase& a) { a.SetRotationMotion(350, 30, 0, 2, 9); },
+       [](AnimationBase& a) { a.SetRotationMotion(350, 30, 0, 2, 5); }},
+      {"hsv ramp 1 before", [](AnimationBase& a) { a.SetColor1HsvRamp(0, 90, 1, 0, 1, 0, -2, 3); },
+       [](AnimationBase& a) { a.SetColor1HsvRamp(0, 90, 1, 0, 1, 0, 0, 3); }},
+      {"hsv ramp 2 past", [](AnimationBase& a) { a.SetColor2HsvRamp(0, 90, 1, 0, 1, 0, 1, 50); },
+       [](AnimationBase& a) { a.SetColor2HsvRamp(0, 90, 1, 0, 1, 0, 1, 5); }},
+      {"rgb ramp 1 before", [red, blue](AnimationBase& a) { a.SetColor1RgbRamp(red, blue, -4, 4); },
+       [red, blue](AnimationBase& a) { a.SetColor1RgbRamp(red, blue, 0, 4); }},
+      {"rgb ramp 2 at the limit", [red, blue](AnimationBase& a) { a.SetColor2RgbRamp(red, blue, 2, INT_MAX); },
+       [red, blue](AnimationBase& a) { a.SetColor2RgbRamp(red, blue, 2, 5); }},
+      {"rgb ramp wholly past", [red, blue](AnimationBase& a) { a.SetColor1RgbRamp(red, blue, 5, 10); }, NOTHING},
+      {"bitmaps the class lacks", [](AnimationBase& a) {
+          a.SetAllBitmaps(nullptr, false);
+          a.SetBitmap(nullptr, false, 0);
+          a.SetBitmapRange(nullptr, false, 0, 5);
+       }, NOTHING},
+   };
+   for (const OutOfRangeCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      ValueAnimation tried(5, 2.5);
+      ValueAnimation expected(5, 2.5);
+      tried.SetAllXPositions(-1);
+      expected.SetAllXPositions(-1);
+      c.call(tried);
+      c.clamped(expected);
+      EXPECT_EQ(ValuesOf(tried), ValuesOf(expected));
+   }
+}
+
+// A class without an array, or an animation whose frames were freed, has
+// nothing for the setters of that array to write.
+TEST_F(FrameValues, SettersOfMissingArraysChangeNothing) {
+   ValueAnimation positions(4, 1.0, ValueAnimation::POSITIONS_ONLY);
+   ValueAnimation freed(4, 1.0);
+   freed.FreeAnimation();
+   for (ValueAnimation* a : {&positions, &freed}) {
+      const std::vector<std::string> before = ValuesOf(*a);
+      a->SetAllRotations(10);
+      a->SetRotation(10, 1);
+      a->SetAllScales(2);
+      a->SetScaleRange(2, 0, 4);
+      a->SetColor1(3, 0);
+      a->SetAllColor2(3);
+      a->SetRotationMotion(0, 1, 0, 0, 4);
+      a->SetColor1HsvRamp(0, 10, 1, 0, 1, 0, 0, 4);
+      a->SetColor2RgbRamp(makecol(1, 2, 3), makecol(4, 5, 6), 0, 4);
+      a->SetBitmapRange(nullptr, false, 0, 4);
+      EXPECT_EQ(ValuesOf(*a), before);
+   }
+   freed.SetAllPositions(1, 1);
+   freed.SetXMotion(0, 1, 0, 0, 4);
+   EXPECT_EQ(freed.numframes, 0);
+}
+
+// An owned bitmap given to a range clamped to the frames is held by every
+// frame that exists and destroyed once with them; one given to a frame that
+// does not exist is taken by none and stays the caller's.
+TEST_F(FrameValues, BitmapSettersKeepToTheFramesAndTheirOwnership) {
+   ValueAnimation anim(4, 1.0, ValueAnimation::EVERY_ARRAY);
+   BITMAP* shared = create_bitmap_ex(32, 2, 2);
+   ASSERT_NE(shared, nullptr);
+   anim.SetBitmapRange(shared, true, -3, 50);
+   for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(anim.bitmaps[i], shared) << i;
+      EXPECT_TRUE(anim.bitmap_owned[i]) << i;
+   }
+   BITMAP* refused = create_bitmap_ex(32, 2, 2);
+   ASSERT_NE(refused, nullptr);
+   anim.SetBitmap(refused, true, 4);
+   anim.SetBitmap(refused, true, INT_MAX);
+   anim.SetBitmap(refused, true, -1);
+   anim.SetBitmapRange(refused, true, 4, INT_MAX);
+   for (int i = 0; i < 4; ++i) {
+      EXPECT_EQ(anim.bitmaps[i], shared) << i;
+   }
+   destroy_bitmap(refused);
+   anim.FreeAnimation();  // destroys the shared one, once
+}
+
+TEST_F(FrameValues, TimeBetweenFarApartFramesDoesNotWrap) {
+   ValueAnimation anim(4, 2.0);  // fps 2
+   EXPECT_DOUBLE_EQ(anim.TimeBetweenFrames(INT_MIN, INT_MAX), (4294967295.0) / 2.0);
+   EXPECT_DOUBLE_EQ(anim.TimeBetweenFrames(INT_MAX, INT_MIN), -(4294967295.0) / 2.0);
+   EXPECT_DOUBLE_EQ(anim.TimeBetweenFrames(1, 3), 1.0);
+}
+
+// The size and fit forms of the scaled animations, which the classes carry
+// out on the frames they are given.
+TEST_F(FrameValues, ScaledFormsKeepToTheFramesThatExist) {
+   const std::vector<OutOfRangeCase> cases = {
+      {"scale range for a width", [](AnimationBase& a) { Scaled(a).SetScaleRangeForWidth(100, -5, 100); },
+       [](AnimationBase& a) { Scaled(a).SetScaleRangeForWidth(100, 0, 3); }},
+      {"scale range for a height", [](AnimationBase& a) { Scaled(a).SetScaleRangeForHeight(50, 1, INT_MAX); },
+       [](AnimationBase& a) { Scaled(a).SetScaleRangeForHeight(50, 1, 3); }},
+      {"scale for a width, frame past", [](AnimationBase& a) { Scaled(a).SetScaleForWidth(100, 3); }, NOTHING},
+      {"scale for a height, frame at INT_MAX", [](AnimationBase& a) { Scaled(a).SetScaleForHeight(100, INT_MAX); },
+       NOTHING},
+      {"scale for a width, frame before", [](AnimationBase& a) { Scaled(a).SetScaleForWidth(100, -1); }, NOTHING},
+      {"width motion", [](AnimationBase& a) { Scaled(a).SetWidthMotion(10, 40, 0, -2, 9); },
+       [](AnimationBase& a) { Scaled(a).SetWidthMotion(10, 40, 0, 0, 3); }},
+      {"height motion at the limits", [](AnimationBase& a) { Scaled(a).SetHeightMotion(10, 40, 0, INT_MIN, INT_MAX); },
+       [](AnimationBase& a) { Scaled(a).SetHeightMotion(10, 40, 0, 0, 3); }},
+      {"fit between", [](AnimationBase& a) { Scaled(a).SetFitBetweenRange(2, 0, 0, 40, 30, -5, 100); },
+       [](AnimationBase& a) { Scaled(a).SetFitBetweenRange(2, 0, 0, 40, 30, 0, 3); }},
+      {"fit corner, frame past", [](AnimationBase& a) { Scaled(a).SetFitCorner(1, 5, 5, 0, 0, 3); }, NOTHING},
+      {"fit between, frame at INT_MAX", [](AnimationBase& a) { Scaled(a).SetFitBetween(1, 5, 5, 0, 0, INT_MAX); },
+       NOTHING},
+      {"fit corner, frame at INT_MIN", [](AnimationBase& a) { Scaled(a).SetFitCorner(1, 5, 5, 0, 0, INT_MIN); },
+       NOTHING},
+   };
+   BITMAP* picture = create_bitmap_ex(32, 20, 10);
+   ASSERT_NE(picture, nullptr);
+   for (const OutOfRangeCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      TextAnimation text_tried("t", "Text", font, false, TEXT_GRADIENT_NONE, ANIMATION_ONCE_FORWARDS, 3, 1.0, -1);
+      TextAnimation text_expected("t", "Text", font, false, TEXT_GRADIENT_NONE, ANIMATION_ONCE_FORWARDS, 3, 1.0,
+                                  -1);
+      FullBitmapAnimation full_tried("f", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 3, 1.0, -1);
+      FullBitmapAnimation full_expected("f", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 3, 1.0, -1);
+      full_tried.SetAllBitmaps(picture, false);
+      full_expected.SetAllBitmaps(picture, false);
+      const std::pair<AnimationBase*, AnimationBase*> pairs[] = {{&text_tried, &text_expected},
+                                                                 {&full_tried, &full_expected}};
+      for (const auto& pair : pairs) {
+         c.call(*pair.first);
+         c.clamped(*pair.second);
+         EXPECT_EQ(ValuesOf(*pair.first), ValuesOf(*pair.second));
+      }
+   }
+   destroy_bitmap(picture);
+}
+
+// The text animation's own fit writes the frames it is given.
+TEST_F(FrameValues, TextFitCornerRangeKeepsToTheFramesThatExist) {
+   TextAnimation tried("t", "Text", font, false, TEXT_GRADIENT_NONE, ANIMATION_ONCE_FORWARDS, 3, 1.0, -1);
+   TextAnimation expected("t", "Text", font, false, TEXT_GRADIENT_NONE, ANIMATION_ONCE_FORWARDS, 3, 1.0, -1);
+   tried.SetFitCornerRange(2, 30, 20, 0, 0, -4, 40);
+   expected.SetFitCornerRange(2, 30, 20, 0, 0, 0, 3);
+   EXPECT_EQ(ValuesOf(tried), ValuesOf(expected));
+   tried.SetFitCornerRange(0, 1, 1, 0, 0, INT_MIN, 0);
+   tried.SetFitCornerRange(0, 1, 1, 0, 0, 3, INT_MAX);
+   EXPECT_EQ(ValuesOf(tried), ValuesOf(expected));
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -179,6 +180,76 @@ TEST_F(BitmapViewerTest, OffsetOperationsClampAndAlwaysReport) {
    EXPECT_EQ(v->HScroll(), 100);
    EXPECT_EQ(v->VScroll(), 60);
    EXPECT_GE(ViewChanges(), 2u);
+}
+
+// Places and amounts at the ends of the int range clamp to the picture's
+// edges like any other, and still report.
+TEST_F(BitmapViewerTest, OffsetsFromTheIntLimitsClampToThePicturesEdges) {
+   struct Case {
+      const char* what;
+      void (BitmapViewer::*move)(int, int);
+      int a, b;
+      int h, v;  // offsets after it, from (50, 30)
+   };
+   const std::vector<Case> cases = {
+      {"centred on (INT_MAX, INT_MIN)", &BitmapViewer::CenterViewOn, INT_MAX, INT_MIN, 200, 0},
+      {"centred on (INT_MIN, INT_MAX)", &BitmapViewer::CenterViewOn, INT_MIN, INT_MAX, 0, 120},
+      {"centred on (INT_MAX, INT_MAX)", &BitmapViewer::CenterViewOn, INT_MAX, INT_MAX, 200, 120},
+      {"centred on (INT_MIN, INT_MIN)", &BitmapViewer::CenterViewOn, INT_MIN, INT_MIN, 0, 0},
+      {"scrolled by (INT_MAX, INT_MIN)", &BitmapViewer::ScrollBy, INT_MAX, INT_MIN, 200, 0},
+      {"scrolled by (INT_MIN, INT_MAX)", &BitmapViewer::ScrollBy, INT_MIN, INT_MAX, 0, 120},
+      {"set to (INT_MAX, INT_MIN)", &BitmapViewer::SetScroll, INT_MAX, INT_MIN, 200, 0},
+   };
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<BitmapViewer> v = Make(p.get());
+      v->SetScroll(50, 30);
+      ViewChanges();
+      ((*v).*c.move)(c.a, c.b);
+      EXPECT_EQ(v->HScroll(), c.h);
+      EXPECT_EQ(v->VScroll(), c.v);
+      EXPECT_GE(ViewChanges(), 2u);
+      // Once more from the edge it reached.
+      ((*v).*c.move)(c.a, c.b);
+      EXPECT_EQ(v->HScroll(), c.h);
+      EXPECT_EQ(v->VScroll(), c.v);
+   }
+}
+
+// A scroll rate near the int limits times a wheel turn or an arrow key
+// clamps at the picture's edge instead of wrapping to the other one.
+TEST_F(BitmapViewerTest, HugeScrollRatesClampAtThePicturesEdges) {
+   struct Case {
+      int rate;
+      int z, w;  // wheel turns
+      int key;
+      int h, v;  // offsets after it, from (50, 30)
+   };
+   const std::vector<Case> cases = {
+      {INT_MAX, -2, 0, 0, 50, 120},      {INT_MAX, 2, 0, 0, 50, 0},    {INT_MAX, 0, 2, 0, 200, 30},
+      {INT_MIN, -2, 0, 0, 50, 0},        {INT_MIN, 0, 2, 0, 0, 30},    {INT_MIN, 0, 0, KEY_LEFT, 200, 30},
+      {INT_MIN, 0, 0, KEY_UP, 50, 120},  {INT_MAX, 0, 0, KEY_LEFT, 0, 30},
+   };
+   std::unique_ptr<BitmapHandler> p = Picture(300, 200);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "rate " << c.rate << ", wheels " << c.z << " " << c.w << ", key "
+                                      << c.key);
+      std::unique_ptr<BitmapViewer> v = Make(p.get());
+      MouseAt(*v, 50, 50);  // the wheels back at 0, turned from there
+      v->SetScroll(50, 30);
+      v->SetScrollRate(c.rate);
+      if (c.key) {
+         v->SetFocusState(true);
+         synthetic::KeyFrame(c.key, true);
+         EXPECT_EQ(v->CheckInputs(300, 300).msgs, SCROLLED);
+         synthetic::KeyFrame(c.key, false);
+      } else {
+         EXPECT_EQ(MouseAt(*v, 50, 50, 0, c.z, c.w), SCROLLED);
+      }
+      EXPECT_EQ(v->HScroll(), c.h);
+      EXPECT_EQ(v->VScroll(), c.v);
+   }
 }
 
 TEST_F(BitmapViewerTest, ResizingPutsTheOffsetsBackSilently) {

@@ -10,6 +10,8 @@
 #include "support/WidgetFixtures.h"
 #include "views/FullBitmapAnimation.h"
 #include "views/StateAnimation.h"
+#include "views/TextAnimation.h"
+#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -297,4 +299,74 @@ TEST_F(StateAnimationTest, DrawsOnlyTheCurrentStateWhileVisible) {
    EXPECT_EQ(getpixel(canvas, 6, 4), makecol32(255, 0, 0));
    destroy_bitmap(canvas);
    state.reset();  // before the animations on this stack go
+}
+
+// The mode-change steps: the container is told the new depth and the program
+// packs its colours again. A text animation held in a state animation is
+// reached only through it, since it is never a member of the container; if
+// its text bitmap kept the old depth it would be drawn as a box of the clear
+// colour. The current state whose entry was replaced is still drawn, so it
+// must be reached too.
+TEST_F(StateAnimationTest, AContainersDepthChangeReachesEveryHeldAnimation) {
+   struct Change {
+      int depth;
+      bool whole_format;  // ChangeBitmapFormat, else SetColorDepth
+   };
+   const Change changes[] = {{16, true}, {15, true}, {24, true}, {8, true}, {16, false}, {8, false}};
+   for (const Change& change : changes) {
+      SCOPED_TRACE(testing::Message() << change.depth << (change.whole_format ? " bits, whole format" : " bits"));
+      set_color_depth(32);
+      WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 120, 80), DEFAULT_WIDGET_FLAGS);
+      ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      TextAnimation wide("wide", "Wide", font, false, TEXT_GRADIENT_NONE, ANIMATION_REPEAT_FORWARDS, 4, 1.0, -1);
+      TextAnimation narrow("narrow", "N", font, false, TEXT_GRADIENT_NONE, ANIMATION_REPEAT_FORWARDS, 4, 1.0, -1);
+      TextAnimation old("old", "Old", font, false, TEXT_GRADIENT_NONE, ANIMATION_REPEAT_FORWARDS, 4, 1.0, -1);
+      wide.SetAllRotations(90);
+      wide.SetAnimationPos(60, 40);
+      StateAnimation holder("holder");
+      holder.AddAnimation("wide", &wide);
+      holder.AddAnimation("again", &wide);
+      holder.AddAnimation("narrow", &narrow);
+      holder.AddAnimation("old", &old);
+      holder.SetState("old");
+      holder.AddAnimation("old", nullptr);
+      gui << holder;
+
+      // 8 bits go through a palette.
+      select_palette(default_palette);
+      set_color_depth(change.depth);
+      if (change.whole_format) {
+         EXPECT_TRUE(gui.ChangeBitmapFormat(change.depth, MEMORY, SOLID));
+      } else {
+         EXPECT_TRUE(gui.SetColorDepth(change.depth));
+      }
+      for (TextAnimation* held : {&wide, &narrow, &old}) {
+         ASSERT_NE(held->text_bh.bmp, nullptr) << held->name;
+         EXPECT_EQ(bitmap_color_depth(held->text_bh.bmp), change.depth) << held->name;
+      }
+
+      const int white = makecol(255, 255, 255);
+      const int blue = makecol(0, 0, 255);
+      wide.SetAllColor1(white);
+      holder.SetState("wide");
+      BITMAP* target = create_bitmap_ex(change.depth, 120, 80);
+      ASSERT_NE(target, nullptr);
+      clear_to_color(target, blue);
+      holder.DisplayOn(target, 0, 0);
+      int text = 0;
+      int other = 0;
+      for (int y = 0; y < target->h; ++y) {
+         for (int x = 0; x < target->w; ++x) {
+            const int c = getpixel(target, x, y);
+            text += c == white;
+            other += c != white && c != blue;
+         }
+      }
+      destroy_bitmap(target);
+      unselect_palette();
+      EXPECT_GT(text, 10);
+      EXPECT_EQ(other, 0) << "something besides the text was drawn";
+      gui.RemoveWidget(&holder);
+   }
+   set_color_depth(32);
 }
