@@ -1,4 +1,5 @@
 #include <climits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -85,6 +86,49 @@ TEST_F(CameraTest, ViewPositionsPastEveryEdgeKeepTheViewOnThePicture) {
       cam.SetDestination(c.x, c.y);
       EXPECT_EQ(cam.dest_x, c.expected_x);
       EXPECT_EQ(cam.dest_y, c.expected_y);
+   }
+   destroy_bitmap(small);
+}
+
+// Offsets and centres as far as an int goes, from a 30 x 30 view at (7, 4)
+// on the same 50 x 40 picture: the move stops at the picture's edges
+// whatever the sum of the view's corner and the offset would be.
+struct RelativeMoveCase {
+   const char* what;
+   void (Camera::*move)(int, int, double);
+   int x, y;
+   int expected_x, expected_y;
+};
+
+const std::vector<RelativeMoveCase> kRelativeMoveCases = {
+   {"by a small step", &Camera::MoveViewBy, -8, 6, 0, 10},
+   {"by the greatest ints", &Camera::MoveViewBy, INT_MAX, INT_MAX, 20, 10},
+   {"by the least ints", &Camera::MoveViewBy, INT_MIN, INT_MIN, 0, 0},
+   {"by the greatest and the least", &Camera::MoveViewBy, INT_MAX, INT_MIN, 20, 0},
+   {"slowing, by the greatest ints", &Camera::AccMoveViewBy, INT_MAX, INT_MAX, 20, 10},
+   {"slowing, by the least and the greatest", &Camera::AccMoveViewBy, INT_MIN, INT_MAX, 0, 10},
+   {"centred on a point inside", &Camera::MoveViewCenterTo, 30, 20, 15, 5},
+   {"centred on the least ints", &Camera::MoveViewCenterTo, INT_MIN, INT_MIN, 0, 0},
+   {"centred on the greatest ints", &Camera::MoveViewCenterTo, INT_MAX, INT_MAX, 20, 10},
+   {"slowing, centred on the least and the greatest", &Camera::AccMoveViewCenterTo, INT_MIN, INT_MAX, 0, 10},
+};
+
+TEST_F(CameraTest, RelativeAndCentredMovesOfAnySizeStopAtThePicturesEdges) {
+   BITMAP* small = create_bitmap_ex(32, 50, 40);
+   for (const RelativeMoveCase& c : kRelativeMoveCases) {
+      for (double secs : {0.0, 1.0}) {
+         SCOPED_TRACE(std::string(c.what) + (secs > 0.0 ? ", timed" : ", at once"));
+         Camera cam("cam", SOLID, small, Rectangle(7, 4, 30, 30), Rectangle(0, 0, 30, 30), DEFAULT_WIDGET_FLAGS);
+         cam.parent = sink;
+         (cam.*c.move)(c.x, c.y, secs);
+         EXPECT_EQ(cam.dest_x, c.expected_x);
+         EXPECT_EQ(cam.dest_y, c.expected_y);
+         cam.Update(secs);
+         EXPECT_EQ(cam.view.x, c.expected_x);
+         EXPECT_EQ(cam.view.y, c.expected_y);
+         EXPECT_EQ(cam.move_duration, 0.0);
+         Sent();
+      }
    }
    destroy_bitmap(small);
 }
