@@ -221,12 +221,22 @@ void Camera::DisplayOn(BITMAP* bmp, int x, int y) {
             blit(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
             break;
          case TRANSPARENT:
-            masked_blit(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
+            // The picture may be of another depth than the target (kept
+            // across a mode change), which masked_blit reads as garbage.
+            MaskedBlitAnyDepth(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
             break;
          case TRANSLUCENT:
-            if (blender_type == 0) {
+            if (blender_type != 0 && blender_type != 1) {
+               break;
+            }
+            // The alpha blits read their source as 32-bit pixels with an
+            // alpha byte, and drew nothing of a picture of another depth.
+            // Such a picture has no alpha: it is opaque but for its mask.
+            if (bitmap_color_depth(view_bitmap) != 32) {
+               MaskedBlitAnyDepth(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
+            } else if (blender_type == 0) {
                AlphaBlit(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
-            } else if (blender_type == 1) {
+            } else {
                AlphaBlit32(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
             }
             break;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "core/BitmapHandler.h"
+#include "support/DepthColors.h"
+#include "support/MaskedPicture.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -243,6 +245,49 @@ TEST_F(CameraTest, ViewIsCentredInTheArea) {
    EXPECT_EQ(target->cl, 0);
    EXPECT_EQ(target->cr, 200);
    destroy_bitmap(target);
+}
+
+// A picture of every depth on a target of every depth (as after a mode
+// change, and alike), drawn by each draw type: the picture's colours at the
+// target's depth, centred in the camera's area, and the target's own colour
+// all round it and, but for the solid type, where the picture has its mask
+// colour. A picture without alpha (any but 32 bits) drawn translucent is
+// opaque but for its mask. An 8-bit side goes through the default palette.
+TEST_F(CameraTest, EveryDrawTypeShowsThePictureAtEveryPairOfDepths) {
+   struct Type {
+      const char* name;
+      int draw_type;
+      int blender_type;
+      bool masked;
+   };
+   const std::vector<Type> types = {
+      {"solid", SOLID, 0, false},
+      {"transparent", TRANSPARENT, 0, true},
+      {"translucent, opaque result", TRANSLUCENT, 0, true},
+      {"translucent, layered", TRANSLUCENT, 1, true},
+   };
+   DefaultPalette palette;
+   for (int from : ColorDepths()) {
+      BITMAP* shown = CreateDepthPicture(from);
+      ASSERT_NE(shown, nullptr);
+      for (int to : ColorDepths()) {
+         BITMAP* target = create_bitmap_ex(to, 14, 12);
+         const int background = makecol_depth(to, 128, 128, 128);
+         for (const Type& type : types) {
+            SCOPED_TRACE(std::string(type.name) + ", " + std::to_string(from) + " bits on " + std::to_string(to) +
+                         " bits");
+            // The 6 x 4 view centred in the 10 x 8 area at (2, 1): at (4, 3).
+            Camera cam("cam", type.draw_type, shown, Rectangle(0, 0, 6, 4), Rectangle(2, 1, 10, 8),
+                       DEFAULT_WIDGET_FLAGS);
+            cam.SetBlenderType(type.blender_type);
+            clear_to_color(target, background);
+            cam.DisplayOn(target, 0, 0);
+            EXPECT_TRUE(ShowsDepthPicture(target, shown, 4, 3, 1, type.masked, background));
+         }
+         destroy_bitmap(target);
+      }
+      destroy_bitmap(shown);
+   }
 }
 
 TEST_F(CameraTest, CameraDestroyedThroughTheBaseLeavesTheViewedBitmap) {
