@@ -1,12 +1,24 @@
 #include "widgets/Camera.h"
 
 #include <algorithm>
+#include <climits>
 #include <utility>
 
 #include "core/BitmapHandler.h"
 #include "core/BitmapUtility.h"
 #include "core/Input.h"
 #include "core/InputState.h"
+
+namespace {
+
+// A view corner worked out from a caller's offset: a sum past the int range
+// would be undefined, and the corner is kept on the bitmap afterwards anyway,
+// so it stops at the range's end.
+int SaturatedSum(int a, int b) {
+   return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, static_cast<long long>(a) + b)));
+}
+
+}  // namespace
 
 Camera::Camera(std::string name, int type, BITMAP* bmp, Rectangle view_area, Rectangle position,
                unsigned int widget_flags)
@@ -134,18 +146,22 @@ void Camera::PlanTimedMove(double distance, double secs, bool decelerate, double
 void Camera::AccMoveViewTo(int x, int y, double secs) { StartMove(x, y, secs, true); }
 
 void Camera::AccMoveViewCenterTo(int x, int y, double secs) {
-   AccMoveViewTo(x - view.w / 2, y - view.h / 2, secs);
+   AccMoveViewTo(SaturatedSum(x, -(view.w / 2)), SaturatedSum(y, -(view.h / 2)), secs);
 }
 
-void Camera::AccMoveViewBy(int dx, int dy, double secs) { AccMoveViewTo(view.x + dx, view.y + dy, secs); }
+void Camera::AccMoveViewBy(int dx, int dy, double secs) {
+   AccMoveViewTo(SaturatedSum(view.x, dx), SaturatedSum(view.y, dy), secs);
+}
 
 void Camera::MoveViewTo(int x, int y, double secs) { StartMove(x, y, secs, false); }
 
 void Camera::MoveViewCenterTo(int x, int y, double secs) {
-   MoveViewTo(x - view.w / 2, y - view.h / 2, secs);
+   MoveViewTo(SaturatedSum(x, -(view.w / 2)), SaturatedSum(y, -(view.h / 2)), secs);
 }
 
-void Camera::MoveViewBy(int dx, int dy, double secs) { MoveViewTo(view.x + dx, view.y + dy, secs); }
+void Camera::MoveViewBy(int dx, int dy, double secs) {
+   MoveViewTo(SaturatedSum(view.x, dx), SaturatedSum(view.y, dy), secs);
+}
 
 void Camera::UpdateViewMove() {
    if (move_duration <= 0.0) {
@@ -205,12 +221,22 @@ void Camera::DisplayOn(BITMAP* bmp, int x, int y) {
             blit(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
             break;
          case TRANSPARENT:
-            masked_blit(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
+            // The picture may be of another depth than the target (kept
+            // across a mode change), which masked_blit reads as garbage.
+            MaskedBlitAnyDepth(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
             break;
          case TRANSLUCENT:
-            if (blender_type == 0) {
+            if (blender_type != 0 && blender_type != 1) {
+               break;
+            }
+            // The alpha blits read their source as 32-bit pixels with an
+            // alpha byte, and drew nothing of a picture of another depth.
+            // Such a picture has no alpha: it is opaque but for its mask.
+            if (bitmap_color_depth(view_bitmap) != 32) {
+               MaskedBlitAnyDepth(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
+            } else if (blender_type == 0) {
                AlphaBlit(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
-            } else if (blender_type == 1) {
+            } else {
                AlphaBlit32(view_bitmap, bmp, view.x, view.y, tx, ty, view.w, view.h);
             }
             break;

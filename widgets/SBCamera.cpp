@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/BitmapUtility.h"
+
 namespace {
 
 // Whether r lies wholly on bmp, compared without sums that could overflow.
@@ -60,11 +62,26 @@ void SBCamera::DisplayOn(BITMAP* bmp, int x, int y) {
             blit(subview, bmp, 0, 0, tx, ty, subview->w, subview->h);
             break;
          case 1:
-            draw_sprite(bmp, subview, tx, ty);
+            // draw_sprite reads a picture of another depth than the target
+            // (kept across a mode change) as garbage.
+            MaskedBlitAnyDepth(subview, bmp, 0, 0, tx, ty, subview->w, subview->h);
             break;
          case 2:
-            set_alpha_blender();
-            draw_trans_sprite(bmp, subview, tx, ty);
+            // The alpha blender is meant for 32-bit sprites: a picture of
+            // another depth has no alpha, and drawn with it came out black
+            // on 15, 16 and 24 bits, not at all on 32 and through a null
+            // colour map (a crash) on 8. It is opaque but for its mask.
+            if (bitmap_color_depth(subview) != 32) {
+               MaskedBlitAnyDepth(subview, bmp, 0, 0, tx, ty, subview->w, subview->h);
+            } else if (bitmap_color_depth(bmp) == 32) {
+               set_alpha_blender();
+               DrawTransSpriteAnyDepth(bmp, subview, tx, ty);
+            } else {
+               // The same blend onto fewer bits, worked out exactly: Allegro's
+               // 15-bit alpha blender drops the top channel of an opaque
+               // pixel to 27 of 31 (full red shows as 222).
+               AlphaBlit(subview, bmp, 0, 0, tx, ty, subview->w, subview->h);
+            }
             break;
          default:
             break;

@@ -2,8 +2,13 @@
 
 #include <allegro.h>
 
+#include <string>
+#include <vector>
+
 #include "core/BitmapUtility.h"
+#include "support/DepthColors.h"
 #include "support/HeadlessAllegro.h"
+#include "support/MaskedPicture.h"
 #include "support/X11WindowTest.h"
 
 namespace {
@@ -223,6 +228,41 @@ TEST_F(BitmapUtility, SmoothStretchMaskedSkipsMaskPixels) {
    EXPECT_EQ(getpixel(same, 1, 0), red);
 }
 
+// A picture of every depth stretched onto a target of every depth, at its
+// own size (the 1:1 path) and twice as large: each target pixel covers one
+// picture pixel, so it shows that pixel's colour at the target's depth. An
+// 8-bit side goes through the default palette. The masked form leaves the
+// target's own colour where the picture has its mask colour.
+TEST_F(BitmapUtility, SmoothStretchShowsThePicturesColoursAtEveryPairOfDepths) {
+   struct Form {
+      const char* name;
+      void (*stretch)(BITMAP*, BITMAP*, int, int, int, int, int, int, int, int);
+      bool masked;
+   };
+   const std::vector<Form> forms = {{"plain", SmoothStretchBlit, false},
+                                    {"masked", SmoothStretchMaskedBlit, true}};
+   DefaultPalette palette;
+   for (int from : ColorDepths()) {
+      BITMAP* picture = CreateDepthPicture(from);
+      ASSERT_NE(picture, nullptr);
+      made.push_back(picture);
+      for (int to : ColorDepths()) {
+         const int background = makecol_depth(to, 128, 128, 128);
+         BITMAP* target = Make(to, 2 * picture->w + 3, 2 * picture->h + 3);
+         for (const Form& form : forms) {
+            for (int scale : {1, 2}) {
+               SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(from) + " bits on " +
+                            std::to_string(to) + " bits, scale " + std::to_string(scale));
+               clear_to_color(target, background);
+               form.stretch(picture, target, 0, 0, picture->w, picture->h, 1, 2, scale * picture->w,
+                            scale * picture->h);
+               EXPECT_TRUE(ShowsDepthPicture(target, picture, 1, 2, scale, form.masked, background));
+            }
+         }
+      }
+   }
+}
+
 TEST_F(BitmapUtility, AlphaBlitBlendsOntoAnyDepth) {
    BITMAP* src = Make(32, 3, 1);
    putpixel(src, 0, 0, makeacol32(255, 255, 255, 0));
@@ -247,6 +287,26 @@ TEST_F(BitmapUtility, AlphaBlitBlendsOntoAnyDepth) {
    BITMAP* clipped = Make(32, 2, 1, grey);
    AlphaBlit(src, clipped, 0, 0, -1, 0, 3, 1);
    EXPECT_EQ(getpixel(clipped, 0, 0), makeacol32(10, 20, 30, 255));
+}
+
+// A half-covering pixel over an 8-bit target blends with the colour of the
+// target's palette index, read through the palette while Allegro is at 32
+// bits, not with the index read as a 32-bit colour.
+TEST_F(BitmapUtility, AlphaBlitOntoEightBitsBlendsWithThePaletteColourBeneath) {
+   DefaultPalette palette;
+   struct Case {
+      const char* what;
+      int r, g, b;
+   };
+   const std::vector<Case> beneath = {{"white", 255, 255, 255}, {"blue", 0, 0, 255}, {"green", 0, 255, 0}};
+   BITMAP* src = Make(32, 1, 1, makeacol32(255, 0, 0, 128));
+   for (const Case& c : beneath) {
+      SCOPED_TRACE(c.what);
+      BITMAP* dest = Make(8, 1, 1, makecol8(c.r, c.g, c.b));
+      AlphaBlit(src, dest, 0, 0, 0, 0, 1, 1);
+      EXPECT_EQ(getpixel(dest, 0, 0),
+                makecol8((255 * 128 + c.r * 127) / 255, c.g * 127 / 255, c.b * 127 / 255));
+   }
 }
 
 TEST_F(BitmapUtility, AlphaLayeringRuleValues) {

@@ -1,9 +1,12 @@
 #include <climits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/BitmapHandler.h"
+#include "support/DepthColors.h"
+#include "support/MaskedPicture.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -85,6 +88,49 @@ TEST_F(CameraTest, ViewPositionsPastEveryEdgeKeepTheViewOnThePicture) {
       cam.SetDestination(c.x, c.y);
       EXPECT_EQ(cam.dest_x, c.expected_x);
       EXPECT_EQ(cam.dest_y, c.expected_y);
+   }
+   destroy_bitmap(small);
+}
+
+// Offsets and centres as far as an int goes, from a 30 x 30 view at (7, 4)
+// on the same 50 x 40 picture: the move stops at the picture's edges
+// whatever the sum of the view's corner and the offset would be.
+struct RelativeMoveCase {
+   const char* what;
+   void (Camera::*move)(int, int, double);
+   int x, y;
+   int expected_x, expected_y;
+};
+
+const std::vector<RelativeMoveCase> kRelativeMoveCases = {
+   {"by a small step", &Camera::MoveViewBy, -8, 6, 0, 10},
+   {"by the greatest ints", &Camera::MoveViewBy, INT_MAX, INT_MAX, 20, 10},
+   {"by the least ints", &Camera::MoveViewBy, INT_MIN, INT_MIN, 0, 0},
+   {"by the greatest and the least", &Camera::MoveViewBy, INT_MAX, INT_MIN, 20, 0},
+   {"slowing, by the greatest ints", &Camera::AccMoveViewBy, INT_MAX, INT_MAX, 20, 10},
+   {"slowing, by the least and the greatest", &Camera::AccMoveViewBy, INT_MIN, INT_MAX, 0, 10},
+   {"centred on a point inside", &Camera::MoveViewCenterTo, 30, 20, 15, 5},
+   {"centred on the least ints", &Camera::MoveViewCenterTo, INT_MIN, INT_MIN, 0, 0},
+   {"centred on the greatest ints", &Camera::MoveViewCenterTo, INT_MAX, INT_MAX, 20, 10},
+   {"slowing, centred on the least and the greatest", &Camera::AccMoveViewCenterTo, INT_MIN, INT_MAX, 0, 10},
+};
+
+TEST_F(CameraTest, RelativeAndCentredMovesOfAnySizeStopAtThePicturesEdges) {
+   BITMAP* small = create_bitmap_ex(32, 50, 40);
+   for (const RelativeMoveCase& c : kRelativeMoveCases) {
+      for (double secs : {0.0, 1.0}) {
+         SCOPED_TRACE(std::string(c.what) + (secs > 0.0 ? ", timed" : ", at once"));
+         Camera cam("cam", SOLID, small, Rectangle(7, 4, 30, 30), Rectangle(0, 0, 30, 30), DEFAULT_WIDGET_FLAGS);
+         cam.parent = sink;
+         (cam.*c.move)(c.x, c.y, secs);
+         EXPECT_EQ(cam.dest_x, c.expected_x);
+         EXPECT_EQ(cam.dest_y, c.expected_y);
+         cam.Update(secs);
+         EXPECT_EQ(cam.view.x, c.expected_x);
+         EXPECT_EQ(cam.view.y, c.expected_y);
+         EXPECT_EQ(cam.move_duration, 0.0);
+         Sent();
+      }
    }
    destroy_bitmap(small);
 }
@@ -199,6 +245,49 @@ TEST_F(CameraTest, ViewIsCentredInTheArea) {
    EXPECT_EQ(target->cl, 0);
    EXPECT_EQ(target->cr, 200);
    destroy_bitmap(target);
+}
+
+// A picture of every depth on a target of every depth (as after a mode
+// change, and alike), drawn by each draw type: the picture's colours at the
+// target's depth, centred in the camera's area, and the target's own colour
+// all round it and, but for the solid type, where the picture has its mask
+// colour. A picture without alpha (any but 32 bits) drawn translucent is
+// opaque but for its mask. An 8-bit side goes through the default palette.
+TEST_F(CameraTest, EveryDrawTypeShowsThePictureAtEveryPairOfDepths) {
+   struct Type {
+      const char* name;
+      int draw_type;
+      int blender_type;
+      bool masked;
+   };
+   const std::vector<Type> types = {
+      {"solid", SOLID, 0, false},
+      {"transparent", TRANSPARENT, 0, true},
+      {"translucent, opaque result", TRANSLUCENT, 0, true},
+      {"translucent, layered", TRANSLUCENT, 1, true},
+   };
+   DefaultPalette palette;
+   for (int from : ColorDepths()) {
+      BITMAP* shown = CreateDepthPicture(from);
+      ASSERT_NE(shown, nullptr);
+      for (int to : ColorDepths()) {
+         BITMAP* target = create_bitmap_ex(to, 14, 12);
+         const int background = makecol_depth(to, 128, 128, 128);
+         for (const Type& type : types) {
+            SCOPED_TRACE(std::string(type.name) + ", " + std::to_string(from) + " bits on " + std::to_string(to) +
+                         " bits");
+            // The 6 x 4 view centred in the 10 x 8 area at (2, 1): at (4, 3).
+            Camera cam("cam", type.draw_type, shown, Rectangle(0, 0, 6, 4), Rectangle(2, 1, 10, 8),
+                       DEFAULT_WIDGET_FLAGS);
+            cam.SetBlenderType(type.blender_type);
+            clear_to_color(target, background);
+            cam.DisplayOn(target, 0, 0);
+            EXPECT_TRUE(ShowsDepthPicture(target, shown, 4, 3, 1, type.masked, background));
+         }
+         destroy_bitmap(target);
+      }
+      destroy_bitmap(shown);
+   }
 }
 
 TEST_F(CameraTest, CameraDestroyedThroughTheBaseLeavesTheViewedBitmap) {

@@ -1,9 +1,12 @@
 #include <climits>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "support/DepthColors.h"
 #include "support/HeadlessAllegro.h"
+#include "support/MaskedPicture.h"
 #include "widgets/SBCamera.h"
 
 namespace {
@@ -118,4 +121,41 @@ TEST_F(SBCameraTest, AViewLargerThanThePictureGetsNoSubBitmap) {
    ASSERT_NE(cam.subview, nullptr);
    EXPECT_EQ(cam.subview->w, 30);
    destroy_bitmap(target);
+}
+
+// A picture of every depth on a target of every depth (as after a mode
+// change, and alike), drawn by each draw type: the picture's colours at the
+// target's depth, centred in the camera's area, and the target's own colour
+// all round it and, but for the solid type, where the picture has its mask
+// colour. A picture without alpha (any but 32 bits) drawn translucent is
+// opaque but for its mask. An 8-bit side goes through the default palette.
+TEST_F(SBCameraTest, EveryDrawTypeShowsThePictureAtEveryPairOfDepths) {
+   struct Type {
+      const char* name;
+      int draw_type;
+      bool masked;
+   };
+   const std::vector<Type> types = {{"solid", 0, false}, {"sprite", 1, true}, {"translucent sprite", 2, true}};
+   DefaultPalette palette;
+   for (int from : ColorDepths()) {
+      BITMAP* shown = CreateDepthPicture(from);
+      ASSERT_NE(shown, nullptr);
+      for (int to : ColorDepths()) {
+         BITMAP* target = create_bitmap_ex(to, 14, 12);
+         const int background = makecol_depth(to, 128, 128, 128);
+         for (const Type& type : types) {
+            SCOPED_TRACE(std::string(type.name) + ", " + std::to_string(from) + " bits on " + std::to_string(to) +
+                         " bits");
+            // The 6 x 4 view centred in the 10 x 8 area at (2, 1): at (4, 3).
+            SBCamera cam("sb", shown, type.draw_type, Rectangle(0, 0, 6, 4), Rectangle(2, 1, 10, 8),
+                         DEFAULT_WIDGET_FLAGS);
+            ASSERT_NE(cam.subview, nullptr);
+            clear_to_color(target, background);
+            cam.DisplayOn(target, 0, 0);
+            EXPECT_TRUE(ShowsDepthPicture(target, shown, 4, 3, 1, type.masked, background));
+         }
+         destroy_bitmap(target);
+      }
+      destroy_bitmap(shown);
+   }
 }

@@ -552,9 +552,8 @@ struct DefaultPaletteSelected {
 // view drawn 1:1) and at level 100 (a 50 x 50 view stretched), for pictures
 // of another depth than the target's (as after a mode change) and of the
 // same: every pixel of the target shows the picture's red as a blit brings
-// it there, in each stretch mode. Smoothing onto an 8-bit target is left
-// out: the colour the smoothing routine picks from the palette there is its
-// own matter, the same from a picture of any depth.
+// it there, in each stretch mode (an 8-bit side through the default
+// palette).
 TEST_F(ZoomCameraTest, ZoomedViewIsDrawnWhateverThePictureAndTargetDepths) {
    struct Case {
       int picture_depth, target_depth;
@@ -563,8 +562,8 @@ TEST_F(ZoomCameraTest, ZoomedViewIsDrawnWhateverThePictureAndTargetDepths) {
    const std::vector<int> both = {0, 1};
    const std::vector<Case> cases = {{32, 16, both}, {16, 32, both}, {32, 15, both}, {15, 24, both},
                                     {24, 32, both}, {32, 24, both}, {16, 15, both}, {8, 32, both},
-                                    {8, 16, both},  {32, 32, both}, {32, 8, {0}},   {16, 8, {0}},
-                                    {8, 8, {0}}};
+                                    {8, 16, both},  {32, 32, both}, {32, 8, both},  {16, 8, both},
+                                    {8, 8, both},   {24, 8, both},  {15, 8, both}};
    DefaultPaletteSelected palette;
    for (const Case& c : cases) {
       BITMAP* red = create_bitmap_ex(c.picture_depth, 100, 100);
