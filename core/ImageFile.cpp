@@ -21,7 +21,7 @@
 
 #include "core/FileNames.h"
 #include "core/Log.h"
-#include "core/PngFileCheck.h"
+#include "core/PngReader.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ struct ImageType {
 };
 
 const ImageType kImageTypes[] = {
-   {"png", nullptr, save_png},
+   {"png", ReadPng, save_png},
    {"bmp", nullptr, save_bmp},
    {"pcx", nullptr, save_pcx},
    {"tga", nullptr, save_tga},
@@ -487,7 +487,7 @@ BITMAP* LoadImageFile(const char* path, RGB* palette, const char* caller) {
    bytes.resize(static_cast<std::size_t>(std::max(0L, start)));
    const ImageType* type = TypeOfFile(bytes.data(), bytes.size(), get_extension(path));
    if (type == nullptr || type->read == nullptr) {
-      return LoadPictureFile(path, palette, caller);
+      return load_bitmap(path, palette);
    }
    const PictureLimits limits;
    PALETTE scratch_palette;
