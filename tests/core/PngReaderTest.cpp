@@ -306,7 +306,8 @@ std::string WithBadCrc(std::string chunk) {
    return chunk;
 }
 
-const ChunkPlace& Find(const std::vector<ChunkPlace>& chunks, const std::string& type, bool last) {
+// By value: the chunks are often a temporary list.
+ChunkPlace Find(const std::vector<ChunkPlace>& chunks, const std::string& type, bool last) {
    for (std::size_t i = 0; i < chunks.size(); ++i) {
       const ChunkPlace& chunk = chunks[last ? chunks.size() - 1 - i : i];
       if (chunk.type == type) {
@@ -314,14 +315,14 @@ const ChunkPlace& Find(const std::vector<ChunkPlace>& chunks, const std::string&
       }
    }
    ADD_FAILURE() << "no chunk " << type;
-   return chunks.front();
+   return ChunkPlace{type, 8, 0};
 }
 
-const ChunkPlace& First(const std::vector<ChunkPlace>& chunks, const std::string& type) {
+ChunkPlace First(const std::vector<ChunkPlace>& chunks, const std::string& type) {
    return Find(chunks, type, false);
 }
 
-const ChunkPlace& Last(const std::vector<ChunkPlace>& chunks, const std::string& type) {
+ChunkPlace Last(const std::vector<ChunkPlace>& chunks, const std::string& type) {
    return Find(chunks, type, true);
 }
 
@@ -486,7 +487,7 @@ const FileChange kFileChanges[] = {
     }},
    {"SecondPaletteAfterTheImageData", Base::Paletted,
     [](const std::string& png) {
-       const ChunkPlace& palette = First(ChunksOf(png), "PLTE");
+       const ChunkPlace palette = First(ChunksOf(png), "PLTE");
        const std::string again = png.substr(palette.offset, palette.End() - palette.offset);
        return InsertedBefore(png, Last(ChunksOf(png), "IEND"), again);
     }},
@@ -499,7 +500,7 @@ const FileChange kFileChanges[] = {
    {"CutInsideTheHeader", Base::Noise, [](const std::string& png) { return png.substr(0, 20); }},
    {"CutInsideTheFirstImageData", Base::Noise,
     [](const std::string& png) {
-       const ChunkPlace& first = First(ChunksOf(png), "IDAT");
+       const ChunkPlace first = First(ChunksOf(png), "IDAT");
        return png.substr(0, first.Data() + first.length / 2);
     }},
    {"CutHalfway", Base::Noise, [](const std::string& png) { return png.substr(0, png.size() / 2); }},
@@ -510,7 +511,7 @@ const FileChange kFileChanges[] = {
    {"CutInsideTheEndsCrc", Base::Noise, [](const std::string& png) { return png.substr(0, png.size() - 2); }},
    {"ImageDataFailsItsCrc", Base::Noise,
     [](const std::string& png) {
-       const ChunkPlace& data = Last(ChunksOf(png), "IDAT");
+       const ChunkPlace data = Last(ChunksOf(png), "IDAT");
        std::string damaged = png;
        damaged[data.Data() + data.length / 2] ^= 0x10;
        return damaged;
@@ -532,14 +533,14 @@ const FileChange kFileChanges[] = {
    {"ImageDataLongerThanTheFile", Base::Noise,
     [](const std::string& png) {
        std::string damaged = png;
-       const ChunkPlace& data = Last(ChunksOf(png), "IDAT");
+       const ChunkPlace data = Last(ChunksOf(png), "IDAT");
        PutBigEndian(damaged, data.offset, data.length + 100000);
        return damaged;
     }},
    {"ImageDataLengthOneTooMany", Base::Noise,
     [](const std::string& png) {
        std::string damaged = png;
-       const ChunkPlace& data = Last(ChunksOf(png), "IDAT");
+       const ChunkPlace data = Last(ChunksOf(png), "IDAT");
        PutBigEndian(damaged, data.offset, data.length + 1);
        return damaged;
     }},
@@ -965,13 +966,24 @@ TEST_P(PngFileChangeRead, ReadWholeOrRefusedAsLibpngDecides) {
 INSTANTIATE_TEST_SUITE_P(Changes, PngFileChangeRead, ::testing::ValuesIn(kFileChanges),
                          [](const ::testing::TestParamInfo<FileChange>& info) { return info.param.name; });
 
-// The table above holds files of both kinds, as this libpng decides: some
-// it reads whole though they are damaged, some it fails on after the rows.
-TEST_F(PngReaderTest, TheChangedFilesHoldBothKinds) {
+// Over the whole table, the reader reads exactly the files libpng reads
+// whole; and the table holds both kinds, as this libpng decides: damaged
+// files it reads whole, and files it fails on only after the rows.
+TEST_F(PngReaderTest, ReadsExactlyTheChangedFilesLibpngReadsWhole) {
    int whole = 0;
    int failed = 0;
    for (const FileChange& change : kFileChanges) {
-      (AskLibpng(change.make(BasePng(change.base))).whole ? whole : failed) += 1;
+      SCOPED_TRACE(change.name);
+      const std::string changed = change.make(BasePng(change.base));
+      const bool libpng_whole = AskLibpng(changed).whole;
+      (libpng_whole ? whole : failed) += 1;
+      DecodedPicture picture;
+      std::string reason;
+      PALETTE palette;
+      EXPECT_EQ(DecodeImage(reinterpret_cast<const unsigned char*>(changed.data()), changed.size(), "png",
+                            PictureLimits(), palette, picture, reason),
+                libpng_whole)
+         << reason;
    }
    EXPECT_GE(whole, 5);
    EXPECT_GE(failed, 10);
@@ -995,16 +1007,13 @@ TEST_F(PngReaderTest, WarningsPrintNothing) {
    std::FILE* file = std::fopen(captured.c_str(), "w");
    ASSERT_NE(file, nullptr);
    dup2(fileno(file), 2);
-   DecodedPicture picture;
-   std::string reason;
-   PALETTE palette;
-   const bool read = ReadPng(reinterpret_cast<const unsigned char*>(changed.data()), changed.size(), PictureLimits(),
-                             palette, picture, reason);
+   const std::string path = WriteFileNamed(folder, "warned.png", changed);
+   const Bitmap loaded(LoadImageFile(path.c_str(), nullptr, "test"));
    std::fflush(stderr);
    dup2(saved, 2);
    close(saved);
    std::fclose(file);
-   EXPECT_TRUE(read) << reason;
+   EXPECT_NE(loaded, nullptr);
    EXPECT_EQ(ReadBytes(captured), "");
 }
 
