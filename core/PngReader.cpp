@@ -280,6 +280,12 @@ bool ReadPng(const unsigned char* data, std::size_t size, const PictureLimits& l
       reason = input.message;
       return false;
    }
+   // libpng writes whole rows of its own length: they fit the bitmap's rows
+   // only at the depths load_png's transformations give.
+   if (layout.depth != 8 && layout.depth != 24 && layout.depth != 32) {
+      reason = "libpng gives pixels of " + std::to_string(layout.depth) + " bits";
+      return false;
+   }
    BitmapPtr bmp = CreatePictureBitmap(layout.depth, layout.width, layout.height, limits, reason);
    if (!bmp) {
       return false;
