@@ -995,6 +995,14 @@ TEST_F(PngReaderTest, AWholeFileLoadsByEveryRoute) {
    ExpectLoadedByEveryRoute(png, 160, 120);
 }
 
+// A file of several megabytes, which LoadImageFile holds in memory mapped
+// apart from the heap, loads as load_png loads it.
+TEST_F(PngReaderTest, ALargeFileLoadsAsLoadpngLoadsIt) {
+   const std::string png = WritePng({PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 0.0, false, 900, 800});
+   ASSERT_GT(png.size(), 2u << 20) << "noise barely compresses";
+   ExpectLoadedAsAllegroLoads(png, "png", load_png);
+}
+
 // What libpng only warns of is not printed: the picture is whole.
 TEST_F(PngReaderTest, WarningsPrintNothing) {
    const std::string png = NoisePng();
