@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include <allegro/internal/aintern.h>
@@ -22,7 +23,7 @@
 #include "core/BmpReader.h"
 #include "core/FileNames.h"
 #include "core/Log.h"
-#include "core/PngFileCheck.h"
+#include "core/PngReader.h"
 #include "core/TgaReader.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct ImageType {
 };
 
 const ImageType kImageTypes[] = {
-   {"png", nullptr, save_png},
+   {"png", ReadPng, save_png},
    {"bmp", ReadBmp, save_bmp},
    {"pcx", nullptr, save_pcx},
    {"tga", ReadTga, save_tga},
@@ -81,6 +82,46 @@ ImageSaver SaverFor(const std::string& path) {
    return type != nullptr ? type->save : nullptr;
 }
 
+// Memory for a picture file's bytes: a large block is mapped from the
+// system, apart from the heap, and asked for in huge pages. In the heap the
+// file sat below the picture's bitmaps and lifted the heap's top past
+// glibc's trim threshold, so that each later load met freshly returned
+// pages; in small pages the file alone took a page fault every 4 KB. Either
+// way a large PNG loaded up to 3 times slower than load_png, which reads
+// the file in pieces.
+template <typename T>
+struct FileByteAllocator {
+   using value_type = T;
+   static constexpr std::size_t kMapped = std::size_t{1} << 20;
+
+   FileByteAllocator() = default;
+   template <typename U>
+   explicit FileByteAllocator(const FileByteAllocator<U>&) {}
+
+   T* allocate(std::size_t n) {
+      const std::size_t bytes = n * sizeof(T);
+      if (bytes < kMapped) {
+         return std::allocator<T>().allocate(n);
+      }
+      void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (mapped == MAP_FAILED) {
+         throw std::bad_alloc();
+      }
+      madvise(mapped, bytes, MADV_HUGEPAGE);
+      return static_cast<T*>(mapped);
+   }
+   void deallocate(T* p, std::size_t n) {
+      if (n * sizeof(T) < kMapped) {
+         std::allocator<T>().deallocate(p, n);
+      } else {
+         munmap(p, n * sizeof(T));
+      }
+   }
+   friend bool operator==(const FileByteAllocator&, const FileByteAllocator&) { return true; }
+   friend bool operator!=(const FileByteAllocator&, const FileByteAllocator&) { return false; }
+};
+using FileBytes = std::vector<unsigned char, FileByteAllocator<unsigned char>>;
+
 struct PackfileCloser {
    void operator()(PACKFILE* file) const { pack_fclose(file); }
 };
@@ -89,7 +130,7 @@ using Packfile = std::unique_ptr<PACKFILE, PackfileCloser>;
 // Reads the rest of file onto the end of bytes. Through Allegro's
 // packfiles, as its loaders read, so that a path may name an object of a
 // datafile.
-bool ReadRest(PACKFILE* file, std::uint64_t max_bytes, std::vector<unsigned char>& bytes, std::string& reason) {
+bool ReadRest(PACKFILE* file, std::uint64_t max_bytes, FileBytes& bytes, std::string& reason) {
    unsigned char block[1 << 16];
    for (;;) {
       const long n = pack_fread(block, sizeof block, file);
@@ -100,7 +141,12 @@ bool ReadRest(PACKFILE* file, std::uint64_t max_bytes, std::vector<unsigned char
          reason = "the file is larger than " + std::to_string(max_bytes) + " bytes";
          return false;
       }
-      bytes.insert(bytes.end(), block, block + n);
+      try {
+         bytes.insert(bytes.end(), block, block + n);
+      } catch (const std::bad_alloc&) {
+         reason = "not enough memory to read the file";
+         return false;
+      }
    }
    if (pack_ferror(file)) {
       reason = "the file cannot be read";
@@ -487,14 +533,23 @@ BITMAP* LoadImageFile(const char* path, RGB* palette, const char* caller) {
       // program registered by its own means.
       return TypeByExtension(get_extension(path)) != nullptr ? nullptr : load_bitmap(path, palette);
    }
-   std::vector<unsigned char> bytes(sizeof kPngSignature);
+   const PictureLimits limits;
+   FileBytes bytes;
+   // Room for the whole file at once where its size is known (not for an
+   // object of a datafile), rather than a copy at each doubling.
+   const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::int64_t>(file_size_ex(path), 0));
+   try {
+      bytes.reserve(static_cast<std::size_t>(std::min(size, limits.max_file_bytes)));
+   } catch (const std::bad_alloc&) {
+      // Read block by block then, as far as memory goes.
+   }
+   bytes.resize(sizeof kPngSignature);
    const long start = pack_fread(bytes.data(), static_cast<long>(bytes.size()), file.get());
    bytes.resize(static_cast<std::size_t>(std::max(0L, start)));
    const ImageType* type = TypeOfFile(bytes.data(), bytes.size(), get_extension(path));
    if (type == nullptr || type->read == nullptr) {
-      return LoadPictureFile(path, palette, caller);
+      return load_bitmap(path, palette);
    }
-   const PictureLimits limits;
    // Entries a file's colour table does not reach stay black.
    PALETTE scratch_palette{};
    RGB* file_palette = palette != nullptr ? palette : scratch_palette;

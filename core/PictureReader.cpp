@@ -1,6 +1,7 @@
 #include "core/PictureReader.h"
 
 #include <climits>
+#include <cstring>
 
 static_assert((std::int64_t{1} << 28) * 4 <= INT_MAX, "a picture within the cap fits Allegro's int sizes");
 
@@ -22,6 +23,11 @@ BitmapPtr CreatePictureBitmap(int depth, std::int64_t w, std::int64_t h, const P
       reason = "not enough memory for a " + size + " picture";
       return nullptr;
    }
-   clear_bitmap(bmp.get());
+   // Row by row: 0 is every byte 0 at any depth, and clear_bitmap fills a
+   // 24-bit bitmap a pixel at a time (a tenth of a large PNG's load).
+   const std::size_t row_bytes = static_cast<std::size_t>(w) * static_cast<std::size_t>((depth + 7) / 8);
+   for (int y = 0; y < bmp->h; ++y) {
+      std::memset(bmp->line[y], 0, row_bytes);
+   }
    return bmp;
 }

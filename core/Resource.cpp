@@ -6,6 +6,7 @@
 #include "core/FileNames.h"
 #include "core/ImageFile.h"
 #include "core/Log.h"
+#include "core/PngReader.h"
 #include "core/ResourceRegistry.h"
 
 namespace {
@@ -133,9 +134,23 @@ void Resource::AcquireFromFile() {
       case RES_TYPE_MIDI:
          data = load_midi(path.c_str());
          break;
-      case RES_TYPE_DATAFILE:
-         data = load_datafile(path.c_str());
+      case RES_TYPE_DATAFILE: {
+         // Its PNG objects are read by the library's reader, whatever the
+         // program registered for them (loadpng's keeps the bitmap of a
+         // damaged one and overflows on a huge one); again at each load, so
+         // that a registration made since is replaced too. A damaged object
+         // fails the whole load: the reader cannot fail it itself without
+         // Allegro freeing the datafile twice.
+         RegisterPngDatafileObject();
+         const unsigned long refused = RefusedPngDatafileObjects();
+         DATAFILE* loaded = load_datafile(path.c_str());
+         if (loaded != nullptr && RefusedPngDatafileObjects() != refused) {
+            unload_datafile(loaded);
+            loaded = nullptr;
+         }
+         data = loaded;
          break;
+      }
    }
    LogLine(line + name + " : Loading " + path + (data ? " succeeded" : " failed") + ".");
 }

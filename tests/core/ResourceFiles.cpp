@@ -110,3 +110,22 @@ bool WriteDatafile(const std::string& path) {
    PutObject(f, DAT_FILE, nested);
    return pack_fclose(f) == 0;
 }
+
+bool WriteDatafileObjects(const std::string& path, const std::vector<DatafileObject>& objects) {
+   PACKFILE* f = pack_fopen(path.c_str(), F_WRITE_NOPACK);
+   if (!f) {
+      return false;
+   }
+   pack_mputl(DAT_MAGIC, f);
+   pack_mputl(static_cast<long>(objects.size()), f);
+   for (const DatafileObject& object : objects) {
+      if (!object.name.empty()) {
+         pack_mputl(DAT_PROPERTY, f);
+         pack_mputl(DAT_NAME, f);
+         pack_mputl(static_cast<long>(object.name.size()), f);
+         pack_fwrite(object.name.data(), static_cast<long>(object.name.size()), f);
+      }
+      PutObject(f, object.type, std::vector<unsigned char>(object.contents.begin(), object.contents.end()));
+   }
+   return pack_fclose(f) == 0;
+}

@@ -2,6 +2,7 @@
 #define TESTS_CORE_RESOURCEFILES_H
 
 #include <string>
+#include <vector>
 
 // Small asset files written through Allegro's packfile functions, for the
 // resource tests. Each returns false when the file cannot be written.
@@ -14,5 +15,15 @@ bool WriteMidiFile(const std::string& path);
 // 4 samples, 2 a block of binary data, 3 a nested datafile holding one
 // 8-bit 2 x 2 bitmap.
 bool WriteDatafile(const std::string& path);
+
+// One object of a datafile: its type, its name (a NAME property; none when
+// empty) and its contents, stored as they are.
+struct DatafileObject {
+   int type;
+   std::string name;
+   std::string contents;
+};
+// A datafile of the given objects, in order.
+bool WriteDatafileObjects(const std::string& path, const std::vector<DatafileObject>& objects);
 
 #endif

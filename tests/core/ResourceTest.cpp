@@ -1,17 +1,44 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include <allegro.h>
+#include <loadpng.h>
+#include <zlib.h>
 
 #include "ResourceFiles.h"
+#include "core/BitmapUtility.h"
 #include "core/Resource.h"
 #include "core/ResourceRegistry.h"
+#include "support/FailingFolder.h"
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 namespace {
+
+// The datafile object type loadpng registers PNG objects under.
+const int kPngObject = DAT_ID('P', 'N', 'G', ' ');
+
+// A PNG chunk with its length and a matching CRC.
+std::string PngChunk(const std::string& type, const std::string& data) {
+   std::string chunk;
+   const auto put32 = [&chunk](unsigned long value) {
+      for (int shift = 24; shift >= 0; shift -= 8) {
+         chunk += static_cast<char>((value >> shift) & 0xFF);
+      }
+   };
+   put32(data.size());
+   const std::string typed = type + data;
+   chunk += typed;
+   put32(crc32(0L, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size())));
+   return chunk;
+}
+
+struct BitmapDeleter {
+   void operator()(BITMAP* bmp) const { destroy_bitmap(bmp); }
+};
 
 class ResourceTest : public ::testing::Test {
 protected:
@@ -28,6 +55,27 @@ protected:
       EXPECT_EQ(save_bitmap(path.c_str(), picture, nullptr), 0);
       destroy_bitmap(picture);
       return path;
+   }
+
+   // A PNG file saved by loadpng from a picture of noise at depth (8 bits
+   // with a palette), and its bytes.
+   std::string SavedPng(int depth) {
+      const std::string path = folder.File("saved" + std::to_string(depth) + ".png");
+      BITMAP* picture = create_bitmap_ex(depth, 7, 5);
+      PALETTE palette;
+      for (int i = 0; i < PAL_SIZE; ++i) {
+         palette[i] = RGB{static_cast<unsigned char>(i % 64), static_cast<unsigned char>(63 - i % 64),
+                          static_cast<unsigned char>(i / 4), 0};
+      }
+      for (int y = 0; y < picture->h; ++y) {
+         for (int x = 0; x < picture->w; ++x) {
+            const int n = (x * 37 + y * 101) & 0xFF;
+            putpixel(picture, x, y, depth == 8 ? n : makecol_depth(depth, n, 255 - n, n * 3 & 0xFF));
+         }
+      }
+      EXPECT_EQ(save_png(path.c_str(), picture, palette), 0);
+      destroy_bitmap(picture);
+      return ReadBytes(path);
    }
 
    std::string Datafile() {
@@ -214,4 +262,66 @@ TEST_F(ResourceTest, UnknownSourceOrTypeStopsTheLineShort) {
    file.src = RES_SRC_NONE;
    EXPECT_FALSE(file.Acquire());
    EXPECT_EQ(log.Text(), "Acquiring resource : Src = NONE.\n");
+}
+
+// PNG objects of a datafile, stored as loadpng's own datafile type, are read
+// by the library's reader, which takes the place of loadpng's registration:
+// each loads as load_png loads the same file.
+TEST_F(ResourceTest, PngObjectsOfADatafileLoadAsLoadpngLoadsThem) {
+   register_png_datafile_object(kPngObject);
+   const std::vector<std::string> pngs = {SavedPng(24), SavedPng(8), SavedPng(32)};
+   const std::string path = folder.File("pictures.dat");
+   std::vector<DatafileObject> objects;
+   for (const std::string& png : pngs) {
+      objects.push_back({kPngObject, "", png});
+   }
+   objects.push_back({DAT_DATA, "", "data"});
+   ASSERT_TRUE(WriteDatafileObjects(path, objects));
+   Resource datafile(path, RES_TYPE_DATAFILE, true, nullptr);
+   ASSERT_NE(datafile.data, nullptr) << log.Text();
+   const DATAFILE* loaded = static_cast<DATAFILE*>(datafile.data);
+   for (std::size_t i = 0; i < pngs.size(); ++i) {
+      SCOPED_TRACE("object " + std::to_string(i));
+      ASSERT_EQ(loaded[i].type, kPngObject);
+      folder.WriteFile("reference.png", pngs[i]);
+      const std::unique_ptr<BITMAP, BitmapDeleter> expected(load_png(folder.File("reference.png").c_str(), nullptr));
+      ASSERT_NE(expected, nullptr);
+      BITMAP* picture = static_cast<BITMAP*>(loaded[i].dat);
+      EXPECT_EQ(bitmap_color_depth(picture), bitmap_color_depth(expected.get()));
+      EXPECT_TRUE(BitmapsEqual(picture, expected.get()));
+   }
+   EXPECT_EQ(loaded[pngs.size()].type, DAT_DATA);
+}
+
+// A damaged PNG object fails the whole datafile, whether libpng fails on it
+// before the bitmap is made or after its rows, and nothing is kept (the
+// sanitizer build's leak check sees a bitmap or object kept).
+TEST_F(ResourceTest, ADamagedPngObjectFailsTheDatafileKeepingNothing) {
+   register_png_datafile_object(kPngObject);
+   const std::string png = SavedPng(24);
+   std::string bad_header = png;
+   bad_header[8 + 8 + 13] ^= 0x01;  // the header's CRC
+   const std::string::size_type end = png.size() - 12;
+   const std::string critical_after_data = png.substr(0, end) + PngChunk("ABCD", "xyz") + png.substr(end);
+   struct Case {
+      const char* name;
+      std::string object;
+      const char* reason;
+   };
+   const Case cases[] = {
+      {"header fails its CRC", bad_header, "IHDR: CRC error"},
+      {"unknown critical chunk after the image data", critical_after_data, "ABCD: unhandled critical chunk"},
+      {"cut short", png.substr(0, png.size() / 2), "the file ends"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      log.Clear();
+      const std::string path = folder.File("damaged.dat");
+      ASSERT_TRUE(WriteDatafileObjects(path, {{kPngObject, "", png}, {kPngObject, "", c.object}, {DAT_DATA, "", "x"}}));
+      Resource datafile(path, RES_TYPE_DATAFILE, true, nullptr);
+      EXPECT_EQ(datafile.data, nullptr);
+      EXPECT_NE(log.Text().find(std::string("load_datafile - refused a PNG object : ") + c.reason), std::string::npos)
+         << log.Text();
+      EXPECT_EQ(LastLine(), "Acquiring resource : Src = FILE , Type = DATAFILE : Loading " + path + " failed.");
+   }
 }

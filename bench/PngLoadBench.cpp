@@ -1,0 +1,132 @@
+// Loading a large PNG file through the library (LoadImageFile: the file read
+// whole, decoded once by libpng, converted to the current depth) against
+// loadpng's load_png, which reads the same file through a packfile. Both
+// at 32 bits, as a true-colour window has it. The pictures are written by
+// save_png into a private temporary folder when the benchmark starts: a
+// photograph-like pattern (smooth gradients with some noise) of
+// 4000 x 3000 and 1920 x 1080 RGB pixels.
+//   build/normal/bench/PngLoadBench
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+#include <loadpng.h>
+
+#include "core/ImageFile.h"
+
+namespace {
+
+bool StartAllegro() {
+   static const bool started = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
+   set_color_depth(32);
+   return started;
+}
+
+// A private folder for the pictures, removed with them at exit.
+class PictureFolder {
+public:
+   PictureFolder() {
+      const char* base = std::getenv("TMPDIR");
+      std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/png-bench-XXXXXX";
+      if (mkdtemp(&pattern[0]) != nullptr) {
+         path = pattern;
+      }
+   }
+   ~PictureFolder() {
+      for (const std::string& file : files) {
+         std::remove(file.c_str());
+      }
+      if (!path.empty()) {
+         rmdir(path.c_str());
+      }
+   }
+   PictureFolder(const PictureFolder&) = delete;
+   PictureFolder& operator=(const PictureFolder&) = delete;
+
+   // The picture of w x h pixels, written on first use; empty on failure.
+   std::string Picture(int w, int h) {
+      const std::string file = path + "/picture-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+      if (path.empty() || (access(file.c_str(), R_OK) != 0 && !Write(file, w, h))) {
+         return std::string();
+      }
+      return file;
+   }
+
+private:
+   std::string path;
+   std::vector<std::string> files;
+
+   bool Write(const std::string& file, int w, int h) {
+      BITMAP* picture = create_bitmap_ex(24, w, h);
+      if (picture == nullptr) {
+         return false;
+      }
+      std::uint32_t state = 12345;
+      for (int y = 0; y < h; ++y) {
+         for (int x = 0; x < w; ++x) {
+            state = state * 1103515245u + 12345u;
+            const int noise = static_cast<int>(state >> 28);
+            putpixel(picture, x, y,
+                     makecol24((x * 255 / w + noise) & 0xFF, (y * 255 / h + noise) & 0xFF,
+                               ((x + y) * 255 / (w + h) + noise) & 0xFF));
+         }
+      }
+      const bool saved = save_png(file.c_str(), picture, nullptr) == 0;
+      destroy_bitmap(picture);
+      files.push_back(file);
+      return saved;
+   }
+};
+
+PictureFolder& Folder() {
+   static PictureFolder folder;
+   return folder;
+}
+
+// Runs load on the picture of the benchmark's size.
+template <typename Load>
+void LoadPicture(benchmark::State& state, Load load) {
+   if (!StartAllegro()) {
+      state.SkipWithError("Allegro did not start");
+      return;
+   }
+   const int w = static_cast<int>(state.range(0));
+   const int h = static_cast<int>(state.range(1));
+   const std::string path = Folder().Picture(w, h);
+   if (path.empty()) {
+      state.SkipWithError("the picture could not be written");
+      return;
+   }
+   for (auto _ : state) {
+      BITMAP* loaded = load(path.c_str());
+      if (loaded == nullptr) {
+         state.SkipWithError("the picture did not load");
+         return;
+      }
+      benchmark::DoNotOptimize(loaded->line[0]);
+      destroy_bitmap(loaded);
+   }
+   state.SetItemsProcessed(state.iterations() * w * h);
+}
+
+void BM_LoadImageFile(benchmark::State& state) {
+   LoadPicture(state, [](const char* path) { return LoadImageFile(path, nullptr, "PngLoadBench"); });
+}
+
+void BM_LoadPng(benchmark::State& state) {
+   LoadPicture(state, [](const char* path) { return load_png(path, nullptr); });
+}
+
+BENCHMARK(BM_LoadImageFile)->Args({4000, 3000})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadPng)->Args({4000, 3000})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
