@@ -21,6 +21,7 @@
 
 #include "core/FileNames.h"
 #include "core/Log.h"
+#include "core/PcxReader.h"
 #include "core/PngFileCheck.h"
 
 namespace {
@@ -40,7 +41,7 @@ struct ImageType {
 const ImageType kImageTypes[] = {
    {"png", nullptr, save_png},
    {"bmp", nullptr, save_bmp},
-   {"pcx", nullptr, save_pcx},
+   {"pcx", ReadPcx, save_pcx},
    {"tga", nullptr, save_tga},
    {"lbm", nullptr, nullptr},
 };
