@@ -20,6 +20,7 @@
 #include <loadpng.h>
 
 #include "core/FileNames.h"
+#include "core/LbmReader.h"
 #include "core/Log.h"
 #include "core/PcxReader.h"
 #include "core/PngFileCheck.h"
@@ -43,7 +44,7 @@ const ImageType kImageTypes[] = {
    {"bmp", nullptr, save_bmp},
    {"pcx", ReadPcx, save_pcx},
    {"tga", nullptr, save_tga},
-   {"lbm", nullptr, nullptr},
+   {"lbm", ReadLbm, nullptr},
 };
 
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
