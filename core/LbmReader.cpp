@@ -85,8 +85,8 @@ std::string ChunkName(std::uint32_t id) {
 
 bool ReadBitmapHeader(const unsigned char* bytes, std::uint32_t size, LbmFile& file, std::string& reason) {
    if (size < kBmhdSize) {
-      reason = "the BMHD chunk holds " + std::to_string(size) + " bytes, fewer than the " +
-               std::to_string(kBmhdSize) + " of a bitmap header";
+      reason = "the BMHD chunk holds " + std::to_string(size) + " bytes, fewer than the " + std::to_string(kBmhdSize) +
+               " of a bitmap header";
       return false;
    }
    ByteReader in(bytes, size);
@@ -393,8 +393,8 @@ bool ReadLbm(const unsigned char* data, std::size_t size, const PictureLimits& l
       return false;
    }
    if (WithinLimits(file.width, file.height, limits) && FewestBodyBytes(file) > file.body_size) {
-      reason = "the BODY is too short for a " + std::to_string(file.width) + " x " + std::to_string(file.height) +
-               " picture";
+      reason =
+         "the BODY is too short for a " + std::to_string(file.width) + " x " + std::to_string(file.height) + " picture";
       return false;
    }
    const bool ham = file.HoldAndModify();

@@ -241,41 +241,49 @@ std::vector<Case> ValidCases() {
       {"EmptyColourMap", With(Planar(9, 3, 2), [](Lbm& l) { l.colours.clear(); }).Bytes()},
       // Chunks the picture does not need, padded when odd, and the modes
       // that do not change what the indices mean.
-      {"OtherChunksBetween", With(Planar(9, 3, 4), [](Lbm& l) {
-          l.between = DisplayMode(0x8004) + Chunk("DPI ", std::string("\0\x48\0\x48", 4)) + Chunk("ANNO", "odd");
-       }).Bytes()},
-      {"HalfBriteModeOnFivePlanes", With(Planar(9, 3, 5), [](Lbm& l) { l.between = DisplayMode(0x80); }).Bytes()},
-      {"ChunksAfterTheBody", With(Planar(9, 3, 4), [](Lbm& l) { l.after = Chunk("ANNO", "after") + Chunk("TEXT", "x"); })
+      {"OtherChunksBetween", With(Planar(9, 3, 4),
+                                  [](Lbm& l) {
+                                     l.between = DisplayMode(0x8004) + Chunk("DPI ", std::string("\0\x48\0\x48", 4)) +
+                                                 Chunk("ANNO", "odd");
+                                  })
                                 .Bytes()},
+      {"HalfBriteModeOnFivePlanes", With(Planar(9, 3, 5), [](Lbm& l) { l.between = DisplayMode(0x80); }).Bytes()},
+      {"ChunksAfterTheBody",
+       With(Planar(9, 3, 4), [](Lbm& l) { l.after = Chunk("ANNO", "after") + Chunk("TEXT", "x"); }).Bytes()},
       // The colour map may follow the pixels. The last before the BODY
       // counts, or, when none precedes it, the first after it.
-      {"ColourMapAfterTheBody", With(Planar(9, 3, 4), [](Lbm& l) {
-          l.after = Chunk("CMAP", l.colours) + Chunk("CMAP", Colours(2));
-          l.colour_map = false;
-       }).Bytes()},
-      {"SecondColourMapCounts", With(Planar(9, 3, 4), [](Lbm& l) { l.between = Chunk("CMAP", Colours(3) + "\x7F\x7F\x7F"); })
+      {"ColourMapAfterTheBody", With(Planar(9, 3, 4),
+                                     [](Lbm& l) {
+                                        l.after = Chunk("CMAP", l.colours) + Chunk("CMAP", Colours(2));
+                                        l.colour_map = false;
+                                     })
                                    .Bytes()},
-      {"ColourMapAfterTheBodyIgnored", With(Planar(9, 3, 4), [](Lbm& l) { l.after = Chunk("CMAP", Colours(2)); }).Bytes()},
+      {"SecondColourMapCounts",
+       With(Planar(9, 3, 4), [](Lbm& l) { l.between = Chunk("CMAP", Colours(3) + "\x7F\x7F\x7F"); }).Bytes()},
+      {"ColourMapAfterTheBodyIgnored",
+       With(Planar(9, 3, 4), [](Lbm& l) { l.after = Chunk("CMAP", Colours(2)); }).Bytes()},
       // The first header and the first BODY count.
-      {"SecondBodyIgnored", With(Planar(9, 3, 4), [](Lbm& l) { l.after = Chunk("BODY", std::string(12, '\x55')); })
-                               .Bytes()},
-      {"HeaderAfterTheBodyIgnored", With(Planar(9, 3, 4), [](Lbm& l) {
-          l.after = Chunk("BMHD", Planar(4, 4, 2).Header());
-       }).Bytes()},
+      {"SecondBodyIgnored",
+       With(Planar(9, 3, 4), [](Lbm& l) { l.after = Chunk("BODY", std::string(12, '\x55')); }).Bytes()},
+      {"HeaderAfterTheBodyIgnored",
+       With(Planar(9, 3, 4), [](Lbm& l) { l.after = Chunk("BMHD", Planar(4, 4, 2).Header()); }).Bytes()},
       {"BodyLongerThanThePicture", With(Planar(9, 3, 4), [](Lbm& l) { l.body += std::string(10, '\x33'); }).Bytes()},
       {"OddBodyLast", With(Planar(9, 3, 4, 1), [](Lbm& l) { MakeOdd(l.body); }).Bytes()},
-      {"HeaderFieldsThatChangeNothing", With(Planar(9, 3, 4), [](Lbm& l) {
-          l.header_rest = std::string("\x00\x00\x05\x0A\x0B\x01\x40\x00\xC8", 9);
-       }).Bytes()},
+      {"HeaderFieldsThatChangeNothing",
+       With(Planar(9, 3, 4), [](Lbm& l) { l.header_rest = std::string("\x00\x00\x05\x0A\x0B\x01\x40\x00\xC8", 9); })
+          .Bytes()},
       {"BytesAfterTheForm", With(Planar(9, 3, 4), [](Lbm& l) { l.after.clear(); }).Bytes() + std::string(20, '\x1A')},
       // ByteRun1's no-operation code, and runs of its longest.
-      {"ByteRun1NoOperations", With(Planar(16, 1, 1, 1), [](Lbm& l) { l.body = std::string("\x80\x00\xAA\x80\x00\x55", 6); })
-                                  .Bytes()},
-      {"ByteRun1LongestRuns", With(Planar(2048, 2, 1, 1), [](Lbm& l) {
-          const std::string literal = Colours(43).substr(0, 128);
-          l.body = static_cast<char>(0x81) + std::string("\x0F") + static_cast<char>(0x81) + std::string("\xF0") +
-                   static_cast<char>(127) + literal + static_cast<char>(127) + literal;
-       }).Bytes()},
+      {"ByteRun1NoOperations",
+       With(Planar(16, 1, 1, 1), [](Lbm& l) { l.body = std::string("\x80\x00\xAA\x80\x00\x55", 6); }).Bytes()},
+      {"ByteRun1LongestRuns", With(Planar(2048, 2, 1, 1),
+                                   [](Lbm& l) {
+                                      const std::string literal = Colours(43).substr(0, 128);
+                                      l.body = static_cast<char>(0x81) + std::string("\x0F") + static_cast<char>(0x81) +
+                                               std::string("\xF0") + static_cast<char>(127) + literal +
+                                               static_cast<char>(127) + literal;
+                                   })
+                                 .Bytes()},
       // One byte a pixel. (At an odd width Allegro copies each row's pad
       // byte too, the last one past the bitmap: those are read below.)
       {"ChunkyStored", Chunky(8, 3).Bytes()},
@@ -376,16 +384,20 @@ std::vector<SameAsPlainCase> SameAsPlainCases() {
       // A mask plane after each row's planes (Allegro reads it as the next
       // row's first plane).
       {"MaskPlane",
-       With(plain, [](Lbm& l) {
-          l.masking = 1;
-          l.body = MakeBody(l);
-       }).Bytes(),
+       With(plain,
+            [](Lbm& l) {
+               l.masking = 1;
+               l.body = MakeBody(l);
+            })
+          .Bytes(),
        plain.Bytes()},
       {"MaskPlaneByteRun1",
-       With(Planar(9, 3, 4, 1), [](Lbm& l) {
-          l.masking = 1;
-          l.body = MakeBody(l);
-       }).Bytes(),
+       With(Planar(9, 3, 4, 1),
+            [](Lbm& l) {
+               l.masking = 1;
+               l.body = MakeBody(l);
+            })
+          .Bytes(),
        Planar(9, 3, 4, 1).Bytes()},
       // Bits past the width (Allegro ORs them into the next row).
       {"PaddingBitsSet", With(plain, [](Lbm& l) { l.body = MakeBody(l, true); }).Bytes(), plain.Bytes()},
@@ -394,14 +406,17 @@ std::vector<SameAsPlainCase> SameAsPlainCases() {
       // the same picture in eight planes.
       {"ChunkyOddWidth", Chunky(7, 3).Bytes(), Planar(7, 3, 8).Bytes()},
       {"ChunkyOddWidthByteRun1", Chunky(37, 4, 1).Bytes(), Planar(37, 4, 8, 1).Bytes()},
-      {"ChunkyPaddingSet", With(Chunky(7, 3), [](Lbm& l) { l.body = MakeBody(l, true); }).Bytes(), Planar(7, 3, 8).Bytes()},
+      {"ChunkyPaddingSet", With(Chunky(7, 3), [](Lbm& l) { l.body = MakeBody(l, true); }).Bytes(),
+       Planar(7, 3, 8).Bytes()},
       // An odd colour map's pad byte, and bytes past its last colour
       // (Allegro reads the next chunk out of step and fails).
       {"OddColourMapPadded", five_colours.Bytes(),
-       With(five_colours, [](Lbm& l) {
-          l.colours = Colours(6);
-          l.colours.replace(15, 3, "\0\0\0", 3);
-       }).Bytes()},
+       With(five_colours,
+            [](Lbm& l) {
+               l.colours = Colours(6);
+               l.colours.replace(15, 3, "\0\0\0", 3);
+            })
+          .Bytes()},
       {"ColourMapWithBytesPastItsColours", With(plain, [](Lbm& l) { l.colours += "\x01\x02"; }).Bytes(), plain.Bytes()},
       // Chunks before the header, and a longer header (Allegro needs the
       // header first, of 20 bytes).
@@ -409,11 +424,13 @@ std::vector<SameAsPlainCase> SameAsPlainCases() {
       {"LongerHeader", With(plain, [](Lbm& l) { l.header_rest += "\x01\x02\x03"; }).Bytes(), plain.Bytes()},
       // An odd BODY's pad byte before the colour map.
       {"OddBodyBeforeTheColourMap",
-       With(Planar(9, 3, 4, 1), [](Lbm& l) {
-          MakeOdd(l.body);
-          l.after = Chunk("CMAP", l.colours);
-          l.colour_map = false;
-       }).Bytes(),
+       With(Planar(9, 3, 4, 1),
+            [](Lbm& l) {
+               MakeOdd(l.body);
+               l.after = Chunk("CMAP", l.colours);
+               l.colour_map = false;
+            })
+          .Bytes(),
        Planar(9, 3, 4, 1).Bytes()},
       // The last chunk's pad byte counted by the FORM but not written.
       {"LastPadByteMissing",
@@ -503,8 +520,7 @@ void ExpectColours(BITMAP* bmp, const std::vector<std::vector<Rgb>>& expected) {
    for (std::size_t y = 0; y < expected.size(); ++y) {
       for (std::size_t x = 0; x < expected[y].size(); ++x) {
          const Rgb& c = expected[y][x];
-         EXPECT_EQ(getpixel(bmp, static_cast<int>(x), static_cast<int>(y)), makecol24(c.r, c.g, c.b))
-            << x << ", " << y;
+         EXPECT_EQ(getpixel(bmp, static_cast<int>(x), static_cast<int>(y)), makecol24(c.r, c.g, c.b)) << x << ", " << y;
       }
    }
 }
@@ -545,8 +561,9 @@ TEST_F(LbmReaderTest, HoldAndModifyEightPlanesIsDecoded) {
    lbm.between = DisplayMode(0x800);
    PALETTE palette;
    const BitmapPtr bmp = Decode(lbm.Bytes(), palette);
-   ExpectColours(bmp.get(),
-                 {{{0xFF, 0x22, 0x31}, {0xFF, 0x22, 0x05}, {0xFF, 0x82, 0x05}, {0x44, 0x55, 0x67}, {0x44, 0x55, 0x03}}});
+   ExpectColours(
+      bmp.get(),
+      {{{0xFF, 0x22, 0x31}, {0xFF, 0x22, 0x05}, {0xFF, 0x82, 0x05}, {0x44, 0x55, 0x67}, {0x44, 0x55, 0x03}}});
 }
 
 struct DamagedCase {
@@ -597,8 +614,8 @@ std::vector<DamagedCase> DamagedCases() {
       {"FormTooShortForItsType", With(plain, [](Lbm& l) { l.form_size = 3; }).Bytes(),
        "the FORM's length 3 cannot hold its type"},
       // Lengths past the file and past the FORM, cut files.
-      {"FormPastTheFile", With(plain, [](Lbm& l) { l.form_size = static_cast<std::int64_t>(l.Contents().size()) + 2; })
-                             .Bytes(),
+      {"FormPastTheFile",
+       With(plain, [](Lbm& l) { l.form_size = static_cast<std::int64_t>(l.Contents().size()) + 2; }).Bytes(),
        "the FORM passes the end of the file"},
       {"CutBetweenChunks", Cut(With(plain, [](Lbm& l) { l.after = Chunk("ANNO", "notes"); }).Bytes(), bytes.size()),
        "the FORM passes the end of the file"},
@@ -608,8 +625,8 @@ std::vector<DamagedCase> DamagedCases() {
       {"CutInTheBody", Cut(bytes, bytes.size() - 1), "the BODY chunk passes the end of the file"},
       {"HugeChunkLength", WithLength(bytes, "CMAP", 0xFFFFFFFFul), "the CMAP chunk passes the end of the file"},
       {"NegativeChunkLength", WithLength(bytes, "BODY", 0x80000000ul), "the BODY chunk passes the end of the file"},
-      {"ChunkPastTheForm", With(plain, [](Lbm& l) { l.form_size = static_cast<std::int64_t>(l.Contents().size()) - 2; })
-                              .Bytes(),
+      {"ChunkPastTheForm",
+       With(plain, [](Lbm& l) { l.form_size = static_cast<std::int64_t>(l.Contents().size()) - 2; }).Bytes(),
        "the BODY chunk passes the end of its FORM"},
       // Chunks missing or out of order.
       {"NoHeader", "FORM" + std::string("\0\0\0\x0C", 4) + "ILBM" + Chunk("CMAP", ""), "no BMHD chunk"},
@@ -631,25 +648,30 @@ std::vector<DamagedCase> DamagedCases() {
       // Sizes that are no size, or too large.
       {"NoWidth", With(plain, [](Lbm& l) { l.width = 0; }).Bytes(), "the picture's size 0 x 3 is not a size"},
       {"NoHeight", With(plain, [](Lbm& l) { l.height = 0; }).Bytes(), "the picture's size 9 x 0 is not a size"},
-      {"MorePixelsThanTheCap", With(plain, [](Lbm& l) {
-          l.width = 65535;
-          l.height = 65535;
-       }).Bytes(),
+      {"MorePixelsThanTheCap",
+       With(plain,
+            [](Lbm& l) {
+               l.width = 65535;
+               l.height = 65535;
+            })
+          .Bytes(),
        "the picture's size 65535 x 65535 is past the largest"},
       // A picture that claims far more than its BODY holds is refused
       // before anything is made for it.
-      {"HugePictureInASmallBody", With(plain, [](Lbm& l) {
-          l.width = 16384;
-          l.height = 16384;
-          l.compression = 1;
-       }).Bytes(),
+      {"HugePictureInASmallBody",
+       With(plain,
+            [](Lbm& l) {
+               l.width = 16384;
+               l.height = 16384;
+               l.compression = 1;
+            })
+          .Bytes(),
        "the BODY is too short for a 16384 x 16384 picture"},
       {"StoredBodyTooShort", With(plain, [](Lbm& l) { l.body.resize(l.body.size() - 2); }).Bytes(),
        "the BODY is too short for a 9 x 3 picture"},
       // ByteRun1 data that ends early: between rows, inside a copy, after
       // a repeat's code.
-      {"ByteRun1EndsBetweenRows", one_plane(std::string("\x01\x10\x20\x01\x30\x40", 6)),
-       "the BODY ends inside row 2"},
+      {"ByteRun1EndsBetweenRows", one_plane(std::string("\x01\x10\x20\x01\x30\x40", 6)), "the BODY ends inside row 2"},
       {"ByteRun1EndsInsideACopy", one_plane(std::string("\xFF\x10\xFF\x20\x01\x30", 6)), "the BODY ends inside row 2"},
       {"ByteRun1EndsAfterARepeatCode", one_plane(std::string("\xFF\x10\xFF\x20\x80\xFF", 6)),
        "the BODY ends inside row 2"},
@@ -658,17 +680,22 @@ std::vector<DamagedCase> DamagedCases() {
       // next picture row, the mask plane's row, and past the picture.
       {"CopyPastTheRow", one_plane(std::string("\x02\x10\x20\x30\xFF\x00\xFF\x00", 8)),
        "a ByteRun1 run passes the end of row 0"},
-      {"RepeatPastTheRow", one_plane(std::string("\xFD\x10\xFF\x00\xFF\x00", 6)), "a ByteRun1 run passes the end of row 0"},
+      {"RepeatPastTheRow", one_plane(std::string("\xFD\x10\xFF\x00\xFF\x00", 6)),
+       "a ByteRun1 run passes the end of row 0"},
       {"RunIntoTheNextPlane", With(packed, [](Lbm& l) { l.body = std::string("\xF9\x00", 2) + l.body; }).Bytes(),
        "a ByteRun1 run passes the end of row 0"},
       {"RunPastThePicture", one_plane(std::string("\xFF\x10\xFF\x20\xFE\x30", 6)),
        "a ByteRun1 run passes the end of row 2"},
-      {"RunPastTheMaskRow", With(Planar(9, 3, 1, 1), [](Lbm& l) {
-          l.masking = 1;
-          l.body = std::string("\xFF\x10\xFD\x20", 4) + std::string(8, '\0');
-       }).Bytes(),
+      {"RunPastTheMaskRow",
+       With(Planar(9, 3, 1, 1),
+            [](Lbm& l) {
+               l.masking = 1;
+               l.body = std::string("\xFF\x10\xFD\x20", 4) + std::string(8, '\0');
+            })
+          .Bytes(),
        "a ByteRun1 run passes the end of row 0"},
-      {"ChunkyRunPastTheRow", With(Chunky(7, 2, 1), [](Lbm& l) { l.body = std::string("\xF7\x01\xF9\x02", 4); }).Bytes(),
+      {"ChunkyRunPastTheRow",
+       With(Chunky(7, 2, 1), [](Lbm& l) { l.body = std::string("\xF7\x01\xF9\x02", 4); }).Bytes(),
        "a ByteRun1 run passes the end of row 0"},
    };
 }

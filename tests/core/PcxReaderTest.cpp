@@ -179,8 +179,9 @@ std::string SavedByAllegro(int depth) {
    BITMAP* bmp = create_bitmap_ex(depth, 13, 5);
    for (int y = 0; y < bmp->h; ++y) {
       for (int x = 0; x < bmp->w; ++x) {
-         putpixel(bmp, x, y,
-                  depth == 8 ? Sample(x, y, 0) : makecol_depth(depth, Sample(x, y, 0), Sample(x, y, 1), Sample(x, y, 2)));
+         putpixel(
+            bmp, x, y,
+            depth == 8 ? Sample(x, y, 0) : makecol_depth(depth, Sample(x, y, 0), Sample(x, y, 1), Sample(x, y, 2)));
       }
    }
    PALETTE palette;
@@ -208,24 +209,30 @@ std::vector<Case> ValidCases() {
       {"EightBitsPaddingNotZero", With(Paletted(5, 3, 8), [](Pcx& p) { p.pixels = Lines(p, 0xEE); }).Bytes()},
       {"EightBitsOnePixel", Paletted(1, 1).Bytes()},
       {"EightBitsLongRuns",
-       With(Paletted(200, 2),
-            [](Pcx& p) { p.pixels = Rle(std::string(200, '\x11')) + Rle(std::string(200, '\xC5')); }).Bytes()},
+       With(Paletted(200, 2), [](Pcx& p) { p.pixels = Rle(std::string(200, '\x11')) + Rle(std::string(200, '\xC5')); })
+          .Bytes()},
       // Every byte a run of one, and runs of none, which yield nothing.
       {"EightBitsAllRuns",
-       With(Paletted(3, 1), [](Pcx& p) { p.pixels = std::string("\xC1\x01\xC0\x33\xC1\x02\xC0\xFF\xC1\xC7", 10); }).Bytes()},
-      {"EightBitsCornerNotAtZero", With(Paletted(6, 4), [](Pcx& p) {
-          p.xmin = 300;
-          p.ymin = 17;
-       }).Bytes()},
+       With(Paletted(3, 1), [](Pcx& p) { p.pixels = std::string("\xC1\x01\xC0\x33\xC1\x02\xC0\xFF\xC1\xC7", 10); })
+          .Bytes()},
+      {"EightBitsCornerNotAtZero", With(Paletted(6, 4),
+                                        [](Pcx& p) {
+                                           p.xmin = 300;
+                                           p.ymin = 17;
+                                        })
+                                      .Bytes()},
       // Neither the maker's byte, the version nor an encoding byte other
       // than 0 changes what is read.
-      {"EightBitsOtherHeaderBytes", With(Paletted(6, 2), [](Pcx& p) {
-          p.manufacturer = 0;
-          p.version = 2;
-          p.encoding = 7;
-       }).Bytes()},
+      {"EightBitsOtherHeaderBytes", With(Paletted(6, 2),
+                                         [](Pcx& p) {
+                                            p.manufacturer = 0;
+                                            p.version = 2;
+                                            p.encoding = 7;
+                                         })
+                                       .Bytes()},
       // The palette follows the first marker byte after the pixel data.
-      {"EightBitsBytesBeforeTheMarker", With(Paletted(4, 2), [](Pcx& p) { p.tail = "\x01\x02\x03" + EndPalette(); }).Bytes()},
+      {"EightBitsBytesBeforeTheMarker",
+       With(Paletted(4, 2), [](Pcx& p) { p.tail = "\x01\x02\x03" + EndPalette(); }).Bytes()},
       {"EightBitsBytesAfterThePalette", With(Paletted(4, 2), [](Pcx& p) { p.tail += "more"; }).Bytes()},
       // Without a marker, the header's 16 colours.
       {"EightBitsWithoutEndPalette", With(Paletted(4, 2), [](Pcx& p) { p.tail.clear(); }).Bytes()},
@@ -395,34 +402,51 @@ std::vector<DamagedCase> DamagedCases() {
       {"HeaderCutShort", Cut(paletted, 127), "the file ends inside the PCX header"},
       {"HeaderCutAtItsColours", Cut(paletted, 40), "the file ends inside the PCX header"},
       // What Allegro's loader does not read either.
-      {"OneBit", With(Paletted(16, 2), [](Pcx& p) { p.bits = 1; }).Bytes(), "the file has 1 bit a pixel in each plane; only 8 are read"},
-      {"FourBits", With(Paletted(4, 2), [](Pcx& p) { p.bits = 4; }).Bytes(), "the file has 4 bits a pixel in each plane; only 8 are read"},
-      {"SixteenColourPlanes", With(Paletted(8, 2), [](Pcx& p) {
-          p.bits = 1;
-          p.planes = 4;
-       }).Bytes(),
+      {"OneBit", With(Paletted(16, 2), [](Pcx& p) { p.bits = 1; }).Bytes(),
        "the file has 1 bit a pixel in each plane; only 8 are read"},
-      {"NoPlanes", With(Paletted(4, 2), [](Pcx& p) { p.planes = 0; }).Bytes(), "the file has 0 planes; only 1 or 3 are read"},
-      {"TwoPlanes", With(Paletted(4, 2), [](Pcx& p) { p.planes = 2; }).Bytes(), "the file has 2 planes; only 1 or 3 are read"},
-      {"FourPlanes", With(Paletted(4, 2), [](Pcx& p) { p.planes = 4; }).Bytes(), "the file has 4 planes; only 1 or 3 are read"},
+      {"FourBits", With(Paletted(4, 2), [](Pcx& p) { p.bits = 4; }).Bytes(),
+       "the file has 4 bits a pixel in each plane; only 8 are read"},
+      {"SixteenColourPlanes",
+       With(Paletted(8, 2),
+            [](Pcx& p) {
+               p.bits = 1;
+               p.planes = 4;
+            })
+          .Bytes(),
+       "the file has 1 bit a pixel in each plane; only 8 are read"},
+      {"NoPlanes", With(Paletted(4, 2), [](Pcx& p) { p.planes = 0; }).Bytes(),
+       "the file has 0 planes; only 1 or 3 are read"},
+      {"TwoPlanes", With(Paletted(4, 2), [](Pcx& p) { p.planes = 2; }).Bytes(),
+       "the file has 2 planes; only 1 or 3 are read"},
+      {"FourPlanes", With(Paletted(4, 2), [](Pcx& p) { p.planes = 4; }).Bytes(),
+       "the file has 4 planes; only 1 or 3 are read"},
       // Sides that are no size, or too large.
-      {"RightEdgeLeftOfTheLeft", With(Paletted(4, 2), [](Pcx& p) {
-          p.xmin = 10;
-          p.xmax = 8;
-       }).Bytes(),
+      {"RightEdgeLeftOfTheLeft",
+       With(Paletted(4, 2),
+            [](Pcx& p) {
+               p.xmin = 10;
+               p.xmax = 8;
+            })
+          .Bytes(),
        "the picture's size -1 x 2 is not a size"},
-      {"BottomAboveTheTop", With(Paletted(4, 2), [](Pcx& p) {
-          p.ymin = 65535;
-          p.ymax = 0;
-       }).Bytes(),
+      {"BottomAboveTheTop",
+       With(Paletted(4, 2),
+            [](Pcx& p) {
+               p.ymin = 65535;
+               p.ymax = 0;
+            })
+          .Bytes(),
        "the picture's size 4 x -65534 is not a size"},
       {"TallerThanAnySide", With(Paletted(4, 2), [](Pcx& p) { p.ymax = 65535; }).Bytes(),
        "the picture's size 4 x 65536 is past the largest"},
-      {"MorePixelsThanTheCap", With(Paletted(4, 2), [](Pcx& p) {
-          p.xmax = 40000;
-          p.ymax = 40000;
-          p.bytes_per_line = 40001;
-       }).Bytes(),
+      {"MorePixelsThanTheCap",
+       With(Paletted(4, 2),
+            [](Pcx& p) {
+               p.xmax = 40000;
+               p.ymax = 40000;
+               p.bytes_per_line = 40001;
+            })
+          .Bytes(),
        "the picture's size 40001 x 40001 is past the largest"},
       // Lines too short for the width: Allegro leaves the rest of each line
       // as the memory held it.
@@ -434,26 +458,31 @@ std::vector<DamagedCase> DamagedCases() {
       // code and its value.
       {"NoPixelData", Cut(paletted, 128), "the file ends before the pixel data of a 6 x 3 picture"},
       {"CutInsideALine", Cut(paletted, pixels_end - 2), ends_in_line + "2"},
-      {"CutInsideARun", Paletted(6, 3).Header() + Rle(Line(Paletted(6, 3), 0, 0)) + "\xC3\x07\xC3",
-       ends_in_line + "1"},
-      {"StoredLinesCutShort", With(Paletted(6, 3), [](Pcx& p) {
-          p.encoding = 0;
-          p.pixels = Lines(p).substr(0, 15);
-          p.tail.clear();
-       }).Bytes(),
+      {"CutInsideARun", Paletted(6, 3).Header() + Rle(Line(Paletted(6, 3), 0, 0)) + "\xC3\x07\xC3", ends_in_line + "1"},
+      {"StoredLinesCutShort",
+       With(Paletted(6, 3),
+            [](Pcx& p) {
+               p.encoding = 0;
+               p.pixels = Lines(p).substr(0, 15);
+               p.tail.clear();
+            })
+          .Bytes(),
        "the file ends before the pixel data of a 6 x 3 picture"},
       // A picture that claims far more than its file holds is refused
       // before anything is made for it.
-      {"HugePictureInASmallFile", With(Paletted(4, 2), [](Pcx& p) {
-          p.xmax = 16383;
-          p.ymax = 16383;
-          p.bytes_per_line = 16384;
-       }).Bytes(),
+      {"HugePictureInASmallFile",
+       With(Paletted(4, 2),
+            [](Pcx& p) {
+               p.xmax = 16383;
+               p.ymax = 16383;
+               p.bytes_per_line = 16384;
+            })
+          .Bytes(),
        "the file ends before the pixel data of a 16384 x 16384 picture"},
       // Runs past the end of their line (into the next), past the last
       // plane of a true-colour line, and past the picture.
-      {"RunPastTheLine", With(Paletted(4, 2), [](Pcx& p) { p.pixels = "\xC6\x01\x02\x03" + Rle("\x01\x02\x03\x04"); })
-                            .Bytes(),
+      {"RunPastTheLine",
+       With(Paletted(4, 2), [](Pcx& p) { p.pixels = "\xC6\x01\x02\x03" + Rle("\x01\x02\x03\x04"); }).Bytes(),
        "an RLE run passes the end of line 0"},
       {"RunPastTheLastPlane",
        With(TrueColour(4, 2), [](Pcx& p) { p.pixels = std::string("\xCB\x01\xC2\x02") + std::string(12, '\x03'); })
