@@ -229,15 +229,17 @@ bool WithinLimits(std::int64_t width, std::int64_t height, const PictureLimits& 
           width * height <= limits.max_pixels;
 }
 
-// Fills row with the BODY's next row. A ByteRun1 run must end within its
-// row: Allegro would write it past the row's buffer.
+// Fills row with the BODY's next row. Each row of each plane is coded on
+// its own: a ByteRun1 run that passes the row's end is damage.
 bool ReadRow(ByteReader& body, bool compressed, std::vector<unsigned char>& row, std::int64_t y, std::string& reason) {
-   const std::string ends = "the BODY ends inside row " + std::to_string(y);
+   const auto ends = [&reason, y] {
+      reason = "the BODY ends inside row " + std::to_string(y);
+      return false;
+   };
    if (!compressed) {
       const unsigned char* bytes = body.Take(row.size());
       if (bytes == nullptr) {
-         reason = ends;
-         return false;
+         return ends();
       }
       std::copy(bytes, bytes + row.size(), row.begin());
       return true;
@@ -246,8 +248,7 @@ bool ReadRow(ByteReader& body, bool compressed, std::vector<unsigned char>& row,
    while (x < row.size()) {
       const unsigned char code = body.U8();
       if (body.Failed()) {
-         reason = ends;
-         return false;
+         return ends();
       }
       if (code == kNoOperation) {
          continue;
@@ -260,15 +261,13 @@ bool ReadRow(ByteReader& body, bool compressed, std::vector<unsigned char>& row,
       if (code < kNoOperation) {
          const unsigned char* bytes = body.Take(count);
          if (bytes == nullptr) {
-            reason = ends;
-            return false;
+            return ends();
          }
          std::copy(bytes, bytes + count, row.begin() + static_cast<std::ptrdiff_t>(x));
       } else {
          const unsigned char value = body.U8();
          if (body.Failed()) {
-            reason = ends;
-            return false;
+            return ends();
          }
          std::fill_n(row.begin() + static_cast<std::ptrdiff_t>(x), count, value);
       }

@@ -21,9 +21,11 @@
 //
 // An 8-bit picture's palette is the 256 colours that follow the first 0x0C
 // byte after the pixel data; without that marker, the 16 colours of the
-// header fill the first entries and the others are black. A 24-bit picture
-// gets Allegro's 3-3-2 palette. The manufacturer and version bytes are not
-// looked at, as Allegro does not.
+// header fill the first entries and the others are black (Allegro leaves
+// those as they were). A 24-bit picture gets Allegro's 3-3-2 palette, or,
+// where it is to be converted to 8 bits, the header's 16 colours over the
+// caller's palette, as Allegro leaves them for the conversion. The
+// manufacturer and version bytes are not looked at, as Allegro does not.
 //
 // Refused, with reason: another bit count a plane or plane count (1-, 2-
 // and 4-bit files, and four planes); a header cut short; a size that is no

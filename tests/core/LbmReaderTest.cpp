@@ -3,8 +3,10 @@
 // file's own depth and through the colour conversion at every depth), the
 // valid files it gets wrong or fails come out right, and damaged files,
 // built here byte by byte, are refused with their reason. Allegro's loader
-// only ever sees the valid files: it writes a damaged file's runs past its
-// row buffer and a long colour map past the palette.
+// only ever sees the valid files it reads whole: it hangs on some valid
+// files (an odd colour map before the BODY), writes past the bitmap for
+// others (a PBM picture of an odd width), and reads damaged ones out of
+// step.
 #include <gtest/gtest.h>
 
 #include <cstdint>
