@@ -190,6 +190,10 @@ bool CheckFile(const LbmFile& file, std::string& reason) {
       reason = "the file has no BODY chunk (pixel data)";
    } else if (!file.has_colours) {
       reason = "the file has no CMAP chunk (colour map)";
+   } else if (!file.chunky && file.planes == 0) {
+      // Allegro reads it as a picture of colour 0, of any size: a file of
+      // a few bytes would have the largest bitmap made for it.
+      reason = "the picture has no planes";
    } else if (file.planes > kMostPlanes) {
       reason = "pictures of " + std::to_string(file.planes) + " planes are not read (at most " +
                std::to_string(kMostPlanes) + ")";

@@ -12,7 +12,7 @@
 // a FORM of type ILBM (bit planes) or PBM (one byte a pixel) holding a
 // bitmap header (BMHD), a colour map (CMAP) and the pixels (BODY), in
 // chunks padded to an even length and in any order but BMHD before BODY.
-// It reads what Allegro's own loader reads, as it reads it: 0 to 8 planes,
+// It reads what Allegro's own loader reads, as it reads it: 1 to 8 planes,
 // uncompressed or ByteRun1, into an 8-bit picture of the file's indices;
 // each row of each plane is coded on its own and holds the width rounded
 // up to 16 bits (a PBM row: the width rounded up to an even byte count).
@@ -34,7 +34,7 @@
 // Refused, with reason: another container or FORM type; a chunk that
 // passes the end of the file or of its FORM, or a FORM that passes the end
 // of the file; no BMHD, CMAP or BODY, or a BODY before the BMHD; a BMHD
-// shorter than 20 bytes; more than 8 planes, another compression, a
+// shorter than 20 bytes; no planes or more than 8, another compression, a
 // hold-and-modify picture of fewer than 5 planes; a colour map of more
 // than 256 colours; a size that is no size or is past limits; a BODY that
 // ends before the last row, or a ByteRun1 run that passes the end of its

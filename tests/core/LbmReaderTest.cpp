@@ -234,7 +234,6 @@ std::vector<Case> ValidCases() {
       }
    }
    const std::vector<Case> kinds = {
-      {"NoPlanes", With(Planar(9, 2, 0), [](Lbm& l) { l.colours = Colours(2); }).Bytes()},
       {"MaskingByTransparentColour", With(Planar(9, 3, 4), [](Lbm& l) { l.masking = 2; }).Bytes()},
       {"MaskingByLasso", With(Planar(9, 3, 4, 1), [](Lbm& l) { l.masking = 3; }).Bytes()},
       // Colour maps shorter and longer than the planes need, and empty.
@@ -639,6 +638,18 @@ std::vector<DamagedCase> DamagedCases() {
       {"ShortHeader", With(plain, [](Lbm& l) { l.header_rest = std::string(6, '\0'); }).Bytes(),
        "the BMHD chunk holds 17 bytes, fewer than the 20 of a bitmap header"},
       // What Allegro does not read either.
+      // A picture of no planes, all colour 0 to Allegro, would have the
+      // largest bitmap made for a file of a few bytes.
+      {"NoPlanes",
+       With(plain,
+            [](Lbm& l) {
+               l.width = 16384;
+               l.height = 16384;
+               l.planes = 0;
+               l.body.clear();
+            })
+          .Bytes(),
+       "the picture has no planes"},
       {"NinePlanes", With(plain, [](Lbm& l) { l.planes = 9; }).Bytes(), "pictures of 9 planes are not read"},
       {"DeepPicture", With(plain, [](Lbm& l) { l.planes = 24; }).Bytes(), "pictures of 24 planes are not read"},
       {"CompressionTwo", With(plain, [](Lbm& l) { l.compression = 2; }).Bytes(), "compression 2 is not read"},
