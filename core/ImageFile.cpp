@@ -22,7 +22,9 @@
 
 #include "core/BmpReader.h"
 #include "core/FileNames.h"
+#include "core/LbmReader.h"
 #include "core/Log.h"
+#include "core/PcxReader.h"
 #include "core/PngReader.h"
 #include "core/TgaReader.h"
 
@@ -43,9 +45,9 @@ struct ImageType {
 const ImageType kImageTypes[] = {
    {"png", ReadPng, save_png},
    {"bmp", ReadBmp, save_bmp},
-   {"pcx", nullptr, save_pcx},
+   {"pcx", ReadPcx, save_pcx},
    {"tga", ReadTga, save_tga},
-   {"lbm", nullptr, nullptr},
+   {"lbm", ReadLbm, nullptr},
 };
 
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
