@@ -36,18 +36,22 @@ using ImageSaver = int (*)(const char* path, BITMAP* bmp, const RGB* palette);
 // through load_bitmap) and which of Allegro's savers writes it (null: none).
 // Allegro's save_bitmap picks a saver by the extension too; a program need
 // not register loadpng's type for saving PNG files here.
+// A true-colour picture made 8-bit for a caller who asked for no palette is
+// matched to the current palette by Allegro's own loaders, while loadpng
+// makes it a palette of its own all the same: current_palette_without_one.
 struct ImageType {
    const char* extension;
    PictureReader read;
    ImageSaver save;
+   bool current_palette_without_one;
 };
 
 const ImageType kImageTypes[] = {
-   {"png", ReadPng, save_png},
-   {"bmp", ReadBmp, save_bmp},
-   {"pcx", ReadPcx, save_pcx},
-   {"tga", ReadTga, save_tga},
-   {"lbm", ReadLbm, nullptr},
+   {"png", ReadPng, save_png, false},
+   {"bmp", ReadBmp, save_bmp, true},
+   {"pcx", ReadPcx, save_pcx, true},
+   {"tga", ReadTga, save_tga, true},
+   {"lbm", ReadLbm, nullptr, true},
 };
 
 const unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
@@ -160,15 +164,15 @@ bool ReadRest(PACKFILE* file, std::uint64_t max_bytes, FileBytes& bytes, std::st
 // Converts a picture read at its own depth as Allegro's loaders convert
 // what they read: to the depth its colour conversion asks for (none under
 // COLORCONV_NONE). A paletted picture goes through its file's colours; a
-// true-colour one made 8-bit gets a palette of its own when the caller
-// asked for the palette, and is matched to the current palette otherwise.
-BITMAP* ConvertLoaded(DecodedPicture& picture, RGB* file_palette, bool palette_asked, std::string& reason) {
+// true-colour one made 8-bit gets a palette of its own in file_palette, or
+// is matched to the current palette where own_palette is false.
+BITMAP* ConvertLoaded(DecodedPicture& picture, RGB* file_palette, bool own_palette, std::string& reason) {
    const int depth = bitmap_color_depth(picture.bmp.get());
    const int wanted = _color_load_depth(depth, picture.has_alpha);
    if (wanted == depth) {
       return picture.bmp.release();
    }
-   RGB* through = depth == 8 || palette_asked ? file_palette : nullptr;
+   RGB* through = depth == 8 || own_palette ? file_palette : nullptr;
    // Destroys what it is given when it fails.
    BITMAP* converted = _fixup_loaded_bitmap(picture.bmp.release(), through, wanted);
    if (converted == nullptr) {
@@ -560,7 +564,8 @@ BITMAP* LoadImageFile(const char* path, RGB* palette, const char* caller) {
    BITMAP* loaded = nullptr;
    if (ReadRest(file.get(), limits.max_file_bytes, bytes, reason) &&
        DecodeImage(bytes.data(), bytes.size(), get_extension(path), limits, file_palette, picture, reason)) {
-      loaded = ConvertLoaded(picture, file_palette, palette != nullptr, reason);
+      const bool own_palette = palette != nullptr || !type->current_palette_without_one;
+      loaded = ConvertLoaded(picture, file_palette, own_palette, reason);
    }
    if (loaded == nullptr) {
       LogLine(std::string(caller) + " - refused '" + path + "' : " + reason);

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <allegro.h>
+#include <loadpng.h>
 
 #include "support/HeadlessAllegro.h"
 #include "support/PictureComparison.h"
@@ -47,6 +48,11 @@ const FileKind kKinds[] = {
    {24, "bmp", save_bmp, load_bmp},
    {8, "tga", save_tga, load_tga},
    {32, "tga", save_tga, load_tga},
+   {8, "pcx", save_pcx, load_pcx},
+   {24, "pcx", save_pcx, load_pcx},
+   {8, "png", save_png, load_png},
+   {24, "png", save_png, load_png},
+   {32, "png", save_png, load_png},
 };
 
 std::string KindName(const ::testing::TestParamInfo<std::tuple<FileKind, int>>& info) {
