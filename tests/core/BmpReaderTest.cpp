@@ -739,34 +739,4 @@ TEST_F(BmpReaderTest, EverySeedReadsAsAllegroReads) {
    }
 }
 
-// Every input the fuzzer found to crash, hang or keep memory goes through
-// the whole loading path, under the library's own cap, without any of that
-// (the sanitizer build sees memory kept).
-TEST_F(BmpReaderTest, EveryInputTheFuzzerFoundLoadsOrIsRefusedSafely) {
-   const std::vector<fs::path> found = FilesIn(kFuzzFolder / "found" / "bmp");
-   if (found.empty()) {
-      GTEST_SKIP() << "no input found by the fuzzer is kept in tests/fuzz/found/bmp";
-   }
-   const TempFolder folder;
-   for (const fs::path& file : found) {
-      SCOPED_TRACE(file.filename().string());
-      const std::string bytes = FileBytes(file);
-      PALETTE palette;
-      DecodedPicture picture;
-      std::string reason;
-      const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-      if (!DecodeImage(data, bytes.size(), "bmp", PictureLimits(), palette, picture, reason)) {
-         EXPECT_FALSE(reason.empty());
-         EXPECT_EQ(picture.bmp, nullptr);
-      }
-      const std::string path = folder.File("found.bmp");
-      std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-      BITMAP* loaded = LoadImageFile(path.c_str(), palette, "test");
-      EXPECT_EQ(loaded != nullptr, picture.bmp != nullptr);
-      if (loaded != nullptr) {
-         destroy_bitmap(loaded);
-      }
-   }
-}
-
 }  // namespace

@@ -2,7 +2,8 @@
 // or keep memory (tests/fuzz/found/<format>/) is read again here by the
 // reader of its format, with the fuzzers' cap: it must be refused or read
 // without any of that (the sanitizer build sees reads and writes outside a
-// buffer and memory kept; the test's time limit sees a hang).
+// buffer and memory kept; the test's time limit sees a hang). One that is
+// read goes through the whole loading path too, as a file of its format.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +18,8 @@
 #include "core/ImageFile.h"
 #include "core/PictureReader.h"
 #include "support/HeadlessAllegro.h"
+#include "support/LogCapture.h"
+#include "support/TempFolder.h"
 
 namespace {
 
@@ -45,6 +48,7 @@ TEST(FoundPictureFilesTest, EveryInputTheFuzzersFoundIsReadOrRefusedSafely) {
    PictureLimits limits;
    limits.max_pixels = std::int64_t{1} << 22;
    limits.max_side = std::int64_t{1} << 14;
+   const TempFolder folder;
    for (const fs::path& file : files) {
       SCOPED_TRACE(file.string());
       std::ifstream in(file, std::ios::binary);
@@ -57,7 +61,18 @@ TEST(FoundPictureFilesTest, EveryInputTheFuzzersFoundIsReadOrRefusedSafely) {
       if (!DecodeImage(bytes.data(), bytes.size(), format.c_str(), limits, palette, picture, reason)) {
          EXPECT_FALSE(reason.empty()) << "a refusal says why";
          EXPECT_EQ(picture.bmp, nullptr);
+         continue;
       }
+      // Within the fuzzers' cap, so within the library's: it loads whole.
+      const std::string path = folder.File("found." + format);
+      std::ofstream(path, std::ios::binary | std::ios::trunc)
+         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+      const LogCapture log;
+      BITMAP* loaded = LoadImageFile(path.c_str(), palette, "test");
+      ASSERT_NE(loaded, nullptr) << log.Text();
+      EXPECT_EQ(loaded->w, picture.bmp->w);
+      EXPECT_EQ(loaded->h, picture.bmp->h);
+      destroy_bitmap(loaded);
    }
 }
 

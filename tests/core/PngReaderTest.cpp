@@ -1189,31 +1189,6 @@ TEST_F(PngReaderTest, APngObjectOfADatafileIsReadByName) {
    EXPECT_TRUE(log.HasLine("test - refused '" + damaged_path + "' : " + ReasonFor(damaged))) << log.Text();
 }
 
-// Every input the PNG fuzzer found is read or refused by every route that
-// takes a file, with the library's own cap (the sanitizer build sees what
-// goes wrong).
-TEST_F(PngReaderTest, EveryInputTheFuzzerFoundLoadsOrIsRefusedSafely) {
-   namespace fs = std::filesystem;
-   const fs::path found = fs::path(EVALUATOR_SOURCE_DIR) / "tests" / "fuzz" / "found" / "png";
-   std::vector<fs::path> files;
-   std::error_code error;
-   for (fs::directory_iterator it(found, error), end; !error && it != end; it.increment(error)) {
-      files.push_back(it->path());
-   }
-   if (files.empty()) {
-      GTEST_SKIP() << "no input found by the PNG fuzzer is kept in " << found;
-   }
-   for (const fs::path& file : files) {
-      SCOPED_TRACE(file.string());
-      PALETTE palette;
-      const LogCapture log;
-      const Bitmap loaded(LoadImageFile(file.c_str(), palette, "test"));
-      if (loaded == nullptr) {
-         EXPECT_NE(log.Text().find("test - refused '"), std::string::npos) << log.Text();
-      }
-   }
-}
-
 // A program's own load_datafile, after the library registered its reader,
 // gets a damaged PNG object as an empty picture, logged and counted, where
 // Allegro would otherwise free the datafile twice and end the program.
