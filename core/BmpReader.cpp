@@ -11,10 +11,8 @@
 namespace {
 
 constexpr std::uint16_t kSignature = 0x4D42;  // "BM"
-constexpr std::uint64_t kFileHeaderSize = 14;
 constexpr std::uint32_t kOs2InfoSize = 12;
 constexpr std::uint32_t kWindowsInfoSize = 40;
-constexpr std::uint64_t kMasksSize = 12;
 
 enum Compression : std::uint32_t { kRgb = 0, kRle8 = 1, kRle4 = 2, kBitfields = 3 };
 

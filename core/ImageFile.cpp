@@ -32,8 +32,8 @@ namespace {
 
 using ImageSaver = int (*)(const char* path, BITMAP* bmp, const RGB* palette);
 
-// The picture file types by extension: how the library reads each (null:
-// through load_bitmap) and which of Allegro's savers writes it (null: none).
+// The picture file types by extension: the library's reader of each and
+// which of Allegro's savers writes it (null: none).
 // Allegro's save_bitmap picks a saver by the extension too; a program need
 // not register loadpng's type for saving PNG files here.
 // A true-colour picture made 8-bit for a caller who asked for no palette is
@@ -520,7 +520,7 @@ bool DecodeImage(const unsigned char* data, std::size_t size, const char* extens
                  RGB* palette, DecodedPicture& picture, std::string& reason) {
    picture = DecodedPicture();
    const ImageType* type = TypeOfFile(data, size, extension);
-   if (type == nullptr || type->read == nullptr) {
+   if (type == nullptr) {
       reason = "the library does not read this type of picture file";
       return false;
    }
@@ -539,6 +539,12 @@ BITMAP* LoadImageFile(const char* path, RGB* palette, const char* caller) {
       // program registered by its own means.
       return TypeByExtension(get_extension(path)) != nullptr ? nullptr : load_bitmap(path, palette);
    }
+   unsigned char start[sizeof kPngSignature];
+   const long started = std::max(0L, pack_fread(start, sizeof start, file.get()));
+   const ImageType* type = TypeOfFile(start, static_cast<std::size_t>(started), get_extension(path));
+   if (type == nullptr) {
+      return load_bitmap(path, palette);
+   }
    const PictureLimits limits;
    FileBytes bytes;
    // Room for the whole file at once where its size is known (not for an
@@ -549,13 +555,7 @@ BITMAP* LoadImageFile(const char* path, RGB* palette, const char* caller) {
    } catch (const std::bad_alloc&) {
       // Read block by block then, as far as memory goes.
    }
-   bytes.resize(sizeof kPngSignature);
-   const long start = pack_fread(bytes.data(), static_cast<long>(bytes.size()), file.get());
-   bytes.resize(static_cast<std::size_t>(std::max(0L, start)));
-   const ImageType* type = TypeOfFile(bytes.data(), bytes.size(), get_extension(path));
-   if (type == nullptr || type->read == nullptr) {
-      return load_bitmap(path, palette);
-   }
+   bytes.assign(start, start + started);
    // Entries a file's colour table does not reach stay black.
    PALETTE scratch_palette{};
    RGB* file_palette = palette != nullptr ? palette : scratch_palette;
