@@ -181,6 +181,44 @@ BITMAP* ConvertLoaded(DecodedPicture& picture, RGB* file_palette, bool own_palet
    return converted;
 }
 
+// The objects refused by the calls of load_datafile on each thread; a
+// datafile is loaded on the thread that asked for it.
+thread_local unsigned long refused_datafile_objects = 0;
+
+// A PNG object of a datafile, read as load_png reads a file and converted
+// to the depth Allegro's colour conversion asks for.
+void* LoadDatafilePng(PACKFILE* file, long size) {
+   const PictureLimits limits;
+   std::string reason;
+   BITMAP* loaded = nullptr;
+   if (size <= 0 || static_cast<std::uint64_t>(size) > limits.max_file_bytes) {
+      reason = "the object's size " + std::to_string(size) + " is not a picture file's";
+   } else {
+      std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+      PALETTE palette;
+      DecodedPicture picture;
+      if (pack_fread(bytes.data(), size, file) != size) {
+         reason = "the datafile ends inside the object";
+      } else if (ReadPng(bytes.data(), bytes.size(), limits, palette, picture, reason)) {
+         loaded = ConvertLoaded(picture, palette, true, reason);
+      }
+   }
+   if (loaded == nullptr) {
+      LogLine("load_datafile - refused a PNG object : " + reason);
+      ++refused_datafile_objects;
+      // Never null: Allegro would free its list of objects twice.
+      loaded = create_bitmap(1, 1);
+      if (loaded != nullptr) {
+         clear_bitmap(loaded);
+      }
+   }
+   return loaded;
+}
+
+void DestroyDatafilePng(void* data) {
+   destroy_bitmap(static_cast<BITMAP*>(data));
+}
+
 // Writes all of bytes; false with errno set when the system refuses any part.
 bool WriteAll(int fd, const std::string& bytes) {
    std::string::size_type done = 0;
@@ -571,4 +609,12 @@ BITMAP* LoadImageFile(const char* path, RGB* palette, const char* caller) {
       LogLine(std::string(caller) + " - refused '" + path + "' : " + reason);
    }
    return loaded;
+}
+
+void RegisterPngDatafileObject() {
+   register_datafile_object(DAT_ID('P', 'N', 'G', ' '), LoadDatafilePng, DestroyDatafilePng);
+}
+
+unsigned long RefusedPngDatafileObjects() {
+   return refused_datafile_objects;
 }

@@ -35,6 +35,28 @@ BITMAP* LoadImageFile(const char* path, RGB* palette, const char* caller);
 bool DecodeImage(const unsigned char* data, std::size_t size, const char* extension, const PictureLimits& limits,
                  RGB* palette, DecodedPicture& picture, std::string& reason);
 
+// Registers the library's reader for PNG objects of Allegro datafiles, type
+// DAT_ID('P','N','G',' ') (the type loadpng registers for them), in place of
+// any reader registered for that type before, loadpng's included. An object
+// is read by the library's PNG reader and converted to the current colour
+// depth as load_png converts it. The registration is Allegro's, for the whole program: it
+// stays for the rest of the program, for every load_datafile (the
+// program's own calls included), until something registers another reader
+// for that type.
+//
+// A damaged object is refused, with the log line "load_datafile - refused a
+// PNG object : <reason>". Allegro's load_datafile frees its list of objects
+// twice when a reader returns no object, which ends the program; so the
+// reader hands Allegro an empty 1 x 1 bitmap in its place and counts the
+// refusal (RefusedPngDatafileObjects). Resource checks that count and fails
+// the whole load, keeping nothing; a program that calls load_datafile
+// itself gets the datafile with that empty bitmap in place of the picture.
+void RegisterPngDatafileObject();
+
+// How many PNG objects of datafiles this thread's load_datafile calls have
+// refused so far: a load that changed it read a damaged object.
+unsigned long RefusedPngDatafileObjects();
+
 // Saving.
 // Writing files so that a failed write never costs the file that was there.
 // Both functions leave path holding either all of the new contents or,

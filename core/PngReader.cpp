@@ -5,13 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <allegro/internal/aintern.h>
 #include <loadpng.h>
 #include <png.h>
 
-#include "core/Log.h"
 
 namespace {
 
@@ -212,53 +210,6 @@ png_uint_32 UserLimit(std::int64_t side) {
    return side > 0 && side < 0x7FFFFFFF ? static_cast<png_uint_32>(side) : 0x7FFFFFFF;
 }
 
-// The objects refused by the calls of load_datafile on each thread; a
-// datafile is loaded on the thread that asked for it.
-thread_local unsigned long refused_datafile_objects = 0;
-
-// A PNG object of a datafile, read as load_png reads a file and converted
-// to the depth Allegro's colour conversion asks for.
-void* LoadDatafilePng(PACKFILE* file, long size) {
-   const PictureLimits limits;
-   std::string reason;
-   BITMAP* loaded = nullptr;
-   if (size <= 0 || static_cast<std::uint64_t>(size) > limits.max_file_bytes) {
-      reason = "the object's size " + std::to_string(size) + " is not a picture file's";
-   } else {
-      std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
-      PALETTE palette;
-      DecodedPicture picture;
-      if (pack_fread(bytes.data(), size, file) != size) {
-         reason = "the datafile ends inside the object";
-      } else if (ReadPng(bytes.data(), bytes.size(), limits, palette, picture, reason)) {
-         const int depth = bitmap_color_depth(picture.bmp.get());
-         const int wanted = _color_load_depth(depth, picture.has_alpha);
-         loaded = picture.bmp.release();
-         if (wanted != depth) {
-            // Destroys what it is given when it fails.
-            loaded = _fixup_loaded_bitmap(loaded, palette, wanted);
-            if (loaded == nullptr) {
-               reason = "not enough memory to convert the picture to " + std::to_string(wanted) + " bits";
-            }
-         }
-      }
-   }
-   if (loaded == nullptr) {
-      LogLine("load_datafile - refused a PNG object : " + reason);
-      ++refused_datafile_objects;
-      // Never null: Allegro would free its list of objects twice.
-      loaded = create_bitmap(1, 1);
-      if (loaded != nullptr) {
-         clear_bitmap(loaded);
-      }
-   }
-   return loaded;
-}
-
-void DestroyDatafilePng(void* data) {
-   destroy_bitmap(static_cast<BITMAP*>(data));
-}
-
 }  // namespace
 
 bool ReadPng(const unsigned char* data, std::size_t size, const PictureLimits& limits, RGB* palette,
@@ -297,12 +248,4 @@ bool ReadPng(const unsigned char* data, std::size_t size, const PictureLimits& l
    picture.bmp = std::move(bmp);
    picture.has_alpha = layout.depth == 32;
    return true;
-}
-
-void RegisterPngDatafileObject() {
-   register_datafile_object(DAT_ID('P', 'N', 'G', ' '), LoadDatafilePng, DestroyDatafilePng);
-}
-
-unsigned long RefusedPngDatafileObjects() {
-   return refused_datafile_objects;
 }

@@ -6,7 +6,6 @@
 #include "core/FileNames.h"
 #include "core/ImageFile.h"
 #include "core/Log.h"
-#include "core/PngReader.h"
 #include "core/ResourceRegistry.h"
 
 namespace {

@@ -55,7 +55,7 @@ public:
 
    // Frees, then loads again; true when an object is held afterwards.
    // Loading a datafile first registers the library's reader for its PNG
-   // objects (RegisterPngDatafileObject in core/PngReader.h), which stays
+   // objects (RegisterPngDatafileObject in core/ImageFile.h), which stays
    // registered for the rest of the program; a damaged one fails the load.
    bool Acquire();
    // Destroys what a file resource loaded; an entry only forgets its object.
