@@ -111,29 +111,18 @@ void AlphaBlit32SurfaceToSurface(BITMAP* src, BITMAP* dest, int sx, int sy, int 
    bmp_unwrite_line(dest);
 }
 
-// The per-depth functions of one bitmap, looked up once. The shared table's
-// 8-bit channel readers are Allegro's general ones, which decode by the
-// current colour depth rather than the bitmap's: with the library at 32 bits
-// they read a palette index as a 32-bit colour, and bright red (index 40)
-// came back as a near-black red. An 8-bit bitmap's pixels are read through
-// the palette whatever the current depth.
+// The per-depth functions of one bitmap, looked up once.
 struct DepthFunctions {
    int index;
    MakeColFunc makecol;
    GetChannelFunc getr, getg, getb;
 
-   explicit DepthFunctions(BITMAP* bmp) : index(ColorDepthIndex(bitmap_color_depth(bmp))) {
-      makecol = depth_function_table.makecol[index];
-      if (index == DEPTH_INDEX_8) {
-         getr = getr8;
-         getg = getg8;
-         getb = getb8;
-      } else {
-         getr = depth_function_table.getr[index];
-         getg = depth_function_table.getg[index];
-         getb = depth_function_table.getb[index];
-      }
-   }
+   explicit DepthFunctions(BITMAP* bmp)
+      : index(ColorDepthIndex(bitmap_color_depth(bmp))),
+        makecol(depth_function_table.makecol[index]),
+        getr(depth_function_table.getr[index]),
+        getg(depth_function_table.getg[index]),
+        getb(depth_function_table.getb[index]) {}
 };
 
 // A translucent draw of a bitmap without alpha: the layering rule counts it as
