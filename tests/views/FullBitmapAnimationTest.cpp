@@ -1,12 +1,14 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/BitmapHandler.h"
+#include "support/DepthColors.h"
 #include "support/RectangleChecks.h"
 #include "support/MaskedPicture.h"
 #include "support/WidgetFixtures.h"
@@ -136,7 +138,7 @@ TEST_F(FullBitmapAnimationTest, FramesOfAnotherDepthAreConvertedForTheTarget) {
       anim.SetAllBitmaps(sixteen, false);
       anim.SetAllPositions(60, 60);
       anim.DrawOn(canvas, 0, 0);
-      if (type == TRANSLUCENT) continue;  // blended by the target's alpha rules
+      // Translucent too: a frame without alpha shows opaque.
       const int c = getpixel(canvas, 60, 60);
       EXPECT_GT(getr32(c), 240);
       EXPECT_EQ(getg32(c), 0);
@@ -454,5 +456,31 @@ TEST_F(FullBitmapAnimationTest, SolidFramesOfAnotherDepthDrawTheirMaskColourAsAC
       const int red = getpixel(target, 11, 11);
       EXPECT_GT(getr_depth(pair[1], red), 200);
       EXPECT_LT(getg_depth(pair[1], red) + getb_depth(pair[1], red), 30);
+   }
+}
+
+// A translucent frame of every depth on a target of every depth, centred on
+// its position: a 32-bit frame blends by its alpha (its colours opaque, its
+// mask clear), a frame of another depth has no alpha and shows opaque but
+// for its mask. One of 15 to 24 bits on an 8-bit target crashed (Allegro's
+// 8-bit translucent routine has no colour map); elsewhere the alpha blender
+// blackened or dropped it, and turned full red into 222 at 15 bits.
+TEST_F(FullBitmapAnimationTest, TranslucentFramesOfEveryDepthShowOnEveryDepth) {
+   DefaultPalette palette;
+   for (int from : ColorDepths()) {
+      BITMAP* frame = CreateDepthPicture(from);
+      ASSERT_NE(frame, nullptr);
+      made.push_back(frame);
+      for (int to : ColorDepths()) {
+         SCOPED_TRACE(std::to_string(from) + " bits on " + std::to_string(to) + " bits");
+         const int background = makecol_depth(to, 128, 128, 128);
+         BITMAP* target = Kept(12, 10, background, to);
+         FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSLUCENT, 1, 1.0, -1);
+         anim.SetAllBitmaps(frame, false);
+         anim.SetAllPositions(5, 5);
+         anim.DrawOn(target, 1, 1);
+         // The 6 x 4 frame centred on (6, 6): its corner at (3, 4).
+         EXPECT_TRUE(ShowsDepthPicture(target, frame, 3, 4, 1, true, background));
+      }
    }
 }
