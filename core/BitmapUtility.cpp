@@ -111,29 +111,18 @@ void AlphaBlit32SurfaceToSurface(BITMAP* src, BITMAP* dest, int sx, int sy, int 
    bmp_unwrite_line(dest);
 }
 
-// The per-depth functions of one bitmap, looked up once. The shared table's
-// 8-bit channel readers are Allegro's general ones, which decode by the
-// current colour depth rather than the bitmap's: with the library at 32 bits
-// they read a palette index as a 32-bit colour, and bright red (index 40)
-// came back as a near-black red. An 8-bit bitmap's pixels are read through
-// the palette whatever the current depth.
+// The per-depth functions of one bitmap, looked up once.
 struct DepthFunctions {
    int index;
    MakeColFunc makecol;
    GetChannelFunc getr, getg, getb;
 
-   explicit DepthFunctions(BITMAP* bmp) : index(ColorDepthIndex(bitmap_color_depth(bmp))) {
-      makecol = depth_function_table.makecol[index];
-      if (index == DEPTH_INDEX_8) {
-         getr = getr8;
-         getg = getg8;
-         getb = getb8;
-      } else {
-         getr = depth_function_table.getr[index];
-         getg = depth_function_table.getg[index];
-         getb = depth_function_table.getb[index];
-      }
-   }
+   explicit DepthFunctions(BITMAP* bmp)
+      : index(ColorDepthIndex(bitmap_color_depth(bmp))),
+        makecol(depth_function_table.makecol[index]),
+        getr(depth_function_table.getr[index]),
+        getg(depth_function_table.getg[index]),
+        getb(depth_function_table.getb[index]) {}
 };
 
 // A translucent draw of a bitmap without alpha: the layering rule counts it as
@@ -314,24 +303,26 @@ void MaskedBlitAnyDepth(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int d
 }
 
 void DrawTransSpriteAnyDepth(BITMAP* dest, BITMAP* src, int x, int y) {
-   const int depth = bitmap_color_depth(dest);
-   if (bitmap_color_depth(src) == 32) {
-      if (depth == 8) {
-         AlphaBlit(src, dest, 0, 0, x, y, src->w, src->h);
-      } else {
-         draw_trans_sprite(dest, src, x, y);
-      }
+   if (!dest || !src) {
       return;
    }
-   if (bitmap_color_depth(src) == depth) {
+   if (bitmap_color_depth(src) != 32) {
+      // No alpha to blend by. Allegro's translucent routines would need a
+      // colour map at 8 bits (none is set: a crash), and the alpha blender
+      // blackens such a picture at 15 to 24 bits and drops it at 32.
+      MaskedBlitAnyDepth(src, dest, 0, 0, x, y, src->w, src->h);
+      return;
+   }
+   if (bitmap_color_depth(dest) == 32) {
+      // The blender decides here: Allegro's alpha blend or the layering rule,
+      // which keeps an alpha channel in the target.
       draw_trans_sprite(dest, src, x, y);
       return;
    }
-   BITMAP* copy = CopyAtDepth(src, depth, true);
-   if (copy) {
-      draw_trans_sprite(dest, copy, x, y);
-      destroy_bitmap(copy);
-   }
+   // 8 bits have no routine for a 32-bit sprite (a jump to a null one), and
+   // the 15-bit alpha blender drops the top channel of an opaque pixel (full
+   // red shows as 222); both blenders mean this blend on an opaque target.
+   AlphaBlit(src, dest, 0, 0, x, y, src->w, src->h);
 }
 
 int ClipBlitRects(BITMAP* src, BITMAP* dest, int* sx, int* sy, int* dx, int* dy, int* w, int* h) {

@@ -37,11 +37,12 @@ BITMAP* CopyAtDepth(BITMAP* src, int depth, bool keep_mask);
 // source's rows, from a bitmap of another depth. Only the part drawn is
 // converted.
 void MaskedBlitAnyDepth(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h);
-// draw_trans_sprite for a source of any depth, with the blender set: a
-// 32-bit source goes through Allegro's RGBA routine, which an 8-bit
-// destination does not have (the call jumps to a null routine), so there it
-// is layered by AlphaBlit; any other source is drawn from a copy at the
-// destination's depth that keeps its mask.
+// A translucent picture of any depth on a target of any depth. A 32-bit
+// source blends by its alpha: onto 32 bits through draw_trans_sprite with
+// the blender set (Allegro's alpha blender or the layering one), onto fewer
+// bits by AlphaBlit, which is what either blender means over an opaque
+// target, worked out exactly. A source of another depth has no alpha: it is
+// drawn opaque but for its mask colour, whatever the blender.
 void DrawTransSpriteAnyDepth(BITMAP* dest, BITMAP* src, int x, int y);
 
 // 32-bit pixels: every pixel gets the alpha; the visible form leaves pixels

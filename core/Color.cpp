@@ -343,12 +343,9 @@ int AverageAreaColorMasked(BITMAP* src, float x, float y, float w, float h, int 
       return 0;
    }
    const DepthFunctionTable& t = depth_function_table;
-   // The table's 8-bit readers decode by Allegro's current colour depth, not
-   // the source's: an 8-bit source is read through the palette.
-   const bool paletted = src_index == DEPTH_INDEX_8;
-   GetChannelFunc getr = paletted ? getr8 : t.getr[src_index];
-   GetChannelFunc getg = paletted ? getg8 : t.getg[src_index];
-   GetChannelFunc getb = paletted ? getb8 : t.getb[src_index];
+   GetChannelFunc getr = t.getr[src_index];
+   GetChannelFunc getg = t.getg[src_index];
+   GetChannelFunc getb = t.getb[src_index];
    int mask = static_cast<int>(src->vtable->mask_color);
    AreaSums sums;
    WalkArea(src, x, y, w, h, src->vtable->getpixel, [&](int pixel, float weight) {

@@ -3,10 +3,13 @@
 const DepthFunctionTable depth_function_table = {
    {makecol32, makecol24, makecol16, makecol15, makecol8},
    {geta32, nullptr, nullptr, nullptr, nullptr},
-   // At 8 bits the general readers decode through the current palette.
-   {getb32, getb24, getb16, getb15, getb},
-   {getg32, getg24, getg16, getg15, getg},
-   {getr32, getr24, getr16, getr15, getr},
+   // An 8-bit pixel is a palette index, read through the current palette.
+   // Not Allegro's general getr and its siblings: they decode by the current
+   // colour depth, not the bitmap's, and with the library at 32 bits they
+   // took index 40 for a 32-bit colour.
+   {getb32, getb24, getb16, getb15, getb8},
+   {getg32, getg24, getg16, getg15, getg8},
+   {getr32, getr24, getr16, getr15, getr8},
    {_putpixel32, _putpixel24, _putpixel16, _putpixel15, _putpixel},
    {_getpixel32, _getpixel24, _getpixel16, _getpixel15, _getpixel},
 };

@@ -24,7 +24,9 @@ typedef int (*GetPixelFunc)(BITMAP* bmp, int x, int y);
 // Allegro's packing, unpacking and direct pixel functions of each depth, one
 // row per kind, one column per depth index. The pixel functions do no
 // clipping: callers keep their coordinates inside the bitmap. Only the 32-bit
-// column has an alpha reader.
+// column has an alpha reader. Every reader decodes a pixel of its own depth
+// whatever Allegro's current depth is; the 8-bit ones read an index through
+// the current palette.
 struct DepthFunctionTable {
    MakeColFunc makecol[NUM_COLOR_DEPTHS];
    GetChannelFunc geta[NUM_COLOR_DEPTHS];

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <utility>
 
 #include "core/BitmapHandler.h"
@@ -209,7 +210,10 @@ void FullBitmapAnimation::SetFitCornerRange(int corner, int x, int y, int cx, in
    if (corner < 0 || corner > 3) {
       return;
    }
-   for (int i = first; i < end; ++i) {
+   // Public, so reached with any range, not only the clamped ones of the
+   // forms that lead here.
+   const FrameSpan span = ExistingFrames(first, end, FULL_FRAMES);
+   for (int i = span.first; i < span.end; ++i) {
       xposition[i] = cx;
       yposition[i] = cy;
       double turn = 0.0;
@@ -227,27 +231,32 @@ void FullBitmapAnimation::SetAllBitmapsFromRegion(BITMAP* source, int x, int y, 
    SetBitmapRangeFromRegion(source, x, y, w, h, 0, numframes, memtype);
 }
 void FullBitmapAnimation::SetBitmapFromRegion(BITMAP* source, int x, int y, int w, int h, int frame, int memtype) {
-   SetBitmapRangeFromRegion(source, x, y, w, h, frame, frame + 1, memtype);
+   // Not the range [frame, frame + 1): the sum overflows at INT_MAX.
+   StoreNewBitmap([&] { return RegionCopy(source, x, y, w, h, memtype); }, ExistingFrame(frame, FRAME_BITMAPS));
 }
 void FullBitmapAnimation::SetBitmapRangeFromRegion(BITMAP* source, int x, int y, int w, int h, int first, int end,
                                                    int memtype) {
-   // Nothing is made for an empty range, so nothing can be left unowned.
-   if (first >= end) {
-      return;
-   }
-   SetBitmapRange(RegionCopy(source, x, y, w, h, memtype), true, first, end);
+   StoreNewBitmap([&] { return RegionCopy(source, x, y, w, h, memtype); },
+                  ExistingFrames(first, end, FRAME_BITMAPS));
 }
 
 void FullBitmapAnimation::SetAllBitmapsToSubBitmap(BITMAP* source, int x, int y, int w, int h) {
    SetBitmapRangeToSubBitmap(source, x, y, w, h, 0, numframes);
 }
 void FullBitmapAnimation::SetBitmapToSubBitmap(BITMAP* source, int x, int y, int w, int h, int frame) {
-   SetBitmapRangeToSubBitmap(source, x, y, w, h, frame, frame + 1);
+   StoreNewBitmap([&] { return SubBitmap(source, x, y, w, h); }, ExistingFrame(frame, FRAME_BITMAPS));
 }
 void FullBitmapAnimation::SetBitmapRangeToSubBitmap(BITMAP* source, int x, int y, int w, int h, int first,
                                                     int end) {
-   if (first >= end) {
+   StoreNewBitmap([&] { return SubBitmap(source, x, y, w, h); }, ExistingFrames(first, end, FRAME_BITMAPS));
+}
+
+void FullBitmapAnimation::StoreNewBitmap(const std::function<BITMAP*()>& make, FrameSpan span) {
+   // The frames are clamped before the bitmap is made: one made for a range
+   // wholly outside the frames would be taken by none and left with no
+   // owner. A bitmap that cannot be made leaves the frames null, and owned.
+   if (span.first >= span.end) {
       return;
    }
-   SetBitmapRange(SubBitmap(source, x, y, w, h), true, first, end);
+   SetBitmapRange(make(), true, span.first, span.end);
 }

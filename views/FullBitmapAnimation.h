@@ -1,6 +1,7 @@
 #ifndef VIEWS_FULLBITMAPANIMATION_H
 #define VIEWS_FULLBITMAPANIMATION_H
 
+#include <functional>
 #include <string>
 
 #include "core/Rectangle.h"
@@ -41,7 +42,7 @@ public:
    bool AllBitmapsPresent() const;
 
    // A frame without a bitmap, or with one of no size, gets the position,
-   // rotation 0 and scale 1.
+   // rotation 0 and scale 1. Frames outside the animation are left out.
    void SetFitCornerRange(int corner, int x, int y, int cx, int cy, int first, int end) override;
 
    // New bitmaps owned by the animation, one shared by all the frames it
@@ -49,6 +50,7 @@ public:
    // or a sub-bitmap of it, which shares the source's pixels (the source
    // must outlive the animation). When the bitmap cannot be made (no
    // source, a sub-bitmap region outside the source) the frames hold null.
+   // Only frames that exist take it; none is made when no frame would.
    void SetAllBitmapsFromRegion(BITMAP* source, int x, int y, int w, int h, int memtype);
    void SetBitmapFromRegion(BITMAP* source, int x, int y, int w, int h, int frame, int memtype);
    void SetBitmapRangeFromRegion(BITMAP* source, int x, int y, int w, int h, int first, int end, int memtype);
@@ -60,6 +62,9 @@ private:
    static const unsigned int FULL_FRAMES = FRAME_BITMAPS | FRAME_POSITIONS | FRAME_ROTATION | FRAME_SCALE;
 
    void DrawFrame(BITMAP* bmp, int x, int y, int frame);
+   // Hands the frames of span (frames that exist) one bitmap from make,
+   // owned; make is not called for an empty span.
+   void StoreNewBitmap(const std::function<BITMAP*()>& make, FrameSpan span);
    // Frames without a bitmap, or with one of no width (height), keep their
    // scale; in a motion they get 1.0.
    void SetScaleRangeForSize(int size, bool width, int first, int end) override;

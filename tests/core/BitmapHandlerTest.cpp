@@ -16,6 +16,7 @@
 #include "core/BitmapHandler.h"
 #include "core/ColorDepth.h"
 #include "core/ResourceRegistry.h"
+#include "support/DepthColors.h"
 #include "support/FailingFolder.h"
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
@@ -390,6 +391,33 @@ TEST_F(BitmapHandlerTest, DrawsOntoADestinationOfAnotherDepth) {
    small16.DrawTo(dest, 0, 0, TRANSLUCENT);
    EXPECT_EQ(getpixel(dest, 3, 1), blue);
    destroy_bitmap(dest);
+}
+
+// A translucent draw of a picture of every depth onto a target of every
+// depth, with either blender type: a 32-bit picture blends by its alpha (its
+// colours are opaque, its mask clear), a picture of another depth has no
+// alpha and shows opaque but for its mask. One of 15 to 24 bits on an 8-bit
+// target crashed (Allegro's 8-bit translucent routine has no colour map),
+// and the alpha blender blackened or dropped it elsewhere.
+TEST_F(BitmapHandlerTest, TranslucentDrawShowsAPictureOfEveryDepthOnEveryDepth) {
+   DefaultPalette palette;
+   for (int blender : {USE_ALPHA_BLENDER, USE_ALPHA_LAYERING_BLENDER}) {
+      for (int from : ColorDepths()) {
+         BitmapHandler picture(CreateDepthPicture(from), TRANSLUCENT, nullptr);
+         ASSERT_NE(picture.bmp, nullptr);
+         picture.SetBlenderType(blender);
+         for (int to : ColorDepths()) {
+            SCOPED_TRACE("blender type " + std::to_string(blender) + ", " + std::to_string(from) + " bits on " +
+                         std::to_string(to) + " bits");
+            const int background = makecol_depth(to, 128, 128, 128);
+            std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> target(create_bitmap_ex(to, 10, 8), &destroy_bitmap);
+            ASSERT_TRUE(target);
+            clear_to_color(target.get(), background);
+            picture.DrawTo(target.get(), 2, 3, TRANSLUCENT);
+            EXPECT_TRUE(ShowsDepthPicture(target.get(), picture.bmp, 2, 3, 1, true, background));
+         }
+      }
+   }
 }
 
 TEST_F(BitmapHandlerTest, ResetClearColorByDrawType) {

@@ -406,6 +406,76 @@ TEST_F(BitmapUtility, LayeringBlenderFillsEverySlot) {
    }
 }
 
+// The blenders a translucent picture is drawn with.
+struct TranslucentBlender {
+   const char* name;
+   void (*set)();
+};
+
+const std::vector<TranslucentBlender>& TranslucentBlenders() {
+   static const std::vector<TranslucentBlender> blenders = {{"alpha blender", [] { set_alpha_blender(); }},
+                                                            {"layering blender", SetAlphaLayeringBlender}};
+   return blenders;
+}
+
+// A translucent draw of a picture of every depth onto a target of every
+// depth, with either blender. A 32-bit picture blends by its alpha (the
+// picture's colours are opaque, its mask clear); a picture of another depth
+// has no alpha and is opaque but for its mask, as cameras draw it. An 8-bit
+// target had no colour map for Allegro's translucent routine (a crash), the
+// alpha blender blackened a picture without alpha at 15 to 24 bits and
+// dropped it at 32, and onto 15 bits it turned full red into 222.
+TEST_F(BitmapUtility, TranslucentDrawShowsAPictureOfEveryDepthOnEveryDepth) {
+   DefaultPalette palette;
+   for (const TranslucentBlender& blender : TranslucentBlenders()) {
+      for (int from : ColorDepths()) {
+         BITMAP* picture = CreateDepthPicture(from);
+         ASSERT_NE(picture, nullptr);
+         made.push_back(picture);
+         for (int to : ColorDepths()) {
+            SCOPED_TRACE(std::string(blender.name) + ", " + std::to_string(from) + " bits on " +
+                         std::to_string(to) + " bits");
+            const int background = makecol_depth(to, 128, 128, 128);
+            BITMAP* target = Make(to, picture->w + 4, picture->h + 3, background);
+            blender.set();
+            DrawTransSpriteAnyDepth(target, picture, 1, 2);
+            EXPECT_TRUE(ShowsDepthPicture(target, picture, 1, 2, 1, true, background));
+            // Cut at the target's edges, on every side.
+            const int corners[2][2] = {{-3, -2}, {target->w - 2, target->h - 1}};
+            for (const auto& at : corners) {
+               clear_to_color(target, background);
+               DrawTransSpriteAnyDepth(target, picture, at[0], at[1]);
+               EXPECT_TRUE(ShowsDepthPicture(target, picture, at[0], at[1], 1, true, background));
+            }
+         }
+      }
+   }
+}
+
+// A partly seen 32-bit pixel over a target below 32 bits is blended as
+// AlphaBlit blends it, whichever blender is set, so that every widget that
+// draws a translucent picture shows it in the same colours.
+TEST_F(BitmapUtility, TranslucentDrawBlendsBelowThirtyTwoBitsAsAlphaBlitDoes) {
+   DefaultPalette palette;
+   BITMAP* picture = Make(32, 3, 1);
+   putpixel(picture, 0, 0, makeacol32(255, 0, 0, 128));
+   putpixel(picture, 1, 0, makeacol32(0, 200, 100, 64));
+   putpixel(picture, 2, 0, makeacol32(255, 255, 255, 255));
+   for (const TranslucentBlender& blender : TranslucentBlenders()) {
+      for (int to : {8, 15, 16, 24}) {
+         SCOPED_TRACE(std::string(blender.name) + ", on " + std::to_string(to) + " bits");
+         const int background = makecol_depth(to, 0, 0, 255);
+         BITMAP* drawn = Make(to, 3, 1, background);
+         BITMAP* blitted = Make(to, 3, 1, background);
+         blender.set();
+         DrawTransSpriteAnyDepth(drawn, picture, 0, 0);
+         AlphaBlit(picture, blitted, 0, 0, 0, 0, 3, 1);
+         EXPECT_TRUE(BitmapsEqual(drawn, blitted));
+         EXPECT_EQ(getpixel(drawn, 2, 0), makecol_depth(to, 255, 255, 255));
+      }
+   }
+}
+
 // The X11 driver makes its system bitmaps at the current colour depth; a
 // system bitmap is at the screen's depth whatever that current depth is.
 TEST_F(BitmapUtilityOnX11, SystemBitmapIsAtTheScreensDepthWhateverTheCurrentDepth) {

@@ -1,13 +1,18 @@
 #include "core/ColorDepth.h"
 
+#include <string>
+#include <vector>
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include "core/AllegroSetup.h"
 #include "core/Color.h"
 #include "core/GfxModeHandler.h"
+#include "support/DepthColors.h"
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
+#include "support/MaskedPicture.h"
 #include "support/SharedXvfb.h"
 
 namespace {
@@ -78,6 +83,48 @@ TEST(ColorDepth, PixelFunctionsWriteAndReadEachDepth) {
       EXPECT_EQ(getpixel(bmp, 2, 1), c) << depth;
       EXPECT_EQ(GetPixelFunction(depth)(bmp, 1, 1), 0) << depth;
       destroy_bitmap(bmp);
+   }
+}
+
+// Allegro's current colour depth set to each depth in turn, and back to 32
+// (the headless default) however the test ends.
+class ColorDepthAtEveryCurrentDepth : public ::testing::Test {
+protected:
+   void SetUp() override { StartHeadlessAllegro(); }
+   void TearDown() override { set_color_depth(32); }
+};
+
+// Colours the default palette holds exactly, with the index of each.
+struct PaletteColour {
+   const char* name;
+   int r, g, b;
+};
+
+const std::vector<PaletteColour>& PaletteColours() {
+   static const std::vector<PaletteColour> colours = {
+      {"red", 255, 0, 0}, {"green", 0, 255, 0}, {"blue", 0, 0, 255}, {"white", 255, 255, 255}, {"yellow", 255, 255, 0}};
+   return colours;
+}
+
+// An 8-bit pixel is a palette index whatever depth Allegro is at: read as a
+// colour of the current depth, bright red (index 40) came out a dim red at
+// 32 bits and something else again at 15, 16 and 24.
+TEST_F(ColorDepthAtEveryCurrentDepth, EightBitChannelReadersGoThroughThePalette) {
+   DefaultPalette palette;
+   for (int current : ColorDepths()) {
+      set_color_depth(current);
+      for (const PaletteColour& c : PaletteColours()) {
+         SCOPED_TRACE(std::string(c.name) + " at a current depth of " + std::to_string(current));
+         const int index = makecol8(c.r, c.g, c.b);
+         EXPECT_EQ(depth_function_table.getr[DEPTH_INDEX_8](index), c.r);
+         EXPECT_EQ(depth_function_table.getg[DEPTH_INDEX_8](index), c.g);
+         EXPECT_EQ(depth_function_table.getb[DEPTH_INDEX_8](index), c.b);
+         EXPECT_EQ(GetRFunction(8)(index), c.r);
+         EXPECT_EQ(GetGFunction(8)(index), c.g);
+         EXPECT_EQ(GetBFunction(8)(index), c.b);
+         // Packing and reading back at 8 bits gives the colour again.
+         EXPECT_EQ(GetRFunction(8)(MakeColFunction(8)(c.r, c.g, c.b)), c.r);
+      }
    }
 }
 

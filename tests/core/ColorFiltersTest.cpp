@@ -8,7 +8,9 @@
 
 #include "core/ColorDepth.h"
 #include "core/ColorFilters.h"
+#include "support/DepthColors.h"
 #include "support/HeadlessAllegro.h"
+#include "support/MaskedPicture.h"
 #include "support/X11WindowTest.h"
 
 namespace {
@@ -420,4 +422,65 @@ TEST_F(ColorFiltersOnX11, FiltersLockAndReleaseVideoBitmaps) {
    MaskCopyBlit(picture, video, 0, 0, 0, 0, 4, 4);
    destroy_bitmap(picture);
    destroy_bitmap(video);
+}
+
+namespace {
+
+// An 8-bit picture filtered while Allegro is at each depth in turn; back to
+// 32 bits however the test ends.
+class EightBitFilters : public ::testing::Test {
+protected:
+   void SetUp() override { StartHeadlessAllegro(); }
+   void TearDown() override { set_color_depth(32); }
+};
+
+}  // namespace
+
+// Its pixels are palette indices, read through the palette whatever depth
+// Allegro is at; read as colours of the current depth they came out as
+// other colours. A red picture blurred stays red, inverted turns cyan,
+// tinted fully blue turns blue; blurred onto a bitmap of each depth it is
+// red there.
+TEST_F(EightBitFilters, ReadThePictureThroughThePaletteAtEveryCurrentDepth) {
+   struct InPlace {
+      const char* name;
+      std::function<void(BITMAP*)> filter;
+      int r, g, b;
+   };
+   DefaultPalette palette;
+   const std::vector<InPlace> filters = {
+      {"blur", [](BITMAP* b) { BlurBitmap(b, 1); }, 255, 0, 0},
+      {"invert", [](BITMAP* b) { InvertColors(b); }, 0, 255, 255},
+      {"tint", [](BITMAP* b) { TintBitmap(b, makecol8(0, 0, 255), 255); }, 0, 0, 255},
+   };
+   const int red = makecol8(255, 0, 0);
+   for (int current : ColorDepths()) {
+      for (const InPlace& f : filters) {
+         SCOPED_TRACE(std::string(f.name) + ", current depth " + std::to_string(current));
+         BITMAP* picture = create_bitmap_ex(8, 3, 3);
+         ASSERT_NE(picture, nullptr);
+         clear_to_color(picture, red);
+         set_color_depth(current);
+         f.filter(picture);
+         set_color_depth(32);
+         EXPECT_EQ(getpixel(picture, 1, 1), makecol8(f.r, f.g, f.b));
+         EXPECT_EQ(getpixel(picture, 0, 2), makecol8(f.r, f.g, f.b));
+         destroy_bitmap(picture);
+      }
+      for (int to : ColorDepths()) {
+         SCOPED_TRACE("blurred onto " + std::to_string(to) + " bits, current depth " + std::to_string(current));
+         BITMAP* picture = create_bitmap_ex(8, 3, 3);
+         BITMAP* target = create_bitmap_ex(to, 3, 3);
+         ASSERT_NE(picture, nullptr);
+         ASSERT_NE(target, nullptr);
+         clear_to_color(picture, red);
+         clear_to_color(target, 0);
+         set_color_depth(current);
+         BlurredBlit(picture, target, 0, 0, 0, 0, 3, 3, 1);
+         set_color_depth(32);
+         EXPECT_EQ(getpixel(target, 1, 1), makecol_depth(to, 255, 0, 0));
+         destroy_bitmap(target);
+         destroy_bitmap(picture);
+      }
+   }
 }

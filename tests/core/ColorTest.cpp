@@ -2,11 +2,14 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include "support/DepthColors.h"
 #include "support/HeadlessAllegro.h"
+#include "support/MaskedPicture.h"
 
 namespace {
 
@@ -70,6 +73,29 @@ TEST_F(ColorTest, EightBitColourUsesThePalette) {
    EXPECT_EQ(c.cd, 8);
    EXPECT_EQ(c.depth_index, 4);
    EXPECT_EQ(c.color, makecol8(255, 255, 255));
+}
+
+// A colour of depth 8 holds a palette index, read through the palette
+// whatever depth Allegro is at.
+TEST_F(ColorTest, EightBitColourUnpacksThroughThePaletteAtEveryCurrentDepth) {
+   struct Case {
+      const char* name;
+      int r, g, b;
+   };
+   const std::vector<Case> colours = {{"red", 255, 0, 0}, {"blue", 0, 0, 255}, {"yellow", 255, 255, 0}};
+   DefaultPalette palette;
+   for (int current : ColorDepths()) {
+      set_color_depth(current);
+      for (const Case& c : colours) {
+         SCOPED_TRACE(std::string(c.name) + " at a current depth of " + std::to_string(current));
+         Color unpacked(0, 0, 0, 8);
+         unpacked.SetPacked(makecol8(c.r, c.g, c.b));
+         EXPECT_EQ(unpacked.r, c.r);
+         EXPECT_EQ(unpacked.g, c.g);
+         EXPECT_EQ(unpacked.b, c.b);
+      }
+   }
+   set_color_depth(32);
 }
 
 TEST_F(ColorTest, PackedConstructorUnpacksAtCurrentDepth) {
@@ -329,6 +355,38 @@ TEST_F(AreaAverageTest, AreaIsClippedToTheBitmap) {
 TEST_F(AreaAverageTest, AreaOutsideTheBitmapGivesZero) {
    EXPECT_EQ(AverageAreaColorAtDepth(bmp, 10, 10, 2, 2, 0), 0);
    EXPECT_EQ(AverageAreaColorAtDepth(bmp, 0, 0, 0, 0, 0), 0);
+}
+
+// An 8-bit source is averaged through its palette, whatever depth Allegro
+// is at, and packed for every destination depth: red and blue side by side,
+// one whole pixel and half of each.
+TEST_F(AreaAverageTest, EightBitSourceIsReadThroughThePaletteAtEveryCurrentDepth) {
+   DefaultPalette palette;
+   BITMAP* eight = create_bitmap_ex(8, 2, 1);
+   ASSERT_NE(eight, nullptr);
+   putpixel(eight, 0, 0, makecol8(255, 0, 0));
+   putpixel(eight, 1, 0, makecol8(0, 0, 255));
+   struct Case {
+      const char* what;
+      float x;
+      int r, g, b;
+   };
+   const std::vector<Case> cases = {{"the red pixel", 0.0f, 255, 0, 0}, {"half of each", 0.5f, 128, 0, 128}};
+   for (int current : ColorDepths()) {
+      set_color_depth(current);
+      for (int to : ColorDepths()) {
+         const int index = ColorDepthIndex(to);
+         for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " packed for " + std::to_string(to) + " bits, current depth " +
+                         std::to_string(current));
+            const int expected = MakeColFunction(to)(c.r, c.g, c.b);
+            EXPECT_EQ(AverageAreaColorAtDepth(eight, c.x, 0, 1, 1, index), expected);
+            EXPECT_EQ(AverageAreaColorMasked(eight, c.x, 0, 1, 1, index), expected);
+         }
+      }
+   }
+   set_color_depth(32);
+   destroy_bitmap(eight);
 }
 
 TEST_F(AreaAverageTest, MaskedAverageLeavesOutMaskPixels) {

@@ -10,7 +10,9 @@
 
 #include "core/Gradients.h"
 #include "core/Rectangle.h"
+#include "support/DepthColors.h"
 #include "support/HeadlessAllegro.h"
+#include "support/MaskedPicture.h"
 
 namespace {
 
@@ -91,6 +93,35 @@ TEST_F(Gradients, DecodesAndPacksAtTheBitmapsDepth) {
    Rectangle(0, 0, 5, 1).GradientLeftRight(bmp, left, right);
    for (int x = 0; x < 5; ++x) {
       EXPECT_EQ(Px(x, 0), makecol16(62 * x, 63 * x, 62 * x)) << x;
+   }
+}
+
+// On an 8-bit bitmap the end colours are palette indices, read through the
+// palette whatever depth Allegro is at: three steps from red to blue, across
+// and down.
+TEST_F(Gradients, EightBitEndsAreReadThroughThePaletteAtEveryCurrentDepth) {
+   struct Form {
+      const char* name;
+      int w, h;
+      void (Rectangle::*draw)(BITMAP*, int, int) const;
+   };
+   const std::vector<Form> forms = {{"left to right", 3, 1, &Rectangle::GradientLeftRight},
+                                    {"top to bottom", 1, 3, &Rectangle::GradientTopBottom}};
+   DefaultPalette palette;
+   const int red = makecol8(255, 0, 0);
+   const int blue = makecol8(0, 0, 255);
+   const int expected[3] = {red, makecol8(127, 0, 127), blue};
+   for (int current : ColorDepths()) {
+      for (const Form& form : forms) {
+         SCOPED_TRACE(std::string(form.name) + ", current depth " + std::to_string(current));
+         Make(8, form.w, form.h);
+         set_color_depth(current);
+         (Rectangle(0, 0, form.w, form.h).*form.draw)(bmp, red, blue);
+         set_color_depth(32);
+         for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(form.w == 3 ? Px(i, 0) : Px(0, i), expected[i]) << i;
+         }
+      }
    }
 }
 

@@ -8,6 +8,8 @@
 
 #include "core/BitmapHandler.h"
 #include "core/BitmapUtility.h"
+#include "support/DepthColors.h"
+#include "support/MaskedPicture.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -571,8 +573,8 @@ TEST_F(BitmapViewerTest, APictureOfAnotherDepthShowsItsColoursAndMask) {
    const Case cases[] = {{8, 32}, {16, 32}, {24, 32}, {32, 8}, {32, 16}, {8, 16}, {15, 8}};
    for (const Case& c : cases) {
       for (int drawtype : {SOLID, TRANSPARENT, TRANSLUCENT}) {
-         // Only a 32-bit picture has an alpha channel to be translucent by.
-         if (drawtype == TRANSLUCENT && c.picture_depth != 32) continue;
+         // A translucent picture of another depth has no alpha channel to be
+         // translucent by: it shows opaque but for its mask.
          // Small enough to be centred at (35, 40), or large enough to be
          // scrolled by (20, 10) and cut at the view.
          for (bool fits : {true, false}) {
@@ -620,4 +622,36 @@ TEST_F(BitmapViewerTest, APictureOfAnotherDepthShowsItsColoursAndMask) {
       }
    }
    unselect_palette();
+}
+
+// A translucent picture of every depth in a view of every depth, centred in
+// the view: a 32-bit picture blends by its alpha (its colours opaque, its
+// mask clear), a picture of another depth has no alpha and shows opaque but
+// for its mask. One of 15 to 24 bits in an 8-bit view crashed (Allegro's
+// 8-bit translucent routine has no colour map); elsewhere the alpha blender
+// blackened or dropped it, and turned full red into 222 at 15 bits.
+TEST_F(BitmapViewerTest, TranslucentPicturesOfEveryDepthShowInViewsOfEveryDepth) {
+   DefaultPalette palette;
+   for (int from : ColorDepths()) {
+      // Adopted as translucent whatever its depth, as Adopt and the draw type
+      // field allow.
+      BitmapHandler picture(CreateDepthPicture(from), TRANSLUCENT, nullptr);
+      ASSERT_NE(picture.bmp, nullptr);
+      picture.drawtype = TRANSLUCENT;
+      std::unique_ptr<BitmapViewer> v = Make(&picture);
+      for (int to : ColorDepths()) {
+         SCOPED_TRACE(std::to_string(from) + " bits in a view of " + std::to_string(to) + " bits");
+         Canvas canvas(create_bitmap_ex(to, 300, 200), &destroy_bitmap);
+         ASSERT_TRUE(canvas);
+         const int background = makecol_depth(to, 128, 128, 128);
+         clear_to_color(canvas.get(), background);
+         v->DisplayOn(canvas.get(), 0, 0);
+         // The view, 100 by 80 at (10, 20), shows the 6 x 4 picture at
+         // ((100 - 6) / 2, (80 - 4) / 2) within it and nothing else.
+         Canvas view(create_sub_bitmap(canvas.get(), VIEWER.x, VIEWER.y, VIEWER.w - BAR, VIEWER.h - BAR),
+                     &destroy_bitmap);
+         ASSERT_TRUE(view);
+         EXPECT_TRUE(ShowsDepthPicture(view.get(), picture.bmp, 47, 38, 1, true, background));
+      }
+   }
 }

@@ -1,12 +1,15 @@
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/BitmapHandler.h"
+#include "support/DepthColors.h"
 #include "support/RectangleChecks.h"
 #include "support/MaskedPicture.h"
 #include "support/WidgetFixtures.h"
@@ -136,7 +139,7 @@ TEST_F(FullBitmapAnimationTest, FramesOfAnotherDepthAreConvertedForTheTarget) {
       anim.SetAllBitmaps(sixteen, false);
       anim.SetAllPositions(60, 60);
       anim.DrawOn(canvas, 0, 0);
-      if (type == TRANSLUCENT) continue;  // blended by the target's alpha rules
+      // Translucent too: a frame without alpha shows opaque.
       const int c = getpixel(canvas, 60, 60);
       EXPECT_GT(getr32(c), 240);
       EXPECT_EQ(getg32(c), 0);
@@ -454,5 +457,120 @@ TEST_F(FullBitmapAnimationTest, SolidFramesOfAnotherDepthDrawTheirMaskColourAsAC
       const int red = getpixel(target, 11, 11);
       EXPECT_GT(getr_depth(pair[1], red), 200);
       EXPECT_LT(getg_depth(pair[1], red) + getb_depth(pair[1], red), 30);
+   }
+}
+
+// A translucent frame of every depth on a target of every depth, centred on
+// its position: a 32-bit frame blends by its alpha (its colours opaque, its
+// mask clear), a frame of another depth has no alpha and shows opaque but
+// for its mask. One of 15 to 24 bits on an 8-bit target crashed (Allegro's
+// 8-bit translucent routine has no colour map); elsewhere the alpha blender
+// blackened or dropped it, and turned full red into 222 at 15 bits.
+TEST_F(FullBitmapAnimationTest, TranslucentFramesOfEveryDepthShowOnEveryDepth) {
+   DefaultPalette palette;
+   for (int from : ColorDepths()) {
+      BITMAP* frame = CreateDepthPicture(from);
+      ASSERT_NE(frame, nullptr);
+      made.push_back(frame);
+      for (int to : ColorDepths()) {
+         SCOPED_TRACE(std::to_string(from) + " bits on " + std::to_string(to) + " bits");
+         const int background = makecol_depth(to, 128, 128, 128);
+         BITMAP* target = Kept(12, 10, background, to);
+         FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSLUCENT, 1, 1.0, -1);
+         anim.SetAllBitmaps(frame, false);
+         anim.SetAllPositions(5, 5);
+         anim.DrawOn(target, 1, 1);
+         // The 6 x 4 frame centred on (6, 6): its corner at (3, 4).
+         EXPECT_TRUE(ShowsDepthPicture(target, frame, 3, 4, 1, true, background));
+      }
+   }
+}
+
+// A fit given frames that do not all exist, called directly rather than
+// through the forms that clamp first: it fits the frames that exist and
+// writes nothing past them (the sanitizer build checks that).
+TEST_F(FullBitmapAnimationTest, FitCornerRangeKeepsToTheFramesThatExist) {
+   struct Case {
+      int first, end;
+      bool fits[3];
+   };
+   const std::vector<Case> cases = {
+      {-2, 1, {true, false, false}},  {2, 6, {false, false, true}},  {-5, 9, {true, true, true}},
+      {3, 8, {false, false, false}},  {-9, 0, {false, false, false}}, {INT_MIN, INT_MIN + 2, {false, false, false}},
+      {INT_MAX - 1, INT_MAX, {false, false, false}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "frames " << c.first << " to " << c.end);
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSPARENT, 3, 1.0, -1);
+      anim.SetAllBitmaps(Kept(10, 10, makecol32(1, 1, 1)), false);
+      anim.SetAllPositions(7, 7);
+      anim.SetFitCornerRange(0, 0, 0, 20, 20, c.first, c.end);
+      for (int i = 0; i < 3; ++i) {
+         EXPECT_EQ(anim.xposition[i], c.fits[i] ? 20 : 7) << i;
+         EXPECT_NEAR(anim.scale[i], c.fits[i] ? 4.0 : 1.0, 1e-9) << i;
+      }
+   }
+}
+
+// The one-frame forms take the last int as a frame: frame + 1 overflowed
+// there (the sanitizer build stops on it). A frame that does not exist
+// changes nothing.
+TEST_F(FullBitmapAnimationTest, OneFrameBitmapSettersTakeAnyFrameNumber) {
+   BITMAP* sheet = Kept(20, 20, makecol32(3, 3, 3));
+   FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 2, 1.0, -1);
+   BITMAP* kept = Kept(4, 4, makecol32(9, 9, 9));
+   anim.SetAllBitmaps(kept, false);
+   for (int frame : {INT_MAX, INT_MIN, -1, 2}) {
+      SCOPED_TRACE(frame);
+      anim.SetBitmapFromRegion(sheet, 0, 0, 5, 5, frame, MEMORY);
+      anim.SetBitmapToSubBitmap(sheet, 0, 0, 5, 5, frame);
+      EXPECT_EQ(anim.bitmaps[0], kept);
+      EXPECT_EQ(anim.bitmaps[1], kept);
+   }
+   anim.SetBitmapFromRegion(sheet, 0, 0, 5, 5, 1, MEMORY);
+   ASSERT_NE(anim.bitmaps[1], nullptr);
+   EXPECT_NE(anim.bitmaps[1], kept);
+   EXPECT_TRUE(anim.bitmap_owned[1]);
+   anim.SetBitmapToSubBitmap(sheet, 0, 0, 5, 5, 0);
+   ASSERT_NE(anim.bitmaps[0], nullptr);
+   EXPECT_TRUE(is_sub_bitmap(anim.bitmaps[0]));
+}
+
+// A range wholly outside the frames takes no bitmap, so none is made: one
+// made first was left with no owner (the sanitizer build's leak check
+// reports it). A range that reaches into the frames gives them one, owned.
+TEST_F(FullBitmapAnimationTest, RegionAndSubBitmapRangesOutsideTheFramesMakeNothing) {
+   BITMAP* sheet = Kept(20, 20, makecol32(3, 3, 3));
+   struct Case {
+      int first, end;
+      bool takes[2];
+   };
+   const std::vector<Case> cases = {
+      {2, 5, {false, false}},       {-4, 0, {false, false}},         {INT_MIN, -1, {false, false}},
+      {5, INT_MAX, {false, false}}, {1, INT_MAX, {false, true}},     {INT_MIN, 1, {true, false}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "frames " << c.first << " to " << c.end);
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 2, 1.0, -1);
+      BITMAP* kept = Kept(4, 4, makecol32(9, 9, 9));
+      for (bool sub : {false, true}) {
+         SCOPED_TRACE(sub ? "sub-bitmap" : "region copy");
+         anim.SetAllBitmaps(kept, false);
+         if (sub) {
+            anim.SetBitmapRangeToSubBitmap(sheet, 1, 1, 5, 5, c.first, c.end);
+         } else {
+            anim.SetBitmapRangeFromRegion(sheet, 1, 1, 5, 5, c.first, c.end, MEMORY);
+         }
+         for (int i = 0; i < 2; ++i) {
+            if (c.takes[i]) {
+               ASSERT_NE(anim.bitmaps[i], nullptr) << i;
+               EXPECT_NE(anim.bitmaps[i], kept) << i;
+               EXPECT_EQ(is_sub_bitmap(anim.bitmaps[i]) != 0, sub) << i;
+               EXPECT_TRUE(anim.bitmap_owned[i]) << i;
+            } else {
+               EXPECT_EQ(anim.bitmaps[i], kept) << i;
+            }
+         }
+      }
    }
 }

@@ -1,9 +1,11 @@
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "core/BitmapHandler.h"
+#include "support/DepthColors.h"
 #include "support/RectangleChecks.h"
 #include "support/MaskedPicture.h"
 #include "support/WidgetFixtures.h"
@@ -235,4 +237,29 @@ TEST_F(SimpleBitmapAnimationTest, FramesOfAnotherDepthKeepTheirMaskAndTranslucen
    a->DrawOn(eight, 0, 0);
    EXPECT_EQ(getpixel(eight, 0, 0), makecol8(128, 128, 128));
    EXPECT_EQ(getpixel(eight, 1, 1), makecol8(255, 0, 0));
+}
+
+// A translucent frame of every depth on a target of every depth: a 32-bit
+// frame blends by its alpha (its colours opaque, its mask clear), a frame of
+// another depth has no alpha and shows opaque but for its mask. One of 15
+// to 24 bits on an 8-bit target crashed (Allegro's 8-bit translucent
+// routine has no colour map); elsewhere the alpha blender blackened or
+// dropped it, and turned full red into 222 at 15 bits.
+TEST_F(SimpleBitmapAnimationTest, TranslucentFramesOfEveryDepthShowOnEveryDepth) {
+   DefaultPalette palette;
+   for (int from : ColorDepths()) {
+      BITMAP* frame = CreateDepthPicture(from);
+      ASSERT_NE(frame, nullptr);
+      made.push_back(frame);
+      for (int to : ColorDepths()) {
+         SCOPED_TRACE(std::to_string(from) + " bits on " + std::to_string(to) + " bits");
+         const int background = makecol_depth(to, 128, 128, 128);
+         BITMAP* target = Kept(12, 10, background, to);
+         SimpleBitmapAnimation* a = Make(TRANSLUCENT, 1);
+         a->SetAllBitmaps(frame, false);
+         a->SetAllPositions(2, 3);
+         a->DrawOn(target, 1, 1);
+         EXPECT_TRUE(ShowsDepthPicture(target, frame, 3, 4, 1, true, background));
+      }
+   }
 }
