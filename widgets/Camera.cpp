@@ -1,24 +1,13 @@
 #include "widgets/Camera.h"
 
 #include <algorithm>
-#include <climits>
 #include <utility>
 
 #include "core/BitmapHandler.h"
 #include "core/BitmapUtility.h"
 #include "core/Input.h"
 #include "core/InputState.h"
-
-namespace {
-
-// A view corner worked out from a caller's offset: a sum past the int range
-// would be undefined, and the corner is kept on the bitmap afterwards anyway,
-// so it stops at the range's end.
-int SaturatedSum(int a, int b) {
-   return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, static_cast<long long>(a) + b)));
-}
-
-}  // namespace
+#include "core/Saturate.h"
 
 Camera::Camera(std::string name, int type, BITMAP* bmp, Rectangle view_area, Rectangle position,
                unsigned int widget_flags)
@@ -145,22 +134,29 @@ void Camera::PlanTimedMove(double distance, double secs, bool decelerate, double
 
 void Camera::AccMoveViewTo(int x, int y, double secs) { StartMove(x, y, secs, true); }
 
+// A view corner worked out from a caller's offset: a sum past the int range
+// would be undefined, and the corner is kept on the bitmap afterwards anyway,
+// so it stops at the range's end.
 void Camera::AccMoveViewCenterTo(int x, int y, double secs) {
-   AccMoveViewTo(SaturatedSum(x, -(view.w / 2)), SaturatedSum(y, -(view.h / 2)), secs);
+   AccMoveViewTo(SaturateToInt(static_cast<long long>(x) - view.w / 2),
+                 SaturateToInt(static_cast<long long>(y) - view.h / 2), secs);
 }
 
 void Camera::AccMoveViewBy(int dx, int dy, double secs) {
-   AccMoveViewTo(SaturatedSum(view.x, dx), SaturatedSum(view.y, dy), secs);
+   AccMoveViewTo(SaturateToInt(static_cast<long long>(view.x) + dx),
+                 SaturateToInt(static_cast<long long>(view.y) + dy), secs);
 }
 
 void Camera::MoveViewTo(int x, int y, double secs) { StartMove(x, y, secs, false); }
 
 void Camera::MoveViewCenterTo(int x, int y, double secs) {
-   MoveViewTo(SaturatedSum(x, -(view.w / 2)), SaturatedSum(y, -(view.h / 2)), secs);
+   MoveViewTo(SaturateToInt(static_cast<long long>(x) - view.w / 2),
+              SaturateToInt(static_cast<long long>(y) - view.h / 2), secs);
 }
 
 void Camera::MoveViewBy(int dx, int dy, double secs) {
-   MoveViewTo(SaturatedSum(view.x, dx), SaturatedSum(view.y, dy), secs);
+   MoveViewTo(SaturateToInt(static_cast<long long>(view.x) + dx),
+              SaturateToInt(static_cast<long long>(view.y) + dy), secs);
 }
 
 void Camera::UpdateViewMove() {

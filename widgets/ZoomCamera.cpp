@@ -9,6 +9,7 @@
 #include "core/BitmapUtility.h"
 #include "core/Input.h"
 #include "core/InputState.h"
+#include "core/Saturate.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ const double REPEAT_DELAY = 0.5;
 
 int LevelOfFactor(double factor) {
    return static_cast<int>(100.0 * (std::log10(factor) / std::log10(2.0)) + 0.5);
-}
-
-int Saturate(long long v) {
-   return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
 }
 
 }  // namespace
@@ -109,8 +106,8 @@ void ZoomCamera::AccZoomViewTo(int w, int h, double secs, int fx, int fy) {
 }
 
 void ZoomCamera::AccZoomViewBy(int dw, int dh, double secs, int fx, int fy) {
-   AccZoomViewTo(Saturate(static_cast<long long>(view.w) + dw), Saturate(static_cast<long long>(view.h) + dh),
-                 secs, fx, fy);
+   AccZoomViewTo(SaturateToInt(static_cast<long long>(view.w) + dw),
+                 SaturateToInt(static_cast<long long>(view.h) + dh), secs, fx, fy);
 }
 
 void ZoomCamera::ZoomViewTo(int w, int h, double secs, int fx, int fy) {
@@ -118,8 +115,8 @@ void ZoomCamera::ZoomViewTo(int w, int h, double secs, int fx, int fy) {
 }
 
 void ZoomCamera::ZoomViewBy(int dw, int dh, double secs, int fx, int fy) {
-   ZoomViewTo(Saturate(static_cast<long long>(view.w) + dw), Saturate(static_cast<long long>(view.h) + dh), secs,
-              fx, fy);
+   ZoomViewTo(SaturateToInt(static_cast<long long>(view.w) + dw),
+              SaturateToInt(static_cast<long long>(view.h) + dh), secs, fx, fy);
 }
 
 void ZoomCamera::UpdateZoom() {
@@ -166,7 +163,7 @@ void ZoomCamera::SetZoomLevel(int level) {
 }
 
 void ZoomCamera::ChangeZoomLevel(int delta) {
-   SetZoomLevel(Saturate(static_cast<long long>(zoom_level) + delta));
+   SetZoomLevel(SaturateToInt(static_cast<long long>(zoom_level) + delta));
 }
 
 void ZoomCamera::SetZoomFactor(double factor) {
@@ -304,7 +301,7 @@ WidgetMsg ZoomCamera::CheckInputs(int msx, int msy) {
          return WidgetMsg(this, TOPIC_DIALOG, DIALOG_TAKE_FOCUS | DIALOG_INPUT_USED);
       }
       if (mouse_delta_z != 0) {
-         ChangeZoomLevel(Saturate(static_cast<long long>(zoom_rate) * mouse_delta_z));
+         ChangeZoomLevel(SaturateToInt(static_cast<long long>(zoom_rate) * mouse_delta_z));
          bits = DIALOG_INPUT_USED;
       }
       const int lx = msx - area.x;
