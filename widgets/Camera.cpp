@@ -1,6 +1,7 @@
 #include "widgets/Camera.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "core/BitmapHandler.h"
@@ -110,16 +111,27 @@ void Camera::StartMove(int x, int y, double secs, bool decelerate) {
    SetDestination(x, y);
    start_x = view.x;
    start_y = view.y;
-   if (secs <= 0.0) {
-      SetViewPos(dest_x, dest_y);
-      move_duration = 0.0;
-      QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_DEST_REACHED));
-      return;
+   if (secs > 0.0) {
+      double speed_x = 0.0, accel_x = 0.0, speed_y = 0.0, accel_y = 0.0;
+      PlanTimedMove(dest_x - start_x, secs, decelerate, &speed_x, &accel_x);
+      PlanTimedMove(dest_y - start_y, secs, decelerate, &speed_y, &accel_y);
+      if (std::isfinite(speed_x) && std::isfinite(accel_x) && std::isfinite(speed_y) && std::isfinite(accel_y)) {
+         vx = speed_x;
+         ax = accel_x;
+         vy = speed_y;
+         ay = accel_y;
+         move_duration = secs;
+         move_time = 0.0;
+         return;
+      }
    }
-   move_duration = secs;
-   move_time = 0.0;
-   PlanTimedMove(dest_x - start_x, secs, decelerate, &vx, &ax);
-   PlanTimedMove(dest_y - start_y, secs, decelerate, &vy, &ay);
+   // No time (zero, negative or NaN), or a time so short that the move's
+   // speed or acceleration is past the double range (its square is 0, say):
+   // no frame could show a step of it, and the infinite or NaN values would
+   // give the view an undefined place. The view moves at once.
+   SetViewPos(dest_x, dest_y);
+   move_duration = 0.0;
+   QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_DEST_REACHED));
 }
 
 void Camera::PlanTimedMove(double distance, double secs, bool decelerate, double* speed, double* accel) {
@@ -163,7 +175,9 @@ void Camera::UpdateViewMove() {
    if (move_duration <= 0.0) {
       return;
    }
-   if (move_time >= move_duration) {
+   // A time that is not a number ends the move rather than place the view
+   // nowhere.
+   if (!(move_time < move_duration)) {
       SetViewPos(dest_x, dest_y);
       QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_DEST_REACHED));
       move_duration = 0.0;
@@ -176,7 +190,8 @@ void Camera::UpdateViewMove() {
 }
 
 WidgetMsg Camera::Update(double tsec) {
-   move_time += std::max(tsec, 0.0);
+   // Time only goes forward: a negative or NaN tick adds nothing.
+   move_time += tsec > 0.0 ? tsec : 0.0;
    UpdateViewMove();
    return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
 }

@@ -88,17 +88,26 @@ void ZoomCamera::StartZoom(int w, int h, double secs, int fx, int fy, bool decel
    zoom_start_h = view.h;
    focus_x = (fx == -1) ? center_x : fx;
    focus_y = (fy == -1) ? center_y : fy;
-   if (secs <= 0.0) {
-      SetViewDimensions(target_w, target_h);
-      CenterOnFocus(target_w, target_h);
-      zoom_duration = 0.0;
-      Send(CAMERA_ZOOM_DEST_REACHED);
-      return;
+   if (secs > 0.0) {
+      double speed_w = 0.0, accel_w = 0.0, speed_h = 0.0, accel_h = 0.0;
+      PlanTimedMove(target_w - zoom_start_w, secs, decelerate, &speed_w, &accel_w);
+      PlanTimedMove(target_h - zoom_start_h, secs, decelerate, &speed_h, &accel_h);
+      if (std::isfinite(speed_w) && std::isfinite(accel_w) && std::isfinite(speed_h) && std::isfinite(accel_h)) {
+         zoom_vw = speed_w;
+         zoom_aw = accel_w;
+         zoom_vh = speed_h;
+         zoom_ah = accel_h;
+         zoom_duration = secs;
+         zoom_time = 0.0;
+         return;
+      }
    }
-   zoom_duration = secs;
-   zoom_time = 0.0;
-   PlanTimedMove(target_w - zoom_start_w, secs, decelerate, &zoom_vw, &zoom_aw);
-   PlanTimedMove(target_h - zoom_start_h, secs, decelerate, &zoom_vh, &zoom_ah);
+   // As for the camera's moves: no time, or too little for a speed that is
+   // a double, zooms at once.
+   SetViewDimensions(target_w, target_h);
+   CenterOnFocus(target_w, target_h);
+   zoom_duration = 0.0;
+   Send(CAMERA_ZOOM_DEST_REACHED);
 }
 
 void ZoomCamera::AccZoomViewTo(int w, int h, double secs, int fx, int fy) {
@@ -123,7 +132,9 @@ void ZoomCamera::UpdateZoom() {
    if (zoom_duration <= 0.0) {
       return;
    }
-   if (zoom_time >= zoom_duration) {
+   // A time that is not a number ends the zoom rather than size the view
+   // by it.
+   if (!(zoom_time < zoom_duration)) {
       SetViewDimensions(target_w, target_h);
       CenterOnFocus(target_w, target_h);
       zoom_duration = 0.0;
@@ -267,7 +278,8 @@ bool ZoomCamera::ClickZooms(int button) const {
 
 WidgetMsg ZoomCamera::Update(double tsec) {
    ForgetEndedPresses();
-   const double d = std::max(tsec, 0.0);
+   // Time only goes forward: a negative or NaN tick adds nothing.
+   const double d = tsec > 0.0 ? tsec : 0.0;
    zoom_time += d;
    UpdateZoom();
    Camera::Update(d);
