@@ -197,14 +197,17 @@ LineSpan VisibleLines(const Rectangle& r, Lines lines, long long n, const DrawnA
    }
    long long first = 0;
    long long last = n - 1;
+   // A column runs from y to bry and a row from x to brx in either order,
+   // as Allegro draws them: a rectangle of no height still draws its
+   // columns between the two.
    switch (lines) {
       case Lines::Columns:
-         if (r.y > a.bottom || r.bry < a.top) return none;
+         if (std::min(r.y, r.bry) > a.bottom || std::max(r.y, r.bry) < a.top) return none;
          first = std::max(first, a.left - r.x);
          last = std::min(last, a.right - r.x);
          break;
       case Lines::Rows:
-         if (r.x > a.right || r.brx < a.left) return none;
+         if (std::min(r.x, r.brx) > a.right || std::max(r.x, r.brx) < a.left) return none;
          first = std::max(first, a.top - r.y);
          last = std::min(last, a.bottom - r.y);
          break;

@@ -9,11 +9,12 @@
 // rectangle (rings that would cross the middle are left out), a negative one
 // lies outside it, and an empty rectangle gets no frame at all.
 //
-// Every gradient, member or free, walks only the lines (or, for the masked
-// forms, the pixels) that can touch the bitmap's clip rectangle (the whole
-// bitmap while clipping is off), each in the colour of its place in the
-// whole rectangle: a rectangle of any size, up to the int limits, costs no
-// more than the part of it that shows.
+// The gradients of a rectangle, member or free, walk only the lines (for
+// the masked forms, the pixels) that can touch the bitmap's clip rectangle
+// (the whole bitmap while clipping is off), each in the colour of its place
+// in the whole rectangle; frames and rings walk only those that can touch
+// the bitmap. A rectangle of any size, up to the int limits, costs no more
+// than the part of it that shows.
 void DrawGradientLeftRight(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
 void DrawGradientRightLeft(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
 void DrawGradientTopBottom(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -732,4 +733,70 @@ TEST_F(Gradients, MaskedFormsWalkOnlyThePixelsInTheClip) {
          EXPECT_EQ(wrong, 0) << "pixels against the gradient, the mask and the clip";
       }
    }
+}
+
+// Drawn through a clip, a plain gradient gives exactly the pixels that
+// every one of its lines drawn in turn gives, on rectangles in, around and
+// beside the bitmap, of no height or width too: skipping the lines outside
+// the clip changes nothing inside it.
+TEST_F(Gradients, PlainFormsThroughAClipMatchEveryLineDrawn) {
+   const int c1 = makecol32(200, 10, 90);
+   const int c2 = makecol32(20, 250, 30);
+   BITMAP* expected = create_bitmap_ex(32, 20, 16);
+   // Rectangles of no height or width reaching into the clip from above or
+   // from the left (Allegro draws a line from its end back to its start),
+   // then rectangles anywhere around.
+   std::vector<Rectangle> rectangles = {Rectangle(0, 3, 20, -2), Rectangle(3, 0, -2, 16), Rectangle(5, 12, 9, 0),
+                                        Rectangle(16, 4, 0, 5), Rectangle(-4, -4, 30, 30)};
+   std::mt19937 random(99);
+   std::uniform_int_distribution<int> position(-30, 30), size(-3, 45);
+   for (int round = 0; round < 400; ++round) {
+      rectangles.emplace_back(position(random), position(random), size(random), size(random));
+   }
+   for (const Rectangle& r : rectangles) {
+      for (const PlainForm& form : kPlainForms) {
+         SCOPED_TRACE(testing::Message() << form.name << " " << r);
+         Make(32, 20, 16);
+         set_clip_rect(bmp, kClipLeft, kClipTop, kClipRight, kClipBottom);
+         (r.*form.draw)(bmp, c1, c2);
+         // Every line, first colour on the left, top or outside unless the
+         // form is reversed, through the same clip.
+         clear_to_color(expected, 0);
+         set_clip_rect(expected, kClipLeft, kClipTop, kClipRight, kClipBottom);
+         const bool rgba = std::string(form.name).find("RGBA") != std::string::npos;
+         const int from = form.first_colour_first ? c1 : c2;
+         const int to = form.first_colour_first ? c2 : c1;
+         const long long n = form.layout == Layout::Columns ? r.w
+                             : form.layout == Layout::Rows  ? r.h
+                                                            : (std::min(r.w, r.h) + 1LL) / 2;
+         std::vector<int> channels[4];
+         const int ends[2][4] = {{getr32(from), getg32(from), getb32(from), geta32(from)},
+                                 {getr32(to), getg32(to), getb32(to), geta32(to)}};
+         for (int c = 0; c < 4 && n > 1; ++c) {
+            channels[c] = ChannelRun(ends[0][c], ends[1][c], n, 0, n - 1);
+         }
+         for (long long k = 0; k < n; ++k) {
+            const size_t i = static_cast<size_t>(k);
+            int color = from;
+            if (n > 1) {
+               color = rgba ? makeacol32(channels[0][i], channels[1][i], channels[2][i], channels[3][i])
+                            : makecol32(channels[0][i], channels[1][i], channels[2][i]);
+            }
+            const int kk = static_cast<int>(k);
+            switch (form.layout) {
+               case Layout::Columns: vline(expected, r.x + kk, r.y, r.bry, color); break;
+               case Layout::Rows: hline(expected, r.x, r.y + kk, r.brx, color); break;
+               case Layout::Rings: rect(expected, r.x + kk, r.y + kk, r.brx - kk, r.bry - kk, color); break;
+            }
+         }
+         int differing = 0;
+         for (int py = 0; py < bmp->h; ++py) {
+            for (int px = 0; px < bmp->w; ++px) {
+               if (Px(px, py) != getpixel(expected, px, py)) ++differing;
+            }
+         }
+         ASSERT_EQ(differing, 0);
+      }
+   }
+   destroy_bitmap(expected);
 }
