@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -693,15 +694,21 @@ int MaskedColour(const MaskedForm& form, const Rectangle& r, int px, int py, con
 // Masked gradients walk only the pixels inside the clip, however large the
 // rectangle: one whose bottom edge is INT_MAX ends, and none reads more than
 // the clip's pixels (the ring corners twice). Mask-coloured pixels stay,
-// the others take the colour of their place in the whole rectangle.
+// the others take the colour of their place in the whole rectangle; small
+// rectangles around the clip keep what they always drew.
 TEST_F(Gradients, MaskedFormsWalkOnlyThePixelsInTheClip) {
    const int start[3] = {0, 100, 255};
    const int end[3] = {255, 0, 30};
    const int c1 = makecol32(start[0], start[1], start[2]);
    const int c2 = makecol32(end[0], end[1], end[2]);
    const long long clip_pixels = (kClipRight - kClipLeft + 1LL) * (kClipBottom - kClipTop + 1LL);
+   std::vector<FarRectangle> rectangles(std::begin(kFarRectangles), std::end(kFarRectangles));
+   const FarRectangle near[] = {{"across the clip's corner", 0, 0, 10, 8},  {"inside the clip", 5, 4, 6, 5},
+                                {"of no height", 4, 5, 8, 0},                {"of negative width", 8, 3, -4, 6},
+                                {"over the whole bitmap", -1, -1, 22, 18}};
+   rectangles.insert(rectangles.end(), std::begin(near), std::end(near));
    for (const MaskedForm& form : kMaskedForms) {
-      for (const FarRectangle& far : kFarRectangles) {
+      for (const FarRectangle& far : rectangles) {
          SCOPED_TRACE(std::string(form.name) + ", " + far.name);
          CountingBitmap canvas(32, 20, 16, 4000);
          BITMAP* target = canvas.get();
