@@ -5,20 +5,25 @@
 #include <allegro.h>
 
 #include "core/Rectangle.h"
+#include "core/Saturate.h"
 
 Circle::Circle() : x(0), y(0), radius(0) {}
 
 Circle::Circle(int x, int y, int radius) : x(x), y(y), radius(radius) {}
 
 bool Circle::Contains(int px, int py) const {
-   double dx = px - x;
-   double dy = py - y;
+   // In double: the distance from a centre near one int limit to a point
+   // near the other does not fit an int.
+   double dx = static_cast<double>(px) - x;
+   double dy = static_cast<double>(py) - y;
    float d = static_cast<float>(std::sqrt(dx * dx + dy * dy));
-   return static_cast<float>(radius) >= d;
+   // The radius as it is: past 2^24 a float would round it, and INT_MAX
+   // would reach one pixel further.
+   return static_cast<double>(radius) >= d;
 }
 
 void Circle::MoveBy(int dx, int dy) {
-   SetCenter(x + dx, y + dy);
+   SetCenter(SaturateToInt(static_cast<long long>(x) + dx), SaturateToInt(static_cast<long long>(y) + dy));
 }
 
 void Circle::Draw(BITMAP* bmp, int color) const {
@@ -30,7 +35,17 @@ void Circle::Fill(BITMAP* bmp, int color) const {
 }
 
 std::vector<Rectangle*> Circle::BoundingRectangles() const {
-   return {new Rectangle(x - radius, y - radius, 2 * radius + 1, 2 * radius + 1)};
+   const long long r = radius;
+   if (r < 0) {
+      // No pixel: an empty rectangle, as wide as the radius says.
+      return {new Rectangle(SaturateToInt(x - r), SaturateToInt(y - r), SaturateToInt(2 * r + 1),
+                            SaturateToInt(2 * r + 1))};
+   }
+   // Each corner stops at the int limits on its own, so the rectangle still
+   // holds every pixel of a circle that reaches past them.
+   Rectangle* box = new Rectangle();
+   box->SetCorners(SaturateToInt(x - r), SaturateToInt(y - r), SaturateToInt(x + r), SaturateToInt(y + r));
+   return {box};
 }
 
 AreaBase* Circle::Clone() const {

@@ -3,6 +3,9 @@
 
 #include "core/AreaBase.h"
 
+// Centres and radii may lie anywhere in the int range: moves stop at its
+// limits, and the bounding rectangle holds every pixel of the circle that
+// lies within them.
 class Circle : public AreaBase {
 public:
    int x;

@@ -305,6 +305,28 @@ void MaskCopyBlit(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int
    });
 }
 
+namespace {
+
+// The side of a blur's square, 2 radius + 1, past the int range for a
+// radius above INT_MAX / 2; the area samplers take it as a float anyway.
+float BlurSide(int radius) {
+   return static_cast<float>(2LL * radius + 1);
+}
+
+// Whether the square of the radius around every pixel of a w x h source
+// holds the whole source: every pixel is then the average of the same
+// pixels, worked out once instead of once per pixel (a huge radius would
+// otherwise cost a walk over the whole source for each pixel). The samplers
+// take the square's corner and side as floats, exact while the side stays
+// below 2^24; past that the radius must reach well beyond the source for
+// their rounding to keep it covered.
+bool BlurCoversTheWholeSource(int w, int h, int radius) {
+   const long long reach = std::max(w, h) - 1LL;
+   return radius >= reach && (radius < (1 << 23) || radius / 2 > reach);
+}
+
+}  // namespace
+
 void BlurBitmap(BITMAP* bmp, int radius) {
    if (radius < 1) {
       return;
@@ -314,18 +336,25 @@ void BlurBitmap(BITMAP* bmp, int radius) {
       return;
    }
    int index = ColorDepthIndex(bitmap_color_depth(bmp));
+   const float side = BlurSide(radius);
+   auto average = [&](int x, int y) {
+      return AverageAreaColorAtDepth(bmp, static_cast<float>(x - radius), static_cast<float>(y - radius), side, side,
+                                     index);
+   };
+   if (BlurCoversTheWholeSource(bmp->w, bmp->h, radius)) {
+      const int color = average(area.left, area.top);
+      WalkInPlace(bmp, [&](int, int x, int y) { putpixel(bmp, x, y, color); });
+      return;
+   }
    // Every average reads the unblurred picture, pixels outside the clip
    // included: the results go to a scratch bitmap first.
    BITMAP* scratch = create_bitmap_ex(bitmap_color_depth(bmp), area.Width(), area.Height());
    if (!scratch) {
       return;
    }
-   float side = static_cast<float>(2 * radius + 1);
    for (int y = area.top; y < area.bottom; ++y) {
       for (int x = area.left; x < area.right; ++x) {
-         putpixel(scratch, x - area.left, y - area.top,
-                  AverageAreaColorAtDepth(bmp, static_cast<float>(x - radius), static_cast<float>(y - radius),
-                                          side, side, index));
+         putpixel(scratch, x - area.left, y - area.top, average(x, y));
       }
    }
    // Pixel by pixel, not blit: blit keeps to the clip rectangle even while
@@ -340,12 +369,28 @@ void BlurredBlit(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int 
       return;
    }
    int dest_index = ColorDepthIndex(bitmap_color_depth(dest));
-   float side = static_cast<float>(2 * radius + 1);
-   int ox = sx - dx;
-   int oy = sy - dy;
+   const float side = BlurSide(radius);
+   // From a destination pixel to its source pixel; in 64 bits, since the
+   // corners given may lie at opposite ends of the int range (the clipped
+   // ones never do).
+   const long long ox = static_cast<long long>(sx) - dx;
+   const long long oy = static_cast<long long>(sy) - dy;
+   auto average = [&](int x, int y) {
+      return AverageAreaColorAtDepth(src, static_cast<float>(x + ox - radius), static_cast<float>(y + oy - radius),
+                                     side, side, dest_index);
+   };
+   const bool whole = BlurCoversTheWholeSource(src->w, src->h, radius);
+   bool have_whole = false;
+   int whole_color = 0;
    WalkBlit(src, dest, sx, sy, dx, dy, w, h, ACQUIRE_NEVER, [&](int, int x, int y) {
-      putpixel(dest, x, y,
-               AverageAreaColorAtDepth(src, static_cast<float>(x + ox - radius),
-                                       static_cast<float>(y + oy - radius), side, side, dest_index));
+      if (!whole) {
+         putpixel(dest, x, y, average(x, y));
+         return;
+      }
+      if (!have_whole) {
+         whole_color = average(x, y);
+         have_whole = true;
+      }
+      putpixel(dest, x, y, whole_color);
    });
 }

@@ -53,7 +53,10 @@ void MaskToAlphaBlit(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, 
 void MaskCopyBlit(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h);
 
 // Each pixel becomes the average of the (2 radius + 1) square around it in
-// the unblurred picture. A radius below 1 does nothing, not even a copy.
+// the unblurred picture. A radius below 1 does nothing, not even a copy; any
+// radius above works, up to INT_MAX. Once the squares hold the whole source
+// (a radius of its size or more), every pixel takes the same average, which
+// is worked out once: a huge radius costs no more than one walk over it.
 void BlurBitmap(BITMAP* bmp, int radius);
 void BlurredBlit(BITMAP* src, BITMAP* dest, int sx, int sy, int dx, int dy, int w, int h, int radius);
 

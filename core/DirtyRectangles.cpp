@@ -1,7 +1,10 @@
 #include "core/DirtyRectangles.h"
 
 #include <algorithm>
+#include <climits>
 #include <iterator>
+
+#include "core/Saturate.h"
 
 namespace {
 
@@ -23,6 +26,23 @@ bool VerticallyWithin(const Rectangle& inner, const Rectangle& outer) {
    return inner.y >= outer.y && inner.bry <= outer.bry;
 }
 
+// The piece with these inclusive edges. Edges are ints, but the size of a
+// piece that spans more than INT_MAX pixels is not: such a piece keeps its
+// edges and stops its size at INT_MAX, as SetCorners does. Pieces are built
+// from the edges, never from the sizes of the rectangles merged, since a
+// rectangle that reaches past INT_MAX has a size larger than its edges span.
+Rectangle Piece(long long left, long long top, long long right, long long bottom) {
+   const long long w = right - left + 1;
+   const long long h = bottom - top + 1;
+   Rectangle r;
+   if (w > INT_MAX || h > INT_MAX) {
+      r.SetCorners(static_cast<int>(left), static_cast<int>(top), static_cast<int>(right), static_cast<int>(bottom));
+   } else {
+      r.SetArea(static_cast<int>(left), static_cast<int>(top), static_cast<int>(w), static_cast<int>(h));
+   }
+   return r;
+}
+
 }  // namespace
 
 bool RectanglesOverlap(const Rectangle& a, const Rectangle& b) {
@@ -36,19 +56,21 @@ Rectangle BoundingRectangle(const Rectangle& a, const Rectangle& b) {
 }
 
 int Rectangle::Adjacency(const Rectangle& other) const {
+   // The row or column after an edge at INT_MAX lies outside the int range:
+   // compared in 64 bits, nothing is next to it.
    if (SameHorizontalExtent(*this, other)) {
-      if (other.bry + 1 == y) {
+      if (other.bry + 1LL == y) {
          return 1;
       }
-      if (bry + 1 == other.y) {
+      if (bry + 1LL == other.y) {
          return 2;
       }
    }
    if (SameVerticalExtent(*this, other)) {
-      if (other.x == brx + 1) {
+      if (other.x == brx + 1LL) {
          return 3;
       }
-      if (x == other.brx + 1) {
+      if (x == other.brx + 1LL) {
          return 4;
       }
    }
@@ -74,10 +96,10 @@ std::list<Rectangle> Rectangle::Merge(const Rectangle& other) const {
       default: break;
    }
    switch (a.Adjacency(b)) {
-      case 1: return {Rectangle(b.x, b.y, b.w, b.h + a.h)};
-      case 2: return {Rectangle(a.x, a.y, a.w, a.h + b.h)};
-      case 3: return {Rectangle(a.x, a.y, a.w + b.w, a.h)};
-      case 4: return {Rectangle(b.x, b.y, b.w + a.w, b.h)};
+      case 1: return {Piece(b.x, b.y, b.brx, a.bry)};
+      case 2: return {Piece(a.x, a.y, a.brx, b.bry)};
+      case 3: return {Piece(a.x, a.y, b.brx, a.bry)};
+      case 4: return {Piece(b.x, b.y, a.brx, b.bry)};
       default: break;
    }
    if (!RectanglesOverlap(a, b)) {
@@ -93,47 +115,43 @@ std::list<Rectangle> Rectangle::Merge(const Rectangle& other) const {
    const Rectangle& lb = a.brx < b.brx ? a : b;  // further-left right edge
    const Rectangle& rb = &lb == &a ? b : a;
 
+   // Every edge + 1 and - 1 below lies between two edges of the pair, so
+   // it is an int; the 64-bit forms keep the arithmetic itself defined.
    if (SameHorizontalExtent(a, b)) {
-      return {Rectangle(t.x, t.y, t.w, d.bry - t.y + 1)};
+      return {Piece(t.x, t.y, t.brx, d.bry)};
    }
    if (SameVerticalExtent(a, b)) {
-      return {Rectangle(l.x, l.y, rb.brx - l.x + 1, l.h)};
+      return {Piece(l.x, l.y, rb.brx, l.bry)};
    }
    if (a.y == b.y) {
-      return {Rectangle(l.x, a.y, rb.brx - l.x + 1, u.bry - a.y + 1),
-              Rectangle(d.x, u.bry + 1, d.w, d.bry - u.bry)};
+      return {Piece(l.x, a.y, rb.brx, u.bry), Piece(d.x, u.bry + 1LL, d.brx, d.bry)};
    }
    if (a.bry == b.bry) {
-      return {Rectangle(t.x, t.y, t.w, bo.y - t.y),
-              Rectangle(l.x, bo.y, rb.brx - l.x + 1, a.bry - bo.y + 1)};
+      return {Piece(t.x, t.y, t.brx, bo.y - 1LL), Piece(l.x, bo.y, rb.brx, a.bry)};
    }
    if (a.x == b.x) {
-      return {Rectangle(a.x, t.y, lb.brx - a.x + 1, d.bry - t.y + 1),
-              Rectangle(lb.brx + 1, rb.y, rb.brx - lb.brx, rb.h)};
+      return {Piece(a.x, t.y, lb.brx, d.bry), Piece(lb.brx + 1LL, rb.y, rb.brx, rb.bry)};
    }
    if (a.brx == b.brx) {
-      return {Rectangle(l.x, l.y, r.x - l.x, l.h),
-              Rectangle(r.x, t.y, a.brx - r.x + 1, d.bry - t.y + 1)};
+      return {Piece(l.x, l.y, r.x - 1LL, l.bry), Piece(r.x, t.y, a.brx, d.bry)};
    }
    if (VerticallyWithin(bo, t) && HorizontallyWithin(r, l)) {
-      return {Rectangle(t.x, t.y, t.w, bo.y - t.y), bo,
-              Rectangle(t.x, bo.bry + 1, t.w, t.bry - bo.bry)};
+      return {Piece(t.x, t.y, t.brx, bo.y - 1LL), bo, Piece(t.x, bo.bry + 1LL, t.brx, t.bry)};
    }
    if (HorizontallyWithin(bo, t)) {
-      return {t, Rectangle(bo.x, t.bry + 1, bo.w, bo.bry - t.bry)};
+      return {t, Piece(bo.x, t.bry + 1LL, bo.brx, bo.bry)};
    }
    if (HorizontallyWithin(t, bo)) {
-      return {Rectangle(t.x, t.y, t.w, bo.y - t.y), bo};
+      return {Piece(t.x, t.y, t.brx, bo.y - 1LL), bo};
    }
    if (VerticallyWithin(r, l)) {
-      return {l, Rectangle(l.brx + 1, r.y, r.brx - l.brx, r.h)};
+      return {l, Piece(l.brx + 1LL, r.y, r.brx, r.bry)};
    }
    if (VerticallyWithin(l, r)) {
-      return {Rectangle(l.x, l.y, r.x - l.x, l.h), r};
+      return {Piece(l.x, l.y, r.x - 1LL, l.bry), r};
    }
-   return {Rectangle(t.x, t.y, t.w, bo.y - t.y),
-           Rectangle(l.x, bo.y, rb.brx - l.x + 1, t.bry - bo.y + 1),
-           Rectangle(bo.x, t.bry + 1, bo.w, bo.bry - t.bry)};
+   return {Piece(t.x, t.y, t.brx, bo.y - 1LL), Piece(l.x, bo.y, rb.brx, t.bry),
+           Piece(bo.x, t.bry + 1LL, bo.brx, bo.bry)};
 }
 
 std::list<Rectangle> ConsolidateRectangles(std::list<Rectangle>& dirty) {

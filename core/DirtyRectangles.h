@@ -14,7 +14,10 @@ Rectangle BoundingRectangle(const Rectangle& a, const Rectangle& b);
 // Merges the list in place until no two of its rectangles overlap or share a
 // whole side, covering exactly the same pixels, and returns a copy of it.
 // Lists of fewer than two entries come back unchanged; otherwise rectangles
-// of no width or height are dropped first.
+// of no width or height are dropped first. Merging works on the edges alone,
+// so rectangles at the int limits merge as anywhere else: a piece spanning
+// more than INT_MAX pixels keeps its edges and has the size INT_MAX, as
+// Rectangle::SetCorners gives it.
 std::list<Rectangle> ConsolidateRectangles(std::list<Rectangle>& dirty);
 
 #endif

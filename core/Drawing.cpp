@@ -1,19 +1,24 @@
 #include "core/Drawing.h"
 
+#include <climits>
 #include <vector>
 
 #include <allegro.h>
 
+#include "core/Saturate.h"
+
 namespace {
 
 // Error terms of the midpoint circle Allegro traces for one radius, along the
-// octant from the top (cx = 0, cy = radius) to the diagonal.
+// octant from the top (cx = 0, cy = radius) to the diagonal. In 64 bits:
+// they reach twice the radius, past the int range for a radius above
+// INT_MAX / 2.
 struct MidpointTracker {
-   int df;
-   int d_e;
-   int d_se;
+   long long df;
+   long long d_e;
+   long long d_se;
 
-   explicit MidpointTracker(int radius) : df(1 - radius), d_e(3), d_se(5 - 2 * radius) {}
+   explicit MidpointTracker(long long radius) : df(1 - radius), d_e(3), d_se(5 - 2 * radius) {}
 
    // Advances one column; true when the circle steps one row inward.
    bool Step() {
@@ -31,18 +36,24 @@ struct MidpointTracker {
 };
 
 // The eight mirror images of the octant point (a, b) around (x, y), each
-// visited once.
+// visited once. A centre near the int limits has images past them, on no
+// bitmap and in no int: those are left out.
 template <typename Plot>
-void ForSymmetricPoints(int x, int y, int a, int b, Plot plot) {
-   plot(x + a, y + b);
-   if (a != 0) plot(x - a, y + b);
-   if (b != 0) plot(x + a, y - b);
-   if (a != 0 && b != 0) plot(x - a, y - b);
+void ForSymmetricPoints(long long x, long long y, long long a, long long b, Plot plot) {
+   auto image = [&](long long px, long long py) {
+      if (px >= INT_MIN && px <= INT_MAX && py >= INT_MIN && py <= INT_MAX) {
+         plot(static_cast<int>(px), static_cast<int>(py));
+      }
+   };
+   image(x + a, y + b);
+   if (a != 0) image(x - a, y + b);
+   if (b != 0) image(x + a, y - b);
+   if (a != 0 && b != 0) image(x - a, y - b);
    if (a != b) {
-      plot(x + b, y + a);
-      if (a != 0) plot(x + b, y - a);
-      if (b != 0) plot(x - b, y + a);
-      if (a != 0 && b != 0) plot(x - b, y - a);
+      image(x + b, y + a);
+      if (a != 0) image(x + b, y - a);
+      if (b != 0) image(x - b, y + a);
+      if (a != 0 && b != 0) image(x - b, y - a);
    }
 }
 
@@ -212,12 +223,12 @@ void TriangleOutline(BITMAP* bmp, int x1, int y1, int x2, int y2, int x3, int y3
 void DoCircleNoGaps(BITMAP* bmp, int x, int y, int radius, int d,
                     void (*proc)(BITMAP* bmp, int px, int py, int d)) {
    auto plot = [&](int px, int py) { proc(bmp, px, py, d); };
-   int cx = 0;
-   int cy = radius;
+   long long cx = 0;
+   long long cy = radius;
    // A second tracker follows the circle of radius - 1; where it has stepped
    // inward more often than this one, the two circles leave a gap pixel.
    MidpointTracker outer(radius);
-   MidpointTracker inner(radius - 1);
+   MidpointTracker inner(radius - 1LL);
    int gaps = (inner.df >= 0 ? 1 : 0) + (outer.df < 0 ? 1 : 0);
    do {
       ForSymmetricPoints(x, y, cx, cy, plot);
@@ -244,15 +255,25 @@ void RingFill(BITMAP* bmp, int x, int y, int r_in, int r_out, int color) {
    if (r_in >= 0) {
       inner = CircleRowExtent(r_in, false);
    }
+   // Spans worked out in 64 bits: around a centre near the int limits a
+   // row past them is on no bitmap, and a span's end past them stops there
+   // without losing any pixel that exists.
+   auto span = [&](long long from, long long row, long long to) {
+      if (row >= INT_MIN && row <= INT_MAX) {
+         hline(bmp, SaturateToInt(from), static_cast<int>(row), SaturateToInt(to), color);
+      }
+   };
    for (int dy = -r_out; dy <= r_out; ++dy) {
+      const long long cx = x;
+      const long long row = static_cast<long long>(y) + dy;
       int xo = outer[dy + r_out];
       bool has_inner = r_in >= 0 && dy >= -r_in && dy <= r_in && inner[dy + r_in] <= r_in;
       if (has_inner) {
          int xi = inner[dy + r_in];
-         hline(bmp, x - xo, y + dy, x - xi, color);
-         hline(bmp, x + xi, y + dy, x + xo, color);
+         span(cx - xo, row, cx - xi);
+         span(cx + xi, row, cx + xo);
       } else {
-         hline(bmp, x - xo, y + dy, x + xo, color);
+         span(cx - xo, row, cx + xo);
       }
    }
    if (r_in > 1) {

@@ -10,12 +10,14 @@ void TriangleOutline(BITMAP* bmp, int x1, int y1, int x2, int y2, int x3, int y3
 
 // Calls proc(bmp, px, py, d) for every pixel of the circle Allegro draws for
 // that radius around (x, y), plus the pixels that keep concentric circles of
-// consecutive radii free of holes.
+// consecutive radii free of holes. Around a centre near the int limits the
+// pixels past them, which no int can name, are left out.
 void DoCircleNoGaps(BITMAP* bmp, int x, int y, int radius, int d,
                     void (*proc)(BITMAP* bmp, int px, int py, int d));
 
 // Fills the ring between two concentric circles (the circles Allegro draws
-// for those radii) with horizontal spans. Nothing when r_in > r_out.
+// for those radii) with horizontal spans. Nothing when r_in > r_out. The
+// centre may lie anywhere, as for DoCircleNoGaps.
 void RingFill(BITMAP* bmp, int x, int y, int r_in, int r_out, int color);
 
 #endif

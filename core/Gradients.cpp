@@ -1,15 +1,64 @@
 #include "core/Gradients.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 #include <allegro.h>
 
 #include "core/ColorDepth.h"
 #include "core/Drawing.h"
-#include "core/Saturate.h"
 
 namespace {
+
+// The value after count additions of step, each rounded as the additions
+// one after another round them, in a number of operations that does not
+// grow with count: the colour of a line must be the same whether the lines
+// before it were drawn or skipped.
+//
+// Within one binade [2^(e-1), 2^e) the doubles are the multiples of one
+// unit, and a sum that lands inside it rounds to one of them: the fraction
+// of a unit in the step rounds the same way from every start, except for a
+// tie, which rounds to the even multiple, and a value reached so is even
+// and stays so. Once an addition from inside a binade has landed inside
+// it, the additions after it add the same amount for as long as their sums
+// keep a unit away from the binade's ends; the rest are taken one by one.
+double RepeatedSum(double value, double step, long long count) {
+   while (count > 0) {
+      const double previous = value;
+      value += step;
+      --count;
+      if (value == previous) {
+         return value;  // an addition that changes nothing never will
+      }
+      if (count == 0 || !std::isfinite(value) || std::fabs(value) < DBL_MIN) {
+         continue;
+      }
+      int exponent = 0;
+      std::frexp(value, &exponent);
+      const double unit = std::ldexp(1.0, exponent - 53);
+      const double low = std::ldexp(1.0, exponent - 1) + unit;
+      const double high = std::ldexp(1.0, exponent) - unit;
+      auto inside = [&](double v) {
+         return (v > 0) == (value > 0) && std::fabs(v) >= low && std::fabs(v) <= high;
+      };
+      const double next = value + step;
+      if (!inside(previous) || !inside(next) || next == value) {
+         continue;
+      }
+      // Both multiples of the unit inside the binade: the difference is
+      // exact, and so are the counts of units below.
+      const double increment = next - value;
+      const bool growing = (increment > 0) == (value > 0);
+      const double room = growing ? high - std::fabs(value) : std::fabs(value) - low;
+      const long long room_units = static_cast<long long>(room / unit);
+      const long long increment_units = static_cast<long long>(std::fabs(increment) / unit);
+      const long long steps = std::min(count, room_units / increment_units);
+      value += static_cast<double>(steps) * increment;
+      count -= steps;
+   }
+   return value;
+}
 
 // Channels of one colour as doubles, stepped once per line so rounding
 // accumulates as repeated addition; packed by truncation.
@@ -28,10 +77,11 @@ struct ChannelRun {
          value[c] += step[c];
       }
    }
-   // Moves past k lines that are not drawn, in one step.
+   // Moves past k lines that are not drawn, to exactly the values k
+   // Advance calls give, without taking them one by one.
    void Skip(long long k) {
       for (int c = 0; c < 4; ++c) {
-         value[c] += static_cast<double>(k) * step[c];
+         value[c] = RepeatedSum(value[c], step[c], k);
       }
    }
    int Channel(int c) const { return static_cast<int>(value[c]); }
@@ -54,10 +104,10 @@ struct DepthCodec {
       return depth_function_table.makecol[index](run.Channel(0), run.Channel(1), run.Channel(2));
    }
    // The colour at position k of d steps between two decoded colours.
-   int PackAt(const int start[4], const int end[4], int k, int d) const {
+   int PackAt(const int start[4], const int end[4], long long k, long long d) const {
       int ch[3];
       for (int c = 0; c < 3; ++c) {
-         ch[c] = static_cast<int>(start[c] + static_cast<double>(k) * (end[c] - start[c]) / d);
+         ch[c] = static_cast<int>(start[c] + static_cast<double>(k) * (end[c] - start[c]) / static_cast<double>(d));
       }
       return depth_function_table.makecol[index](ch[0], ch[1], ch[2]);
    }
@@ -77,7 +127,7 @@ struct DecodedEnds {
       }
    }
    bool Valid() const { return codec.Valid(); }
-   int PackAt(int k, int d) const { return codec.PackAt(start, end, k, d); }
+   int PackAt(long long k, long long d) const { return codec.PackAt(start, end, k, d); }
 };
 
 void Decode32(int color, int out[4]) {
@@ -93,64 +143,141 @@ int Pack32(const ChannelRun& run) {
    return makeacol32(run.Channel(0), run.Channel(1), run.Channel(2), run.Channel(3));
 }
 
+int ClampToInt(long long v, long long low, long long high) {
+   return static_cast<int>(std::clamp<long long>(v, low, high));
+}
+
+// The part of a bitmap that drawing may change, edges inclusive: its clip
+// rectangle, or the whole bitmap while clipping is off. A gradient walks
+// only the lines and pixels that can touch it: a rectangle of any size
+// costs no more than the bitmap it is drawn on.
+struct DrawnArea {
+   long long left, top, right, bottom;
+
+   explicit DrawnArea(BITMAP* bmp) : left(0), top(0), right(bmp->w - 1LL), bottom(bmp->h - 1LL) {
+      if (get_clip_state(bmp)) {
+         left = std::max(bmp->cl, 0);
+         top = std::max(bmp->ct, 0);
+         right = std::min(bmp->cr, bmp->w) - 1LL;
+         bottom = std::min(bmp->cb, bmp->h) - 1LL;
+      }
+   }
+   bool Empty() const { return left > right || top > bottom; }
+   // Coordinates far outside are pulled in to one pixel outside, which
+   // changes no pixel drawn and keeps the library's own arithmetic on
+   // them within the int range.
+   int X(long long x) const { return ClampToInt(x, left - 1, right + 1); }
+   int Y(long long y) const { return ClampToInt(y, top - 1, bottom + 1); }
+};
+
 enum class Lines { Columns, Rows, Rings };
 
-int LineCount(const Rectangle& r, Lines lines) {
+long long LineCount(const Rectangle& r, Lines lines) {
    switch (lines) {
       case Lines::Columns: return r.w;
       case Lines::Rows: return r.h;
-      case Lines::Rings: return (std::min(r.w, r.h) + 1) / 2;
+      case Lines::Rings: return (std::min(r.w, r.h) + 1LL) / 2;
    }
    return 0;
 }
 
-void DrawLine(BITMAP* bmp, const Rectangle& r, Lines lines, int k, int color) {
-   // A rectangle may reach past INT_MAX (its edges stop there): its lines
-   // beyond stop there too, on no bitmap, instead of wrapping onto it.
-   const int kx = SaturateToInt(static_cast<long long>(r.x) + k);
-   const int ky = SaturateToInt(static_cast<long long>(r.y) + k);
+// Lines first .. last of the n a rectangle has, those that can touch the
+// area; none when first > last. Line k is column x + k, row y + k or ring
+// k, the outline of (x + k, y + k) - (brx - k, bry - k): the rings before
+// first enclose the whole area, those after last lie beside it, and every
+// ring between crosses it.
+struct LineSpan {
+   long long first, last;
+};
+
+LineSpan VisibleLines(const Rectangle& r, Lines lines, long long n, const DrawnArea& a) {
+   const LineSpan none = {0, -1};
+   if (a.Empty()) {
+      return none;
+   }
+   long long first = 0;
+   long long last = n - 1;
+   // A column runs from y to bry and a row from x to brx in either order,
+   // as Allegro draws them: a rectangle of no height still draws its
+   // columns between the two.
    switch (lines) {
-      case Lines::Columns: vline(bmp, kx, r.y, r.bry, color); break;
-      case Lines::Rows: hline(bmp, r.x, ky, r.brx, color); break;
-      case Lines::Rings: rect(bmp, kx, ky, r.brx - k, r.bry - k, color); break;
+      case Lines::Columns:
+         if (std::min(r.y, r.bry) > a.bottom || std::max(r.y, r.bry) < a.top) return none;
+         first = std::max(first, a.left - r.x);
+         last = std::min(last, a.right - r.x);
+         break;
+      case Lines::Rows:
+         if (std::min(r.x, r.brx) > a.right || std::max(r.x, r.brx) < a.left) return none;
+         first = std::max(first, a.top - r.y);
+         last = std::min(last, a.bottom - r.y);
+         break;
+      case Lines::Rings:
+         first = std::max(first, std::min({a.left - r.x, a.top - r.y, r.brx - a.right, r.bry - a.bottom}));
+         last = std::min({last, a.right - r.x, r.brx - a.left, a.bottom - r.y, r.bry - a.top});
+         break;
+   }
+   return {first, last};
+}
+
+void DrawLine(BITMAP* bmp, const Rectangle& r, Lines lines, long long k, const DrawnArea& a, int color) {
+   switch (lines) {
+      case Lines::Columns: vline(bmp, a.X(r.x + k), a.Y(r.y), a.Y(r.bry), color); break;
+      case Lines::Rows: hline(bmp, a.X(r.x), a.Y(r.y + k), a.X(r.brx), color); break;
+      case Lines::Rings: rect(bmp, a.X(r.x + k), a.Y(r.y + k), a.X(r.brx - k), a.Y(r.bry - k), color); break;
+   }
+}
+
+// A gradient of one line draws it in the first colour as it is.
+void DrawOnlyLine(BITMAP* bmp, const Rectangle& r, Lines lines, int color) {
+   const DrawnArea area(bmp);
+   const LineSpan span = VisibleLines(r, lines, 1, area);
+   if (span.first <= span.last) {
+      DrawLine(bmp, r, lines, 0, area, color);
+   }
+}
+
+// Draws the visible ones of n lines running from start to end, each in the
+// colour of its place among all n; pack(run) packs a line's colour.
+template <typename Pack>
+void DrawVisibleLines(BITMAP* bmp, const Rectangle& r, Lines lines, long long n, const int start[4],
+                      const int end[4], Pack pack) {
+   const DrawnArea area(bmp);
+   const LineSpan span = VisibleLines(r, lines, n, area);
+   if (span.first > span.last) {
+      return;
+   }
+   ChannelRun run(start, end, n);
+   run.Skip(span.first);
+   for (long long k = span.first; k <= span.last; ++k) {
+      DrawLine(bmp, r, lines, k, area, pack(run));
+      run.Advance();
    }
 }
 
 // n lines from c1 to c2 at the bitmap's depth (n = 1: c1 itself).
-void PlainGradient(BITMAP* bmp, const Rectangle& r, Lines lines, int n, int c1, int c2) {
+void PlainGradient(BITMAP* bmp, const Rectangle& r, Lines lines, long long n, int c1, int c2) {
    if (n == 1) {
-      DrawLine(bmp, r, lines, 0, c1);
+      DrawOnlyLine(bmp, r, lines, c1);
       return;
    }
    DecodedEnds ends(bmp, c1, c2);
    if (!ends.Valid() || n < 1) {
       return;
    }
-   ChannelRun run(ends.start, ends.end, n);
-   for (int k = 0; k < n; ++k) {
-      DrawLine(bmp, r, lines, k, ends.codec.Pack(run));
-      run.Advance();
-   }
+   DrawVisibleLines(bmp, r, lines, n, ends.start, ends.end,
+                    [&](const ChannelRun& run) { return ends.codec.Pack(run); });
 }
 
 void RgbaGradient(BITMAP* bmp, const Rectangle& r, Lines lines, int c1, int c2) {
-   int n = LineCount(r, lines);
+   const long long n = LineCount(r, lines);
    if (n == 1) {
-      DrawLine(bmp, r, lines, 0, c1);
+      DrawOnlyLine(bmp, r, lines, c1);
       return;
    }
    int start[4], end[4];
    Decode32(c1, start);
    Decode32(c2, end);
-   ChannelRun run(start, end, n);
-   for (int k = 0; k < n; ++k) {
-      DrawLine(bmp, r, lines, k, Pack32(run));
-      run.Advance();
-   }
-}
-
-int ClampToInt(long long v, int low, int high) {
-   return static_cast<int>(std::clamp<long long>(v, low, high));
+   DrawVisibleLines(bmp, r, lines, n, start, end, Pack32);
 }
 
 // Ring k of a frame (k = 0 the outermost) is the outline of (left + k,
@@ -200,12 +327,19 @@ long long ReachOfCircles(BITMAP* bmp, int x, int y) {
 }
 
 // Recolours the pixels of the rectangle that are not the mask colour, through
-// the driver's own pixel access; color_at(px, py) gives the new colour.
+// the driver's own pixel access; color_at(px, py) gives the new colour. Only
+// the part inside the area is walked: the driver would clip the rest
+// anyway, and a rectangle that ends at INT_MAX must not be walked past it.
 template <typename ColorAt>
-void RecolorUnmasked(BITMAP* bmp, int left, int top, int right, int bottom, ColorAt color_at) {
-   int mask = bitmap_mask_color(bmp);
-   for (int py = top; py <= bottom; ++py) {
-      for (int px = left; px <= right; ++px) {
+void RecolorUnmasked(BITMAP* bmp, const DrawnArea& area, long long left, long long top, long long right,
+                     long long bottom, ColorAt color_at) {
+   const int mask = bitmap_mask_color(bmp);
+   const int x1 = static_cast<int>(std::max(left, area.left));
+   const int x2 = static_cast<int>(std::min(right, area.right));
+   const int y1 = static_cast<int>(std::max(top, area.top));
+   const int y2 = static_cast<int>(std::min(bottom, area.bottom));
+   for (int py = y1; py <= y2; ++py) {
+      for (int px = x1; px <= x2; ++px) {
          if (bmp->vtable->getpixel(bmp, px, py) != mask) {
             bmp->vtable->putpixel(bmp, px, py, color_at(px, py));
          }
@@ -283,9 +417,11 @@ void Rectangle::MaskedGradientLeftRight(BITMAP* bmp, int c1, int c2) const {
    if (!ends.Valid()) {
       return;
    }
-   int d = w == 1 ? 1 : w - 1;
+   const long long d = w == 1 ? 1 : w - 1LL;
+   const DrawnArea area(bmp);
    Acquired lock(bmp);
-   RecolorUnmasked(bmp, x, y, brx, bry, [&](int px, int) { return ends.PackAt(px - x, d); });
+   RecolorUnmasked(bmp, area, x, y, brx, bry,
+                   [&](int px, int) { return ends.PackAt(static_cast<long long>(px) - x, d); });
 }
 
 void Rectangle::MaskedGradientTopBottom(BITMAP* bmp, int c1, int c2) const {
@@ -293,11 +429,12 @@ void Rectangle::MaskedGradientTopBottom(BITMAP* bmp, int c1, int c2) const {
    if (!ends.Valid()) {
       return;
    }
-   int d = h < 2 ? 1 : h - 1;
+   const long long d = h < 2 ? 1 : h - 1LL;
+   const DrawnArea area(bmp);
    Acquired lock(bmp);
-   for (int py = y; py <= bry; ++py) {
-      int color = ends.PackAt(py - y, d);
-      RecolorUnmasked(bmp, x, py, brx, py, [color](int, int) { return color; });
+   for (long long py = std::max<long long>(y, area.top); py <= std::min<long long>(bry, area.bottom); ++py) {
+      const int color = ends.PackAt(py - y, d);
+      RecolorUnmasked(bmp, area, x, py, brx, py, [color](int, int) { return color; });
    }
 }
 
@@ -306,17 +443,19 @@ void Rectangle::MaskedGradientOutIn(BITMAP* bmp, int c1, int c2) const {
    if (!ends.Valid()) {
       return;
    }
-   int n = (std::min(w, h) + 1) / 2;
-   int d = std::max(n - 1, 1);
+   const long long n = LineCount(*this, Lines::Rings);
+   const long long d = std::max(n - 1, 1LL);
+   const DrawnArea area(bmp);
+   const LineSpan span = VisibleLines(*this, Lines::Rings, n, area);
    Acquired lock(bmp);
-   for (int k = 0; k < n; ++k) {
-      int color = ends.PackAt(k, d);
+   for (long long k = span.first; k <= span.last; ++k) {
+      const int color = ends.PackAt(k, d);
       auto same = [color](int, int) { return color; };
-      int left = x + k, top = y + k, right = brx - k, bottom = bry - k;
-      RecolorUnmasked(bmp, left, top, right, top, same);
-      RecolorUnmasked(bmp, left, bottom, right, bottom, same);
-      RecolorUnmasked(bmp, left, top, left, bottom, same);
-      RecolorUnmasked(bmp, right, top, right, bottom, same);
+      const long long left = x + k, top = y + k, right = brx - k, bottom = bry - k;
+      RecolorUnmasked(bmp, area, left, top, right, top, same);
+      RecolorUnmasked(bmp, area, left, bottom, right, bottom, same);
+      RecolorUnmasked(bmp, area, left, top, left, bottom, same);
+      RecolorUnmasked(bmp, area, right, top, right, bottom, same);
    }
 }
 

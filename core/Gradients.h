@@ -8,6 +8,13 @@
 // without the leading Draw. A frame of positive thickness stays inside its
 // rectangle (rings that would cross the middle are left out), a negative one
 // lies outside it, and an empty rectangle gets no frame at all.
+//
+// The gradients of a rectangle, member or free, walk only the lines (for
+// the masked forms, the pixels) that can touch the bitmap's clip rectangle
+// (the whole bitmap while clipping is off), each in the colour of its place
+// in the whole rectangle; frames and rings walk only those that can touch
+// the bitmap. A rectangle of any size, up to the int limits, costs no more
+// than the part of it that shows.
 void DrawGradientLeftRight(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
 void DrawGradientRightLeft(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);
 void DrawGradientTopBottom(BITMAP* bmp, int x, int y, int w, int h, int c1, int c2);

@@ -1,5 +1,6 @@
 #include "core/TextFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -23,7 +24,15 @@ int FindClosingParenthesis(const char* s) {
 }
 
 int ReverseFindOffset(const char* s, int pos, char c) {
-   for (int i = pos; i >= 0; --i) {
+   if (pos < 0) {
+      return 1;
+   }
+   // A position past the end searches from the last character: nothing
+   // lies after the text, as nothing lies before it for the forward
+   // searches. strnlen reads no further than pos, so a long text costs no
+   // more than the search itself.
+   const int length = static_cast<int>(strnlen(s, static_cast<size_t>(pos) + 1));
+   for (int i = std::min(pos, length - 1); i >= 0; --i) {
       if (s[i] == c) {
          return i - pos;
       }

@@ -14,7 +14,10 @@
 int FindClosingParenthesis(const char* s);
 
 // 0 when s[pos] is c; -k when the nearest c before pos is k characters back;
-// 1 when no c lies at or before pos (also when pos < 0).
+// 1 when no c lies at or before pos (also when pos < 0). Only the text's own
+// characters are searched: a pos at or past its end searches back from its
+// last character, and the terminating '\0' is never found, as in the
+// forward searches.
 int ReverseFindOffset(const char* s, int pos, char c);
 
 // Offset from start of the first c at or after start; -1 when none (also

@@ -239,7 +239,14 @@ int AnimationBase::AdvanceTime(double dt) {
    if (paused) {
       return loop_num;
    }
-   return SetAnimationTime(anim_time + dt * speed);
+   // A step that gives no number (a NaN tick or speed, an infinite tick at
+   // speed 0) leaves the clock where it is: a NaN time would stay NaN
+   // through every step after it, and the animation would never show again.
+   const double t = anim_time + dt * speed;
+   if (std::isnan(t)) {
+      return loop_num;
+   }
+   return SetAnimationTime(t);
 }
 
 int AnimationBase::SetMaxLoops(int max) {

@@ -70,7 +70,9 @@ public:
    virtual void SetTrails(int num_trails, int frames_per_trail);
    virtual void SetAnimationPos(int x, int y);
 
-   // The per-frame step: the time moves by dt * speed unless paused.
+   // The per-frame step: the time moves by dt * speed unless paused, or
+   // unless the new time would not be a number (a NaN tick or speed, an
+   // infinite tick at speed 0), which leaves it as it is.
    int AdvanceTime(double dt);
    int SetMaxLoops(int max);
    void SetSpeed(double speed);

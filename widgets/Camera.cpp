@@ -1,24 +1,14 @@
 #include "widgets/Camera.h"
 
 #include <algorithm>
-#include <climits>
+#include <cmath>
 #include <utility>
 
 #include "core/BitmapHandler.h"
 #include "core/BitmapUtility.h"
 #include "core/Input.h"
 #include "core/InputState.h"
-
-namespace {
-
-// A view corner worked out from a caller's offset: a sum past the int range
-// would be undefined, and the corner is kept on the bitmap afterwards anyway,
-// so it stops at the range's end.
-int SaturatedSum(int a, int b) {
-   return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, static_cast<long long>(a) + b)));
-}
-
-}  // namespace
+#include "core/Saturate.h"
 
 Camera::Camera(std::string name, int type, BITMAP* bmp, Rectangle view_area, Rectangle position,
                unsigned int widget_flags)
@@ -121,16 +111,27 @@ void Camera::StartMove(int x, int y, double secs, bool decelerate) {
    SetDestination(x, y);
    start_x = view.x;
    start_y = view.y;
-   if (secs <= 0.0) {
-      SetViewPos(dest_x, dest_y);
-      move_duration = 0.0;
-      QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_DEST_REACHED));
-      return;
+   if (secs > 0.0) {
+      double speed_x = 0.0, accel_x = 0.0, speed_y = 0.0, accel_y = 0.0;
+      PlanTimedMove(dest_x - start_x, secs, decelerate, &speed_x, &accel_x);
+      PlanTimedMove(dest_y - start_y, secs, decelerate, &speed_y, &accel_y);
+      if (std::isfinite(speed_x) && std::isfinite(accel_x) && std::isfinite(speed_y) && std::isfinite(accel_y)) {
+         vx = speed_x;
+         ax = accel_x;
+         vy = speed_y;
+         ay = accel_y;
+         move_duration = secs;
+         move_time = 0.0;
+         return;
+      }
    }
-   move_duration = secs;
-   move_time = 0.0;
-   PlanTimedMove(dest_x - start_x, secs, decelerate, &vx, &ax);
-   PlanTimedMove(dest_y - start_y, secs, decelerate, &vy, &ay);
+   // No time (zero, negative or NaN), or a time so short that the move's
+   // speed or acceleration is past the double range (its square is 0, say):
+   // no frame could show a step of it, and the infinite or NaN values would
+   // give the view an undefined place. The view moves at once.
+   SetViewPos(dest_x, dest_y);
+   move_duration = 0.0;
+   QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_DEST_REACHED));
 }
 
 void Camera::PlanTimedMove(double distance, double secs, bool decelerate, double* speed, double* accel) {
@@ -145,29 +146,38 @@ void Camera::PlanTimedMove(double distance, double secs, bool decelerate, double
 
 void Camera::AccMoveViewTo(int x, int y, double secs) { StartMove(x, y, secs, true); }
 
+// A view corner worked out from a caller's offset: a sum past the int range
+// would be undefined, and the corner is kept on the bitmap afterwards anyway,
+// so it stops at the range's end.
 void Camera::AccMoveViewCenterTo(int x, int y, double secs) {
-   AccMoveViewTo(SaturatedSum(x, -(view.w / 2)), SaturatedSum(y, -(view.h / 2)), secs);
+   AccMoveViewTo(SaturateToInt(static_cast<long long>(x) - view.w / 2),
+                 SaturateToInt(static_cast<long long>(y) - view.h / 2), secs);
 }
 
 void Camera::AccMoveViewBy(int dx, int dy, double secs) {
-   AccMoveViewTo(SaturatedSum(view.x, dx), SaturatedSum(view.y, dy), secs);
+   AccMoveViewTo(SaturateToInt(static_cast<long long>(view.x) + dx),
+                 SaturateToInt(static_cast<long long>(view.y) + dy), secs);
 }
 
 void Camera::MoveViewTo(int x, int y, double secs) { StartMove(x, y, secs, false); }
 
 void Camera::MoveViewCenterTo(int x, int y, double secs) {
-   MoveViewTo(SaturatedSum(x, -(view.w / 2)), SaturatedSum(y, -(view.h / 2)), secs);
+   MoveViewTo(SaturateToInt(static_cast<long long>(x) - view.w / 2),
+              SaturateToInt(static_cast<long long>(y) - view.h / 2), secs);
 }
 
 void Camera::MoveViewBy(int dx, int dy, double secs) {
-   MoveViewTo(SaturatedSum(view.x, dx), SaturatedSum(view.y, dy), secs);
+   MoveViewTo(SaturateToInt(static_cast<long long>(view.x) + dx),
+              SaturateToInt(static_cast<long long>(view.y) + dy), secs);
 }
 
 void Camera::UpdateViewMove() {
    if (move_duration <= 0.0) {
       return;
    }
-   if (move_time >= move_duration) {
+   // A time that is not a number ends the move rather than place the view
+   // nowhere.
+   if (!(move_time < move_duration)) {
       SetViewPos(dest_x, dest_y);
       QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_DEST_REACHED));
       move_duration = 0.0;
@@ -180,7 +190,8 @@ void Camera::UpdateViewMove() {
 }
 
 WidgetMsg Camera::Update(double tsec) {
-   move_time += std::max(tsec, 0.0);
+   // Time only goes forward: a negative or NaN tick adds nothing.
+   move_time += tsec > 0.0 ? tsec : 0.0;
    UpdateViewMove();
    return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
 }

@@ -55,6 +55,10 @@ public:
    void AllowMiddleMouseButtonDrag(bool allow) { middle_drag = allow; }
    void SetTakesFocus(bool takes) { takes_focus = takes; }
 
+   // Timed moves: slowing to a stop (Acc) or at constant speed, over secs
+   // seconds of Update. A time that is not positive (NaN included), or too
+   // short for the move's speed to be a double, moves at once; an infinite
+   // one never gets under way. Update ignores negative and NaN ticks.
    void AccMoveViewTo(int x, int y, double secs);
    void AccMoveViewCenterTo(int x, int y, double secs);
    void AccMoveViewBy(int dx, int dy, double secs);

@@ -1,11 +1,11 @@
 #include "widgets/Scroller.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <utility>
 
 #include "core/Input.h"
+#include "core/Saturate.h"
 
 Scroller::Scroller(std::string name, int range_total, int range_value, int range_step, int range_view,
                    bool is_vertical, Rectangle position, unsigned int widget_flags)
@@ -73,7 +73,7 @@ void Scroller::SetScrollValue(int v) {
 }
 
 void Scroller::SetWideScrollValue(long long target) {
-   SetScrollValue(static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, target))));
+   SetScrollValue(SaturateToInt(target));
 }
 
 void Scroller::PageBack() {

@@ -9,6 +9,7 @@
 #include "core/BitmapUtility.h"
 #include "core/Input.h"
 #include "core/InputState.h"
+#include "core/Saturate.h"
 
 namespace {
 
@@ -17,10 +18,6 @@ const double REPEAT_DELAY = 0.5;
 
 int LevelOfFactor(double factor) {
    return static_cast<int>(100.0 * (std::log10(factor) / std::log10(2.0)) + 0.5);
-}
-
-int Saturate(long long v) {
-   return static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, v)));
 }
 
 }  // namespace
@@ -91,17 +88,26 @@ void ZoomCamera::StartZoom(int w, int h, double secs, int fx, int fy, bool decel
    zoom_start_h = view.h;
    focus_x = (fx == -1) ? center_x : fx;
    focus_y = (fy == -1) ? center_y : fy;
-   if (secs <= 0.0) {
-      SetViewDimensions(target_w, target_h);
-      CenterOnFocus(target_w, target_h);
-      zoom_duration = 0.0;
-      Send(CAMERA_ZOOM_DEST_REACHED);
-      return;
+   if (secs > 0.0) {
+      double speed_w = 0.0, accel_w = 0.0, speed_h = 0.0, accel_h = 0.0;
+      PlanTimedMove(target_w - zoom_start_w, secs, decelerate, &speed_w, &accel_w);
+      PlanTimedMove(target_h - zoom_start_h, secs, decelerate, &speed_h, &accel_h);
+      if (std::isfinite(speed_w) && std::isfinite(accel_w) && std::isfinite(speed_h) && std::isfinite(accel_h)) {
+         zoom_vw = speed_w;
+         zoom_aw = accel_w;
+         zoom_vh = speed_h;
+         zoom_ah = accel_h;
+         zoom_duration = secs;
+         zoom_time = 0.0;
+         return;
+      }
    }
-   zoom_duration = secs;
-   zoom_time = 0.0;
-   PlanTimedMove(target_w - zoom_start_w, secs, decelerate, &zoom_vw, &zoom_aw);
-   PlanTimedMove(target_h - zoom_start_h, secs, decelerate, &zoom_vh, &zoom_ah);
+   // As for the camera's moves: no time, or too little for a speed that is
+   // a double, zooms at once.
+   SetViewDimensions(target_w, target_h);
+   CenterOnFocus(target_w, target_h);
+   zoom_duration = 0.0;
+   Send(CAMERA_ZOOM_DEST_REACHED);
 }
 
 void ZoomCamera::AccZoomViewTo(int w, int h, double secs, int fx, int fy) {
@@ -109,8 +115,8 @@ void ZoomCamera::AccZoomViewTo(int w, int h, double secs, int fx, int fy) {
 }
 
 void ZoomCamera::AccZoomViewBy(int dw, int dh, double secs, int fx, int fy) {
-   AccZoomViewTo(Saturate(static_cast<long long>(view.w) + dw), Saturate(static_cast<long long>(view.h) + dh),
-                 secs, fx, fy);
+   AccZoomViewTo(SaturateToInt(static_cast<long long>(view.w) + dw),
+                 SaturateToInt(static_cast<long long>(view.h) + dh), secs, fx, fy);
 }
 
 void ZoomCamera::ZoomViewTo(int w, int h, double secs, int fx, int fy) {
@@ -118,15 +124,17 @@ void ZoomCamera::ZoomViewTo(int w, int h, double secs, int fx, int fy) {
 }
 
 void ZoomCamera::ZoomViewBy(int dw, int dh, double secs, int fx, int fy) {
-   ZoomViewTo(Saturate(static_cast<long long>(view.w) + dw), Saturate(static_cast<long long>(view.h) + dh), secs,
-              fx, fy);
+   ZoomViewTo(SaturateToInt(static_cast<long long>(view.w) + dw),
+              SaturateToInt(static_cast<long long>(view.h) + dh), secs, fx, fy);
 }
 
 void ZoomCamera::UpdateZoom() {
    if (zoom_duration <= 0.0) {
       return;
    }
-   if (zoom_time >= zoom_duration) {
+   // A time that is not a number ends the zoom rather than size the view
+   // by it.
+   if (!(zoom_time < zoom_duration)) {
       SetViewDimensions(target_w, target_h);
       CenterOnFocus(target_w, target_h);
       zoom_duration = 0.0;
@@ -166,7 +174,7 @@ void ZoomCamera::SetZoomLevel(int level) {
 }
 
 void ZoomCamera::ChangeZoomLevel(int delta) {
-   SetZoomLevel(Saturate(static_cast<long long>(zoom_level) + delta));
+   SetZoomLevel(SaturateToInt(static_cast<long long>(zoom_level) + delta));
 }
 
 void ZoomCamera::SetZoomFactor(double factor) {
@@ -270,7 +278,8 @@ bool ZoomCamera::ClickZooms(int button) const {
 
 WidgetMsg ZoomCamera::Update(double tsec) {
    ForgetEndedPresses();
-   const double d = std::max(tsec, 0.0);
+   // Time only goes forward: a negative or NaN tick adds nothing.
+   const double d = tsec > 0.0 ? tsec : 0.0;
    zoom_time += d;
    UpdateZoom();
    Camera::Update(d);
@@ -304,7 +313,7 @@ WidgetMsg ZoomCamera::CheckInputs(int msx, int msy) {
          return WidgetMsg(this, TOPIC_DIALOG, DIALOG_TAKE_FOCUS | DIALOG_INPUT_USED);
       }
       if (mouse_delta_z != 0) {
-         ChangeZoomLevel(Saturate(static_cast<long long>(zoom_rate) * mouse_delta_z));
+         ChangeZoomLevel(SaturateToInt(static_cast<long long>(zoom_rate) * mouse_delta_z));
          bits = DIALOG_INPUT_USED;
       }
       const int lx = msx - area.x;

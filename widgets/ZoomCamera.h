@@ -19,8 +19,10 @@
 //   SetZoomCenter send CAMERA_ZOOM_DEST_REACHED;
 // - a timed zoom (AccZoomViewTo, AccZoomViewBy, ZoomViewTo, ZoomViewBy)
 //   sends CAMERA_ZOOM_CHANGED at each step of Update and
-//   CAMERA_ZOOM_DEST_REACHED at its end; given no time, only the latter, at
-//   once.
+//   CAMERA_ZOOM_DEST_REACHED at its end; given no time (zero, negative or
+//   NaN, or too little for the zoom's speed to be a double), only the
+//   latter, at once. An infinite time never gets under way, and Update
+//   ignores negative and NaN ticks, as for the camera's timed moves.
 // The wheel, SetZoomLevel, ChangeZoomLevel, SetZoomFactor and
 // ChangeZoomFactor send no zoom message, only CAMERA_VIEW_MOVED: a program
 // that follows the zoom listens for that one as well. SetViewDimensions and

@@ -1,3 +1,4 @@
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -6,8 +7,10 @@
 
 #include <allegro.h>
 
+#include "core/Color.h"
 #include "core/ColorDepth.h"
 #include "core/ColorFilters.h"
+#include "support/CountingBitmap.h"
 #include "support/DepthColors.h"
 #include "support/HeadlessAllegro.h"
 #include "support/MaskedPicture.h"
@@ -245,6 +248,101 @@ TEST_F(ColorFiltersTest, BlurSpreadsOneWhitePixelOverItsSquare) {
    EXPECT_EQ(getr32(getpixel(dest, 3, 2)), 1) << "source (5, 4) is outside: clipped away";
    destroy_bitmap(before);
    destroy_bitmap(big);
+}
+
+namespace {
+
+// A 16 x 12 picture of distinct colours.
+void DrawGradientPicture(BITMAP* picture) {
+   for (int y = 0; y < picture->h; ++y) {
+      for (int x = 0; x < picture->w; ++x) {
+         putpixel(picture, x, y, makecol32(15 * x + 5, 20 * y + 3, (x * y * 7) % 256));
+      }
+   }
+}
+
+}  // namespace
+
+// From the size of the picture up, every pixel's square holds the whole
+// picture: whatever the radius, up to INT_MAX (whose side 2 radius + 1 is
+// past the int range), each pixel becomes the average of the whole picture,
+// and that costs one walk over it, not one per pixel. Just below, each
+// pixel keeps its own average.
+TEST_F(ColorFiltersTest, BlurOfAnyRadiusBeyondThePictureIsItsWholeAverage) {
+   const int w = 16, h = 12;
+   BITMAP* picture = create_bitmap_ex(32, w, h);
+   DrawGradientPicture(picture);
+   const int whole = AverageAreaColorAtDepth(picture, 0.0f, 0.0f, w, h, DEPTH_INDEX_32);
+   const long long pixels = static_cast<long long>(w) * h;
+   const int radii[] = {15, 16, 1000, 1 << 23, INT_MAX / 2, INT_MAX / 2 + 1, INT_MAX - 1, INT_MAX};
+   for (int radius : radii) {
+      SCOPED_TRACE(testing::Message() << "radius " << radius);
+      {
+         CountingBitmap blurred(32, w, h, 4 * pixels);
+         blit(picture, blurred.get(), 0, 0, 0, 0, w, h);
+         blurred.Reset();
+         ASSERT_NO_THROW(BlurBitmap(blurred.get(), radius));
+         EXPECT_LE(blurred.getpixels, 2 * pixels);
+         blurred.budget = 1000000;
+         int wrong = 0;
+         for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+               if (getpixel(blurred.get(), x, y) != whole) ++wrong;
+            }
+         }
+         EXPECT_EQ(wrong, 0) << "BlurBitmap";
+      }
+      {
+         CountingBitmap source(32, w, h, 4 * pixels);
+         blit(picture, source.get(), 0, 0, 0, 0, w, h);
+         source.Reset();
+         BITMAP* target = create_bitmap_ex(32, w, h);
+         clear_to_color(target, 0);
+         ASSERT_NO_THROW(BlurredBlit(source.get(), target, 0, 0, 0, 0, w, h, radius));
+         EXPECT_LE(source.getpixels, 2 * pixels);
+         int wrong = 0;
+         for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+               if (getpixel(target, x, y) != whole) ++wrong;
+            }
+         }
+         EXPECT_EQ(wrong, 0) << "BlurredBlit";
+         destroy_bitmap(target);
+      }
+   }
+   // Radius 14 leaves the far column out of the corner pixels' squares.
+   BITMAP* blurred = Copy(picture);
+   BlurBitmap(blurred, 14);
+   int own = 0;
+   for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+         const int expected = AverageAreaColorAtDepth(picture, x - 14.0f, y - 14.0f, 29.0f, 29.0f, DEPTH_INDEX_32);
+         EXPECT_EQ(getpixel(blurred, x, y), expected) << x << "," << y;
+         own += expected != whole ? 1 : 0;
+      }
+   }
+   EXPECT_GT(own, 0) << "some squares of radius 14 miss part of the picture";
+   destroy_bitmap(blurred);
+   destroy_bitmap(picture);
+}
+
+// Source and destination corners at opposite ends of the int range: the
+// source lies past the picture, and nothing is drawn.
+TEST_F(ColorFiltersTest, BlurredBlitFromCornersFarApartDrawsNothing) {
+   struct Corners {
+      int sx, sy, dx, dy;
+   };
+   const Corners cases[] = {{INT_MAX, 0, -1, 0}, {0, INT_MAX - 1, 0, -10}, {INT_MAX, INT_MAX, INT_MIN, INT_MIN}};
+   for (const Corners& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy << " to " << c.dx << "," << c.dy);
+      clear_to_color(dest, makecol32(1, 2, 3));
+      BlurredBlit(bmp, dest, c.sx, c.sy, c.dx, c.dy, 4, 3, 1);
+      for (int y = 0; y < dest->h; ++y) {
+         for (int x = 0; x < dest->w; ++x) {
+            EXPECT_EQ(getpixel(dest, x, y), makecol32(1, 2, 3)) << x << "," << y;
+         }
+      }
+   }
 }
 
 TEST_F(ColorFiltersTest, BlitsClipToBothBitmaps) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <list>
 #include <random>
 #include <sstream>
@@ -214,5 +216,128 @@ TEST(DirtyRectangles, ConsolidateDropsEmptyRectanglesAndEnds) {
       }
       std::list<Rectangle> dirty = input;
       ExpectExactDisjointCover(input, ConsolidateRectangles(dirty));
+   }
+}
+
+namespace {
+
+// The rectangles' edges cut the int plane into cells in which every
+// rectangle holds either all pixels or none, so one pixel of each cell
+// stands for all of it, however far apart the edges lie: the result covers
+// exactly the input's pixels, each once, out to the int limits.
+void ExpectExactDisjointCoverAnywhere(const std::list<Rectangle>& input, const std::list<Rectangle>& result) {
+   std::vector<int> xs = {INT_MIN}, ys = {INT_MIN};
+   for (const std::list<Rectangle>* list : {&input, &result}) {
+      for (const Rectangle& r : *list) {
+         xs.push_back(r.x);
+         ys.push_back(r.y);
+         if (r.brx < INT_MAX) xs.push_back(r.brx + 1);
+         if (r.bry < INT_MAX) ys.push_back(r.bry + 1);
+      }
+   }
+   for (std::vector<int>* cuts : {&xs, &ys}) {
+      std::sort(cuts->begin(), cuts->end());
+      cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+   }
+   for (int y : ys) {
+      for (int x : xs) {
+         int in = 0, out = 0;
+         for (const Rectangle& r : input) in += r.Contains(x, y) ? 1 : 0;
+         for (const Rectangle& r : result) out += r.Contains(x, y) ? 1 : 0;
+         ASSERT_EQ(out, in > 0 ? 1 : 0) << "pixel " << x << "," << y << " input " << Describe(input) << " result "
+                                        << Describe(result);
+      }
+   }
+   for (const Rectangle& r : result) {
+      ASSERT_GT(r.w, 0) << Describe(result);
+      ASSERT_GT(r.h, 0) << Describe(result);
+   }
+}
+
+struct LimitCase {
+   const char* name;
+   Box a, b;
+   int adjacency;  // a.Adjacency(b)
+   size_t pieces;  // how many a.Merge(b) gives
+};
+
+}  // namespace
+
+// Rectangles at the int limits merge as they do anywhere else: a side at
+// INT_MAX has no neighbour past it, sizes that add up past INT_MAX and
+// unions wider than an int size are worked out without overflow, and the
+// pieces cover exactly the pair's pixels.
+TEST(DirtyRectangles, MergeAtTheIntLimitsCoversTheUnionWithoutOverflow) {
+   const int M = INT_MAX, m = INT_MIN;
+   const std::vector<LimitCase> cases = {
+      {"bottom row at INT_MAX below another", {0, M - 9, 10, 10}, {0, M - 19, 10, 10}, 1, 1},
+      {"another above a bottom row at INT_MAX", {0, M - 19, 10, 10}, {0, M - 9, 10, 10}, 2, 1},
+      {"right column at INT_MAX beside a far one", {M - 9, 0, 10, 5}, {0, 0, 5, 5}, 0, 0},
+      {"left of a right column at INT_MAX", {M - 19, 0, 10, 5}, {M - 9, 0, 10, 5}, 3, 1},
+      {"right of one at INT_MIN", {m + 10, 0, 10, 5}, {m, 0, 10, 5}, 4, 1},
+      {"heights adding up past INT_MAX", {0, 0, 10, M}, {0, M, 10, 5}, 2, 1},
+      {"widths adding up past INT_MAX", {M, 0, 3, 4}, {0, 0, M, 4}, 4, 1},
+      {"reaching past INT_MAX side by side", {M - 5, 0, 100, 10}, {M - 5, 10, 100, 10}, 2, 1},
+      {"same rows, union wider than an int size", {m, 0, M, 5}, {-10, 0, M, 5}, 0, 1},
+      {"same columns, union taller than an int size", {0, m, 5, M}, {0, -10, 5, M}, 0, 1},
+      {"same top, union wider than an int size", {m, 0, M, 5}, {-10, 0, M, 9}, 0, 2},
+      {"same bottom, union wider than an int size", {m, 0, M, 5}, {-10, 2, M, 3}, 0, 2},
+      {"same left, union taller than an int size", {0, m, 5, M}, {0, -10, 9, M}, 0, 2},
+      {"same right, union taller than an int size", {0, m, 5, M}, {-4, -10, 9, M}, 0, 2},
+      {"corners overlapping across the whole range", {m, m, 20, 20}, {m + 10, m + 10, M, M}, 0, 3},
+      {"a band across a band reaching the limits", {m, -50, M, 10}, {-20, m, 10, M}, 0, 3},
+      {"a lower one wider than an int size can span", {-5, m, 10, M}, {m, -10, M, 20}, 0, 3},
+   };
+   for (const LimitCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const Rectangle a(c.a.x, c.a.y, c.a.w, c.a.h);
+      const Rectangle b(c.b.x, c.b.y, c.b.w, c.b.h);
+      EXPECT_EQ(a.Adjacency(b), c.adjacency);
+      std::list<Rectangle> pieces = a.Merge(b);
+      EXPECT_EQ(pieces.size(), c.pieces) << Describe(pieces);
+      if (!pieces.empty()) {
+         ExpectExactDisjointCoverAnywhere({a, b}, pieces);
+      }
+      // The other way round gives the same cover.
+      std::list<Rectangle> reversed = b.Merge(a);
+      EXPECT_EQ(reversed.size(), c.pieces) << Describe(reversed);
+      if (!reversed.empty()) {
+         ExpectExactDisjointCoverAnywhere({a, b}, reversed);
+      }
+   }
+}
+
+// Random lists of rectangles at the int limits, some reaching past them:
+// the result covers exactly the union, each pixel once, and no two of its
+// rectangles could still be merged.
+TEST(DirtyRectangles, ConsolidateAtTheIntLimitsCoversTheUnionWithoutOverlap) {
+   std::mt19937 random(2024);
+   const int anchors[] = {INT_MIN, -40, 0, INT_MAX - 40, INT_MAX};
+   std::uniform_int_distribution<int> anchor(0, 4), offset(-6, 6), small(1, 12), count(2, 7), kind(0, 3);
+   auto position = [&]() {
+      const long long p = static_cast<long long>(anchors[anchor(random)]) + offset(random);
+      return static_cast<int>(std::min<long long>(INT_MAX, std::max<long long>(INT_MIN, p)));
+   };
+   auto size = [&]() {
+      switch (kind(random)) {
+         case 0: return INT_MAX;
+         case 1: return INT_MAX - small(random);
+         default: return small(random);
+      }
+   };
+   for (int round = 0; round < 3000; ++round) {
+      std::list<Rectangle> input;
+      const int n = count(random);
+      for (int k = 0; k < n; ++k) {
+         input.emplace_back(position(), position(), size(), size());
+      }
+      std::list<Rectangle> dirty = input;
+      std::list<Rectangle> result = ConsolidateRectangles(dirty);
+      ExpectExactDisjointCoverAnywhere(input, result);
+      for (auto i = result.begin(); i != result.end(); ++i) {
+         for (auto j = std::next(i); j != result.end(); ++j) {
+            ASSERT_TRUE(i->Merge(*j).empty()) << Describe(result);
+         }
+      }
    }
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <set>
 #include <utility>
@@ -303,4 +304,55 @@ TEST_F(Drawing, CircleNoGapsContainsAllegrosCircle) {
       }
    }
    plotted = nullptr;
+}
+
+// Around a centre near the int limits the circle is the same circle, moved:
+// every pixel that an int can name is visited once, and no sum overflows.
+TEST_F(Drawing, CircleNoGapsAtTheIntLimitsIsTheSameCircleMoved) {
+   struct Centre {
+      int x, y;
+   };
+   const Centre centres[] = {{INT_MAX, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX - 2, INT_MIN + 1}, {0, INT_MAX - 4}};
+   for (int radius : {0, 1, 5, 9}) {
+      PixelSet at_origin;
+      plotted = &at_origin;
+      DoCircleNoGaps(bmp, 0, 0, radius, 0, Record);
+      for (const Centre& c : centres) {
+         SCOPED_TRACE(testing::Message() << "radius " << radius << " around " << c.x << "," << c.y);
+         PixelSet expected;
+         for (auto p : at_origin) {
+            const long long px = static_cast<long long>(c.x) + p.first, py = static_cast<long long>(c.y) + p.second;
+            if (px >= INT_MIN && px <= INT_MAX && py >= INT_MIN && py <= INT_MAX) {
+               expected.insert({static_cast<int>(px), static_cast<int>(py)});
+            }
+         }
+         PixelSet moved;
+         plotted = &moved;
+         DoCircleNoGaps(bmp, c.x, c.y, radius, 0, Record);
+         EXPECT_EQ(moved, expected);
+         EXPECT_FALSE(moved.empty()) << "the part inside the int range is there";
+      }
+   }
+   plotted = nullptr;
+}
+
+// A ring around a centre at the int limits draws on no bitmap, and its
+// spans are worked out without overflow; one overlapping the bitmap's edge
+// draws what the same ring draws inside a larger bitmap.
+TEST_F(Drawing, RingFillAroundAFarCentreDrawsNothingAndNearOneIsClipped) {
+   const int far[][2] = {{INT_MAX, 5}, {5, INT_MAX}, {INT_MIN, INT_MIN}, {INT_MAX - 3, INT_MIN + 2}};
+   for (const auto& c : far) {
+      RingFill(bmp, c[0], c[1], 2, 6, ink);
+      EXPECT_TRUE(PixelsOf(ink).empty()) << c[0] << "," << c[1];
+   }
+   RingFill(bmp, 1, 18, 2, 6, ink);
+   BITMAP* large = create_bitmap_ex(32, 40, 40);
+   clear_to_color(large, 0);
+   RingFill(large, 11, 28, 2, 6, ink);
+   for (int y = 0; y < height; ++y) {
+      for (int x = 0; x < width; ++x) {
+         EXPECT_EQ(getpixel(bmp, x, y), getpixel(large, x + 10, y + 10)) << x << "," << y;
+      }
+   }
+   destroy_bitmap(large);
 }

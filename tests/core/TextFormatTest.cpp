@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cmath>
-#include <string>
+#include <cstring>
 #include <limits>
+#include <memory>
+#include <string>
 
 #include "core/TextFormat.h"
 
@@ -118,6 +120,37 @@ TEST(TextSearches, StartBeforeTheTextFindsNothing) {
    // From 0 the same searches still find the text's own signs.
    EXPECT_EQ(FindCharOffset(inside, 0, '='), 2);
    EXPECT_EQ(FindStringOffset(heap_text.c_str(), 0, "y="), 2);
+}
+
+// A reverse search from at or past the end of the text searches back from
+// its last character and reads nothing after the text; the terminating
+// '\0' is not one of its characters, as for the forward searches. The text
+// sits in a heap block of exactly its size, where a read past it is caught.
+TEST(TextSearches, ReverseSearchFromPastTheEndReadsOnlyTheText) {
+   const std::string text = "f$1$^2$^x";  // length 9
+   std::unique_ptr<char[]> block(new char[text.size() + 1]);
+   std::memcpy(block.get(), text.c_str(), text.size() + 1);
+   const char* s = block.get();
+   struct Case {
+      int pos;
+      char c;
+      int expected;
+   };
+   const Case cases[] = {
+      {8, 'x', 0},        {9, 'x', -1},       {10, 'x', -2},      {INT_MAX, 'x', 8 - INT_MAX},
+      {9, '^', -2},       {12, '$', -6},      {INT_MAX, 'f', -INT_MAX}, {9, 'z', 1},
+      {INT_MAX, 'z', 1},  {9, '\0', 1},       {8, '\0', 1},       {INT_MAX, '\0', 1},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "'" << c.c << "' from " << c.pos);
+      EXPECT_EQ(ReverseFindOffset(s, c.pos, c.c), c.expected);
+   }
+   // The empty text has nothing to find from anywhere.
+   const char empty[] = "";
+   for (int pos : {0, 1, INT_MAX}) {
+      EXPECT_EQ(ReverseFindOffset(empty, pos, 'a'), 1) << pos;
+      EXPECT_EQ(ReverseFindOffset(empty, pos, '\0'), 1) << pos;
+   }
 }
 
 TEST(PathFunctions, FollowBackslashSeparators) {

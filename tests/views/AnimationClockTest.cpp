@@ -202,6 +202,44 @@ TEST(AnimationClock, AdvanceTimeFollowsSpeedAndPause) {
    EXPECT_DOUBLE_EQ(anim.anim_time, 1.5);
 }
 
+// A step whose new time is not a number leaves the clock where it was, so
+// the ticks after it carry on from there; an infinite tick at speed 1 ends
+// a single pass and leaves a repeating animation on a frame that exists.
+TEST(AnimationClock, StepsThatGiveNoNumberLeaveTheClockWhereItIs) {
+   struct Step {
+      const char* what;
+      double dt, speed;
+   };
+   const Step steps[] = {
+      {"NaN tick", std::nan(""), 1.0},
+      {"NaN speed", 0.1, std::nan("")},
+      {"infinite tick at speed 0", HUGE_VAL, 0.0},
+      {"minus infinite tick at speed 0", -HUGE_VAL, 0.0},
+   };
+   for (int mode = 0; mode < 6; ++mode) {
+      ClockAnimation anim(mode, 10, 2.0);
+      anim.SetAnimationTime(0.5);
+      const int frame = anim.frame_num;
+      const int loop = anim.loop_num;
+      for (const Step& step : steps) {
+         SCOPED_TRACE(testing::Message() << "mode " << mode << ", " << step.what);
+         anim.SetSpeed(step.speed);
+         EXPECT_EQ(anim.AdvanceTime(step.dt), loop);
+         EXPECT_EQ(anim.anim_time, 0.5);
+         EXPECT_EQ(anim.frame_num, frame);
+      }
+      anim.SetSpeed(1.0);
+      anim.AdvanceTime(0.1);
+      EXPECT_DOUBLE_EQ(anim.anim_time, 0.6) << "mode " << mode;
+      anim.AdvanceTime(HUGE_VAL);
+      EXPECT_GE(anim.frame_num, -1) << "mode " << mode;
+      EXPECT_LT(anim.frame_num, 10) << "mode " << mode;
+      if (mode <= ANIMATION_ONCE_FORWARDS_AND_BACKWARDS) {
+         EXPECT_EQ(anim.frame_num, -1) << "mode " << mode << ": a single pass is over";
+      }
+   }
+}
+
 TEST(AnimationClock, TrailsAndLoopModesOutsideTheTable) {
    ClockAnimation anim(ANIMATION_ONCE_FORWARDS, 10, 2.0);
    anim.SetTrails(-3, 0);

@@ -1,4 +1,7 @@
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -178,6 +181,108 @@ TEST_F(CameraTest, ZeroTimeMoveJumpsAndReportsBoth) {
    EXPECT_EQ(cam.view.x, 40);
    EXPECT_EQ(cam.view.y, 30);
    EXPECT_EQ(Sent(), (std::vector<int>{CAMERA_VIEW_MOVED, CAMERA_VIEW_DEST_REACHED}));
+}
+
+namespace {
+
+struct UnusableTime {
+   const char* what;
+   double secs;
+};
+
+// Times a move cannot run over: none, negative, not a number, or so short
+// that the move's speed or acceleration leaves the double range.
+const UnusableTime kUnusableTimes[] = {
+   {"zero", 0.0},
+   {"negative", -1.0},
+   {"minus infinity", -HUGE_VAL},
+   {"NaN", std::nan("")},
+   {"so short its square is 0", 1e-200},
+   {"so short the acceleration overflows", 1e-170},
+   {"the smallest double", std::numeric_limits<double>::denorm_min()},
+};
+
+}  // namespace
+
+// A timed move given a time it cannot run over moves at once, or by the
+// first tick at the latest: the view never takes a place worked out from an
+// infinite or NaN speed, and stays on its way from start to destination.
+TEST_F(CameraTest, TimedMovesGivenNoUsableTimeKeepToTheirPath) {
+   for (const UnusableTime& time : kUnusableTimes) {
+      for (bool decelerate : {true, false}) {
+         SCOPED_TRACE(std::string(time.what) + (decelerate ? ", slowing" : ", steady"));
+         Camera cam("cam", SOLID, picture, Rectangle(100, 40, 100, 50), Rectangle(0, 0, 100, 50),
+                    DEFAULT_WIDGET_FLAGS);
+         cam.parent = sink;
+         Sent();
+         if (decelerate) {
+            cam.AccMoveViewTo(300, 10, time.secs);
+         } else {
+            cam.MoveViewTo(300, 10, time.secs);
+         }
+         std::vector<int> sent = Sent();
+         for (double tick : {0.0, 1e-300, FRAME}) {
+            EXPECT_TRUE(cam.view.x >= 100 && cam.view.x <= 300 && cam.view.y >= 10 && cam.view.y <= 40)
+               << "before a tick of " << tick << ": " << cam.view;
+            cam.Update(tick);
+            const std::vector<int> more = Sent();
+            sent.insert(sent.end(), more.begin(), more.end());
+         }
+         EXPECT_EQ(cam.view.x, 300);
+         EXPECT_EQ(cam.view.y, 10);
+         EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 1);
+      }
+   }
+   // No time at all, or not a number: at once, as the move of no time.
+   for (double secs : {0.0, std::nan("")}) {
+      Camera cam("cam", SOLID, picture, Rectangle(100, 40, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
+      cam.parent = sink;
+      Sent();
+      cam.AccMoveViewTo(300, 10, secs);
+      EXPECT_EQ(cam.view.x, 300) << secs;
+      EXPECT_EQ(Sent(), (std::vector<int>{CAMERA_VIEW_MOVED, CAMERA_VIEW_DEST_REACHED})) << secs;
+   }
+}
+
+// Time only goes forward: negative and NaN ticks leave a move where it is,
+// and the ticks after them carry it on. An infinite tick ends it; a move
+// over an infinite time never gets under way.
+TEST_F(CameraTest, TicksThatAreNotForwardLeaveATimedMoveWhereItIs) {
+   Camera cam("cam", SOLID, picture, Rectangle(100, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
+   cam.parent = sink;
+   cam.MoveViewTo(300, 0, 1.0);
+   Sent();
+   for (double tick : {std::nan(""), -1.0, -HUGE_VAL, -0.0}) {
+      cam.Update(tick);
+      EXPECT_EQ(cam.view.x, 100) << "after a tick of " << tick;
+   }
+   EXPECT_EQ(cam.move_time, 0.0);
+   cam.Update(0.5);
+   EXPECT_EQ(cam.view.x, 200);
+   cam.Update(HUGE_VAL);
+   EXPECT_EQ(cam.view.x, 300);
+   EXPECT_EQ(cam.move_duration, 0.0);
+   Sent();
+
+   for (bool decelerate : {true, false}) {
+      SCOPED_TRACE(decelerate ? "slowing over an infinite time" : "steady over an infinite time");
+      Camera slow("slow", SOLID, picture, Rectangle(100, 0, 100, 50), Rectangle(0, 0, 100, 50),
+                  DEFAULT_WIDGET_FLAGS);
+      slow.parent = sink;
+      if (decelerate) {
+         slow.AccMoveViewTo(300, 0, HUGE_VAL);
+      } else {
+         slow.MoveViewTo(300, 0, HUGE_VAL);
+      }
+      for (double tick : {0.0, 1.0, 1e300}) {
+         slow.Update(tick);
+         EXPECT_EQ(slow.view.x, 100) << "after a tick of " << tick;
+      }
+      Sent();
+      slow.Update(HUGE_VAL);
+      EXPECT_EQ(slow.view.x, 300);
+      EXPECT_EQ(Sent(), (std::vector<int>{CAMERA_VIEW_MOVED, CAMERA_VIEW_DEST_REACHED}));
+   }
 }
 
 TEST_F(CameraTest, EveryStepReportsAMoveEvenWithoutProgress) {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,6 +207,62 @@ TEST_F(ZoomCameraTest, ConstantZoomAndRelativeForms) {
    cam->ZoomViewTo(5000, -3, 0.0, -1, -1);  // targets clamped to the bitmap and the minimum
    EXPECT_EQ(cam->view.w, 200);
    EXPECT_EQ(cam->view.h, 1);
+}
+
+// A timed zoom given a time it cannot run over (none, negative, NaN, or so
+// short that its speed leaves the double range) zooms at once, or by the
+// first tick at the latest, and the view's size never leaves the way from
+// the start to the target; negative and NaN ticks leave a running zoom
+// where it is, an infinite one ends it.
+TEST_F(ZoomCameraTest, TimedZoomsGivenNoUsableTimeKeepToTheirWay) {
+   const double times[] = {0.0, -1.0, -HUGE_VAL, std::nan(""), 1e-200, 1e-170,
+                           std::numeric_limits<double>::denorm_min()};
+   for (double secs : times) {
+      for (bool decelerate : {true, false}) {
+         SCOPED_TRACE(testing::Message() << secs << (decelerate ? ", slowing" : ", steady"));
+         cam->SetViewDimensions(200, 100);
+         cam->SetZoomCenter(100, 50);
+         Sent();
+         if (decelerate) {
+            cam->AccZoomViewTo(100, 50, secs, -1, -1);
+         } else {
+            cam->ZoomViewTo(100, 50, secs, -1, -1);
+         }
+         std::vector<int> sent = Sent();
+         for (double tick : {0.0, 1e-300, 0.25}) {
+            EXPECT_TRUE(cam->view.w >= 100 && cam->view.w <= 200 && cam->view.h >= 50 && cam->view.h <= 100)
+               << "before a tick of " << tick << ": " << cam->view;
+            cam->Update(tick);
+            const std::vector<int> more = Sent();
+            sent.insert(sent.end(), more.begin(), more.end());
+         }
+         ExpectRectangle(cam->view, 50, 25, 100, 50);
+         EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_ZOOM_DEST_REACHED), 1);
+      }
+   }
+}
+
+TEST_F(ZoomCameraTest, TicksThatAreNotForwardLeaveATimedZoomWhereItIs) {
+   cam->ZoomViewTo(100, 50, 1.0, -1, -1);
+   for (double tick : {std::nan(""), -1.0, -HUGE_VAL}) {
+      cam->Update(tick);
+      EXPECT_EQ(cam->view.w, 200) << "after a tick of " << tick;
+      EXPECT_EQ(cam->view.h, 100) << "after a tick of " << tick;
+   }
+   EXPECT_EQ(cam->zoom_time, 0.0);
+   cam->Update(0.5);
+   EXPECT_EQ(cam->view.w, 150);
+   EXPECT_EQ(cam->view.h, 75);
+   Sent();
+   cam->Update(HUGE_VAL);
+   ExpectRectangle(cam->view, 50, 25, 100, 50);
+   EXPECT_EQ(Sent(), std::vector<int>{CAMERA_ZOOM_DEST_REACHED});
+   // Over an infinite time the zoom never gets under way.
+   cam->AccZoomViewTo(200, 100, HUGE_VAL, -1, -1);
+   cam->Update(1e300);
+   EXPECT_EQ(cam->view.w, 100);
+   cam->Update(HUGE_VAL);
+   EXPECT_EQ(cam->view.w, 200);
 }
 
 TEST_F(ZoomCameraTest, TimedZoomKeepsAnExplicitFocusCentred) {
