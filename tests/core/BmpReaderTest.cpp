@@ -316,22 +316,6 @@ std::vector<Case> ValidCases() {
    };
 }
 
-// Keeps Allegro's colour depth and conversion as they were.
-class DepthKept {
-public:
-   DepthKept() : depth(get_color_depth()), conversion(get_color_conversion()) {}
-   ~DepthKept() {
-      set_color_depth(depth);
-      set_color_conversion(conversion);
-   }
-   DepthKept(const DepthKept&) = delete;
-   DepthKept& operator=(const DepthKept&) = delete;
-
-private:
-   int depth;
-   int conversion;
-};
-
 class BmpReaderTest : public ::testing::Test {
 protected:
    void SetUp() override { StartHeadlessAllegro(); }
@@ -347,18 +331,7 @@ TEST_P(BmpReaderValid, ReadsAsAllegroReads) {
 // with one that keeps pictures with alpha at 32 bits (which tells whether
 // the reader said the picture has alpha as Allegro's loader does).
 TEST_P(BmpReaderValid, LoadsAsAllegroLoadsAtEveryDepth) {
-   const DepthKept kept;
-   for (int conversion : {COLORCONV_TOTAL, COLORCONV_KEEP_ALPHA}) {
-      for (int depth : {8, 15, 16, 24, 32}) {
-         SCOPED_TRACE("depth " + std::to_string(depth) + ", conversion " + std::to_string(conversion));
-         set_color_depth(depth);
-         set_color_conversion(conversion);
-         // At 8 bits a true-colour picture is matched to the palette in force.
-         select_palette(default_palette);
-         ExpectLoadedAsAllegroLoads(GetParam().bytes, "bmp", load_bmp);
-         unselect_palette();
-      }
-   }
+   ExpectLoadedAsAllegroLoadsAtEveryDepth(GetParam().bytes, "bmp", load_bmp, {COLORCONV_TOTAL, COLORCONV_KEEP_ALPHA});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, BmpReaderValid, ::testing::ValuesIn(ValidCases()), CaseName);
@@ -670,7 +643,7 @@ TEST_F(BmpReaderTest, ShortColourTableLeavesTheRestOfThePalette) {
    PALETTE theirs;
    std::memset(theirs, 0x2A, sizeof theirs);
    {
-      const DepthKept kept;
+      const ColourSettingsKept kept;
       set_color_conversion(COLORCONV_NONE);
       BITMAP* loaded = load_bmp(path.c_str(), theirs);
       ASSERT_NE(loaded, nullptr);

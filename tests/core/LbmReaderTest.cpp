@@ -295,22 +295,6 @@ std::vector<Case> ValidCases() {
    return cases;
 }
 
-// Keeps Allegro's colour depth and conversion as they were.
-class DepthKept {
-public:
-   DepthKept() : depth(get_color_depth()), conversion(get_color_conversion()) {}
-   ~DepthKept() {
-      set_color_depth(depth);
-      set_color_conversion(conversion);
-   }
-   DepthKept(const DepthKept&) = delete;
-   DepthKept& operator=(const DepthKept&) = delete;
-
-private:
-   int depth;
-   int conversion;
-};
-
 class LbmReaderTest : public ::testing::Test {
 protected:
    void SetUp() override { StartHeadlessAllegro(); }
@@ -324,15 +308,7 @@ TEST_P(LbmReaderValid, ReadsAsAllegroReads) {
 
 // Through LoadImageFile at every depth, with Allegro's usual conversion.
 TEST_P(LbmReaderValid, LoadsAsAllegroLoadsAtEveryDepth) {
-   const DepthKept kept;
-   for (int depth : {8, 15, 16, 24, 32}) {
-      SCOPED_TRACE("depth " + std::to_string(depth));
-      set_color_depth(depth);
-      set_color_conversion(COLORCONV_TOTAL);
-      select_palette(default_palette);
-      ExpectLoadedAsAllegroLoads(GetParam().bytes, "lbm", load_lbm);
-      unselect_palette();
-   }
+   ExpectLoadedAsAllegroLoadsAtEveryDepth(GetParam().bytes, "lbm", load_lbm);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LbmReaderValid, ::testing::ValuesIn(ValidCases()), CaseName);

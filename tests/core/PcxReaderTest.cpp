@@ -247,22 +247,6 @@ std::vector<Case> ValidCases() {
    };
 }
 
-// Keeps Allegro's colour depth and conversion as they were.
-class DepthKept {
-public:
-   DepthKept() : depth(get_color_depth()), conversion(get_color_conversion()) {}
-   ~DepthKept() {
-      set_color_depth(depth);
-      set_color_conversion(conversion);
-   }
-   DepthKept(const DepthKept&) = delete;
-   DepthKept& operator=(const DepthKept&) = delete;
-
-private:
-   int depth;
-   int conversion;
-};
-
 class PcxReaderTest : public ::testing::Test {
 protected:
    void SetUp() override { StartHeadlessAllegro(); }
@@ -270,26 +254,13 @@ protected:
 
 class PcxReaderValid : public PcxReaderTest, public ::testing::WithParamInterface<Case> {};
 
-// Through LoadImageFile at every depth, with Allegro's usual conversion.
-void ExpectLoadedAsAllegroLoadsAtEveryDepth(const std::string& bytes) {
-   const DepthKept kept;
-   for (int depth : {8, 15, 16, 24, 32}) {
-      SCOPED_TRACE("depth " + std::to_string(depth));
-      set_color_depth(depth);
-      set_color_conversion(COLORCONV_TOTAL);
-      // At 8 bits a true-colour picture is matched to the palette in force.
-      select_palette(default_palette);
-      ExpectLoadedAsAllegroLoads(bytes, "pcx", load_pcx);
-      unselect_palette();
-   }
-}
-
 TEST_P(PcxReaderValid, ReadsAsAllegroReads) {
    ExpectReadAsAllegroReads(GetParam().bytes, "pcx", load_pcx);
 }
 
+// Through LoadImageFile at every depth, with Allegro's usual conversion.
 TEST_P(PcxReaderValid, LoadsAsAllegroLoadsAtEveryDepth) {
-   ExpectLoadedAsAllegroLoadsAtEveryDepth(GetParam().bytes);
+   ExpectLoadedAsAllegroLoadsAtEveryDepth(GetParam().bytes, "pcx", load_pcx);
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PcxReaderValid, ::testing::ValuesIn(ValidCases()), CaseName);
@@ -300,7 +271,7 @@ TEST_F(PcxReaderTest, WhatAllegroSavesIsReadAsAllegroReads) {
       SCOPED_TRACE("depth " + std::to_string(depth));
       const std::string bytes = SavedByAllegro(depth);
       ExpectReadAsAllegroReads(bytes, "pcx", load_pcx);
-      ExpectLoadedAsAllegroLoadsAtEveryDepth(bytes);
+      ExpectLoadedAsAllegroLoadsAtEveryDepth(bytes, "pcx", load_pcx);
    }
 }
 

@@ -608,19 +608,14 @@ private:
    std::string variable;
 };
 
-// The colour depth, the current palette and the 24 and 32-bit pixel formats
-// as they were when the object dies.
+// The 24 and 32-bit pixel formats, with the colour depth, conversion and
+// current palette, as they were when the object dies.
 class PixelFormatKept {
 public:
    PixelFormatKept()
-      : depth(get_color_depth()),
-        shifts{_rgb_r_shift_24, _rgb_g_shift_24, _rgb_b_shift_24, _rgb_r_shift_32, _rgb_g_shift_32,
-               _rgb_b_shift_32, _rgb_a_shift_32} {
-      get_palette(palette);
-   }
+      : shifts{_rgb_r_shift_24, _rgb_g_shift_24, _rgb_b_shift_24, _rgb_r_shift_32, _rgb_g_shift_32,
+               _rgb_b_shift_32, _rgb_a_shift_32} {}
    ~PixelFormatKept() {
-      set_color_depth(depth);
-      set_palette(palette);
       _rgb_r_shift_24 = shifts[0];
       _rgb_g_shift_24 = shifts[1];
       _rgb_b_shift_24 = shifts[2];
@@ -633,21 +628,22 @@ public:
    PixelFormatKept& operator=(const PixelFormatKept&) = delete;
 
 private:
-   int depth;
+   // Put back after the shifts, so that the palette's packed colours are
+   // worked out in the format put back.
+   ColourSettingsKept settings;
    int shifts[7];
-   PALETTE palette;
 };
 
 // A palette of 256 distinct colours for 8-bit loads to convert through.
-void SelectConversionPalette() {
-   PALETTE palette;
+const RGB* ConversionPalette() {
+   static PALETTE palette;
    for (int i = 0; i < PAL_SIZE; ++i) {
       palette[i].r = static_cast<unsigned char>((i >> 5) * 9);
       palette[i].g = static_cast<unsigned char>(((i >> 2) & 7) * 9);
       palette[i].b = static_cast<unsigned char>((i & 3) * 21);
       palette[i].filler = 0;
    }
-   set_palette(palette);
+   return palette;
 }
 
 std::string WriteFileNamed(const TempFolder& folder, const std::string& name, const std::string& bytes) {
@@ -675,10 +671,12 @@ void ExpectSamePaletteAsLoadpng(const std::string& bytes) {
    for (int i = 0; i < PAL_SIZE; ++i) {
       theirs[i] = ours[i] = RGB{static_cast<unsigned char>(i % 64), 5, 7, 0};
    }
-   const int conversion = get_color_conversion();
-   set_color_conversion(COLORCONV_NONE);
-   const Bitmap loaded(load_png(path.c_str(), theirs));
-   set_color_conversion(conversion);
+   Bitmap loaded;
+   {
+      const ColourSettingsKept kept;
+      set_color_conversion(COLORCONV_NONE);
+      loaded.reset(load_png(path.c_str(), theirs));
+   }
    ASSERT_NE(loaded, nullptr);
    DecodedPicture picture;
    std::string reason;
@@ -692,19 +690,11 @@ void ExpectSamePaletteAsLoadpng(const std::string& bytes) {
 }
 
 // At the file's own depth, and through LoadImageFile at every depth with
-// Allegro's default colour conversion.
+// Allegro's colour conversion as it stands (its default).
 void ExpectReadAsLoadpngReads(const std::string& bytes) {
    ExpectReadAsAllegroReads(bytes, "png", load_png);
    ExpectSamePaletteAsLoadpng(bytes);
-   const PixelFormatKept kept;
-   for (int depth : {8, 15, 16, 24, 32}) {
-      SCOPED_TRACE("at " + std::to_string(depth) + " bits");
-      set_color_depth(depth);
-      if (depth == 8) {
-         SelectConversionPalette();
-      }
-      ExpectLoadedAsAllegroLoads(bytes, "png", load_png);
-   }
+   ExpectLoadedAsAllegroLoadsAtEveryDepth(bytes, "png", load_png, {get_color_conversion()}, ConversionPalette());
 }
 
 class PngReaderTest : public ::testing::Test {

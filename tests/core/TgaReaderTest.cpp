@@ -254,22 +254,6 @@ std::string BytesOf(const ValidCase& c) {
    return c.saved_depth != 0 ? SavedByAllegro(c.saved_depth) : c.bytes;
 }
 
-// Keeps Allegro's colour depth and conversion as they were when it dies.
-class DepthKept {
-public:
-   DepthKept() : depth(get_color_depth()), conversion(get_color_conversion()) {}
-   ~DepthKept() {
-      set_color_depth(depth);
-      set_color_conversion(conversion);
-   }
-   DepthKept(const DepthKept&) = delete;
-   DepthKept& operator=(const DepthKept&) = delete;
-
-private:
-   int depth;
-   int conversion;
-};
-
 class TgaReaderTest : public ::testing::Test {
 protected:
    void SetUp() override { StartHeadlessAllegro(); }
@@ -299,7 +283,7 @@ TEST_P(TgaReaderValid, FillsThePaletteAsAllegroFillsIt) {
    const std::string path = folder.File("picture.tga");
    std::ofstream(path, std::ios::binary) << bytes;
    {
-      const DepthKept kept;
+      const ColourSettingsKept kept;
       set_color_conversion(COLORCONV_NONE);
       BITMAP* loaded = load_tga(path.c_str(), theirs);
       ASSERT_NE(loaded, nullptr);
@@ -319,19 +303,8 @@ TEST_P(TgaReaderValid, FillsThePaletteAsAllegroFillsIt) {
 // with one that keeps pictures with alpha at 32 bits (which tells whether
 // the reader said the picture has alpha as Allegro's loader does).
 TEST_P(TgaReaderValid, LoadsAsAllegroLoadsAtEveryDepth) {
-   const std::string bytes = BytesOf(GetParam());
-   const DepthKept kept;
-   for (int conversion : {COLORCONV_TOTAL, COLORCONV_KEEP_ALPHA}) {
-      for (int depth : {8, 15, 16, 24, 32}) {
-         SCOPED_TRACE("depth " + std::to_string(depth) + ", conversion " + std::to_string(conversion));
-         set_color_depth(depth);
-         set_color_conversion(conversion);
-         // At 8 bits a picture is matched to the palette in force.
-         select_palette(default_palette);
-         ExpectLoadedAsAllegroLoads(bytes, "tga", load_tga);
-         unselect_palette();
-      }
-   }
+   ExpectLoadedAsAllegroLoadsAtEveryDepth(BytesOf(GetParam()), "tga", load_tga,
+                                          {COLORCONV_TOTAL, COLORCONV_KEEP_ALPHA});
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TgaReaderValid, ::testing::ValuesIn(ValidCases()), CaseName);
@@ -360,7 +333,7 @@ void ReadAllegros(const std::string& bytes, Read& read) {
    const TempFolder folder;
    const std::string path = folder.File("picture.tga");
    std::ofstream(path, std::ios::binary) << bytes;
-   const DepthKept kept;
+   const ColourSettingsKept kept;
    set_color_conversion(COLORCONV_NONE);
    read.bmp.reset(load_tga(path.c_str(), read.palette));
    ASSERT_NE(read.bmp, nullptr);

@@ -6,6 +6,7 @@
 
 #include "core/BitmapUtility.h"
 #include "core/ImageFile.h"
+#include "support/DepthColors.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
@@ -26,18 +27,6 @@ std::string WriteFile(const TempFolder& folder, const std::string& bytes, const 
    return path;
 }
 
-// Keeps Allegro's colour conversion as it was when the object dies.
-class ConversionKept {
-public:
-   explicit ConversionKept(int conversion) : previous(get_color_conversion()) { set_color_conversion(conversion); }
-   ~ConversionKept() { set_color_conversion(previous); }
-   ConversionKept(const ConversionKept&) = delete;
-   ConversionKept& operator=(const ConversionKept&) = delete;
-
-private:
-   int previous;
-};
-
 void ExpectSamePicture(BITMAP* ours, const RGB* our_palette, BITMAP* theirs, const RGB* their_palette) {
    ASSERT_NE(ours, nullptr);
    ASSERT_NE(theirs, nullptr);
@@ -56,6 +45,17 @@ void ExpectSamePicture(BITMAP* ours, const RGB* our_palette, BITMAP* theirs, con
 
 }  // namespace
 
+ColourSettingsKept::ColourSettingsKept() : depth(get_color_depth()), conversion(get_color_conversion()) {
+   get_palette(palette);
+}
+
+// The depth first: the palette's packed colours are worked out at it.
+ColourSettingsKept::~ColourSettingsKept() {
+   set_color_depth(depth);
+   set_color_conversion(conversion);
+   set_palette(palette);
+}
+
 void ExpectReadAsAllegroReads(const std::string& bytes, const char* extension, AllegroLoader loader) {
    const TempFolder folder;
    const std::string path = WriteFile(folder, bytes, extension);
@@ -63,7 +63,8 @@ void ExpectReadAsAllegroReads(const std::string& bytes, const char* extension, A
    PALETTE our_palette{};
    Bitmap theirs;
    {
-      ConversionKept none(COLORCONV_NONE);
+      const ColourSettingsKept kept;
+      set_color_conversion(COLORCONV_NONE);
       theirs.reset(loader(path.c_str(), their_palette));
    }
    DecodedPicture picture;
@@ -83,6 +84,20 @@ void ExpectLoadedAsAllegroLoads(const std::string& bytes, const char* extension,
    const Bitmap theirs(loader(path.c_str(), with_palette ? their_palette : nullptr));
    const Bitmap ours(LoadImageFile(path.c_str(), with_palette ? our_palette : nullptr, "test"));
    ExpectSamePicture(ours.get(), our_palette, theirs.get(), their_palette);
+}
+
+void ExpectLoadedAsAllegroLoadsAtEveryDepth(const std::string& bytes, const char* extension, AllegroLoader loader,
+                                            std::initializer_list<int> conversions, const RGB* palette) {
+   const ColourSettingsKept kept;
+   for (int conversion : conversions) {
+      for (int depth : ColorDepths()) {
+         SCOPED_TRACE("depth " + std::to_string(depth) + ", conversion " + std::to_string(conversion));
+         set_color_depth(depth);
+         set_color_conversion(conversion);
+         select_palette(palette);
+         ExpectLoadedAsAllegroLoads(bytes, extension, loader);
+      }
+   }
 }
 
 void ExpectRefused(const std::string& bytes, const char* extension, const std::string& reason_part,

@@ -1,6 +1,7 @@
 #ifndef TESTS_SUPPORT_PICTURECOMPARISON_H
 #define TESTS_SUPPORT_PICTURECOMPARISON_H
 
+#include <initializer_list>
 #include <string>
 
 #include <allegro.h>
@@ -28,6 +29,30 @@ void ExpectReadAsAllegroReads(const std::string& bytes, const char* extension, A
 enum class PaletteGiven { YES, NO };
 void ExpectLoadedAsAllegroLoads(const std::string& bytes, const char* extension, AllegroLoader loader,
                                 PaletteGiven given = PaletteGiven::YES);
+
+// Allegro's colour depth, colour conversion and current palette as they
+// were when the object dies, for a test that changes them: the next test
+// of the process must not load at a depth or through a palette left over.
+class ColourSettingsKept {
+public:
+   ColourSettingsKept();
+   ~ColourSettingsKept();
+   ColourSettingsKept(const ColourSettingsKept&) = delete;
+   ColourSettingsKept& operator=(const ColourSettingsKept&) = delete;
+
+private:
+   int depth;
+   int conversion;
+   PALETTE palette;
+};
+
+// ExpectLoadedAsAllegroLoads at every colour depth (8, 15, 16, 24 and 32
+// bits), each with every colour conversion of conversions, palette
+// selected: at 8 bits a true-colour picture is matched to the palette in
+// force. Depth, conversion and palette are put back afterwards.
+void ExpectLoadedAsAllegroLoadsAtEveryDepth(const std::string& bytes, const char* extension, AllegroLoader loader,
+                                            std::initializer_list<int> conversions = {COLORCONV_TOTAL},
+                                            const RGB* palette = default_palette);
 
 // DecodeImage refuses bytes (with limits) and its reason contains
 // reason_part; LoadImageFile refuses the file too and logs
