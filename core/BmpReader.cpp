@@ -92,22 +92,18 @@ void DecodeBgrx32Row(const unsigned char* row, BITMAP* bmp, int y) {
 }
 
 // Bit-field pixels keep their 5- or 6-bit channels, placed where the
-// picture's depth keeps them, unscaled.
-void DecodeBitfields555Row(const unsigned char* row, BITMAP* bmp, int y) {
+// picture's depth (15 bits for 5-5-5, 16 for 5-6-5) keeps them, unscaled.
+template <int kGreenBits>
+void DecodeBitfields16Row(const unsigned char* row, BITMAP* bmp, int y) {
+   constexpr bool k555 = kGreenBits == 5;
+   const int r_shift = k555 ? _rgb_r_shift_15 : _rgb_r_shift_16;
+   const int g_shift = k555 ? _rgb_g_shift_15 : _rgb_g_shift_16;
+   const int b_shift = k555 ? _rgb_b_shift_15 : _rgb_b_shift_16;
    for (int x = 0; x < bmp->w; ++x) {
       const unsigned w = Le16At(row + 2 * x);
       Store16(bmp, x, y,
-              static_cast<int>(((w >> 10) & 0x1F) << _rgb_r_shift_15 | ((w >> 5) & 0x1F) << _rgb_g_shift_15 |
-                               (w & 0x1F) << _rgb_b_shift_15));
-   }
-}
-
-void DecodeBitfields565Row(const unsigned char* row, BITMAP* bmp, int y) {
-   for (int x = 0; x < bmp->w; ++x) {
-      const unsigned w = Le16At(row + 2 * x);
-      Store16(bmp, x, y,
-              static_cast<int>(((w >> 11) & 0x1F) << _rgb_r_shift_16 | ((w >> 5) & 0x3F) << _rgb_g_shift_16 |
-                               (w & 0x1F) << _rgb_b_shift_16));
+              static_cast<int>(((w >> (5 + kGreenBits)) & 0x1F) << r_shift |
+                               ((w >> 5) & ((1u << kGreenBits) - 1)) << g_shift | (w & 0x1F) << b_shift));
    }
 }
 
@@ -131,8 +127,8 @@ const PixelLayout kLayouts[] = {
    {kRgb, 32, 0, 0, 0, 32, DecodeBgrx32Row},
    {kRle8, 8, 0, 0, 0, 8, nullptr},
    {kRle4, 4, 0, 0, 0, 8, nullptr},
-   {kBitfields, 16, 0x7C00, 0x03E0, 0x001F, 15, DecodeBitfields555Row},
-   {kBitfields, 16, 0xF800, 0x07E0, 0x001F, 16, DecodeBitfields565Row},
+   {kBitfields, 16, 0x7C00, 0x03E0, 0x001F, 15, DecodeBitfields16Row<5>},
+   {kBitfields, 16, 0xF800, 0x07E0, 0x001F, 16, DecodeBitfields16Row<6>},
    {kBitfields, 32, 0xFF0000, 0x00FF00, 0x0000FF, 32, DecodeBgrx32Row},
 };
 
