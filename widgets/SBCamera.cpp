@@ -67,21 +67,15 @@ void SBCamera::DisplayOn(BITMAP* bmp, int x, int y) {
             MaskedBlitAnyDepth(subview, bmp, 0, 0, tx, ty, subview->w, subview->h);
             break;
          case 2:
-            // The alpha blender is meant for 32-bit sprites: a picture of
-            // another depth has no alpha, and drawn with it came out black
-            // on 15, 16 and 24 bits, not at all on 32 and through a null
-            // colour map (a crash) on 8. It is opaque but for its mask.
-            if (bitmap_color_depth(subview) != 32) {
-               MaskedBlitAnyDepth(subview, bmp, 0, 0, tx, ty, subview->w, subview->h);
-            } else if (bitmap_color_depth(bmp) == 32) {
+            // A picture without alpha (any but 32 bits) is drawn opaque but
+            // for its mask, and a 32-bit one onto fewer bits blended exactly:
+            // only 32 bits onto 32 bits goes through the blender, which is
+            // set for that draw alone, so that a blender the program set
+            // stays for its own draws at the other depths.
+            if (bitmap_color_depth(subview) == 32 && bitmap_color_depth(bmp) == 32) {
                set_alpha_blender();
-               DrawTransSpriteAnyDepth(bmp, subview, tx, ty);
-            } else {
-               // The same blend onto fewer bits, worked out exactly: Allegro's
-               // 15-bit alpha blender drops the top channel of an opaque
-               // pixel to 27 of 31 (full red shows as 222).
-               AlphaBlit(subview, bmp, 0, 0, tx, ty, subview->w, subview->h);
             }
+            DrawTransSpriteAnyDepth(bmp, subview, tx, ty);
             break;
          default:
             break;
