@@ -241,26 +241,19 @@ TEST_F(BitmapUtility, SmoothStretchShowsThePicturesColoursAtEveryPairOfDepths) {
    };
    const std::vector<Form> forms = {{"plain", SmoothStretchBlit, false},
                                     {"masked", SmoothStretchMaskedBlit, true}};
-   DefaultPalette palette;
-   for (int from : ColorDepths()) {
-      BITMAP* picture = CreateDepthPicture(from);
-      ASSERT_NE(picture, nullptr);
-      made.push_back(picture);
-      for (int to : ColorDepths()) {
-         const int background = makecol_depth(to, 128, 128, 128);
-         BITMAP* target = Make(to, 2 * picture->w + 3, 2 * picture->h + 3);
-         for (const Form& form : forms) {
-            for (int scale : {1, 2}) {
-               SCOPED_TRACE(std::string(form.name) + ", " + std::to_string(from) + " bits on " +
-                            std::to_string(to) + " bits, scale " + std::to_string(scale));
-               clear_to_color(target, background);
-               form.stretch(picture, target, 0, 0, picture->w, picture->h, 1, 2, scale * picture->w,
-                            scale * picture->h);
-               EXPECT_TRUE(ShowsDepthPicture(target, picture, 1, 2, scale, form.masked, background));
-            }
+   ForEveryPairOfDepths([&](BITMAP* picture, int to) {
+      const int background = makecol_depth(to, 128, 128, 128);
+      BITMAP* target = Make(to, 2 * picture->w + 3, 2 * picture->h + 3);
+      for (const Form& form : forms) {
+         for (int scale : {1, 2}) {
+            SCOPED_TRACE(std::string(form.name) + ", scale " + std::to_string(scale));
+            clear_to_color(target, background);
+            form.stretch(picture, target, 0, 0, picture->w, picture->h, 1, 2, scale * picture->w,
+                         scale * picture->h);
+            EXPECT_TRUE(ShowsDepthPicture(target, picture, 1, 2, scale, form.masked, background));
          }
       }
-   }
+   });
 }
 
 TEST_F(BitmapUtility, AlphaBlitBlendsOntoAnyDepth) {
@@ -426,29 +419,22 @@ const std::vector<TranslucentBlender>& TranslucentBlenders() {
 // alpha blender blackened a picture without alpha at 15 to 24 bits and
 // dropped it at 32, and onto 15 bits it turned full red into 222.
 TEST_F(BitmapUtility, TranslucentDrawShowsAPictureOfEveryDepthOnEveryDepth) {
-   DefaultPalette palette;
    for (const TranslucentBlender& blender : TranslucentBlenders()) {
-      for (int from : ColorDepths()) {
-         BITMAP* picture = CreateDepthPicture(from);
-         ASSERT_NE(picture, nullptr);
-         made.push_back(picture);
-         for (int to : ColorDepths()) {
-            SCOPED_TRACE(std::string(blender.name) + ", " + std::to_string(from) + " bits on " +
-                         std::to_string(to) + " bits");
-            const int background = makecol_depth(to, 128, 128, 128);
-            BITMAP* target = Make(to, picture->w + 4, picture->h + 3, background);
-            blender.set();
-            DrawTransSpriteAnyDepth(target, picture, 1, 2);
-            EXPECT_TRUE(ShowsDepthPicture(target, picture, 1, 2, 1, true, background));
-            // Cut at the target's edges, on every side.
-            const int corners[2][2] = {{-3, -2}, {target->w - 2, target->h - 1}};
-            for (const auto& at : corners) {
-               clear_to_color(target, background);
-               DrawTransSpriteAnyDepth(target, picture, at[0], at[1]);
-               EXPECT_TRUE(ShowsDepthPicture(target, picture, at[0], at[1], 1, true, background));
-            }
+      SCOPED_TRACE(blender.name);
+      ForEveryPairOfDepths([&](BITMAP* picture, int to) {
+         const int background = makecol_depth(to, 128, 128, 128);
+         BITMAP* target = Make(to, picture->w + 4, picture->h + 3, background);
+         blender.set();
+         DrawTransSpriteAnyDepth(target, picture, 1, 2);
+         EXPECT_TRUE(ShowsDepthPicture(target, picture, 1, 2, 1, true, background));
+         // Cut at the target's edges, on every side.
+         const int corners[2][2] = {{-3, -2}, {target->w - 2, target->h - 1}};
+         for (const auto& at : corners) {
+            clear_to_color(target, background);
+            DrawTransSpriteAnyDepth(target, picture, at[0], at[1]);
+            EXPECT_TRUE(ShowsDepthPicture(target, picture, at[0], at[1], 1, true, background));
          }
-      }
+      });
    }
 }
 

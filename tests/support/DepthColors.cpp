@@ -1,5 +1,10 @@
 #include "support/DepthColors.h"
 
+#include <memory>
+#include <string>
+
+#include "support/MaskedPicture.h"
+
 const std::vector<int>& ColorDepths() {
    static const std::vector<int> depths = {8, 15, 16, 24, 32};
    return depths;
@@ -37,6 +42,18 @@ BITMAP* CreateDepthPicture(int depth) {
       }
    }
    return picture;
+}
+
+void ForEveryPairOfDepths(const std::function<void(BITMAP* picture, int to)>& check) {
+   const DefaultPalette palette;
+   for (int from : ColorDepths()) {
+      const std::unique_ptr<BITMAP, void (*)(BITMAP*)> picture(CreateDepthPicture(from), destroy_bitmap);
+      ASSERT_NE(picture, nullptr);
+      for (int to : ColorDepths()) {
+         SCOPED_TRACE(std::to_string(from) + " bits on " + std::to_string(to) + " bits");
+         check(picture.get(), to);
+      }
+   }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #ifndef TESTS_SUPPORT_DEPTHCOLORS_H
 #define TESTS_SUPPORT_DEPTHCOLORS_H
 
+#include <functional>
 #include <vector>
 
 #include <allegro.h>
@@ -20,6 +21,12 @@ int ColorAtDepth(int from_depth, int to_depth, int color);
 // made through the selected palette). At 32 bits every
 // colour has alpha 255, so that a translucent draw shows it as it is.
 BITMAP* CreateDepthPicture(int depth);
+
+// Runs check(picture, to) for a CreateDepthPicture of every depth and a
+// target of every depth to, with the default palette selected (an 8-bit
+// side goes through it) and "<from> bits on <to> bits" traced. The picture
+// is destroyed after its last check.
+void ForEveryPairOfDepths(const std::function<void(BITMAP* picture, int to)>& check);
 
 // Whether target shows picture drawn with its top-left corner at (x, y),
 // each pixel as a scale x scale block: the picture's colours at the target's

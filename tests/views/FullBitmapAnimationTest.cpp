@@ -63,6 +63,22 @@ protected:
       }
       return x2 < 0 ? Rectangle(0, 0, 0, 0) : Rectangle(x1, y1, x2 - x1 + 1, y2 - y1 + 1);
    }
+
+   static int Grey(int depth) { return makecol_depth(depth, 128, 128, 128); }
+
+   // A 20 x 20 Grey target of to bits with a 5 x 5 DrawMaskedPicture frame
+   // of from bits drawn on it by drawtype, centred on (10, 10): the frame's
+   // corner lands at (8, 8).
+   BITMAP* WithMaskedFrameDrawn(int from, int to, int drawtype) {
+      BITMAP* frame = Kept(5, 5, 0, from);
+      DrawMaskedPicture(frame);
+      BITMAP* target = Kept(20, 20, Grey(to), to);
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, drawtype, 1, 1.0, -1);
+      anim.SetAllBitmaps(frame, false);
+      anim.SetAllPositions(10, 10);
+      anim.DrawOn(target, 0, 0);
+      return target;
+   }
 };
 
 }  // namespace
@@ -395,16 +411,9 @@ TEST_F(FullBitmapAnimationTest, FramesOfAnotherDepthKeepTheirMaskAndTranslucentO
    const int pairs[][2] = {{32, 8}, {8, 32}, {16, 8}};
    for (const auto& pair : pairs) {
       SCOPED_TRACE(::testing::Message() << pair[0] << " -> " << pair[1] << " bits");
-      BITMAP* frame = Kept(5, 5, 0, pair[0]);
-      DrawMaskedPicture(frame);
-      BITMAP* target = Kept(20, 20, 0, pair[1]);
-      const int grey = makecol_depth(pair[1], 128, 128, 128);
-      clear_to_color(target, grey);
-      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSPARENT, 1, 1.0, -1);
-      anim.SetAllBitmaps(frame, false);
-      anim.SetAllPositions(10, 10);
-      anim.DrawOn(target, 0, 0);
-      // The frame's corner lands at (8, 8): its mask shows the target.
+      BITMAP* target = WithMaskedFrameDrawn(pair[0], pair[1], TRANSPARENT);
+      const int grey = Grey(pair[1]);
+      // The frame's mask shows the target.
       EXPECT_EQ(getpixel(target, 8, 8), grey);
       EXPECT_EQ(getpixel(target, 12, 9), grey);
       const int black = getpixel(target, 9, 9);
@@ -430,16 +439,9 @@ TEST_F(FullBitmapAnimationTest, SolidFramesOfAnotherDepthDrawTheirMaskColourAsAC
    const int pairs[][2] = {{8, 32}, {8, 16}, {32, 8}, {16, 8}};
    for (const auto& pair : pairs) {
       SCOPED_TRACE(::testing::Message() << pair[0] << " -> " << pair[1] << " bits");
-      BITMAP* frame = Kept(5, 5, 0, pair[0]);
-      DrawMaskedPicture(frame);
-      BITMAP* target = Kept(20, 20, 0, pair[1]);
-      const int grey = makecol_depth(pair[1], 128, 128, 128);
-      clear_to_color(target, grey);
-      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, SOLID, 1, 1.0, -1);
-      anim.SetAllBitmaps(frame, false);
-      anim.SetAllPositions(10, 10);
-      anim.DrawOn(target, 0, 0);
-      // The frame's corner lands at (8, 8) and is drawn over the target.
+      BITMAP* target = WithMaskedFrameDrawn(pair[0], pair[1], SOLID);
+      const int grey = Grey(pair[1]);
+      // The frame is drawn over the target.
       for (const auto& at : {std::pair<int, int>(8, 8), {12, 9}}) {
          SCOPED_TRACE(::testing::Message() << "at " << at.first << ", " << at.second);
          const int seen = getpixel(target, at.first, at.second);
@@ -467,23 +469,16 @@ TEST_F(FullBitmapAnimationTest, SolidFramesOfAnotherDepthDrawTheirMaskColourAsAC
 // 8-bit translucent routine has no colour map); elsewhere the alpha blender
 // blackened or dropped it, and turned full red into 222 at 15 bits.
 TEST_F(FullBitmapAnimationTest, TranslucentFramesOfEveryDepthShowOnEveryDepth) {
-   DefaultPalette palette;
-   for (int from : ColorDepths()) {
-      BITMAP* frame = CreateDepthPicture(from);
-      ASSERT_NE(frame, nullptr);
-      made.push_back(frame);
-      for (int to : ColorDepths()) {
-         SCOPED_TRACE(std::to_string(from) + " bits on " + std::to_string(to) + " bits");
-         const int background = makecol_depth(to, 128, 128, 128);
-         BITMAP* target = Kept(12, 10, background, to);
-         FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSLUCENT, 1, 1.0, -1);
-         anim.SetAllBitmaps(frame, false);
-         anim.SetAllPositions(5, 5);
-         anim.DrawOn(target, 1, 1);
-         // The 6 x 4 frame centred on (6, 6): its corner at (3, 4).
-         EXPECT_TRUE(ShowsDepthPicture(target, frame, 3, 4, 1, true, background));
-      }
-   }
+   ForEveryPairOfDepths([&](BITMAP* frame, int to) {
+      const int background = makecol_depth(to, 128, 128, 128);
+      BITMAP* target = Kept(12, 10, background, to);
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, TRANSLUCENT, 1, 1.0, -1);
+      anim.SetAllBitmaps(frame, false);
+      anim.SetAllPositions(5, 5);
+      anim.DrawOn(target, 1, 1);
+      // The 6 x 4 frame centred on (6, 6): its corner at (3, 4).
+      EXPECT_TRUE(ShowsDepthPicture(target, frame, 3, 4, 1, true, background));
+   });
 }
 
 // A fit given frames that do not all exist, called directly rather than

@@ -246,20 +246,16 @@ TEST_F(SimpleBitmapAnimationTest, FramesOfAnotherDepthKeepTheirMaskAndTranslucen
 // routine has no colour map); elsewhere the alpha blender blackened or
 // dropped it, and turned full red into 222 at 15 bits.
 TEST_F(SimpleBitmapAnimationTest, TranslucentFramesOfEveryDepthShowOnEveryDepth) {
-   DefaultPalette palette;
-   for (int from : ColorDepths()) {
-      BITMAP* frame = CreateDepthPicture(from);
-      ASSERT_NE(frame, nullptr);
-      made.push_back(frame);
-      for (int to : ColorDepths()) {
-         SCOPED_TRACE(std::to_string(from) + " bits on " + std::to_string(to) + " bits");
-         const int background = makecol_depth(to, 128, 128, 128);
-         BITMAP* target = Kept(12, 10, background, to);
-         SimpleBitmapAnimation* a = Make(TRANSLUCENT, 1);
-         a->SetAllBitmaps(frame, false);
-         a->SetAllPositions(2, 3);
-         a->DrawOn(target, 1, 1);
-         EXPECT_TRUE(ShowsDepthPicture(target, frame, 3, 4, 1, true, background));
-      }
-   }
+   ForEveryPairOfDepths([&](BITMAP* frame, int to) {
+      const int background = makecol_depth(to, 128, 128, 128);
+      BITMAP* target = Kept(12, 10, background, to);
+      SimpleBitmapAnimation* a = Make(TRANSLUCENT, 1);
+      a->SetAllBitmaps(frame, false);
+      a->SetAllPositions(2, 3);
+      a->DrawOn(target, 1, 1);
+      EXPECT_TRUE(ShowsDepthPicture(target, frame, 3, 4, 1, true, background));
+      // The frame is freed before the next depth's; the animation lets go
+      // of it first.
+      anim.reset();
+   });
 }

@@ -9,7 +9,6 @@
 
 #include "core/BitmapHandler.h"
 #include "support/DepthColors.h"
-#include "support/MaskedPicture.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -371,28 +370,21 @@ TEST_F(CameraTest, EveryDrawTypeShowsThePictureAtEveryPairOfDepths) {
       {"translucent, opaque result", TRANSLUCENT, 0, true},
       {"translucent, layered", TRANSLUCENT, 1, true},
    };
-   DefaultPalette palette;
-   for (int from : ColorDepths()) {
-      BITMAP* shown = CreateDepthPicture(from);
-      ASSERT_NE(shown, nullptr);
-      for (int to : ColorDepths()) {
-         BITMAP* target = create_bitmap_ex(to, 14, 12);
-         const int background = makecol_depth(to, 128, 128, 128);
-         for (const Type& type : types) {
-            SCOPED_TRACE(std::string(type.name) + ", " + std::to_string(from) + " bits on " + std::to_string(to) +
-                         " bits");
-            // The 6 x 4 view centred in the 10 x 8 area at (2, 1): at (4, 3).
-            Camera cam("cam", type.draw_type, shown, Rectangle(0, 0, 6, 4), Rectangle(2, 1, 10, 8),
-                       DEFAULT_WIDGET_FLAGS);
-            cam.SetBlenderType(type.blender_type);
-            clear_to_color(target, background);
-            cam.DisplayOn(target, 0, 0);
-            EXPECT_TRUE(ShowsDepthPicture(target, shown, 4, 3, 1, type.masked, background));
-         }
-         destroy_bitmap(target);
+   ForEveryPairOfDepths([&](BITMAP* shown, int to) {
+      BITMAP* target = create_bitmap_ex(to, 14, 12);
+      const int background = makecol_depth(to, 128, 128, 128);
+      for (const Type& type : types) {
+         SCOPED_TRACE(type.name);
+         // The 6 x 4 view centred in the 10 x 8 area at (2, 1): at (4, 3).
+         Camera cam("cam", type.draw_type, shown, Rectangle(0, 0, 6, 4), Rectangle(2, 1, 10, 8),
+                    DEFAULT_WIDGET_FLAGS);
+         cam.SetBlenderType(type.blender_type);
+         clear_to_color(target, background);
+         cam.DisplayOn(target, 0, 0);
+         EXPECT_TRUE(ShowsDepthPicture(target, shown, 4, 3, 1, type.masked, background));
       }
-      destroy_bitmap(shown);
-   }
+      destroy_bitmap(target);
+   });
 }
 
 TEST_F(CameraTest, CameraDestroyedThroughTheBaseLeavesTheViewedBitmap) {

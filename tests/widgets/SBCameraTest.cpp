@@ -6,7 +6,6 @@
 
 #include "support/DepthColors.h"
 #include "support/HeadlessAllegro.h"
-#include "support/MaskedPicture.h"
 #include "widgets/SBCamera.h"
 
 namespace {
@@ -136,26 +135,19 @@ TEST_F(SBCameraTest, EveryDrawTypeShowsThePictureAtEveryPairOfDepths) {
       bool masked;
    };
    const std::vector<Type> types = {{"solid", 0, false}, {"sprite", 1, true}, {"translucent sprite", 2, true}};
-   DefaultPalette palette;
-   for (int from : ColorDepths()) {
-      BITMAP* shown = CreateDepthPicture(from);
-      ASSERT_NE(shown, nullptr);
-      for (int to : ColorDepths()) {
-         BITMAP* target = create_bitmap_ex(to, 14, 12);
-         const int background = makecol_depth(to, 128, 128, 128);
-         for (const Type& type : types) {
-            SCOPED_TRACE(std::string(type.name) + ", " + std::to_string(from) + " bits on " + std::to_string(to) +
-                         " bits");
-            // The 6 x 4 view centred in the 10 x 8 area at (2, 1): at (4, 3).
-            SBCamera cam("sb", shown, type.draw_type, Rectangle(0, 0, 6, 4), Rectangle(2, 1, 10, 8),
-                         DEFAULT_WIDGET_FLAGS);
-            ASSERT_NE(cam.subview, nullptr);
-            clear_to_color(target, background);
-            cam.DisplayOn(target, 0, 0);
-            EXPECT_TRUE(ShowsDepthPicture(target, shown, 4, 3, 1, type.masked, background));
-         }
-         destroy_bitmap(target);
+   ForEveryPairOfDepths([&](BITMAP* shown, int to) {
+      BITMAP* target = create_bitmap_ex(to, 14, 12);
+      const int background = makecol_depth(to, 128, 128, 128);
+      for (const Type& type : types) {
+         SCOPED_TRACE(type.name);
+         // The 6 x 4 view centred in the 10 x 8 area at (2, 1): at (4, 3).
+         SBCamera cam("sb", shown, type.draw_type, Rectangle(0, 0, 6, 4), Rectangle(2, 1, 10, 8),
+                      DEFAULT_WIDGET_FLAGS);
+         EXPECT_NE(cam.subview, nullptr);
+         clear_to_color(target, background);
+         cam.DisplayOn(target, 0, 0);
+         EXPECT_TRUE(ShowsDepthPicture(target, shown, 4, 3, 1, type.masked, background));
       }
-      destroy_bitmap(shown);
-   }
+      destroy_bitmap(target);
+   });
 }
