@@ -30,34 +30,20 @@
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
 #include "support/Xdo.h"
-#include "support/XvfbServer.h"
+#include "support/WindowDriveTest.h"
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The window is the only top-level window, titled after this program.
-std::string WindowTitle() {
-   char path[4096] = {0};
-   ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-   std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : "app_tests";
-   return std::filesystem::path(exe).filename().string();
-}
-
-class PlotWindowDriveTest : public ::testing::Test {
+class PlotWindowDriveTest : public WindowDriveTest {
 protected:
    void SetUp() override {
       if (HandedToOwnProcess()) {
          return;
       }
-      ASSERT_TRUE(xvfb.Start());
-      ASSERT_TRUE(SetupAllegro(true, true, true));
-      started = true;
+      ASSERT_NO_FATAL_FAILURE(OpenWindow(800, 600, true));
       loadpng_init();
-      set_color_depth(32);
-      ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0), 0) << allegro_error;
-      show_mouse(screen);
-      ASSERT_TRUE(WaitForPointerPlaced(WindowTitle(), 10));
 
       std::string templ = (std::filesystem::temp_directory_path() / "plot-drive-XXXXXX").string();
       std::vector<char> buf(templ.begin(), templ.end());
@@ -69,11 +55,7 @@ protected:
    }
    void TearDown() override {
       ClearUserFunctions();
-      // Allegro must let go of the display before the server stops, or its
-      // window thread ends the process on the broken connection.
-      if (started) {
-         allegro_exit();
-      }
+      WindowDriveTest::TearDown();
       if (!old_dir.empty()) {
          std::filesystem::current_path(old_dir);
       }
@@ -116,8 +98,6 @@ protected:
    // Where the window saves its picture number n.
    std::string Picture(int n) const { return dir + "/plot" + std::to_string(n) + ".png"; }
 
-   XvfbServer xvfb;
-   bool started = false;
    std::string dir;
    std::filesystem::path old_dir;
    bool watchdog_fired = false;
@@ -128,7 +108,7 @@ TEST_F(PlotWindowDriveTest, ControlSSavesNumberedOpaquePicturesAndEscapeCloses) 
    CustomFunction* h = Define("h(x) = sqrt(x) / sqrt(x) + 4", "h");
    const int first = plot_save_count;
    RunDriven(h, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 600, 450));
+      EXPECT_TRUE(EnterPlotWindow(OwnWindowTitle(), 600, 450));
       SaveByControlS(Picture(first));
       Chord({"shift", "ctrl"}, "s");
       Chord({}, "s");
@@ -150,7 +130,7 @@ TEST_F(PlotWindowDriveTest, ControlAndSTappedAtOnceSave) {
    const int first = plot_save_count;
    bool saved = false;
    RunDriven(f, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 600, 450));
+      EXPECT_TRUE(EnterPlotWindow(OwnWindowTitle(), 600, 450));
       Xdo("key ctrl+s");
       saved = WaitForFile(Picture(first), 10);
       PressKey("Escape");
@@ -164,8 +144,8 @@ TEST_F(PlotWindowDriveTest, DragPansAndWheelZoomsAboutTheCentre) {
    CustomFunction* c = Define("c(x) = x * 0 + 5", "c");
    const int first = plot_save_count;
    RunDriven(c, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 400, 300));
-      Drag(WindowTitle(), {{420, 315}, {440, 330}});
+      EXPECT_TRUE(EnterPlotWindow(OwnWindowTitle(), 400, 300));
+      Drag(OwnWindowTitle(), {{420, 315}, {440, 330}});
       Pause(0.2);
       SaveByControlS(Picture(first));
       Xdo("click 4");
@@ -212,7 +192,7 @@ TEST_F(PlotWindowDriveTest, AfterASaveTheSaveButtonHasTheFocusSoEnterSavesAgain)
    CustomFunction* f = Define("f(x) = x", "f");
    const int first = plot_save_count;
    RunDriven(f, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 600, 450));
+      EXPECT_TRUE(EnterPlotWindow(OwnWindowTitle(), 600, 450));
       SaveByControlS(Picture(first));
       PressKey("Return");
       WaitForFile(Picture(first + 1), 10);
@@ -226,8 +206,8 @@ TEST_F(PlotWindowDriveTest, AfterASaveTheSaveButtonHasTheFocusSoEnterSavesAgain)
 TEST_F(PlotWindowDriveTest, APressOnTheTopLeftPixelHitsTheHiddenQuitButton) {
    CustomFunction* f = Define("f(x) = x", "f");
    const double seconds = RunDriven(f, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
-      PointerAt(WindowTitle(), 0, 0);
+      EXPECT_TRUE(WaitForPlotWindow(OwnWindowTitle(), 30));
+      PointerAt(OwnWindowTitle(), 0, 0);
       Pause(0.2);
       Xdo("click 1");
    }, 10.0);
@@ -240,14 +220,14 @@ TEST_F(PlotWindowDriveTest, AfterASaveTheTopLeftPixelSavesAndTabHandsTheFocusToT
    const int first = plot_save_count;
    bool enter_saved = true;
    RunDriven(f, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 600, 450));
+      EXPECT_TRUE(EnterPlotWindow(OwnWindowTitle(), 600, 450));
       SaveByControlS(Picture(first));
       // The save button, first in the input order now, takes the press.
-      PointerAt(WindowTitle(), 0, 0);
+      PointerAt(OwnWindowTitle(), 0, 0);
       Pause(0.2);
       Xdo("click 1");
       WaitForFile(Picture(first + 1), 10);
-      PointerAt(WindowTitle(), 600, 450);
+      PointerAt(OwnWindowTitle(), 600, 450);
       Pause(0.2);
       PressKey("Tab");
       Pause(0.2);
@@ -275,7 +255,7 @@ TEST_F(PlotWindowDriveTest, AfterASaveTheTopLeftPixelSavesAndTabHandsTheFocusToT
 // from the buffer and cannot tell whether the screen got it.
 PngPicture CaptureScreen(const std::string& path) {
    PngPicture picture;
-   if (!CaptureWindow(WindowTitle(), path)) {
+   if (!CaptureWindow(OwnWindowTitle(), path)) {
       picture.error = "no capture of the window";
    } else {
       picture.Load(path);
@@ -290,10 +270,10 @@ TEST_F(PlotWindowDriveTest, APanAfterSeveralIdleSecondsReachesTheScreen) {
    PngPicture panned;
    PngPicture later;
    RunDriven(c, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 400, 300));
+      EXPECT_TRUE(EnterPlotWindow(OwnWindowTitle(), 400, 300));
       Pause(3.0);
       idle = CaptureScreen(dir + "/idle.png");
-      Drag(WindowTitle(), {{420, 315}, {440, 330}});
+      Drag(OwnWindowTitle(), {{420, 315}, {440, 330}});
       Pause(0.3);
       panned = CaptureScreen(dir + "/panned.png");
       Pause(2.0);
@@ -322,11 +302,11 @@ TEST_F(PlotWindowDriveTest, AnIdleWindowIsNotSentAgainButAnUncoveredOneIsRepaint
    PngPicture uncovered;
    bool covered = false;
    RunDriven(c, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(EnterPlotWindow(WindowTitle(), 400, 300));
-      EXPECT_EQ(RunCommand({TOOL_cover_window, WindowTitle(), "paint"}), 0);
+      EXPECT_TRUE(EnterPlotWindow(OwnWindowTitle(), 400, 300));
+      EXPECT_EQ(RunCommand({TOOL_cover_window, OwnWindowTitle(), "paint"}), 0);
       Pause(0.5);
       painted = CaptureScreen(dir + "/painted.png");
-      covered = RunCommand({TOOL_cover_window, WindowTitle(), "uncover"}) == 0;
+      covered = RunCommand({TOOL_cover_window, OwnWindowTitle(), "uncover"}) == 0;
       Pause(0.5);
       uncovered = CaptureScreen(dir + "/uncovered.png");
       PressKey("Escape");
@@ -359,7 +339,7 @@ TEST_F(PlotWindowDriveTest, AnIdleWindowSleepsBetweenFrames) {
    double cpu = 0.0;
    const double wall = 3.0;
    RunDriven(f, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
+      EXPECT_TRUE(WaitForPlotWindow(OwnWindowTitle(), 30));
       const double before = ProcessCpuSeconds();
       Pause(wall);
       cpu = ProcessCpuSeconds() - before;
@@ -374,8 +354,8 @@ TEST_F(PlotWindowDriveTest, AnIdleWindowSleepsBetweenFrames) {
 TEST_F(PlotWindowDriveTest, ACloseRequestEndsTheWindowAtOnce) {
    CustomFunction* c = Define("k() = 2", "k");
    const double seconds = RunDriven(c, "", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(WaitForPlotWindow(WindowTitle(), 30));
-      EXPECT_EQ(RunCommand({TOOL_close_window, WindowTitle(), "5"}), 0);
+      EXPECT_TRUE(WaitForPlotWindow(OwnWindowTitle(), 30));
+      EXPECT_EQ(RunCommand({TOOL_close_window, OwnWindowTitle(), "5"}), 0);
    });
    EXPECT_FALSE(watchdog_fired) << "the close request did not end the window";
    EXPECT_TRUE(close_requested);

@@ -2,12 +2,9 @@
 // the test's thread with the dialog in a container, and a second thread
 // drives it with xdotool, reads the window back as a picture and waits for
 // the dialog to report.
-#include <unistd.h>
-
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -28,7 +25,7 @@
 #include "support/PlotScreen.h"
 #include "support/TempFolder.h"
 #include "support/Xdo.h"
-#include "support/XvfbServer.h"
+#include "support/WindowDriveTest.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -37,14 +34,6 @@ using Clock = std::chrono::steady_clock;
 
 // 60 frames a second in Allegro's timer units.
 const int kTickerTicks = 19886;
-
-// The window is the only top-level window, titled after this program.
-std::string WindowTitle() {
-   char path[4096] = {0};
-   ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-   std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : "dialogs_tests";
-   return std::filesystem::path(exe).filename().string();
-}
 
 Rgb RgbOf(const Color& c) {
    return Rgb(c.r, c.g, c.b);
@@ -62,44 +51,29 @@ std::atomic<bool> looping{false};
 // the loop has ended, and gives up after a few seconds (the test then fails
 // on what it checks).
 void AfterFrames(int count) {
-   const int until = frames + count;
-   const auto start = Clock::now();
-   while (looping && frames < until && std::chrono::duration<double>(Clock::now() - start).count() < 5) {
-      Pause(0.005);
-   }
+   WaitForFrames(frames, looping, count);
 }
 
 // A plain click, press and release back to back, once the loop has seen the
 // pointer there; returns once the loop has had frames enough to take the
 // press and the release.
 void ClickAt(int x, int y) {
-   PointerAt(WindowTitle(), x, y);
+   PointerAt(OwnWindowTitle(), x, y);
    AfterFrames(2);
    Xdo("click 1");
    AfterFrames(3);
 }
 
-class DialogWindowDrive : public ::testing::Test {
+class DialogWindowDrive : public WindowDriveTest {
 protected:
    void SetUp() override {
       if (HandedToOwnProcess()) {
          return;
       }
-      ASSERT_TRUE(xvfb.Start());
-      ASSERT_TRUE(SetupAllegro(true, true, true));
-      started = true;
-      set_color_depth(32);
-      ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 640, 480, 0, 0), 0) << allegro_error;
-      ASSERT_TRUE(WaitForPointerPlaced(WindowTitle(), 10));
+      ASSERT_NO_FATAL_FAILURE(OpenWindow(640, 480));
       close_requested = false;
       frames = 0;
       picture_path = picture_folder.File("dialog-drive.png");
-   }
-   void TearDown() override {
-      // Allegro lets go of the display before the server stops.
-      if (started) {
-         allegro_exit();
-      }
    }
 
    // Runs a container holding the dialog on this thread while driver acts
@@ -115,7 +89,7 @@ protected:
             Pause(0.05);
          }
          // The window has the keyboard focus while the pointer is inside.
-         PointerAt(WindowTitle(), 5, 5);
+         PointerAt(OwnWindowTitle(), 5, 5);
          AfterFrames(2);
          driver();
          while (!done && std::chrono::duration<double>(Clock::now() - start).count() < limit) {
@@ -134,11 +108,9 @@ protected:
 
    // Reads the window back; false when the capture failed.
    bool Capture(PngPicture& picture) {
-      return CaptureWindow(WindowTitle(), picture_path) && picture.Load(picture_path);
+      return CaptureWindow(OwnWindowTitle(), picture_path) && picture.Load(picture_path);
    }
 
-   XvfbServer xvfb;
-   bool started = false;
    // The window captures go into a folder of the test's own.
    TempFolder picture_folder;
    std::string picture_path;
@@ -333,7 +305,7 @@ TEST_F(FileSelectorWindowDrive, DoubleClicksOpenAFolderAndPickAFileInIt) {
    const int row = RowOf(selector.file_listbox, "sub");
    ASSERT_GE(row, 0);
    const auto double_click = [](int x, int y) {
-      PointerAt(WindowTitle(), x, y);
+      PointerAt(OwnWindowTitle(), x, y);
       AfterFrames(2);
       Xdo("click 1");
       Xdo("click 1");
@@ -357,7 +329,7 @@ TEST_F(FileSelectorWindowDrive, ATypedNameIsTakenWithEnter) {
    const WidgetMsg result = RunDriven(selector, TOPIC_FILE_SELECTOR, [&] {
       // The selector, alone in its container, has the focus and hands it to
       // its name field.
-      PointerAt(WindowTitle(), 600, 450);
+      PointerAt(OwnWindowTitle(), 600, 450);
       AfterFrames(2);
       Xdo("type --delay 60 new.txt");
       AfterFrames(2);

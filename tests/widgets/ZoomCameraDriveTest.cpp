@@ -3,11 +3,9 @@
 // presses, holds and moves the mouse with xdotool. A press begun on the
 // window's background and held over the camera must not zoom it; a press
 // on it zooms it, and held there repeats.
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,7 +18,7 @@
 #include "core/TickTimer.h"
 #include "support/FreshProcess.h"
 #include "support/Xdo.h"
-#include "support/XvfbServer.h"
+#include "support/WindowDriveTest.h"
 #include "widgets/WidgetHandler.h"
 #include "widgets/ZoomCamera.h"
 
@@ -40,14 +38,6 @@ const int kWindowH = 480;
 const Rectangle kCameraArea(160, 40, 128, 128);
 const int kPictureSize = 128;
 
-// The window is the only top-level window, titled after this program.
-std::string WindowTitle() {
-   char path[4096] = {0};
-   ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
-   std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : "widgets_tests";
-   return std::filesystem::path(exe).filename().string();
-}
-
 double SecondsSince(Clock::time_point start) {
    return std::chrono::duration<double>(Clock::now() - start).count();
 }
@@ -65,36 +55,21 @@ std::atomic<int> long_holds_over_camera{0};
 // input since the call; at once when the loop has ended, and after a few
 // seconds at most (the test then fails on what it checks).
 void AfterFrames(int count) {
-   const int until = frames + count;
-   const auto start = Clock::now();
-   while (looping && frames < until && SecondsSince(start) < 5) {
-      Pause(0.005);
-   }
+   WaitForFrames(frames, looping, count);
 }
 
-class ZoomCameraDriveTest : public ::testing::Test {
+class ZoomCameraDriveTest : public WindowDriveTest {
 protected:
    void SetUp() override {
       if (HandedToOwnProcess()) {
          return;
       }
-      ASSERT_TRUE(xvfb.Start());
-      ASSERT_TRUE(SetupAllegro(true, true, true));
-      started = true;
-      set_color_depth(32);
-      ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, kWindowW, kWindowH, 0, 0), 0) << allegro_error;
-      ASSERT_TRUE(WaitForPointerPlaced(WindowTitle(), 10));
+      ASSERT_NO_FATAL_FAILURE(OpenWindow(kWindowW, kWindowH));
       close_requested = false;
       frames = 0;
       zoom_level = 0;
       zooms_reached = 0;
       long_holds_over_camera = 0;
-   }
-   void TearDown() override {
-      // Allegro lets go of the display before the server stops.
-      if (started) {
-         allegro_exit();
-      }
    }
 
    // Runs the window's loop on this thread while driver acts on it from
@@ -125,8 +100,6 @@ protected:
       return level;
    }
 
-   XvfbServer xvfb;
-   bool started = false;
    bool watchdog_fired = false;
 
 private:
@@ -193,14 +166,14 @@ private:
 
 TEST_F(ZoomCameraDriveTest, PressBegunOnTheBackgroundAndHeldOverTheCameraDoesNotZoomIt) {
    const int level = RunDriven([] {
-      PointerAt(WindowTitle(), 40, 100);
+      PointerAt(OwnWindowTitle(), 40, 100);
       AfterFrames(2);
       Xdo("mousedown 1");
       AfterFrames(3);
       // Across the camera and back, then resting on it: a second and a half
       // held over it in all.
       for (int x : {180, 220, 260, 200, 224}) {
-         PointerAt(WindowTitle(), x, 100);
+         PointerAt(OwnWindowTitle(), x, 100);
          Pause(0.3);
       }
       AfterFrames(2);
@@ -216,7 +189,7 @@ TEST_F(ZoomCameraDriveTest, PressOnTheCameraZoomsItAndRepeatsWhileHeld) {
    int after_click = -1;
    int zooms_after_click = -1;
    const int level = RunDriven([&] {
-      PointerAt(WindowTitle(), 224, 104);
+      PointerAt(OwnWindowTitle(), 224, 104);
       AfterFrames(2);
       Xdo("click 1");
       AfterFrames(3);
