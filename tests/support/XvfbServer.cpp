@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
+#include <pwd.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,9 +17,26 @@ XvfbServer::~XvfbServer() {
 }
 
 bool XvfbServer::Start(const std::string& screen) {
+   return Launch(screen, false, 0, 0).empty();
+}
+
+std::string XvfbServer::StartAsUser(const char* user, const std::string& screen) {
+   if (geteuid() != 0) {
+      return "only root can start the X server as another user";
+   }
+   // Looked up before fork, as everything the child needs.
+   const passwd* entry = getpwnam(user);
+   if (!entry || entry->pw_uid == 0) {
+      return std::string("there is no user '") + user + "' other than root to run the X server as";
+   }
+   const std::string why_not = Launch(screen, true, entry->pw_uid, entry->pw_gid);
+   return why_not.empty() ? why_not : why_not + " as user '" + user + "'";
+}
+
+std::string XvfbServer::Launch(const std::string& screen, bool as_other_user, uid_t uid, gid_t gid) {
    int fds[2];
    if (pipe(fds) != 0) {
-      return false;
+      return "no pipe for the X server's display number";
    }
    // Everything the child needs is built before fork: between fork and exec
    // only async-signal-safe calls are allowed, and allocating there can
@@ -28,12 +47,16 @@ bool XvfbServer::Start(const std::string& screen) {
    if (pid < 0) {
       close(fds[0]);
       close(fds[1]);
-      return false;
+      return "cannot fork the X server";
    }
    if (pid == 0) {
+      if (as_other_user && (setgroups(0, nullptr) != 0 || setgid(gid) != 0 || setuid(uid) != 0)) {
+         _exit(125);
+      }
       // A test killed by its time limit or by a crash runs no destructor:
-      // the kernel then ends the server in its place. The owner may already
-      // be gone before the request is in place.
+      // the kernel then ends the server in its place. Changing the user
+      // clears this request, so it is made afterwards; the owner may already
+      // be gone before it is in place.
       if (prctl(PR_SET_PDEATHSIG, SIGTERM) != 0 || getppid() != owner) {
          _exit(126);
       }
@@ -49,7 +72,9 @@ bool XvfbServer::Start(const std::string& screen) {
       _exit(127);
    }
    close(fds[1]);
-   // Xvfb writes the display number once it accepts connections.
+   // Xvfb writes the display number, then the newline (in two writes), once
+   // it accepts connections; the pipe is read to the newline, or Xvfb fails
+   // on the second write.
    std::string number;
    pollfd p{fds[0], POLLIN, 0};
    for (int waited = 0; waited < 100; ++waited) {
@@ -59,11 +84,7 @@ bool XvfbServer::Start(const std::string& screen) {
       }
       if (r > 0) {
          char c;
-         ssize_t n = read(fds[0], &c, 1);
-         if (n <= 0) {
-            break;
-         }
-         if (c == '\n') {
+         if (read(fds[0], &c, 1) <= 0 || c == '\n') {
             break;
          }
          number += c;
@@ -73,11 +94,11 @@ bool XvfbServer::Start(const std::string& screen) {
    close(fds[0]);
    if (number.empty()) {
       Stop();
-      return false;
+      return "Xvfb did not come up";
    }
    display = ":" + number;
    setenv("DISPLAY", display.c_str(), 1);
-   return true;
+   return "";
 }
 
 void XvfbServer::Stop() {
