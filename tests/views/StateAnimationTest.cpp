@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/BitmapHandler.h"
+#include "support/ContainerDepthChange.h"
+#include "support/MaskedPicture.h"
 #include "support/RectangleChecks.h"
 #include "support/WidgetFixtures.h"
 #include "views/FullBitmapAnimation.h"
@@ -308,13 +310,8 @@ TEST_F(StateAnimationTest, DrawsOnlyTheCurrentStateWhileVisible) {
 // colour. The current state whose entry was replaced is still drawn, so it
 // must be reached too.
 TEST_F(StateAnimationTest, AContainersDepthChangeReachesEveryHeldAnimation) {
-   struct Change {
-      int depth;
-      bool whole_format;  // ChangeBitmapFormat, else SetColorDepth
-   };
-   const Change changes[] = {{16, true}, {15, true}, {24, true}, {8, true}, {16, false}, {8, false}};
-   for (const Change& change : changes) {
-      SCOPED_TRACE(testing::Message() << change.depth << (change.whole_format ? " bits, whole format" : " bits"));
+   for (const ContainerDepthChange& change : ContainerDepthChanges()) {
+      SCOPED_TRACE(Describe(change));
       set_color_depth(32);
       WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 120, 80), DEFAULT_WIDGET_FLAGS);
       ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
@@ -333,39 +330,16 @@ TEST_F(StateAnimationTest, AContainersDepthChangeReachesEveryHeldAnimation) {
       gui << holder;
 
       // 8 bits go through a palette.
-      select_palette(default_palette);
-      set_color_depth(change.depth);
-      if (change.whole_format) {
-         EXPECT_TRUE(gui.ChangeBitmapFormat(change.depth, MEMORY, SOLID));
-      } else {
-         EXPECT_TRUE(gui.SetColorDepth(change.depth));
-      }
+      const DefaultPalette palette;
+      ApplyDepthChange(gui, change);
       for (TextAnimation* held : {&wide, &narrow, &old}) {
          ASSERT_NE(held->text_bh.bmp, nullptr) << held->name;
          EXPECT_EQ(bitmap_color_depth(held->text_bh.bmp), change.depth) << held->name;
       }
 
-      const int white = makecol(255, 255, 255);
-      const int blue = makecol(0, 0, 255);
-      wide.SetAllColor1(white);
+      wide.SetAllColor1(makecol(255, 255, 255));
       holder.SetState("wide");
-      BITMAP* target = create_bitmap_ex(change.depth, 120, 80);
-      ASSERT_NE(target, nullptr);
-      clear_to_color(target, blue);
-      holder.DisplayOn(target, 0, 0);
-      int text = 0;
-      int other = 0;
-      for (int y = 0; y < target->h; ++y) {
-         for (int x = 0; x < target->w; ++x) {
-            const int c = getpixel(target, x, y);
-            text += c == white;
-            other += c != white && c != blue;
-         }
-      }
-      destroy_bitmap(target);
-      unselect_palette();
-      EXPECT_GT(text, 10);
-      EXPECT_EQ(other, 0) << "something besides the text was drawn";
+      ExpectWhiteTextAlone(change.depth, [&](BITMAP* target) { holder.DisplayOn(target, 0, 0); });
       gui.RemoveWidget(&holder);
    }
    set_color_depth(32);

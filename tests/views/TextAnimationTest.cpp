@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "core/ColorDepth.h"
+#include "support/ContainerDepthChange.h"
 #include "support/LogCapture.h"
+#include "support/MaskedPicture.h"
 #include "support/WidgetFixtures.h"
 #include "views/TextAnimation.h"
 #include "widgets/WidgetHandler.h"
@@ -66,13 +68,8 @@ TEST_F(TextAnimationTest, BuildsItsTextBitmapAtTheLibraryDepth) {
 // packs its colours again. The text bitmap must follow, or it is drawn from
 // a bitmap of the old depth: a box of the clear colour around wrong colours.
 TEST_F(TextAnimationTest, AContainersDepthChangeReachesTheTextBitmap) {
-   struct Change {
-      int depth;
-      bool whole_format;  // ChangeBitmapFormat, else SetColorDepth
-   };
-   const Change changes[] = {{16, true}, {15, true}, {24, true}, {8, true}, {16, false}, {8, false}};
-   for (const Change& change : changes) {
-      SCOPED_TRACE(testing::Message() << change.depth << (change.whole_format ? " bits, whole format" : " bits"));
+   for (const ContainerDepthChange& change : ContainerDepthChanges()) {
+      SCOPED_TRACE(Describe(change));
       set_color_depth(32);
       WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 120, 80), DEFAULT_WIDGET_FLAGS);
       ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
@@ -82,36 +79,12 @@ TEST_F(TextAnimationTest, AContainersDepthChangeReachesTheTextBitmap) {
       gui << anim;
 
       // 8 bits go through a palette.
-      select_palette(default_palette);
-      set_color_depth(change.depth);
-      if (change.whole_format) {
-         EXPECT_TRUE(gui.ChangeBitmapFormat(change.depth, MEMORY, SOLID));
-      } else {
-         EXPECT_TRUE(gui.SetColorDepth(change.depth));
-      }
-      const int white = makecol(255, 255, 255);
-      const int blue = makecol(0, 0, 255);
-      anim.SetAllColor1(white);
+      const DefaultPalette palette;
+      ApplyDepthChange(gui, change);
+      anim.SetAllColor1(makecol(255, 255, 255));
       ASSERT_NE(anim.text_bh.bmp, nullptr);
       EXPECT_EQ(bitmap_color_depth(anim.text_bh.bmp), change.depth);
-
-      BITMAP* target = create_bitmap_ex(change.depth, 120, 80);
-      ASSERT_NE(target, nullptr);
-      clear_to_color(target, blue);
-      anim.DrawOn(target, 0, 0);
-      int text = 0;
-      int other = 0;
-      for (int y = 0; y < target->h; ++y) {
-         for (int x = 0; x < target->w; ++x) {
-            const int c = getpixel(target, x, y);
-            text += c == white;
-            other += c != white && c != blue;
-         }
-      }
-      destroy_bitmap(target);
-      unselect_palette();
-      EXPECT_GT(text, 10);
-      EXPECT_EQ(other, 0) << "something besides the text was drawn";
+      ExpectWhiteTextAlone(change.depth, [&](BITMAP* target) { anim.DrawOn(target, 0, 0); });
       gui.RemoveWidget(&anim);
    }
    set_color_depth(32);
@@ -457,7 +430,8 @@ TEST_F(TextAnimationTest, TraceOfAVisibleFrameNamesEveryStep) {
 // container, told to every member, must not make one for it again.
 TEST_F(TextAnimationTest, AFreedAnimationIsGivenNoBitmapByItsContainersDepthChange) {
    for (bool whole_format : {true, false}) {
-      SCOPED_TRACE(whole_format ? "ChangeBitmapFormat" : "SetColorDepth");
+      const ContainerDepthChange change{16, whole_format};
+      SCOPED_TRACE(Describe(change));
       set_color_depth(32);
       WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 120, 80), DEFAULT_WIDGET_FLAGS);
       ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
@@ -467,12 +441,7 @@ TEST_F(TextAnimationTest, AFreedAnimationIsGivenNoBitmapByItsContainersDepthChan
       anim.FreeAnimation();
       ASSERT_EQ(anim.text_bh.bmp, nullptr);
 
-      set_color_depth(16);
-      if (whole_format) {
-         EXPECT_TRUE(gui.ChangeBitmapFormat(16, MEMORY, SOLID));
-      } else {
-         EXPECT_TRUE(gui.SetColorDepth(16));
-      }
+      ApplyDepthChange(gui, change);
       EXPECT_EQ(anim.text_bh.bmp, nullptr);
       EXPECT_FALSE(anim.Ready());
       ASSERT_NE(kept.text_bh.bmp, nullptr);
