@@ -560,6 +560,17 @@ Read ReadOurs(const std::string& bytes, int sentinel = 0) {
    return read;
 }
 
+// bytes read to the same pixels as the file expected, which the library
+// and Allegro's loader read alike.
+void ExpectReadAsTheFileAllegroReads(const std::string& bytes, const std::string& expected) {
+   const Read ours = ReadOurs(bytes);
+   const Read wanted = ReadOurs(expected);
+   ASSERT_NE(ours.bmp, nullptr);
+   ASSERT_NE(wanted.bmp, nullptr);
+   EXPECT_TRUE(BitmapsEqual(ours.bmp.get(), wanted.bmp.get()));
+   ExpectReadAsAllegroReads(expected, "bmp", load_bmp);
+}
+
 // Some writers leave out the last row's padding. Allegro reads such a file
 // whole when it skips padding byte by byte (16 and 24 bits, above) but
 // reads 1-, 4- and 8-bit rows four bytes at a time, and its last pixels
@@ -574,13 +585,7 @@ TEST_F(BmpReaderTest, LastRowWithoutItsPaddingReadsAsTheWholeFile) {
       Bmp padded = bmp;
       padded.pixels = Rows(bmp.width, bmp.height, bmp.bits, 0, true);
       ASSERT_LT(cut.pixels.size(), padded.pixels.size());
-      const Read ours = ReadOurs(cut.Bytes());
-      const Read expected = ReadOurs(padded.Bytes());
-      ASSERT_NE(ours.bmp, nullptr);
-      ASSERT_NE(expected.bmp, nullptr);
-      EXPECT_TRUE(BitmapsEqual(ours.bmp.get(), expected.bmp.get()));
-      // And the whole file is read as Allegro reads it.
-      ExpectReadAsAllegroReads(padded.Bytes(), "bmp", load_bmp);
+      ExpectReadAsTheFileAllegroReads(cut.Bytes(), padded.Bytes());
    }
 }
 
@@ -593,12 +598,7 @@ TEST_F(BmpReaderTest, BitfieldPixelsAreReadFromTheirOffset) {
       SCOPED_TRACE(std::to_string(plain.bits) + " bits");
       Bmp with_table = plain;
       with_table.colour_table = ColourTable(5);
-      const Read ours = ReadOurs(with_table.Bytes());
-      const Read expected = ReadOurs(plain.Bytes());
-      ASSERT_NE(ours.bmp, nullptr);
-      ASSERT_NE(expected.bmp, nullptr);
-      EXPECT_TRUE(BitmapsEqual(ours.bmp.get(), expected.bmp.get()));
-      ExpectReadAsAllegroReads(plain.Bytes(), "bmp", load_bmp);
+      ExpectReadAsTheFileAllegroReads(with_table.Bytes(), plain.Bytes());
    }
 }
 
@@ -624,12 +624,7 @@ TEST_F(BmpReaderTest, RunsIntoTheRowsPaddingAreDropped) {
    };
    for (const Pair& pair : pairs) {
       SCOPED_TRACE(pair.name);
-      const Read ours = ReadOurs(pair.padded.Bytes());
-      const Read expected = ReadOurs(pair.cut.Bytes());
-      ASSERT_NE(ours.bmp, nullptr);
-      ASSERT_NE(expected.bmp, nullptr);
-      EXPECT_TRUE(BitmapsEqual(ours.bmp.get(), expected.bmp.get()));
-      ExpectReadAsAllegroReads(pair.cut.Bytes(), "bmp", load_bmp);
+      ExpectReadAsTheFileAllegroReads(pair.padded.Bytes(), pair.cut.Bytes());
    }
 }
 
