@@ -29,8 +29,8 @@
 #include "support/FreshProcess.h"
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
-#include "support/Xdo.h"
 #include "support/WindowDriveTest.h"
+#include "support/Xdo.h"
 
 namespace {
 

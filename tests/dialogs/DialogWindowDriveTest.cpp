@@ -14,18 +14,18 @@
 #include <gtest/gtest.h>
 
 #include "core/AllegroSetup.h"
-#include "core/InputState.h"
 #include "core/TickTimer.h"
 #include "core/DriveMap.h"
 #include "core/FileListEntry.h"
 #include "dialogs/FileSelector.h"
 #include "dialogs/GfxModeDialog.h"
+#include "support/DrivenFrameLoop.h"
 #include "support/FreshProcess.h"
 #include "support/PlotPng.h"
 #include "support/PlotScreen.h"
 #include "support/TempFolder.h"
-#include "support/Xdo.h"
 #include "support/WindowDriveTest.h"
+#include "support/Xdo.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -130,34 +130,16 @@ private:
          ADD_FAILURE() << "no timer";
          return WidgetMsg();
       }
-      SetTickerCount(0);
-      // As the program does at start: no press counts as the first half of a
-      // double click yet.
-      ResetInputState();
+      // The loop forgets earlier input: no press counts as the first half of
+      // a double click yet.
       WidgetMsg result;
-      looping = true;
-      while (!close_requested && result.from == nullptr) {
-         // As the program's own loops: the screen keeps the picture until
-         // something in it changes.
-         if (gui.HasChangesToShow()) {
-            gui.DisplayOn(screen, 0, 0);
-         }
-         ++frames;
-         while (GetTickerCount() < 1 && !close_requested) {
-            rest(1);
-         }
-         const double dt = TakeElapsedSeconds();
-         UpdateInputState(dt);
-         gui.Update(dt);
-         gui.CheckInputs(mouse_state_x, mouse_state_y);
-         while (gui.HasMessages()) {
-            const WidgetMsg msg = gui.TakeNextMessage();
+      RunDrivenFrameLoop(
+         gui, frames, looping, [&] { return result.from != nullptr; },
+         [&](const WidgetMsg& msg) {
             if (msg.from == &dialog && msg.topic == topic && result.from == nullptr) {
                result = msg;
             }
-         }
-      }
-      looping = false;
+         });
       StopTicker();
       gui.RemoveWidget(&dialog);
       return result;

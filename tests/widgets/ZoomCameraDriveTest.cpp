@@ -16,9 +16,10 @@
 #include "core/AllegroSetup.h"
 #include "core/InputState.h"
 #include "core/TickTimer.h"
+#include "support/DrivenFrameLoop.h"
 #include "support/FreshProcess.h"
-#include "support/Xdo.h"
 #include "support/WindowDriveTest.h"
+#include "support/Xdo.h"
 #include "widgets/WidgetHandler.h"
 #include "widgets/ZoomCamera.h"
 
@@ -130,36 +131,22 @@ private:
    }
 
    int Loop(WidgetHandler& gui, ZoomCamera& cam, const std::function<bool()>& finished) {
-      SetTickerCount(0);
-      // As the program does at start: what was pressed before reaches
+      // The loop forgets earlier input: what was pressed before reaches
       // nothing.
-      ResetInputState();
-      looping = true;
-      while (!close_requested && !finished()) {
-         if (gui.HasChangesToShow()) {
-            gui.DisplayOn(screen, 0, 0);
-         }
-         ++frames;
-         while (GetTickerCount() < 1 && !close_requested) {
-            rest(1);
-         }
-         const double dt = TakeElapsedSeconds();
-         UpdateInputState(dt);
-         gui.Update(dt);
-         gui.CheckInputs(mouse_state_x, mouse_state_y);
-         while (gui.HasMessages()) {
-            const WidgetMsg msg = gui.TakeNextMessage();
+      RunDrivenFrameLoop(
+         gui, frames, looping, finished,
+         [&](const WidgetMsg& msg) {
             if (msg == WidgetMsg(&cam, TOPIC_ZOOM_CAMERA, CAMERA_ZOOM_DEST_REACHED)) {
                ++zooms_reached;
             }
-         }
-         if ((mouse_state_buttons & 1) && mouse_held_time[0] >= 0.5 &&
-             kCameraArea.Contains(mouse_state_x, mouse_state_y)) {
-            ++long_holds_over_camera;
-         }
-         zoom_level = cam.zoom_level;
-      }
-      looping = false;
+         },
+         [&] {
+            if ((mouse_state_buttons & 1) && mouse_held_time[0] >= 0.5 &&
+                kCameraArea.Contains(mouse_state_x, mouse_state_y)) {
+               ++long_holds_over_camera;
+            }
+            zoom_level = cam.zoom_level;
+         });
       return cam.zoom_level;
    }
 };
