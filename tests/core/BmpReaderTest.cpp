@@ -22,6 +22,7 @@
 #include "core/ImageFile.h"
 #include "core/PictureReader.h"
 #include "support/HeadlessAllegro.h"
+#include "support/Noise.h"
 #include "support/PictureComparison.h"
 #include "support/TempFolder.h"
 
@@ -84,19 +85,6 @@ struct Bmp {
    }
    std::string Bytes() const { return Headers() + colour_table + gap + pixels; }
    std::size_t PixelOffset() const { return Headers().size() + colour_table.size() + gap.size(); }
-};
-
-// Bytes that look random but are the same on every run.
-class Noise {
-public:
-   explicit Noise(std::uint32_t seed) : state(seed * 2654435761u + 1) {}
-   unsigned Next() {
-      state = state * 1664525u + 1013904223u;
-      return state >> 24;
-   }
-
-private:
-   std::uint32_t state;
 };
 
 // entries colours of a colour table: blue, green, red and, in the Windows

@@ -19,6 +19,7 @@
 #include "core/ImageFile.h"
 #include "core/PictureReader.h"
 #include "support/HeadlessAllegro.h"
+#include "support/Noise.h"
 #include "support/PictureComparison.h"
 #include "support/TempFolder.h"
 
@@ -58,19 +59,6 @@ struct Tga {
       return bytes;
    }
    std::string Bytes() const { return Header() + id + map + pixels; }
-};
-
-// Bytes that look random but are the same on every run.
-class Noise {
-public:
-   explicit Noise(std::uint32_t seed) : state(seed * 2654435761u + 1) {}
-   unsigned Next() {
-      state = state * 1664525u + 1013904223u;
-      return state >> 24;
-   }
-
-private:
-   std::uint32_t state;
 };
 
 // w x h pixels of pixel_bytes each, in rows, each pixel often a repeat of
