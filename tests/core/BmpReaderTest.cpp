@@ -6,12 +6,10 @@
 // valid files: damaged ones hang it or corrupt its heap.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,6 +22,7 @@
 #include "support/HeadlessAllegro.h"
 #include "support/Noise.h"
 #include "support/PictureComparison.h"
+#include "support/SortedFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -659,23 +658,6 @@ TEST_F(BmpReaderTest, RefusedFileLeavesThePaletteAsItWas) {
 
 namespace fs = std::filesystem;
 
-std::vector<fs::path> FilesIn(const fs::path& folder) {
-   std::vector<fs::path> files;
-   std::error_code error;
-   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-      if (it->is_regular_file(error)) {
-         files.push_back(it->path());
-      }
-   }
-   std::sort(files.begin(), files.end());
-   return files;
-}
-
-std::string FileBytes(const fs::path& path) {
-   std::ifstream in(path, std::ios::binary);
-   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 const fs::path kFuzzFolder = fs::path(EVALUATOR_SOURCE_DIR) / "tests" / "fuzz";
 
 // The fuzzer's seeds are valid files of every kind, some written by other
@@ -683,7 +665,7 @@ const fs::path kFuzzFolder = fs::path(EVALUATOR_SOURCE_DIR) / "tests" / "fuzz";
 // whose RLE runs go on into their rows' padding, which Allegro misreads
 // (writing past its bitmap while at it).
 TEST_F(BmpReaderTest, EverySeedReadsAsAllegroReads) {
-   const std::vector<fs::path> seeds = FilesIn(kFuzzFolder / "seeds" / "bmp");
+   const std::vector<fs::path> seeds = SortedFilesIn(kFuzzFolder / "seeds" / "bmp");
    ASSERT_FALSE(seeds.empty()) << "no seed in tests/fuzz/seeds/bmp";
    for (const fs::path& seed : seeds) {
       SCOPED_TRACE(seed.filename().string());

@@ -6,10 +6,8 @@
 // read goes through the whole loading path too, as a file of its format.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -19,6 +17,7 @@
 #include "core/PictureReader.h"
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
+#include "support/SortedFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -26,16 +25,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::vector<fs::path> FoundFiles() {
-   std::vector<fs::path> files;
-   const fs::path found = fs::path(EVALUATOR_SOURCE_DIR) / "tests" / "fuzz" / "found";
-   std::error_code error;
-   for (fs::recursive_directory_iterator it(found, error), end; !error && it != end; it.increment(error)) {
-      if (it->is_regular_file(error)) {
-         files.push_back(it->path());
-      }
-   }
-   std::sort(files.begin(), files.end());
-   return files;
+   return SortedFilesIn(fs::path(EVALUATOR_SOURCE_DIR) / "tests" / "fuzz" / "found", true);
 }
 
 TEST(FoundPictureFilesTest, EveryInputTheFuzzersFoundIsReadOrRefusedSafely) {
@@ -51,14 +41,14 @@ TEST(FoundPictureFilesTest, EveryInputTheFuzzersFoundIsReadOrRefusedSafely) {
    const TempFolder folder;
    for (const fs::path& file : files) {
       SCOPED_TRACE(file.string());
-      std::ifstream in(file, std::ios::binary);
-      const std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string bytes = FileBytes(file);
+      const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
       // The folder names the format, as the fuzzer was built for it.
       const std::string format = file.parent_path().filename().string();
       PALETTE palette;
       DecodedPicture picture;
       std::string reason;
-      if (!DecodeImage(bytes.data(), bytes.size(), format.c_str(), limits, palette, picture, reason)) {
+      if (!DecodeImage(data, bytes.size(), format.c_str(), limits, palette, picture, reason)) {
          EXPECT_FALSE(reason.empty()) << "a refusal says why";
          EXPECT_EQ(picture.bmp, nullptr);
          continue;
@@ -66,7 +56,7 @@ TEST(FoundPictureFilesTest, EveryInputTheFuzzersFoundIsReadOrRefusedSafely) {
       // Within the fuzzers' cap, so within the library's: it loads whole.
       const std::string path = folder.File("found." + format);
       std::ofstream(path, std::ios::binary | std::ios::trunc)
-         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+         .write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
       const LogCapture log;
       BITMAP* loaded = LoadImageFile(path.c_str(), palette, "test");
       ASSERT_NE(loaded, nullptr) << log.Text();

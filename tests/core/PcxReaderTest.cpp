@@ -9,7 +9,6 @@
 
 #include <cstdint>
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -21,6 +20,7 @@
 #include "core/PictureReader.h"
 #include "support/HeadlessAllegro.h"
 #include "support/PictureComparison.h"
+#include "support/SortedFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -194,8 +194,7 @@ std::string SavedByAllegro(int depth) {
    const int saved = save_pcx(path.c_str(), bmp, palette);
    destroy_bitmap(bmp);
    EXPECT_EQ(saved, 0);
-   std::ifstream in(path, std::ios::binary);
-   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   return FileBytes(path);
 }
 
 // Every kind of file Allegro's loader reads, each as it reads it.

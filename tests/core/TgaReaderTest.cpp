@@ -9,7 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "support/HeadlessAllegro.h"
 #include "support/Noise.h"
 #include "support/PictureComparison.h"
+#include "support/SortedFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -194,8 +194,7 @@ std::string SavedByAllegro(int depth) {
    if (result != 0) {
       return std::string();
    }
-   std::ifstream in(path, std::ios::binary);
-   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   return FileBytes(path);
 }
 
 // Every kind of file Allegro's loader reads: each image type and pixel
@@ -429,10 +428,9 @@ TEST_F(TgaReaderTest, EverySeedOfTheFuzzerIsRead) {
    const fs::path seeds = fs::path(EVALUATOR_SOURCE_DIR) / "tests" / "fuzz" / "seeds" / "tga";
    std::error_code error;
    int read = 0;
-   for (fs::directory_iterator it(seeds, error), end; !error && it != end; it.increment(error)) {
-      SCOPED_TRACE(it->path().string());
-      std::ifstream in(it->path(), std::ios::binary);
-      const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+   for (const fs::path& seed : SortedFilesIn(seeds, false, &error)) {
+      SCOPED_TRACE(seed.string());
+      const std::string bytes = FileBytes(seed);
       PALETTE palette;
       DecodedPicture picture;
       std::string reason;
