@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <allegro.h>
@@ -313,21 +312,11 @@ TEST_P(LbmReaderValid, LoadsAsAllegroLoadsAtEveryDepth) {
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LbmReaderValid, ::testing::ValuesIn(ValidCases()), CaseName);
 
-// The file's own picture, read by DecodeImage into palette.
-BitmapPtr Decode(const std::string& bytes, RGB* palette) {
-   DecodedPicture picture;
-   std::string reason;
-   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-   EXPECT_TRUE(DecodeImage(data, bytes.size(), "lbm", PictureLimits(), palette, picture, reason)) << reason;
-   EXPECT_FALSE(picture.has_alpha);
-   return std::move(picture.bmp);
-}
-
 void ExpectSameReading(const std::string& bytes, const std::string& plain) {
    PALETTE palette{};
    PALETTE plain_palette{};
-   const BitmapPtr bmp = Decode(bytes, palette);
-   const BitmapPtr plain_bmp = Decode(plain, plain_palette);
+   const BitmapPtr bmp = DecodeOpaque(bytes, "lbm", palette);
+   const BitmapPtr plain_bmp = DecodeOpaque(plain, "lbm", plain_palette);
    ASSERT_NE(bmp, nullptr);
    ASSERT_NE(plain_bmp, nullptr);
    EXPECT_TRUE(BitmapsEqual(bmp.get(), plain_bmp.get())) << "the pixels differ";
@@ -435,7 +424,7 @@ TEST_F(LbmReaderTest, EntriesPastTheColourMapAreBlack) {
    for (int i = 0; i < PAL_SIZE; ++i) {
       palette[i] = RGB{9, 10, 11, 0};
    }
-   ASSERT_NE(Decode(Planar(9, 3, 4).Bytes(), palette), nullptr);
+   ASSERT_NE(DecodeOpaque(Planar(9, 3, 4).Bytes(), "lbm", palette), nullptr);
    for (int i = 16; i < PAL_SIZE; ++i) {
       EXPECT_TRUE(palette[i].r == 0 && palette[i].g == 0 && palette[i].b == 0) << "entry " << i;
    }
@@ -451,7 +440,7 @@ TEST_F(LbmReaderTest, ExtraHalfBriteHasTheHalfBrightColours) {
       l.between = DisplayMode(0x80);
    });
    PALETTE palette;
-   const BitmapPtr bmp = Decode(lbm.Bytes(), palette);
+   const BitmapPtr bmp = DecodeOpaque(lbm.Bytes(), "lbm", palette);
    ASSERT_NE(bmp, nullptr);
    ASSERT_EQ(bitmap_color_depth(bmp.get()), 8);
    EXPECT_EQ(getpixel(bmp.get(), 39, 1), static_cast<int>(Index(39, 1, 6)));
@@ -514,7 +503,7 @@ TEST_F(LbmReaderTest, HoldAndModifySixPlanesIsDecoded) {
    Lbm lbm = FromIndices({{0x24, 0x01, 0x1F, 0x33, 0x05, 0x2A}, {0x18, 0x0F, 0x30, 0x00, 0x2F, 0x10}}, 6, colours);
    lbm.between = DisplayMode(0x800);
    PALETTE palette;
-   const BitmapPtr bmp = Decode(lbm.Bytes(), palette);
+   const BitmapPtr bmp = DecodeOpaque(lbm.Bytes(), "lbm", palette);
    ExpectColours(bmp.get(), {{{0x43, 0x25, 0x37},
                               {0xAA, 0xBB, 0xCC},
                               {0xAA, 0xBB, 0xFC},
@@ -537,7 +526,7 @@ TEST_F(LbmReaderTest, HoldAndModifyEightPlanesIsDecoded) {
    Lbm lbm = FromIndices({{0xBF, 0x41, 0xE0, 0x02, 0x40}}, 8, colours);
    lbm.between = DisplayMode(0x800);
    PALETTE palette;
-   const BitmapPtr bmp = Decode(lbm.Bytes(), palette);
+   const BitmapPtr bmp = DecodeOpaque(lbm.Bytes(), "lbm", palette);
    ExpectColours(
       bmp.get(),
       {{{0xFF, 0x22, 0x31}, {0xFF, 0x22, 0x05}, {0xFF, 0x82, 0x05}, {0x44, 0x55, 0x67}, {0x44, 0x55, 0x03}}});
@@ -701,18 +690,11 @@ INSTANTIATE_TEST_SUITE_P(Faults, LbmReaderDamaged, ::testing::ValuesIn(DamagedCa
 TEST_F(LbmReaderTest, EveryCutIsRefused) {
    for (const Lbm& lbm : {Planar(9, 3, 4), Planar(9, 3, 4, 1), Chunky(7, 3, 1)}) {
       const std::string bytes = lbm.Bytes();
-      for (std::size_t size = 0; size < bytes.size(); ++size) {
-         SCOPED_TRACE(lbm.type + ", cut at " + std::to_string(size));
-         PALETTE palette;
-         DecodedPicture picture;
-         std::string reason;
-         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-         // Only an odd BODY's pad byte, the file's last, may be missing.
-         const bool read = DecodeImage(data, size, "lbm", PictureLimits(), palette, picture, reason);
-         EXPECT_EQ(read, size == bytes.size() - 1 && lbm.body.size() % 2 == 1) << reason;
-         EXPECT_EQ(picture.bmp != nullptr, read);
-         EXPECT_EQ(reason.empty(), read);
-      }
+      SCOPED_TRACE(lbm.type);
+      // Only an odd BODY's pad byte, the file's last, may be missing.
+      ExpectEveryCutRefusedBut(bytes, "lbm", [&](std::size_t size) {
+         return size == bytes.size() - 1 && lbm.body.size() % 2 == 1;
+      });
    }
 }
 

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include <allegro.h>
@@ -274,16 +273,6 @@ TEST_F(PcxReaderTest, WhatAllegroSavesIsReadAsAllegroReads) {
    }
 }
 
-// The file's own picture, read by DecodeImage into palette.
-BitmapPtr Decode(const std::string& bytes, RGB* palette) {
-   DecodedPicture picture;
-   std::string reason;
-   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-   EXPECT_TRUE(DecodeImage(data, bytes.size(), "pcx", PictureLimits(), palette, picture, reason)) << reason;
-   EXPECT_FALSE(picture.has_alpha);
-   return std::move(picture.bmp);
-}
-
 // A file whose encoding byte is 0 holds its lines as they are: a byte of
 // 0xC0 and up is a pixel, not a run (Allegro reads it as a run, and the
 // rest of the picture out of step).
@@ -296,7 +285,7 @@ TEST_F(PcxReaderTest, StoredLinesAreReadAsTheyAre) {
    pcx.pixels = Lines(pcx, 0xC3);
    pcx.tail = EndPalette();
    PALETTE palette;
-   const BitmapPtr bmp = Decode(pcx.Bytes(), palette);
+   const BitmapPtr bmp = DecodeOpaque(pcx.Bytes(), "pcx", palette);
    ASSERT_NE(bmp, nullptr);
    ASSERT_EQ(bitmap_color_depth(bmp.get()), 8);
    for (int y = 0; y < 3; ++y) {
@@ -309,7 +298,7 @@ TEST_F(PcxReaderTest, StoredLinesAreReadAsTheyAre) {
    Pcx colour = TrueColour(4, 2);
    colour.encoding = 0;
    colour.pixels = Lines(colour);
-   const BitmapPtr rgb = Decode(colour.Bytes(), palette);
+   const BitmapPtr rgb = DecodeOpaque(colour.Bytes(), "pcx", palette);
    ASSERT_NE(rgb, nullptr);
    ASSERT_EQ(bitmap_color_depth(rgb.get()), 24);
    for (int y = 0; y < 2; ++y) {
@@ -330,7 +319,7 @@ TEST_F(PcxReaderTest, WithoutEndPaletteTheHeaderColoursAndBlack) {
    for (int i = 0; i < PAL_SIZE; ++i) {
       palette[i] = RGB{9, 10, 11, 0};
    }
-   ASSERT_NE(Decode(pcx.Bytes(), palette), nullptr);
+   ASSERT_NE(DecodeOpaque(pcx.Bytes(), "pcx", palette), nullptr);
    for (int i = 0; i < PAL_SIZE; ++i) {
       SCOPED_TRACE("entry " + std::to_string(i));
       if (i < 16) {
@@ -481,17 +470,8 @@ TEST_F(PcxReaderTest, EveryCutIsRefusedButAtTheEndOfThePixelData) {
    for (const Pcx& pcx : {Paletted(5, 3, 6), TrueColour(5, 3, 6)}) {
       const std::string bytes = pcx.Bytes();
       const std::size_t pixels_end = 128 + pcx.pixels.size();
-      for (std::size_t size = 0; size < bytes.size(); ++size) {
-         SCOPED_TRACE("planes " + std::to_string(pcx.planes) + ", cut at " + std::to_string(size));
-         PALETTE palette;
-         DecodedPicture picture;
-         std::string reason;
-         const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
-         const bool read = DecodeImage(data, size, "pcx", PictureLimits(), palette, picture, reason);
-         EXPECT_EQ(read, size == pixels_end) << reason;
-         EXPECT_EQ(picture.bmp != nullptr, read);
-         EXPECT_EQ(reason.empty(), read);
-      }
+      SCOPED_TRACE("planes " + std::to_string(pcx.planes));
+      ExpectEveryCutRefusedBut(bytes, "pcx", [&](std::size_t size) { return size == pixels_end; });
    }
 }
 

@@ -1,6 +1,7 @@
 #include "support/PictureComparison.h"
 
 #include <fstream>
+#include <utility>
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,30 @@ void ExpectLoadedAsAllegroLoadsAtEveryDepth(const std::string& bytes, const char
          select_palette(palette);
          ExpectLoadedAsAllegroLoads(bytes, extension, loader);
       }
+   }
+}
+
+BitmapPtr DecodeOpaque(const std::string& bytes, const char* extension, RGB* palette) {
+   DecodedPicture picture;
+   std::string reason;
+   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+   EXPECT_TRUE(DecodeImage(data, bytes.size(), extension, PictureLimits(), palette, picture, reason)) << reason;
+   EXPECT_FALSE(picture.has_alpha);
+   return std::move(picture.bmp);
+}
+
+void ExpectEveryCutRefusedBut(const std::string& bytes, const char* extension,
+                              const std::function<bool(std::size_t size)>& readable_at) {
+   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
+   for (std::size_t size = 0; size < bytes.size(); ++size) {
+      SCOPED_TRACE("cut at " + std::to_string(size));
+      PALETTE palette;
+      DecodedPicture picture;
+      std::string reason;
+      const bool read = DecodeImage(data, size, extension, PictureLimits(), palette, picture, reason);
+      EXPECT_EQ(read, readable_at(size)) << reason;
+      EXPECT_EQ(picture.bmp != nullptr, read);
+      EXPECT_EQ(reason.empty(), read);
    }
 }
 

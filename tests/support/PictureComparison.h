@@ -1,6 +1,8 @@
 #ifndef TESTS_SUPPORT_PICTURECOMPARISON_H
 #define TESTS_SUPPORT_PICTURECOMPARISON_H
 
+#include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -53,6 +55,17 @@ private:
 void ExpectLoadedAsAllegroLoadsAtEveryDepth(const std::string& bytes, const char* extension, AllegroLoader loader,
                                             std::initializer_list<int> conversions = {COLORCONV_TOTAL},
                                             const RGB* palette = default_palette);
+
+// The picture of bytes as DecodeImage reads it (at the file's own depth)
+// into palette, with the library's limits: it must be read, and without
+// alpha.
+BitmapPtr DecodeOpaque(const std::string& bytes, const char* extension, RGB* palette);
+
+// DecodeImage refuses bytes cut at every length shorter than the whole,
+// with a reason and no picture, but for the lengths at which readable_at
+// holds, which it reads.
+void ExpectEveryCutRefusedBut(const std::string& bytes, const char* extension,
+                              const std::function<bool(std::size_t size)>& readable_at);
 
 // DecodeImage refuses bytes (with limits) and its reason contains
 // reason_part; LoadImageFile refuses the file too and logs
