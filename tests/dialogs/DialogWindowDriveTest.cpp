@@ -45,11 +45,7 @@ std::atomic<int> frames{0};
 // Whether the loop runs: it ends at the dialog's first report.
 std::atomic<bool> looping{false};
 
-// Returns once the loop has run count more frames, and so has polled its
-// input at least count - 1 times since the call: a press or release made
-// before is seen, and its outcome is on the screen. Returns at once when
-// the loop has ended, and gives up after a few seconds (the test then fails
-// on what it checks).
+// WaitForFrames on this loop.
 void AfterFrames(int count) {
    WaitForFrames(frames, looping, count);
 }

@@ -52,9 +52,7 @@ std::atomic<int> zooms_reached{0};
 // with the pointer over the camera: the case under test took place.
 std::atomic<int> long_holds_over_camera{0};
 
-// Returns once the loop has run count more frames, and so has polled its
-// input since the call; at once when the loop has ended, and after a few
-// seconds at most (the test then fails on what it checks).
+// WaitForFrames on this loop.
 void AfterFrames(int count) {
    WaitForFrames(frames, looping, count);
 }
