@@ -10,6 +10,7 @@
 
 #include "core/Color.h"
 #include "core/ColorDepth.h"
+#include "core/Saturate.h"
 
 namespace {
 
@@ -326,51 +327,65 @@ void DrawTransSpriteAnyDepth(BITMAP* dest, BITMAP* src, int x, int y) {
 }
 
 int ClipBlitRects(BITMAP* src, BITMAP* dest, int* sx, int* sy, int* dx, int* dy, int* w, int* h) {
-   if (*sx >= src->w || *sy >= src->h) {
-      return 1;
+   // Positions come from a program's arithmetic and may lie anywhere in the
+   // int range: every shift below is worked out in 64 bits, where a far
+   // corner and the clip's edge always fit, and only the ends are brought
+   // back. What is left to draw lies on both bitmaps, so then nothing stops.
+   long long src_x = *sx, src_y = *sy, dest_x = *dx, dest_y = *dy, width = *w, height = *h;
+   auto store = [&](int result) {
+      *sx = SaturateToInt(src_x);
+      *sy = SaturateToInt(src_y);
+      *dx = SaturateToInt(dest_x);
+      *dy = SaturateToInt(dest_y);
+      *w = SaturateToInt(width);
+      *h = SaturateToInt(height);
+      return result;
+   };
+   if (src_x >= src->w || src_y >= src->h) {
+      return store(1);
    }
-   if (*sx < 0) {
-      *w += *sx;
-      *dx -= *sx;
-      *sx = 0;
+   if (src_x < 0) {
+      width += src_x;
+      dest_x -= src_x;
+      src_x = 0;
    }
-   if (*sy < 0) {
-      *h += *sy;
-      *dy -= *sy;
-      *sy = 0;
+   if (src_y < 0) {
+      height += src_y;
+      dest_y -= src_y;
+      src_y = 0;
    }
-   if (*sx + *w - 1 >= src->w) {
-      *w = src->w - *sx;
+   if (src_x + width - 1 >= src->w) {
+      width = src->w - src_x;
    }
-   if (*sy + *h - 1 >= src->h) {
-      *h = src->h - *sy;
+   if (src_y + height - 1 >= src->h) {
+      height = src->h - src_y;
    }
-   if (*dx >= dest->cr || *dy >= dest->cb) {
-      return 1;
+   if (dest_x >= dest->cr || dest_y >= dest->cb) {
+      return store(1);
    }
-   if (*dx < dest->cl) {
-      *w -= dest->cl - *dx;
-      *sx += dest->cl - *dx;
-      if (*sx >= src->w) {
-         return 1;
+   if (dest_x < dest->cl) {
+      width -= dest->cl - dest_x;
+      src_x += dest->cl - dest_x;
+      if (src_x >= src->w) {
+         return store(1);
       }
-      *dx = dest->cl;
+      dest_x = dest->cl;
    }
-   if (*dy < dest->ct) {
-      *h -= dest->ct - *dy;
-      *sy += dest->ct - *dy;
-      if (*sy >= src->h) {
-         return 1;
+   if (dest_y < dest->ct) {
+      height -= dest->ct - dest_y;
+      src_y += dest->ct - dest_y;
+      if (src_y >= src->h) {
+         return store(1);
       }
-      *dy = dest->ct;
+      dest_y = dest->ct;
    }
-   if (*dx + *w - 1 >= dest->cr) {
-      *w = dest->cr - *dx;
+   if (dest_x + width - 1 >= dest->cr) {
+      width = dest->cr - dest_x;
    }
-   if (*dy + *h - 1 >= dest->cb) {
-      *h = dest->cb - *dy;
+   if (dest_y + height - 1 >= dest->cb) {
+      height = dest->cb - dest_y;
    }
-   return (*w <= 0 || *h <= 0) ? 1 : 0;
+   return store((width <= 0 || height <= 0) ? 1 : 0);
 }
 
 namespace {

@@ -18,6 +18,10 @@ public:
 
    bool Contains(int px, int py) const override;
    void MoveBy(int dx, int dy) override;
+   // The outline and the disc Allegro's circle and circlefill draw, for any
+   // centre and radius: the work follows the bitmap's clip rather than the
+   // radius, nothing is written outside the bitmap, and a negative radius
+   // draws nothing.
    void Draw(BITMAP* bmp, int color) const override;
    void Fill(BITMAP* bmp, int color) const override;
    std::vector<Rectangle*> BoundingRectangles() const override;

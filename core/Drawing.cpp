@@ -1,11 +1,12 @@
 #include "core/Drawing.h"
 
+#include <algorithm>
 #include <climits>
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include <allegro.h>
-
-#include "core/Saturate.h"
 
 namespace {
 
@@ -20,6 +21,13 @@ struct MidpointTracker {
 
    explicit MidpointTracker(long long radius) : df(1 - radius), d_e(3), d_se(5 - 2 * radius) {}
 
+   // The terms as they stand on reaching (cx, cy): each is a closed sum of
+   // its position (df = (cx + 1)^2 + cy^2 - cy - radius^2, d_e = 2 cx + 3,
+   // d_se = 2 (cx - cy) + 5), so a trace can start at any column of the
+   // octant and go on exactly as one started at the top.
+   MidpointTracker(long long radius, long long cx, long long cy)
+      : df((cx + 1) * (cx + 1) - radius * radius + (cy * cy - cy)), d_e(2 * cx + 3), d_se(2 * (cx - cy) + 5) {}
+
    // Advances one column; true when the circle steps one row inward.
    bool Step() {
       bool inward = df >= 0;
@@ -32,6 +40,89 @@ struct MidpointTracker {
       }
       d_e += 2;
       return inward;
+   }
+};
+
+// floor(sqrt(v)) for 0 <= v < 2^63, exact where the double root is not.
+long long FloorSqrt(long long v) {
+   unsigned long long s = static_cast<unsigned long long>(std::sqrt(static_cast<double>(v)));
+   const unsigned long long u = static_cast<unsigned long long>(v);
+   while (s > 0 && s * s > u) --s;
+   while ((s + 1) * (s + 1) <= u) ++s;
+   return static_cast<long long>(s);
+}
+
+// The midpoint circle of one radius in closed form, so that any part of it
+// is found without tracing from the top: a circle of radius INT_MAX has
+// half a billion columns in its octant, and only the few that can show
+// need working out. Squares of the radius fit in 64 bits.
+//
+// Along the octant the method keeps, at column a, the row b with
+// b(b - 1) < r^2 - a^2 <= b(b + 1): the midpoint below b lies inside the
+// circle and the one above outside. It plots the columns 0 .. Last(), those
+// not yet past the diagonal (a <= b).
+class MidpointCircle {
+public:
+   explicit MidpointCircle(long long radius) : r(radius), last(FindLast()) {}
+
+   long long Last() const { return last; }
+
+   // The row of column a, for 0 <= a <= radius.
+   long long Row(long long a) const {
+      const long long q = r * r - a * a;
+      const long long s = FloorSqrt(q);
+      return q <= s * s + s ? s : s + 1;
+   }
+
+   // The error terms on reaching column a, for a <= Last(); past the
+   // octant's end (where its row no longer follows the closed form) by
+   // stepping on from there, as a trace that never stopped would.
+   MidpointTracker TrackerAt(long long a, long long* row) const {
+      const long long start = std::min(a, last);
+      long long cy = Row(start);
+      MidpointTracker tracker(r, start, cy);
+      for (long long cx = start; cx < a; ++cx) {
+         if (tracker.Step()) --cy;
+      }
+      *row = cy;
+      return tracker;
+   }
+
+   // The largest |x| of the circle's pixels on row offset k, 0 <= k <= r:
+   // the octant's column-k pixel on the steep side, else the last column
+   // whose row is still k (a^2 < r^2 - k(k - 1)).
+   long long OuterX(long long k) const {
+      if (k <= last) return Row(k);
+      return FloorSqrt(r * r - k * k + k - 1);
+   }
+
+   // The smallest x >= 0 of the circle's pixels on row offset k,
+   // 0 <= k <= r: the first column whose row has come down to k when it is
+   // still in the octant and on that row, else the steep side's pixel.
+   long long InnerX(long long k) const {
+      const long long rest = r * r - k * k - k - 1;
+      const long long first = rest < 0 ? 0 : FloorSqrt(rest) + 1;
+      if (first <= last && Row(first) == k) return first;
+      return Row(k);
+   }
+
+private:
+   long long r;
+   long long last;
+
+   // Columns are plotted while a <= Row(a); Row never rises, so that holds
+   // for a prefix of the columns.
+   long long FindLast() const {
+      long long lo = 0, hi = r;
+      while (lo < hi) {
+         const long long mid = lo + (hi - lo + 1) / 2;
+         if (mid <= Row(mid)) {
+            lo = mid;
+         } else {
+            hi = mid - 1;
+         }
+      }
+      return lo;
    }
 };
 
@@ -57,32 +148,74 @@ void ForSymmetricPoints(long long x, long long y, long long a, long long b, Plot
    }
 }
 
-// Per row offset -radius .. radius: the largest |x| of the circle's pixels on
-// that row (outer) or the smallest non-negative x (inner). Radius 0 is the
-// centre pixel alone.
-std::vector<int> CircleRowExtent(int radius, bool largest) {
-   std::vector<int> extent(2 * radius + 1, largest ? -1 : 2 * radius + 2);
-   auto note = [&](int px, int py) {
-      int& slot = extent[py + radius];
-      if (largest) {
-         if (px < 0) px = -px;
-         if (px > slot) slot = px;
-      } else if (px >= 0 && px < slot) {
-         slot = px;
+// The pixels drawing may change, edges inclusive: the clip rectangle within
+// the bitmap, or the whole bitmap when clipping is off (Allegro then trusts
+// the caller; these routines never write outside the bitmap).
+struct ClipBox {
+   long long left, top, right, bottom;
+
+   explicit ClipBox(BITMAP* bmp) : left(0), top(0), right(bmp->w - 1LL), bottom(bmp->h - 1LL) {
+      if (bmp->clip) {
+         left = std::max(bmp->cl, 0);
+         top = std::max(bmp->ct, 0);
+         right = std::min(bmp->cr, bmp->w) - 1LL;
+         bottom = std::min(bmp->cb, bmp->h) - 1LL;
       }
-   };
-   int cx = 0;
-   int cy = radius;
-   MidpointTracker tracker(radius);
-   do {
-      ForSymmetricPoints(0, 0, cx, cy, note);
-      if (tracker.Step()) {
-         --cy;
+   }
+   bool Empty() const { return left > right || top > bottom; }
+   bool Contains(long long px, long long py) const {
+      return px >= left && px <= right && py >= top && py <= bottom;
+   }
+};
+
+// The octant columns 0 .. last some of whose images around (x, y) can land
+// in the box: x + a or x - a among its columns, or y + a or y - a among its
+// rows. Disjoint ascending runs, each at most as long as the box is wide
+// or high, so a walk over them follows the box, not the radius.
+std::vector<std::pair<long long, long long>> ColumnsThatShow(long long x, long long y, long long last,
+                                                              const ClipBox& box) {
+   std::vector<std::pair<long long, long long>> runs = {
+      {box.left - x, box.right - x}, {x - box.right, x - box.left},
+      {box.top - y, box.bottom - y}, {y - box.bottom, y - box.top}};
+   for (auto& run : runs) {
+      run.first = std::max(run.first, 0LL);
+      run.second = std::min(run.second, last);
+   }
+   runs.erase(std::remove_if(runs.begin(), runs.end(), [](const auto& run) { return run.first > run.second; }),
+              runs.end());
+   std::sort(runs.begin(), runs.end());
+   std::vector<std::pair<long long, long long>> merged;
+   for (const auto& run : runs) {
+      if (!merged.empty() && run.first <= merged.back().second + 1) {
+         merged.back().second = std::max(merged.back().second, run.second);
+      } else {
+         merged.push_back(run);
       }
-      ++cx;
-   } while (cx <= cy);
-   return extent;
+   }
+   return merged;
 }
+
+// One horizontal span of hline, from and to in either order as hline takes
+// them, cut to the box; nothing when it misses the box.
+void SpanInBox(BITMAP* bmp, const ClipBox& box, long long from, long long row, long long to, int color) {
+   if (from > to) std::swap(from, to);
+   from = std::max(from, box.left);
+   to = std::min(to, box.right);
+   if (row < box.top || row > box.bottom || from > to) {
+      return;
+   }
+   hline(bmp, static_cast<int>(from), static_cast<int>(row), static_cast<int>(to), color);
+}
+
+// Brackets driver access as Allegro's own circle routines do; memory
+// bitmaps have no acquire. Released on every way out.
+struct Acquired {
+   BITMAP* bmp;
+   explicit Acquired(BITMAP* b) : bmp(b) { acquire_bitmap(bmp); }
+   ~Acquired() { release_bitmap(bmp); }
+   Acquired(const Acquired&) = delete;
+   Acquired& operator=(const Acquired&) = delete;
+};
 
 }  // namespace
 
@@ -250,51 +383,98 @@ void RingFill(BITMAP* bmp, int x, int y, int r_in, int r_out, int color) {
    if (r_out < 0 || r_in > r_out) {
       return;
    }
-   std::vector<int> outer = CircleRowExtent(r_out, true);
-   std::vector<int> inner;
-   if (r_in >= 0) {
-      inner = CircleRowExtent(r_in, false);
+   const ClipBox box(bmp);
+   if (box.Empty()) {
+      return;
    }
-   // Spans worked out in 64 bits: around a centre near the int limits a
-   // row past them is on no bitmap, and a span's end past them stops there
-   // without losing any pixel that exists.
-   auto span = [&](long long from, long long row, long long to) {
-      if (row >= INT_MIN && row <= INT_MAX) {
-         hline(bmp, SaturateToInt(from), static_cast<int>(row), SaturateToInt(to), color);
-      }
-   };
-   for (int dy = -r_out; dy <= r_out; ++dy) {
-      const long long cx = x;
-      const long long row = static_cast<long long>(y) + dy;
-      int xo = outer[dy + r_out];
-      bool has_inner = r_in >= 0 && dy >= -r_in && dy <= r_in && inner[dy + r_in] <= r_in;
-      if (has_inner) {
-         int xi = inner[dy + r_in];
-         span(cx - xo, row, cx - xi);
-         span(cx + xi, row, cx + xo);
-      } else {
-         span(cx - xo, row, cx + xo);
+   // Only the rows and columns that can touch the box are worked out, each
+   // from the closed form: nothing is kept per row of the ring, whose
+   // radius may be anything up to INT_MAX, and the work follows the box.
+   const MidpointCircle outer(r_out);
+   const long long cx = x;
+   const long long cy = y;
+   const long long first_row = std::max(box.top, cy - r_out);
+   const long long last_row = std::min(box.bottom, cy + r_out);
+   if (first_row <= last_row) {
+      const MidpointCircle inner(std::max(r_in, 0));
+      for (long long row = first_row; row <= last_row; ++row) {
+         const long long k = row < cy ? cy - row : row - cy;
+         const long long xo = outer.OuterX(k);
+         // Every row of the inner circle holds some of its pixels; radius 0
+         // is the centre pixel alone.
+         if (r_in >= 0 && k <= r_in) {
+            const long long xi = inner.InnerX(k);
+            SpanInBox(bmp, box, cx - xo, row, cx - xi, color);
+            SpanInBox(bmp, box, cx + xi, row, cx + xo, color);
+         } else {
+            SpanInBox(bmp, box, cx - xo, row, cx + xo, color);
+         }
       }
    }
    if (r_in > 1) {
-      auto plot = [&](int px, int py) { putpixel(bmp, px, py, color); };
-      int cx = 0;
-      int cy = r_in;
-      MidpointTracker outer_edge(r_in);
-      MidpointTracker inner_edge(r_in - 1);
-      int gaps = 1;
-      while (cx <= cy) {
-         if (cx < cy && gaps >= 2) {
-            ForSymmetricPoints(x, y, cx, cy - 1, plot);
+      // Where the circle of radius r_in - 1 steps inward ahead of the one
+      // of r_in, the two leave a pixel between them: the gap counter of a
+      // trace from the top is the difference of their rows.
+      auto plot = [&](int px, int py) {
+         if (box.Contains(px, py)) {
+            putpixel(bmp, px, py, color);
          }
-         if (outer_edge.Step()) {
-            --cy;
-            --gaps;
+      };
+      const MidpointCircle edge(r_in);
+      const MidpointCircle below(r_in - 1LL);
+      for (const auto& run : ColumnsThatShow(cx, cy, edge.Last(), box)) {
+         long long edge_row = 0, below_row = 0;
+         MidpointTracker edge_tracker = edge.TrackerAt(run.first, &edge_row);
+         MidpointTracker below_tracker = below.TrackerAt(run.first, &below_row);
+         for (long long col = run.first; col <= run.second; ++col) {
+            if (col < edge_row && edge_row - below_row >= 2) {
+               ForSymmetricPoints(cx, cy, col, edge_row - 1, plot);
+            }
+            if (edge_tracker.Step()) --edge_row;
+            if (below_tracker.Step()) --below_row;
          }
-         if (inner_edge.Step()) {
-            ++gaps;
-         }
-         ++cx;
       }
+   }
+}
+
+void ClippedCircle(BITMAP* bmp, int x, int y, int radius, int color) {
+   const ClipBox box(bmp);
+   if (radius < 0 || box.Empty()) {
+      return;
+   }
+   const MidpointCircle circle(radius);
+   auto plot = [&](int px, int py) {
+      if (box.Contains(px, py)) {
+         putpixel(bmp, px, py, color);
+      }
+   };
+   Acquired acquired(bmp);
+   // Each column of the octant is visited once, so each pixel is drawn once,
+   // as Allegro draws it (a translucent or XOR mode shows the difference).
+   for (const auto& run : ColumnsThatShow(x, y, circle.Last(), box)) {
+      long long row = 0;
+      MidpointTracker tracker = circle.TrackerAt(run.first, &row);
+      for (long long col = run.first; col <= run.second; ++col) {
+         ForSymmetricPoints(x, y, col, row, plot);
+         if (tracker.Step()) --row;
+      }
+   }
+}
+
+void ClippedCircleFill(BITMAP* bmp, int x, int y, int radius, int color) {
+   const ClipBox box(bmp);
+   if (radius < 0 || box.Empty()) {
+      return;
+   }
+   const MidpointCircle circle(radius);
+   const long long cy = y;
+   const long long first_row = std::max(box.top, cy - radius);
+   const long long last_row = std::min(box.bottom, cy + radius);
+   Acquired acquired(bmp);
+   // One span per row, from the outline's leftmost pixel on it to its
+   // rightmost, as Allegro fills.
+   for (long long row = first_row; row <= last_row; ++row) {
+      const long long half = circle.OuterX(row < cy ? cy - row : row - cy);
+      SpanInBox(bmp, box, x - half, row, x + half, color);
    }
 }

@@ -214,7 +214,10 @@ WidgetMsg Camera::CheckInputs(int msx, int msy) {
       }
    }
    if (dragging && Input(INPUT_MOUSE, INPUT_HELD, 2)) {
-      SetDestination(drag_view_x - (mouse_state_x - drag_mouse_x), drag_view_y - (mouse_state_y - drag_mouse_y));
+      // The pointer may have crossed the whole int range since the press:
+      // the corner is worked out in 64 bits and kept on the picture anyway.
+      SetDestination(SaturateToInt(static_cast<long long>(drag_view_x) - mouse_state_x + drag_mouse_x),
+                     SaturateToInt(static_cast<long long>(drag_view_y) - mouse_state_y + drag_mouse_y));
       SetViewPos(dest_x, dest_y);
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_INPUT_USED);
    }

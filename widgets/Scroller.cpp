@@ -132,7 +132,11 @@ WidgetMsg Scroller::CheckInputs(int msx, int msy) {
    }
    if (dragging) {
       if (Input(INPUT_MOUSE, INPUT_HELD, 0)) {
-         const int moved = vertical ? msy - drag_y : msx - drag_x;
+         // The mouse may have gone from one end of the int range to the
+         // other since the press; a difference past either end stops there,
+         // which already moves the value to its end of the range.
+         const int moved = vertical ? SaturateToInt(static_cast<long long>(msy) - drag_y)
+                                    : SaturateToInt(static_cast<long long>(msx) - drag_x);
          const double units = std::trunc(moved * static_cast<double>(units_per_pixel));
          SetWideScrollValue(static_cast<long long>(drag_value) + static_cast<long long>(units));
          bits |= DIALOG_REDRAW_ME;

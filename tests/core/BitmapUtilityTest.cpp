@@ -2,6 +2,7 @@
 
 #include <allegro.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,100 @@ TEST_F(BitmapUtility, ClipBlitRectsCases) {
       EXPECT_EQ(dy, c.cdy);
       EXPECT_EQ(w, c.cw);
       EXPECT_EQ(h, c.ch);
+   }
+}
+
+// Corners anywhere in the int range: each shift is worked out without
+// overflow, a rectangle pushed past the far end draws nothing, and a size far
+// larger than the source is cut to it. The ends that stop at the int limits
+// are reported there.
+TEST_F(BitmapUtility, ClipBlitRectsAtTheIntLimits) {
+   struct Case {
+      int sx, sy, dx, dy, w, h;
+      int result;
+      int csx, csy, cdx, cdy, cw, ch;
+   };
+   const int M = INT_MAX, m = INT_MIN;
+   // Source 5 x 4; destination 10 x 10 clipped to (2, 2) .. (7, 7).
+   const Case cases[] = {
+      {m, 0, 0, 3, 10, 2, 1, 0, 0, M, 3, m + 10, 2},     // left of the source by the whole range
+      {0, m, 3, 0, 2, 10, 1, 0, 0, 3, M, 2, m + 10},     // above the source by the whole range
+      {-1, 0, M, 3, 5, 2, 1, 0, 0, M, 3, 4, 2},          // one column in, pushed past INT_MAX
+      {0, 0, m, 3, 5, 2, 1, M, 0, m, 3, m + 3, 2},       // far left of the clip
+      {0, 0, 3, m, 2, 4, 1, 0, M, 3, m, 2, m + 2},       // far above the clip
+      {0, 0, m, 3, m, 2, 1, M, 0, m, 3, m, 2},           // and a width at INT_MIN
+      {-1, 0, 3, 3, m, 2, 1, 0, 0, 4, 3, m, 2},          // a width that shrinks past INT_MIN
+      {1, 2, 3, 6, M, M, 0, 1, 2, 3, 6, 4, 2},           // sizes at INT_MAX, cut to the source
+   };
+   BITMAP* src = Make(32, 5, 4);
+   BITMAP* dest = Make(32, 10, 10);
+   set_clip_rect(dest, 2, 2, 7, 7);
+   for (const Case& c : cases) {
+      int sx = c.sx, sy = c.sy, dx = c.dx, dy = c.dy, w = c.w, h = c.h;
+      SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy << " to " << c.dx << "," << c.dy << " size " << c.w
+                                      << " x " << c.h);
+      const int result = ClipBlitRects(src, dest, &sx, &sy, &dx, &dy, &w, &h);
+      EXPECT_EQ(result != 0, c.result != 0);
+      EXPECT_EQ(sx, c.csx);
+      EXPECT_EQ(sy, c.csy);
+      EXPECT_EQ(dx, c.cdx);
+      EXPECT_EQ(dy, c.cdy);
+      EXPECT_EQ(w, c.cw);
+      EXPECT_EQ(h, c.ch);
+   }
+}
+
+// The blits that clip through ClipBlitRects, given far corners or sizes:
+// the part that shows is what the same blit of that part alone draws, and
+// a blit pushed off every edge draws nothing.
+TEST_F(BitmapUtility, BlitsFromFarCornersDrawOnlyWhatShows) {
+   struct Blit {
+      const char* name;
+      int source_depth;
+      void (*blit)(BITMAP*, BITMAP*, int, int, int, int, int, int);
+   };
+   const Blit blits[] = {
+      {"AlphaBlit", 32, AlphaBlit},
+      {"AlphaBlit32", 32, AlphaBlit32},
+      {"MaskedBlitAnyDepth", 16, MaskedBlitAnyDepth},
+   };
+   struct Far {
+      int sx, sy, dx, dy, w, h;
+      // The same blit cut to what shows; w 0 when nothing does.
+      int near_sx, near_sy, near_dx, near_dy, near_w, near_h;
+   };
+   const int M = INT_MAX, m = INT_MIN;
+   const Far fars[] = {
+      {1, 2, 3, 6, M, M, 1, 2, 3, 6, 4, 2},
+      {-2, -1, m, 3, M, M, 0, 0, 0, 0, 0, 0},
+      {-1, 0, M, 3, 5, 2, 0, 0, 0, 0, 0, 0},
+      {0, 0, m, m, 5, 4, 0, 0, 0, 0, 0, 0},
+      {m, m, 3, 3, M, M, 0, 0, 0, 0, 0, 0},
+   };
+   for (const Blit& b : blits) {
+      BITMAP* src = Make(b.source_depth, 5, 4);
+      for (int y = 0; y < 4; ++y) {
+         for (int x = 0; x < 5; ++x) {
+            putpixel(src, x, y, b.source_depth == 32 ? makeacol32(40 * x, 50 * y, 90, 255)
+                                                     : makecol16(40 * x, 50 * y, 90));
+         }
+      }
+      for (const Far& f : fars) {
+         SCOPED_TRACE(testing::Message() << b.name << " from " << f.sx << "," << f.sy << " to " << f.dx << ","
+                                         << f.dy << " size " << f.w << " x " << f.h);
+         BITMAP* far_target = Make(32, 10, 10);
+         BITMAP* near_target = Make(32, 10, 10);
+         set_clip_rect(far_target, 2, 2, 7, 7);
+         set_clip_rect(near_target, 2, 2, 7, 7);
+         b.blit(src, far_target, f.sx, f.sy, f.dx, f.dy, f.w, f.h);
+         if (f.near_w > 0) {
+            b.blit(src, near_target, f.near_sx, f.near_sy, f.near_dx, f.near_dy, f.near_w, f.near_h);
+         }
+         set_clip_rect(far_target, 0, 0, 9, 9);
+         set_clip_rect(near_target, 0, 0, 9, 9);
+         EXPECT_TRUE(BitmapsEqual(far_target, near_target));
+         EXPECT_EQ(getpixel(near_target, 3, 6) != 0, f.near_w > 0) << "the near blit draws";
+      }
    }
 }
 

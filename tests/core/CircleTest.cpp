@@ -8,6 +8,7 @@
 
 #include "core/Circle.h"
 #include "core/Rectangle.h"
+#include "support/CountingBitmap.h"
 #include "support/HeadlessAllegro.h"
 
 TEST(Circle, ContainsCountsTheRim) {
@@ -159,4 +160,179 @@ TEST(Circle, MovesStopAtTheIntLimits) {
       EXPECT_EQ(c.y, move.to_y) << move.y << " by " << move.dy;
       EXPECT_EQ(c.radius, 2);
    }
+}
+
+namespace {
+
+struct CircleDraw {
+   const char* name;
+   void (Circle::*mine)(BITMAP*, int) const;
+   void (*allegro)(BITMAP*, int, int, int, int);
+};
+
+void AllegroCircle(BITMAP* bmp, int x, int y, int radius, int color) {
+   circle(bmp, x, y, radius, color);
+}
+
+void AllegroCircleFill(BITMAP* bmp, int x, int y, int radius, int color) {
+   circlefill(bmp, x, y, radius, color);
+}
+
+const CircleDraw kDraws[] = {
+   {"Draw", &Circle::Draw, AllegroCircle},
+   {"Fill", &Circle::Fill, AllegroCircleFill},
+};
+
+}  // namespace
+
+// Outline and fill are the pixels Allegro draws, for circles within the
+// clip's size and past it, around centres inside and outside, up to radii
+// whose circle only crosses the bitmap.
+TEST(Circle, DrawAndFillAreAllegrosCircles) {
+   StartHeadlessAllegro();
+   struct Case {
+      int x, y, radius;
+   };
+   const int d = 707109;  // 1000003 / sqrt(2)
+   const Case cases[] = {{15, 12, 0},  {15, 12, 3},   {2, 20, 9},     {15, 12, 40},  {-20, 12, 41},
+                         {15, 50, 42}, {70, -30, 100}, {15 - 999, 12, 1000}, {15 - d, 12 - d, 1000003}};
+   BITMAP* mine = create_bitmap_ex(32, 30, 25);
+   BITMAP* allegro = create_bitmap_ex(32, 30, 25);
+   ASSERT_NE(mine, nullptr);
+   ASSERT_NE(allegro, nullptr);
+   const int ink = makecol32(0, 255, 0);
+   for (const CircleDraw& draw : kDraws) {
+      for (const Case& c : cases) {
+         SCOPED_TRACE(testing::Message() << draw.name << ", radius " << c.radius << " around " << c.x << "," << c.y);
+         clear_to_color(mine, 0);
+         clear_to_color(allegro, 0);
+         // A clip 24 x 17 inside the bitmap.
+         set_clip_rect(mine, 3, 4, 26, 20);
+         set_clip_rect(allegro, 3, 4, 26, 20);
+         (Circle(c.x, c.y, c.radius).*draw.mine)(mine, ink);
+         draw.allegro(allegro, c.x, c.y, c.radius, ink);
+         int wrong = 0;
+         for (int y = 0; y < 25; ++y) {
+            for (int x = 0; x < 30; ++x) wrong += getpixel(mine, x, y) != getpixel(allegro, x, y);
+         }
+         EXPECT_EQ(wrong, 0);
+      }
+   }
+   destroy_bitmap(mine);
+   destroy_bitmap(allegro);
+}
+
+// A circle of a radius in the hundreds of millions, or up to INT_MAX, draws
+// the arc that crosses the clip, and works out only that: the work is
+// counted, not timed (Allegro's own routines would trace the whole circle,
+// seconds of it, or for INT_MAX draw nothing at all). The outline's pixels
+// lie on the radius and include its point level with the centre; the fill
+// covers what lies well inside and nothing well outside.
+TEST(Circle, LargeCirclesDrawOnlyWhatTouchesTheClip) {
+   StartHeadlessAllegro();
+   const int M = INT_MAX;
+   const int radii[] = {1 << 29, 1 << 30, M - 1, M};
+   const int left = 2, top = 3, right = 17, bottom = 12;
+   const long long clip_w = right - left + 1, clip_h = bottom - top + 1;
+   for (const CircleDraw& draw : kDraws) {
+      const bool fill = draw.mine == &Circle::Fill;
+      for (int radius : radii) {
+         const long long r = radius;
+         const long long d = std::llround(r / std::sqrt(2.0));
+         // The circle's right-most point, its bottom and its diagonal on the clip.
+         const long long centres[][2] = {{12 - r, 8}, {10, 10 - r}, {10 - d, 8 - d}};
+         for (const auto& centre : centres) {
+            SCOPED_TRACE(testing::Message() << draw.name << ", radius " << radius << " around " << centre[0] << ","
+                                            << centre[1]);
+            const Circle shape(static_cast<int>(centre[0]), static_cast<int>(centre[1]), radius);
+            CountingBitmap canvas(32, 20, 16, 4000);
+            BITMAP* target = canvas.get();
+            set_clip_rect(target, left, top, right, bottom);
+            const int ink = makecol32(0, 255, 0);
+            ASSERT_NO_THROW((shape.*draw.mine)(target, ink));
+            EXPECT_LE(canvas.putpixels, clip_w * clip_h);
+            EXPECT_LE(canvas.hlines + canvas.hfills, clip_h);
+            canvas.budget = 1000000;
+            int wrong = 0, painted = 0;
+            for (int py = 0; py < 16; ++py) {
+               for (int px = 0; px < 20; ++px) {
+                  const bool on = getpixel(target, px, py) == ink;
+                  painted += on;
+                  const long double dx = px - centre[0], dy = py - centre[1];
+                  const long double dist = std::sqrt(dx * dx + dy * dy);
+                  const bool in_clip = px >= left && px <= right && py >= top && py <= bottom;
+                  if (!in_clip || dist >= r + 1 || (!fill && dist <= r - 1)) {
+                     wrong += on;
+                  } else if (fill && dist <= r - 1) {
+                     wrong += !on;
+                  }
+               }
+            }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(painted, 0);
+            if (centre[1] == 8) {
+               EXPECT_EQ(getpixel(target, 12, 8), ink) << "the point level with the centre";
+            }
+         }
+      }
+   }
+}
+
+// A negative radius has no circle: it contains nothing and draws nothing,
+// where Allegro would draw a cross or a line.
+TEST(Circle, NegativeRadiusDrawsNothing) {
+   StartHeadlessAllegro();
+   BITMAP* bmp = create_bitmap_ex(32, 21, 21);
+   ASSERT_NE(bmp, nullptr);
+   const int ink = makecol32(0, 255, 0);
+   for (const CircleDraw& draw : kDraws) {
+      for (int radius : {-1, -5, -20, INT_MIN}) {
+         clear_to_color(bmp, 0);
+         (Circle(10, 10, radius).*draw.mine)(bmp, ink);
+         int painted = 0;
+         for (int y = 0; y < 21; ++y) {
+            for (int x = 0; x < 21; ++x) painted += getpixel(bmp, x, y) == ink;
+         }
+         EXPECT_EQ(painted, 0) << draw.name << ", radius " << radius;
+      }
+   }
+   destroy_bitmap(bmp);
+}
+
+// With clipping off Allegro writes wherever its circle goes; a circle that
+// leaves the bitmap draws what it draws with the clip on the whole bitmap,
+// and nothing outside it.
+TEST(Circle, WithClippingOffDrawsOnlyOnTheBitmap) {
+   StartHeadlessAllegro();
+   struct Case {
+      int x, y, radius;
+   };
+   const Case cases[] = {{10, 8, 11}, {-5, 8, 20}, {2, 2, 5}, {10, 8, 7}, {12 - (1 << 30), 8, 1 << 30}, {5, 5, 0}};
+   BITMAP* unclipped = create_bitmap_ex(32, 20, 16);
+   BITMAP* clipped = create_bitmap_ex(32, 20, 16);
+   ASSERT_NE(unclipped, nullptr);
+   ASSERT_NE(clipped, nullptr);
+   const int ink = makecol32(0, 255, 0);
+   for (const CircleDraw& draw : kDraws) {
+      for (const Case& c : cases) {
+         SCOPED_TRACE(testing::Message() << draw.name << ", radius " << c.radius << " around " << c.x << "," << c.y);
+         clear_to_color(unclipped, 0);
+         clear_to_color(clipped, 0);
+         set_clip_state(unclipped, FALSE);
+         (Circle(c.x, c.y, c.radius).*draw.mine)(unclipped, ink);
+         set_clip_state(unclipped, TRUE);
+         (Circle(c.x, c.y, c.radius).*draw.mine)(clipped, ink);
+         int wrong = 0, painted = 0;
+         for (int y = 0; y < 16; ++y) {
+            for (int x = 0; x < 20; ++x) {
+               wrong += getpixel(unclipped, x, y) != getpixel(clipped, x, y);
+               painted += getpixel(clipped, x, y) == ink;
+            }
+         }
+         EXPECT_EQ(wrong, 0);
+         EXPECT_GT(painted, 0);
+      }
+   }
+   destroy_bitmap(unclipped);
+   destroy_bitmap(clipped);
 }

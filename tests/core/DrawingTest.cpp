@@ -1,14 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include <allegro.h>
 
 #include "core/Drawing.h"
 #include "core/Rectangle.h"
+#include "support/CountingBitmap.h"
 #include "support/HeadlessAllegro.h"
 
 namespace {
@@ -355,4 +360,225 @@ TEST_F(Drawing, RingFillAroundAFarCentreDrawsNothingAndNearOneIsClipped) {
       }
    }
    destroy_bitmap(large);
+}
+
+namespace {
+
+// Draws with Allegro's XOR mode, then back to solid, even when the test
+// fails on the way.
+struct XorMode {
+   XorMode() { drawing_mode(DRAW_MODE_XOR, nullptr, 0, 0); }
+   ~XorMode() { solid_mode(); }
+   XorMode(const XorMode&) = delete;
+   XorMode& operator=(const XorMode&) = delete;
+};
+
+int DifferingPixels(BITMAP* a, BITMAP* b) {
+   int wrong = 0;
+   for (int y = 0; y < a->h; ++y) {
+      for (int x = 0; x < a->w; ++x) wrong += getpixel(a, x, y) != getpixel(b, x, y);
+   }
+   return wrong;
+}
+
+struct CircleShape {
+   const char* name;
+   void (*mine)(BITMAP*, int, int, int, int);
+   void (*allegro)(BITMAP*, int, int, int, int);
+};
+
+void AllegroCircle(BITMAP* bmp, int x, int y, int radius, int color) {
+   circle(bmp, x, y, radius, color);
+}
+
+void AllegroCircleFill(BITMAP* bmp, int x, int y, int radius, int color) {
+   circlefill(bmp, x, y, radius, color);
+}
+
+const CircleShape kCircleShapes[] = {
+   {"outline", ClippedCircle, AllegroCircle},
+   {"fill", ClippedCircleFill, AllegroCircleFill},
+};
+
+}  // namespace
+
+// The clipped circles are Allegro's, pixel for pixel, through the whole
+// bitmap or a clip inside it, around centres inside, outside and far off,
+// for small radii and for radii so large that only a short arc shows (yet
+// still drawn right by Allegro). In XOR mode every pixel is drawn once, as
+// Allegro draws it.
+TEST_F(Drawing, ClippedCirclesAreAllegrosCircles) {
+   struct Case {
+      int radius, x, y;
+   };
+   const int d = 707109;  // 1000003 / sqrt(2): that circle's diagonal passes the bitmap
+   const Case cases[] = {
+      {0, 20, 15},   {1, 8, 6},     {2, 31, 22},    {5, 0, 0},        {7, 20, 15},          {13, -3, 40},
+      {25, 20, 15},  {31, 50, -10}, {64, 20, -40},  {97, -60, 70},    {150, -130, 15},      {151, 20, 165},
+      {1000, 1020, 14}, {65536, 21, 15 - 65536}, {1000003, 20 - d, 15 - d}, {1000003, 20 + d, 16 - d},
+   };
+   struct Clip {
+      int left, top, right, bottom;
+   };
+   const Clip clips[] = {{0, 0, 39, 29}, {6, 5, 29, 21}};
+   Make(40, 30);
+   BITMAP* reference = create_bitmap_ex(32, 40, 30);
+   ASSERT_NE(reference, nullptr);
+   for (bool xor_mode : {false, true}) {
+      for (const CircleShape& shape : kCircleShapes) {
+         for (const Clip& clip : clips) {
+            for (const Case& c : cases) {
+               SCOPED_TRACE(testing::Message() << shape.name << (xor_mode ? " in XOR" : "") << ", radius "
+                                               << c.radius << " around " << c.x << "," << c.y << ", clip "
+                                               << clip.left << "," << clip.top);
+               clear_to_color(bmp, 0);
+               clear_to_color(reference, 0);
+               set_clip_rect(bmp, clip.left, clip.top, clip.right, clip.bottom);
+               set_clip_rect(reference, clip.left, clip.top, clip.right, clip.bottom);
+               {
+                  std::unique_ptr<XorMode> mode(xor_mode ? new XorMode() : nullptr);
+                  shape.mine(bmp, c.x, c.y, c.radius, ink);
+                  shape.allegro(reference, c.x, c.y, c.radius, ink);
+               }
+               EXPECT_EQ(DifferingPixels(bmp, reference), 0);
+            }
+         }
+      }
+   }
+   set_clip_rect(bmp, 0, 0, width - 1, height - 1);
+   destroy_bitmap(reference);
+}
+
+TEST_F(Drawing, ClippedCirclesOfNegativeRadiusDrawNothing) {
+   for (const CircleShape& shape : kCircleShapes) {
+      for (int radius : {-1, -5, INT_MIN}) {
+         shape.mine(bmp, 10, 10, radius, ink);
+         EXPECT_TRUE(PixelsOf(ink).empty()) << shape.name << ", radius " << radius;
+      }
+   }
+}
+
+namespace {
+
+// The ring RingFill means, built from Allegro's own circles: on each row,
+// from the outer circle's outermost pixel to the inner circle's innermost
+// one on either side (one span across where the inner circle has no
+// pixel), and for an inner radius of 3 or more the pixels DoCircleNoGaps
+// adds between that circle and the next smaller one.
+PixelSet ReferenceRing(int x, int y, int r_in, int r_out) {
+   static std::map<int, std::set<int>>* rows = nullptr;
+   auto pixels_by_row = [](int radius) {
+      std::map<int, std::set<int>> by_row;
+      rows = &by_row;
+      BITMAP* any = create_bitmap_ex(32, 1, 1);
+      do_circle(any, 0, 0, radius, 0, [](BITMAP*, int px, int py, int) { (*rows)[py].insert(px); });
+      destroy_bitmap(any);
+      rows = nullptr;
+      return by_row;
+   };
+   const auto outer = pixels_by_row(r_out);
+   const auto inner = r_in >= 0 ? pixels_by_row(r_in) : std::map<int, std::set<int>>();
+   PixelSet ring;
+   for (const auto& row : outer) {
+      const int xo = std::max(-*row.second.begin(), *row.second.rbegin());
+      auto in = inner.find(row.first);
+      int xi = -xo - 1;  // one span across
+      if (in != inner.end()) {
+         xi = *in->second.lower_bound(0);
+      }
+      for (int px = -xo; px <= xo; ++px) {
+         if (px <= -xi || px >= xi) ring.insert({x + px, y + row.first});
+      }
+   }
+   if (r_in >= 3) {
+      PixelSet gaps;
+      plotted = &gaps;
+      BITMAP* any = create_bitmap_ex(32, 1, 1);
+      DoCircleNoGaps(any, x, y, r_in, 0, Record);
+      destroy_bitmap(any);
+      plotted = nullptr;
+      ring.insert(gaps.begin(), gaps.end());
+   }
+   return ring;
+}
+
+}  // namespace
+
+// RingFill draws that ring exactly, the part inside the clip, for rings
+// that lie inside the bitmap, cross its edges or only touch it.
+TEST_F(Drawing, RingFillIsTheRingBetweenAllegrosCircles) {
+   struct Case {
+      int r_in, r_out, x, y;
+   };
+   const Case cases[] = {
+      {-1, 9, 10, 10},  {0, 6, 3, 4},      {1, 7, 19, 0},     {3, 3, 10, 10},     {4, 12, 10, 10},
+      {5, 10, 15, 15},  {6, 13, 36, 27},   {17, 40, -20, 10}, {30, 31, 10, -20},  {39, 40, 45, 30},
+      {60, 61, 20, 15}, {120, 200, -150, 10}, {150, 153, 20, 15 + 160},
+   };
+   Make(40, 30);
+   set_clip_rect(bmp, 3, 2, 33, 25);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "radii " << c.r_in << ".." << c.r_out << " around " << c.x << "," << c.y);
+      clear_to_color(bmp, 0);
+      RingFill(bmp, c.x, c.y, c.r_in, c.r_out, ink);
+      PixelSet expected;
+      for (auto p : ReferenceRing(c.x, c.y, c.r_in, c.r_out)) {
+         if (p.first >= 3 && p.first <= 33 && p.second >= 2 && p.second <= 25) expected.insert(p);
+      }
+      EXPECT_EQ(PixelsOf(ink), expected);
+   }
+}
+
+// However large the radii, RingFill works out only the rows and columns
+// that can touch the clip and keeps nothing per row of the ring. The work
+// is counted, not timed; a ring that walked or kept its whole height would
+// pass the budget (or run out of memory) at once. What shows is the ring:
+// pixels well inside the ring's width are painted, pixels well inside the
+// hole or outside the ring are not.
+TEST_F(Drawing, RingFillOfAnyRadiusWorksOnlyOnTheClip) {
+   struct Ring {
+      int r_out;
+      int r_in;  // from r_out; a negative value makes the ring a disc
+   };
+   const int M = INT_MAX;
+   const Ring rings[] = {{30000001, -1}, {30000001, 30000001 - 4}, {1 << 30, (1 << 30) - 5}, {(1 << 30) + 7, -1},
+                         {M, M - 4},     {M, M},                   {M, M / 2},              {M - 1, -1}};
+   const int left = 2, top = 3, right = 17, bottom = 12;
+   const long long clip_w = right - left + 1, clip_h = bottom - top + 1;
+   for (const Ring& ring : rings) {
+      // The ring crosses the clip on its right, at its bottom and on its
+      // diagonal, where its rows turn from steep to flat.
+      const long long r = ring.r_out, r_in = ring.r_in;
+      const long long d = std::llround(r / std::sqrt(2.0));
+      const long long centres[][2] = {{12 - r, 8}, {10, 10 - r}, {10 - d, 8 - d}};
+      for (const auto& centre : centres) {
+         SCOPED_TRACE(testing::Message() << "radii " << ring.r_in << ".." << ring.r_out << " around " << centre[0]
+                                         << "," << centre[1]);
+         CountingBitmap canvas(32, 20, 16, 4000);
+         BITMAP* target = canvas.get();
+         set_clip_rect(target, left, top, right, bottom);
+         ASSERT_NO_THROW(RingFill(target, static_cast<int>(centre[0]), static_cast<int>(centre[1]), ring.r_in,
+                                  ring.r_out, ink));
+         EXPECT_LE(canvas.hlines, 2 * clip_h);
+         EXPECT_LE(canvas.putpixels, clip_w * clip_h);
+         canvas.budget = 1000000;
+         int wrong = 0, painted = 0;
+         for (int py = 0; py < 16; ++py) {
+            for (int px = 0; px < 20; ++px) {
+               const bool on = getpixel(target, px, py) == ink;
+               painted += on;
+               const long double dx = px - centre[0], dy = py - centre[1];
+               const long double dist = std::sqrt(dx * dx + dy * dy);
+               const bool in_clip = px >= left && px <= right && py >= top && py <= bottom;
+               if (!in_clip || dist >= r + 1 || (r_in >= 0 && dist <= r_in - 2)) {
+                  wrong += on;
+               } else if (dist <= r - 1 && (r_in < 0 || dist >= r_in + 1)) {
+                  wrong += !on;
+               }
+            }
+         }
+         EXPECT_EQ(wrong, 0);
+         EXPECT_GT(painted, 0);
+      }
+   }
 }

@@ -14,7 +14,7 @@ bool Count(long long CountingBitmap::*counter) {
    }
    CountingBitmap& c = *active;
    ++(c.*counter);
-   if (c.getpixels + c.putpixels + c.hlines + c.vlines + c.rects > c.budget) {
+   if (c.getpixels + c.putpixels + c.hlines + c.hfills + c.vlines + c.rects > c.budget) {
       throw DrawingBudgetExceeded();
    }
    return true;
@@ -33,6 +33,11 @@ void CountedPutpixel(BITMAP* bmp, int x, int y, int color) {
 void CountedHline(BITMAP* bmp, int x1, int y, int x2, int color) {
    Count(&CountingBitmap::hlines);
    active_original->hline(bmp, x1, y, x2, color);
+}
+
+void CountedHfill(BITMAP* bmp, int x1, int y, int x2, int color) {
+   Count(&CountingBitmap::hfills);
+   active_original->hfill(bmp, x1, y, x2, color);
 }
 
 void CountedVline(BITMAP* bmp, int x, int y1, int y2, int color) {
@@ -64,6 +69,7 @@ CountingBitmap::CountingBitmap(int depth, int w, int h, long long limit)
    counted.getpixel = CountedGetpixel;
    counted.putpixel = CountedPutpixel;
    counted.hline = CountedHline;
+   counted.hfill = CountedHfill;
    counted.vline = CountedVline;
    counted.rect = CountedRect;
    bmp->vtable = &counted;
@@ -80,5 +86,5 @@ CountingBitmap::~CountingBitmap() {
 }
 
 void CountingBitmap::Reset() {
-   getpixels = putpixels = hlines = vlines = rects = 0;
+   getpixels = putpixels = hlines = hfills = vlines = rects = 0;
 }

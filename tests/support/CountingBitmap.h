@@ -12,8 +12,8 @@ public:
 };
 
 // A memory bitmap whose driver calls are counted: getpixel, putpixel,
-// hline, vline and rect go through a copy of its driver table that counts
-// each call and hands it on. How much a routine walks is then a number a
+// hline, hfill, vline and rect go through a copy of its driver table that
+// counts each call and hands it on. How much a routine walks is then a number a
 // test can bound, whatever the machine's speed. Past the budget a counted
 // call throws DrawingBudgetExceeded, so a routine that walks far more than
 // it should (for ever, even) stops at once. The calls Allegro's own rect
@@ -33,6 +33,8 @@ public:
    long long getpixels = 0;
    long long putpixels = 0;
    long long hlines = 0;
+   // The span fill Allegro's own filled shapes (circlefill) use.
+   long long hfills = 0;
    long long vlines = 0;
    long long rects = 0;
    long long budget;

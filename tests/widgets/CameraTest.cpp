@@ -323,6 +323,43 @@ TEST_F(CameraTest, MiddleDragPullsTheViewLikePaper) {
    EXPECT_FALSE(cam.dragging);
 }
 
+// A camera with no picture keeps its view wherever it is put, the ends of
+// the int range too; a middle-button drag from there moves the view by the
+// pointer's travel and stops at the range's end instead of wrapping to the
+// other.
+TEST_F(CameraTest, MiddleDragOfAViewAtTheIntLimitsStopsThere) {
+   struct Case {
+      const char* name;
+      int view_x, view_y;
+      int to_x, to_y;  // the pointer moves from (50, 30)
+      int moved_x, moved_y;
+   };
+   const int M = INT_MAX, m = INT_MIN;
+   const std::vector<Case> cases = {
+      {"pulled past the top-left limit", m + 5, m + 5, 70, 50, m, m},
+      {"pulled past the bottom-right limit", M - 5, M - 5, 30, 10, M, M},
+      {"pulled past opposite limits", m + 5, M - 5, 70, 10, m, M},
+      {"pulled short of the limits", m + 50, M - 50, 70, 10, m + 30, M - 30},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Camera cam("cam", SOLID, nullptr, Rectangle(c.view_x, c.view_y, 100, 50), Rectangle(0, 0, 100, 50),
+                 DEFAULT_WIDGET_FLAGS);
+      ASSERT_EQ(cam.view.x, c.view_x);
+      ASSERT_EQ(cam.view.y, c.view_y);
+      synthetic::MouseFrame(50, 30, 4);
+      ASSERT_EQ(cam.CheckInputs(50, 30).msgs, 0x18);
+      ASSERT_TRUE(cam.dragging);
+      synthetic::MouseFrame(c.to_x, c.to_y, 4);
+      EXPECT_EQ(cam.CheckInputs(c.to_x, c.to_y).msgs, DIALOG_INPUT_USED);
+      EXPECT_EQ(cam.view.x, c.moved_x);
+      EXPECT_EQ(cam.view.y, c.moved_y);
+      synthetic::MouseFrame(c.to_x, c.to_y, 0);
+      cam.CheckInputs(c.to_x, c.to_y);
+      EXPECT_FALSE(cam.dragging);
+   }
+}
+
 TEST_F(CameraTest, SeeThroughCameraAsksForBackgroundRedraws) {
    ProbeWidget composite("composite");
    Camera cam("cam", TRANSPARENT, picture, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50),

@@ -219,6 +219,42 @@ TEST_F(ScrollerTest, DraggingTheHandleFollowsTheMouse) {
    }
 }
 
+// A scroller placed at one end of the int range, dragged to the other: the
+// mouse's travel does not fit an int, and the value goes to the end the
+// mouse went to.
+TEST_F(ScrollerTest, DragAcrossTheWholeIntRangeEndsAtTheRangesEnd) {
+   struct Case {
+      const char* name;
+      bool vertical;
+      int at;      // the area's left or top edge
+      int to;      // where the mouse is held along the axis
+      int value;
+   };
+   const int far_end = INT_MAX - 102;
+   const std::vector<Case> cases = {
+      {"vertical from the top down", true, INT_MIN, INT_MAX, 150},
+      {"vertical from the bottom up", true, far_end, INT_MIN, 0},
+      {"horizontal from the left", false, INT_MIN, INT_MAX, 150},
+      {"horizontal from the right", false, far_end, INT_MIN, 0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      // The worked example's track of 102 pixels moved to the edge: its
+      // handle spans 51 .. 75 pixels from the area's edge.
+      const Rectangle area = c.vertical ? Rectangle(10, c.at, 16, 102) : Rectangle(c.at, 20, 102, 16);
+      Scroller s("s", 200, 100, 5, 50, c.vertical, area, DEFAULT_WIDGET_FLAGS);
+      Adopt(s);
+      const int along = c.at + 60;
+      const int across = c.vertical ? 15 : 25;
+      Press(s, c.vertical ? across : along, c.vertical ? along : across);
+      ASSERT_TRUE(s.dragging);
+      EXPECT_EQ(Hold(s, c.vertical ? across : c.to, c.vertical ? c.to : across), DIALOG_REDRAW_ME);
+      EXPECT_EQ(s.value, c.value);
+      EXPECT_EQ(Sent(), std::vector<int>{SCROLLER_VALUE_CHANGED});
+      Release(s, c.vertical ? across : c.to, c.vertical ? c.to : across);
+   }
+}
+
 TEST_F(ScrollerTest, HeldDragSetsTheValueEveryFrameEvenWithoutMovement) {
    Scroller s = ExampleScroller();
    Adopt(s);
