@@ -15,7 +15,7 @@
 namespace {
 
 class BitmapUtility : public ::testing::Test {
-protected:
+public:
    void SetUp() override { StartHeadlessAllegro(); }
    void TearDown() override {
       for (BITMAP* bmp : made) destroy_bitmap(bmp);
@@ -36,6 +36,36 @@ struct Layered {
 
 Layered Unpack(int pixel) {
    return {getr32(pixel), getg32(pixel), getb32(pixel), geta32(pixel)};
+}
+
+// One call of ClipBlitRects and what it should leave: whether the blit is
+// skipped, then the clipped corners and size.
+struct ClipCase {
+   int sx, sy, dx, dy, w, h;
+   int result;
+   int csx, csy, cdx, cdy, cw, ch;
+};
+
+// Runs each case from a 5 x 4 source onto a 10 x 10 destination clipped to
+// (2, 2) .. (7, 7).
+template <size_t N>
+void ExpectClipped(BitmapUtility& t, const ClipCase (&cases)[N]) {
+   BITMAP* src = t.Make(32, 5, 4);
+   BITMAP* dest = t.Make(32, 10, 10);
+   set_clip_rect(dest, 2, 2, 7, 7);
+   for (const ClipCase& c : cases) {
+      int sx = c.sx, sy = c.sy, dx = c.dx, dy = c.dy, w = c.w, h = c.h;
+      SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy << " to " << c.dx << "," << c.dy << " size " << c.w
+                                      << " x " << c.h);
+      const int result = ClipBlitRects(src, dest, &sx, &sy, &dx, &dy, &w, &h);
+      EXPECT_EQ(result != 0, c.result != 0);
+      EXPECT_EQ(sx, c.csx);
+      EXPECT_EQ(sy, c.csy);
+      EXPECT_EQ(dx, c.cdx);
+      EXPECT_EQ(dy, c.cdy);
+      EXPECT_EQ(w, c.cw);
+      EXPECT_EQ(h, c.ch);
+   }
 }
 
 using BitmapUtilityOnX11 = X11WindowTest;
@@ -139,13 +169,7 @@ TEST_F(BitmapUtility, BitmapsEqualNeedsSizeDepthAndPixels) {
 }
 
 TEST_F(BitmapUtility, ClipBlitRectsCases) {
-   struct Case {
-      int sx, sy, dx, dy, w, h;
-      int result;
-      int csx, csy, cdx, cdy, cw, ch;
-   };
-   // Source 5 x 4; destination 10 x 10 clipped to (2, 2) .. (7, 7).
-   const Case cases[] = {
+   const ClipCase cases[] = {
       {-3, 0, 4, 3, 10, 2, 0, 0, 0, 7, 3, 1, 2},  // left of the source: w 5, dx + 3, then the clip
       {0, 0, 3, 3, 3, 3, 0, 0, 0, 3, 3, 3, 3},    // inside
       {5, 0, 3, 3, 3, 3, 1, 5, 0, 3, 3, 3, 3},    // starts right of the source
@@ -154,21 +178,7 @@ TEST_F(BitmapUtility, ClipBlitRectsCases) {
       {0, 0, -10, 3, 5, 4, 1, 12, 0, -10, 3, -7, 4}, // cut away on the left: stops at once
       {1, 1, 6, 6, 4, 3, 0, 1, 1, 6, 6, 2, 2},    // cut on the bottom-right
    };
-   BITMAP* src = Make(32, 5, 4);
-   BITMAP* dest = Make(32, 10, 10);
-   set_clip_rect(dest, 2, 2, 7, 7);
-   for (const Case& c : cases) {
-      int sx = c.sx, sy = c.sy, dx = c.dx, dy = c.dy, w = c.w, h = c.h;
-      int result = ClipBlitRects(src, dest, &sx, &sy, &dx, &dy, &w, &h);
-      SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy << "," << c.dx << "," << c.dy);
-      EXPECT_EQ(result != 0, c.result != 0);
-      EXPECT_EQ(sx, c.csx);
-      EXPECT_EQ(sy, c.csy);
-      EXPECT_EQ(dx, c.cdx);
-      EXPECT_EQ(dy, c.cdy);
-      EXPECT_EQ(w, c.cw);
-      EXPECT_EQ(h, c.ch);
-   }
+   ExpectClipped(*this, cases);
 }
 
 // Corners anywhere in the int range: each shift is worked out without
@@ -176,14 +186,8 @@ TEST_F(BitmapUtility, ClipBlitRectsCases) {
 // larger than the source is cut to it. The ends that stop at the int limits
 // are reported there.
 TEST_F(BitmapUtility, ClipBlitRectsAtTheIntLimits) {
-   struct Case {
-      int sx, sy, dx, dy, w, h;
-      int result;
-      int csx, csy, cdx, cdy, cw, ch;
-   };
    const int M = INT_MAX, m = INT_MIN;
-   // Source 5 x 4; destination 10 x 10 clipped to (2, 2) .. (7, 7).
-   const Case cases[] = {
+   const ClipCase cases[] = {
       {m, 0, 0, 3, 10, 2, 1, 0, 0, M, 3, m + 10, 2},     // left of the source by the whole range
       {0, m, 3, 0, 2, 10, 1, 0, 0, 3, M, 2, m + 10},     // above the source by the whole range
       {-1, 0, M, 3, 5, 2, 1, 0, 0, M, 3, 4, 2},          // one column in, pushed past INT_MAX
@@ -193,22 +197,7 @@ TEST_F(BitmapUtility, ClipBlitRectsAtTheIntLimits) {
       {-1, 0, 3, 3, m, 2, 1, 0, 0, 4, 3, m, 2},          // a width that shrinks past INT_MIN
       {1, 2, 3, 6, M, M, 0, 1, 2, 3, 6, 4, 2},           // sizes at INT_MAX, cut to the source
    };
-   BITMAP* src = Make(32, 5, 4);
-   BITMAP* dest = Make(32, 10, 10);
-   set_clip_rect(dest, 2, 2, 7, 7);
-   for (const Case& c : cases) {
-      int sx = c.sx, sy = c.sy, dx = c.dx, dy = c.dy, w = c.w, h = c.h;
-      SCOPED_TRACE(testing::Message() << c.sx << "," << c.sy << " to " << c.dx << "," << c.dy << " size " << c.w
-                                      << " x " << c.h);
-      const int result = ClipBlitRects(src, dest, &sx, &sy, &dx, &dy, &w, &h);
-      EXPECT_EQ(result != 0, c.result != 0);
-      EXPECT_EQ(sx, c.csx);
-      EXPECT_EQ(sy, c.csy);
-      EXPECT_EQ(dx, c.cdx);
-      EXPECT_EQ(dy, c.cdy);
-      EXPECT_EQ(w, c.cw);
-      EXPECT_EQ(h, c.ch);
-   }
+   ExpectClipped(*this, cases);
 }
 
 // The blits that clip through ClipBlitRects, given far corners or sizes:
