@@ -194,13 +194,17 @@ void* LoadDatafilePng(PACKFILE* file, long size) {
    if (size <= 0 || static_cast<std::uint64_t>(size) > limits.max_file_bytes) {
       reason = "the object's size " + std::to_string(size) + " is not a picture file's";
    } else {
-      std::vector<unsigned char> bytes(static_cast<std::size_t>(size));
+      // Read as it comes rather than sized by the claim: a datafile of a few
+      // bytes may claim an object of a gigabyte.
+      FileBytes bytes;
       PALETTE palette;
       DecodedPicture picture;
-      if (pack_fread(bytes.data(), size, file) != size) {
-         reason = "the datafile ends inside the object";
-      } else if (ReadPng(bytes.data(), bytes.size(), limits, palette, picture, reason)) {
-         loaded = ConvertLoaded(picture, palette, true, reason);
+      if (ReadRest(file, static_cast<std::uint64_t>(size), bytes, reason)) {
+         if (bytes.size() != static_cast<std::uint64_t>(size)) {
+            reason = "the datafile ends inside the object";
+         } else if (ReadPng(bytes.data(), bytes.size(), limits, palette, picture, reason)) {
+            loaded = ConvertLoaded(picture, palette, true, reason);
+         }
       }
    }
    if (loaded == nullptr) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <string>
 #include <vector>
 
@@ -324,4 +326,35 @@ TEST_F(ResourceTest, ADamagedPngObjectFailsTheDatafileKeepingNothing) {
          << log.Text();
       EXPECT_EQ(LastLine(), "Acquiring resource : Src = FILE , Type = DATAFILE : Loading " + path + " failed.");
    }
+}
+
+// A PNG object that claims far more bytes than its datafile holds is read
+// as far as the file goes and refused: no room is made for the claim, so a
+// datafile of a few hundred bytes costs no gigabyte.
+TEST_F(ResourceTest, APngObjectClaimingMoreThanItsDatafileHoldsIsRefusedWithoutRoomForTheClaim) {
+   register_png_datafile_object(kPngObject);
+   const std::string png = SavedPng(24);
+   const long claimed = 1000000000;
+   const std::string path = folder.File("claims.dat");
+   PACKFILE* f = pack_fopen(path.c_str(), F_WRITE_NOPACK);
+   ASSERT_NE(f, nullptr);
+   pack_mputl(DAT_MAGIC, f);
+   pack_mputl(1, f);
+   pack_mputl(kPngObject, f);
+   pack_mputl(claimed, f);
+   pack_mputl(claimed, f);
+   pack_fwrite(png.data(), static_cast<long>(png.size()), f);
+   ASSERT_EQ(pack_fclose(f), 0);
+   rusage before{};
+   ASSERT_EQ(getrusage(RUSAGE_SELF, &before), 0);
+   Resource datafile(path, RES_TYPE_DATAFILE, true, nullptr);
+   rusage after{};
+   ASSERT_EQ(getrusage(RUSAGE_SELF, &after), 0);
+   EXPECT_EQ(datafile.data, nullptr);
+   EXPECT_NE(log.Text().find("load_datafile - refused a PNG object : the datafile ends inside the object"),
+             std::string::npos)
+      << log.Text();
+   // ru_maxrss is in kilobytes: the claim would have raised the peak by a
+   // gigabyte.
+   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256L * 1024);
 }
