@@ -5,6 +5,7 @@
 #include "core/BitmapUtility.h"
 #include "core/Color.h"
 #include "core/ColorDepth.h"
+#include "core/DrawableArea.h"
 
 namespace {
 
@@ -58,31 +59,12 @@ struct DepthOf {
    Rgb Split(int pixel) const { return Rgb{getr(pixel), getg(pixel), getb(pixel)}; }
 };
 
-// The part of a bitmap that drawing on it may change: its clipping rectangle,
-// or the whole bitmap while clipping is off. left and top are inside, right
-// and bottom one past, as in Allegro's cl, ct, cr and cb.
-struct DrawableArea {
-   int left, top, right, bottom;
-
-   explicit DrawableArea(BITMAP* bmp) : left(0), top(0), right(bmp->w), bottom(bmp->h) {
-      if (get_clip_state(bmp)) {
-         left = std::max(bmp->cl, 0);
-         top = std::max(bmp->ct, 0);
-         right = std::min(bmp->cr, bmp->w);
-         bottom = std::min(bmp->cb, bmp->h);
-      }
-   }
-   bool Empty() const { return left >= right || top >= bottom; }
-   int Width() const { return right - left; }
-   int Height() const { return bottom - top; }
-};
-
 // Walks the drawable area of an in-place filter: visit(pixel, x, y).
 template <typename Visit>
 void WalkInPlace(BITMAP* bmp, Visit visit) {
-   DrawableArea area(bmp);
-   for (int y = area.top; y < area.bottom; ++y) {
-      for (int x = area.left; x < area.right; ++x) {
+   const DrawableArea area(bmp);
+   for (int y = static_cast<int>(area.top); y <= area.bottom; ++y) {
+      for (int x = static_cast<int>(area.left); x <= area.right; ++x) {
          visit(getpixel(bmp, x, y), x, y);
       }
    }
@@ -331,7 +313,7 @@ void BlurBitmap(BITMAP* bmp, int radius) {
    if (radius < 1) {
       return;
    }
-   DrawableArea area(bmp);
+   const DrawableArea area(bmp);
    if (area.Empty()) {
       return;
    }
@@ -342,25 +324,28 @@ void BlurBitmap(BITMAP* bmp, int radius) {
                                      index);
    };
    if (BlurCoversTheWholeSource(bmp->w, bmp->h, radius)) {
-      const int color = average(area.left, area.top);
+      const int color = average(static_cast<int>(area.left), static_cast<int>(area.top));
       WalkInPlace(bmp, [&](int, int x, int y) { putpixel(bmp, x, y, color); });
       return;
    }
    // Every average reads the unblurred picture, pixels outside the clip
    // included: the results go to a scratch bitmap first.
-   BITMAP* scratch = create_bitmap_ex(bitmap_color_depth(bmp), area.Width(), area.Height());
+   BITMAP* scratch = create_bitmap_ex(bitmap_color_depth(bmp), static_cast<int>(area.Width()),
+                                      static_cast<int>(area.Height()));
    if (!scratch) {
       return;
    }
-   for (int y = area.top; y < area.bottom; ++y) {
-      for (int x = area.left; x < area.right; ++x) {
-         putpixel(scratch, x - area.left, y - area.top, average(x, y));
+   const int left = static_cast<int>(area.left);
+   const int top = static_cast<int>(area.top);
+   for (int y = top; y <= area.bottom; ++y) {
+      for (int x = left; x <= area.right; ++x) {
+         putpixel(scratch, x - left, y - top, average(x, y));
       }
    }
    // Pixel by pixel, not blit: blit keeps to the clip rectangle even while
    // clipping is turned off.
    WalkInPlace(bmp,
-               [&](int, int x, int y) { putpixel(bmp, x, y, getpixel(scratch, x - area.left, y - area.top)); });
+               [&](int, int x, int y) { putpixel(bmp, x, y, getpixel(scratch, x - left, y - top)); });
    destroy_bitmap(scratch);
 }
 

@@ -8,6 +8,9 @@
 
 #include <allegro.h>
 
+#include "core/AcquiredBitmap.h"
+#include "core/DrawableArea.h"
+
 namespace {
 
 // Error terms of the midpoint circle Allegro traces for one radius, along the
@@ -148,32 +151,12 @@ void ForSymmetricPoints(long long x, long long y, long long a, long long b, Plot
    }
 }
 
-// The pixels drawing may change, edges inclusive: the clip rectangle within
-// the bitmap, or the whole bitmap when clipping is off (Allegro then trusts
-// the caller; these routines never write outside the bitmap).
-struct ClipBox {
-   long long left, top, right, bottom;
-
-   explicit ClipBox(BITMAP* bmp) : left(0), top(0), right(bmp->w - 1LL), bottom(bmp->h - 1LL) {
-      if (bmp->clip) {
-         left = std::max(bmp->cl, 0);
-         top = std::max(bmp->ct, 0);
-         right = std::min(bmp->cr, bmp->w) - 1LL;
-         bottom = std::min(bmp->cb, bmp->h) - 1LL;
-      }
-   }
-   bool Empty() const { return left > right || top > bottom; }
-   bool Contains(long long px, long long py) const {
-      return px >= left && px <= right && py >= top && py <= bottom;
-   }
-};
-
 // The octant columns 0 .. last some of whose images around (x, y) can land
 // in the box: x + a or x - a among its columns, or y + a or y - a among its
 // rows. Disjoint ascending runs, each at most as long as the box is wide
 // or high, so a walk over them follows the box, not the radius.
 std::vector<std::pair<long long, long long>> ColumnsThatShow(long long x, long long y, long long last,
-                                                              const ClipBox& box) {
+                                                              const DrawableArea& box) {
    std::vector<std::pair<long long, long long>> runs = {
       {box.left - x, box.right - x}, {x - box.right, x - box.left},
       {box.top - y, box.bottom - y}, {y - box.bottom, y - box.top}};
@@ -197,7 +180,7 @@ std::vector<std::pair<long long, long long>> ColumnsThatShow(long long x, long l
 
 // One horizontal span of hline, from and to in either order as hline takes
 // them, cut to the box; nothing when it misses the box.
-void SpanInBox(BITMAP* bmp, const ClipBox& box, long long from, long long row, long long to, int color) {
+void SpanInBox(BITMAP* bmp, const DrawableArea& box, long long from, long long row, long long to, int color) {
    if (from > to) std::swap(from, to);
    from = std::max(from, box.left);
    to = std::min(to, box.right);
@@ -206,16 +189,6 @@ void SpanInBox(BITMAP* bmp, const ClipBox& box, long long from, long long row, l
    }
    hline(bmp, static_cast<int>(from), static_cast<int>(row), static_cast<int>(to), color);
 }
-
-// Brackets driver access as Allegro's own circle routines do; memory
-// bitmaps have no acquire. Released on every way out.
-struct Acquired {
-   BITMAP* bmp;
-   explicit Acquired(BITMAP* b) : bmp(b) { acquire_bitmap(bmp); }
-   ~Acquired() { release_bitmap(bmp); }
-   Acquired(const Acquired&) = delete;
-   Acquired& operator=(const Acquired&) = delete;
-};
 
 }  // namespace
 
@@ -383,7 +356,7 @@ void RingFill(BITMAP* bmp, int x, int y, int r_in, int r_out, int color) {
    if (r_out < 0 || r_in > r_out) {
       return;
    }
-   const ClipBox box(bmp);
+   const DrawableArea box(bmp);
    if (box.Empty()) {
       return;
    }
@@ -438,7 +411,7 @@ void RingFill(BITMAP* bmp, int x, int y, int r_in, int r_out, int color) {
 }
 
 void ClippedCircle(BITMAP* bmp, int x, int y, int radius, int color) {
-   const ClipBox box(bmp);
+   const DrawableArea box(bmp);
    if (radius < 0 || box.Empty()) {
       return;
    }
@@ -448,7 +421,7 @@ void ClippedCircle(BITMAP* bmp, int x, int y, int radius, int color) {
          putpixel(bmp, px, py, color);
       }
    };
-   Acquired acquired(bmp);
+   AcquiredBitmap acquired(bmp);
    // Each column of the octant is visited once, so each pixel is drawn once,
    // as Allegro draws it (a translucent or XOR mode shows the difference).
    for (const auto& run : ColumnsThatShow(x, y, circle.Last(), box)) {
@@ -462,7 +435,7 @@ void ClippedCircle(BITMAP* bmp, int x, int y, int radius, int color) {
 }
 
 void ClippedCircleFill(BITMAP* bmp, int x, int y, int radius, int color) {
-   const ClipBox box(bmp);
+   const DrawableArea box(bmp);
    if (radius < 0 || box.Empty()) {
       return;
    }
@@ -470,7 +443,7 @@ void ClippedCircleFill(BITMAP* bmp, int x, int y, int radius, int color) {
    const long long cy = y;
    const long long first_row = std::max(box.top, cy - radius);
    const long long last_row = std::min(box.bottom, cy + radius);
-   Acquired acquired(bmp);
+   AcquiredBitmap acquired(bmp);
    // One span per row, from the outline's leftmost pixel on it to its
    // rightmost, as Allegro fills.
    for (long long row = first_row; row <= last_row; ++row) {

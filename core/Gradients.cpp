@@ -6,7 +6,9 @@
 
 #include <allegro.h>
 
+#include "core/AcquiredBitmap.h"
 #include "core/ColorDepth.h"
+#include "core/DrawableArea.h"
 #include "core/Drawing.h"
 
 namespace {
@@ -147,28 +149,18 @@ int ClampToInt(long long v, long long low, long long high) {
    return static_cast<int>(std::clamp<long long>(v, low, high));
 }
 
-// The part of a bitmap that drawing may change, edges inclusive: its clip
-// rectangle, or the whole bitmap while clipping is off. A gradient walks
-// only the lines and pixels that can touch it: a rectangle of any size
-// costs no more than the bitmap it is drawn on.
-struct DrawnArea {
-   long long left, top, right, bottom;
+// Gradients walk only the lines and pixels that can touch the drawable area:
+// a rectangle of any size costs no more than the bitmap it is drawn on.
+// Coordinates far outside are pulled in to one pixel outside the area, which
+// changes no pixel drawn and keeps the library's own arithmetic on them
+// within the int range.
+int AreaX(const DrawableArea& a, long long x) {
+   return ClampToInt(x, a.left - 1, a.right + 1);
+}
 
-   explicit DrawnArea(BITMAP* bmp) : left(0), top(0), right(bmp->w - 1LL), bottom(bmp->h - 1LL) {
-      if (get_clip_state(bmp)) {
-         left = std::max(bmp->cl, 0);
-         top = std::max(bmp->ct, 0);
-         right = std::min(bmp->cr, bmp->w) - 1LL;
-         bottom = std::min(bmp->cb, bmp->h) - 1LL;
-      }
-   }
-   bool Empty() const { return left > right || top > bottom; }
-   // Coordinates far outside are pulled in to one pixel outside, which
-   // changes no pixel drawn and keeps the library's own arithmetic on
-   // them within the int range.
-   int X(long long x) const { return ClampToInt(x, left - 1, right + 1); }
-   int Y(long long y) const { return ClampToInt(y, top - 1, bottom + 1); }
-};
+int AreaY(const DrawableArea& a, long long y) {
+   return ClampToInt(y, a.top - 1, a.bottom + 1);
+}
 
 enum class Lines { Columns, Rows, Rings };
 
@@ -190,7 +182,7 @@ struct LineSpan {
    long long first, last;
 };
 
-LineSpan VisibleLines(const Rectangle& r, Lines lines, long long n, const DrawnArea& a) {
+LineSpan VisibleLines(const Rectangle& r, Lines lines, long long n, const DrawableArea& a) {
    const LineSpan none = {0, -1};
    if (a.Empty()) {
       return none;
@@ -219,17 +211,19 @@ LineSpan VisibleLines(const Rectangle& r, Lines lines, long long n, const DrawnA
    return {first, last};
 }
 
-void DrawLine(BITMAP* bmp, const Rectangle& r, Lines lines, long long k, const DrawnArea& a, int color) {
+void DrawLine(BITMAP* bmp, const Rectangle& r, Lines lines, long long k, const DrawableArea& a, int color) {
    switch (lines) {
-      case Lines::Columns: vline(bmp, a.X(r.x + k), a.Y(r.y), a.Y(r.bry), color); break;
-      case Lines::Rows: hline(bmp, a.X(r.x), a.Y(r.y + k), a.X(r.brx), color); break;
-      case Lines::Rings: rect(bmp, a.X(r.x + k), a.Y(r.y + k), a.X(r.brx - k), a.Y(r.bry - k), color); break;
+      case Lines::Columns: vline(bmp, AreaX(a, r.x + k), AreaY(a, r.y), AreaY(a, r.bry), color); break;
+      case Lines::Rows: hline(bmp, AreaX(a, r.x), AreaY(a, r.y + k), AreaX(a, r.brx), color); break;
+      case Lines::Rings:
+         rect(bmp, AreaX(a, r.x + k), AreaY(a, r.y + k), AreaX(a, r.brx - k), AreaY(a, r.bry - k), color);
+         break;
    }
 }
 
 // A gradient of one line draws it in the first colour as it is.
 void DrawOnlyLine(BITMAP* bmp, const Rectangle& r, Lines lines, int color) {
-   const DrawnArea area(bmp);
+   const DrawableArea area(bmp);
    const LineSpan span = VisibleLines(r, lines, 1, area);
    if (span.first <= span.last) {
       DrawLine(bmp, r, lines, 0, area, color);
@@ -241,7 +235,7 @@ void DrawOnlyLine(BITMAP* bmp, const Rectangle& r, Lines lines, int color) {
 template <typename Pack>
 void DrawVisibleLines(BITMAP* bmp, const Rectangle& r, Lines lines, long long n, const int start[4],
                       const int end[4], Pack pack) {
-   const DrawnArea area(bmp);
+   const DrawableArea area(bmp);
    const LineSpan span = VisibleLines(r, lines, n, area);
    if (span.first > span.last) {
       return;
@@ -331,7 +325,7 @@ long long ReachOfCircles(BITMAP* bmp, int x, int y) {
 // the part inside the area is walked: the driver would clip the rest
 // anyway, and a rectangle that ends at INT_MAX must not be walked past it.
 template <typename ColorAt>
-void RecolorUnmasked(BITMAP* bmp, const DrawnArea& area, long long left, long long top, long long right,
+void RecolorUnmasked(BITMAP* bmp, const DrawableArea& area, long long left, long long top, long long right,
                      long long bottom, ColorAt color_at) {
    const int mask = bitmap_mask_color(bmp);
    const int x1 = static_cast<int>(std::max(left, area.left));
@@ -346,17 +340,6 @@ void RecolorUnmasked(BITMAP* bmp, const DrawnArea& area, long long left, long lo
       }
    }
 }
-
-// Brackets driver access; memory bitmaps have no acquire.
-struct Acquired {
-   BITMAP* bmp;
-   explicit Acquired(BITMAP* b) : bmp(b) {
-      if (bmp->vtable->acquire) bmp->vtable->acquire(bmp);
-   }
-   ~Acquired() {
-      if (bmp->vtable->release) bmp->vtable->release(bmp);
-   }
-};
 
 }  // namespace
 
@@ -418,8 +401,8 @@ void Rectangle::MaskedGradientLeftRight(BITMAP* bmp, int c1, int c2) const {
       return;
    }
    const long long d = w == 1 ? 1 : w - 1LL;
-   const DrawnArea area(bmp);
-   Acquired lock(bmp);
+   const DrawableArea area(bmp);
+   AcquiredBitmap lock(bmp);
    RecolorUnmasked(bmp, area, x, y, brx, bry,
                    [&](int px, int) { return ends.PackAt(static_cast<long long>(px) - x, d); });
 }
@@ -430,8 +413,8 @@ void Rectangle::MaskedGradientTopBottom(BITMAP* bmp, int c1, int c2) const {
       return;
    }
    const long long d = h < 2 ? 1 : h - 1LL;
-   const DrawnArea area(bmp);
-   Acquired lock(bmp);
+   const DrawableArea area(bmp);
+   AcquiredBitmap lock(bmp);
    for (long long py = std::max<long long>(y, area.top); py <= std::min<long long>(bry, area.bottom); ++py) {
       const int color = ends.PackAt(py - y, d);
       RecolorUnmasked(bmp, area, x, py, brx, py, [color](int, int) { return color; });
@@ -445,9 +428,9 @@ void Rectangle::MaskedGradientOutIn(BITMAP* bmp, int c1, int c2) const {
    }
    const long long n = LineCount(*this, Lines::Rings);
    const long long d = std::max(n - 1, 1LL);
-   const DrawnArea area(bmp);
+   const DrawableArea area(bmp);
    const LineSpan span = VisibleLines(*this, Lines::Rings, n, area);
-   Acquired lock(bmp);
+   AcquiredBitmap lock(bmp);
    for (long long k = span.first; k <= span.last; ++k) {
       const int color = ends.PackAt(k, d);
       auto same = [color](int, int) { return color; };
