@@ -232,15 +232,12 @@ bool ReadHeaders(ByteReader& in, BmpHeader& header, std::string& reason) {
 
 // The colour table between the headers and the pixel data, as Allegro
 // reads it: an entry while three bytes of one remain (blue, green, red,
-// and in the Windows form a fourth byte, skipped), at most 256, each
-// channel scaled to 6 bits. The palette's other entries are left alone.
+// and in the Windows form a fourth byte, skipped), at most 256. The palette's other entries are left alone.
 void ReadColourTable(const unsigned char* table, std::uint64_t bytes, bool windows, RGB* colours) {
    const std::uint64_t entry_size = windows ? 4 : 3;
    int count = 0;
    for (std::uint64_t i = 0; i + 3 <= bytes && count < PAL_SIZE; i += entry_size, ++count) {
-      colours[count].b = static_cast<unsigned char>(table[i] / 4);
-      colours[count].g = static_cast<unsigned char>(table[i + 1] / 4);
-      colours[count].r = static_cast<unsigned char>(table[i + 2] / 4);
+      colours[count] = PaletteColour(table[i + 2], table[i + 1], table[i]);
    }
 }
 
@@ -402,12 +399,13 @@ bool ReadBmp(const unsigned char* data, std::size_t size, const PictureLimits& l
       return false;
    }
    // A file too short for its pixels is refused before a bitmap is made for
-   // it, so that a few bytes cannot claim a gigabyte. A size that is none
-   // or past the cap is left to CreatePictureBitmap, which says so.
+   // it, so that a few bytes cannot claim a gigabyte.
    const std::int64_t w = header.width;
    const std::int64_t h = header.height;
-   const bool sized = w > 0 && h > 0 && w <= limits.max_side && h <= limits.max_side && w * h <= limits.max_pixels;
-   if (sized && layout->decode_row != nullptr && !HoldsEveryRow(size, header.pixel_offset, w, h, layout->bits)) {
+   if (!CheckPictureSize(w, h, limits, reason)) {
+      return false;
+   }
+   if (layout->decode_row != nullptr && !HoldsEveryRow(size, header.pixel_offset, w, h, layout->bits)) {
       reason = "the file ends inside the pixel data";
       return false;
    }

@@ -54,12 +54,10 @@ struct LbmFile {
    unsigned planes = 0;
    unsigned masking = 0;
    unsigned compression = 0;
-   const unsigned char* colours = nullptr;  // r g b each, 8 bits a channel
-   bool has_colours = false;
+   const unsigned char* colours = nullptr;  // r g b each, 8 bits a channel; null without a CMAP
    unsigned colour_count = 0;
    std::uint32_t display_mode = 0;
-   const unsigned char* body = nullptr;
-   bool has_body = false;
+   const unsigned char* body = nullptr;  // null without a BODY
    std::uint32_t body_size = 0;
 
    bool HoldAndModify() const { return !chunky && (display_mode & kHoldAndModify) != 0; }
@@ -149,7 +147,7 @@ bool ReadChunks(const unsigned char* data, std::size_t size, LbmFile& file, std:
          if (!ReadBitmapHeader(bytes, length, file, reason)) {
             return false;
          }
-      } else if (id == kCmap && !(file.has_body && file.has_colours)) {
+      } else if (id == kCmap && !(file.body && file.colours)) {
          file.colour_count = length / 3;
          if (file.colour_count > PAL_SIZE) {
             reason = "the CMAP chunk holds " + std::to_string(file.colour_count) + " colours, more than " +
@@ -157,18 +155,15 @@ bool ReadChunks(const unsigned char* data, std::size_t size, LbmFile& file, std:
             return false;
          }
          file.colours = bytes;
-         file.has_colours = true;
       } else if (id == kCamg && length >= 4) {
-         file.display_mode = static_cast<std::uint32_t>(bytes[0]) << 24 | static_cast<std::uint32_t>(bytes[1]) << 16 |
-                             static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
-      } else if (id == kBody && !file.has_body) {
+         file.display_mode = ByteReader(bytes, length).Be32();
+      } else if (id == kBody && !file.body) {
          if (!file.has_header) {
             reason = "the BODY chunk comes before the BMHD chunk";
             return false;
          }
          file.body = bytes;
          file.body_size = length;
-         file.has_body = true;
       }
       // An odd chunk is followed by a pad byte, which the last chunk of a
       // file may lack.
@@ -186,9 +181,9 @@ bool ReadChunks(const unsigned char* data, std::size_t size, LbmFile& file, std:
 bool CheckFile(const LbmFile& file, std::string& reason) {
    if (!file.has_header) {
       reason = "the file has no BMHD chunk (bitmap header)";
-   } else if (!file.has_body) {
+   } else if (!file.body) {
       reason = "the file has no BODY chunk (pixel data)";
-   } else if (!file.has_colours) {
+   } else if (!file.colours) {
       reason = "the file has no CMAP chunk (colour map)";
    } else if (!file.chunky && file.planes == 0) {
       // Allegro reads it as a picture of colour 0, of any size: a file of
@@ -226,11 +221,6 @@ std::uint64_t FewestBodyBytes(const LbmFile& file) {
    const std::uint64_t row = RowBytes(file);
    const std::uint64_t per_row = file.compression == kByteRun1 ? (row + kLongestRun - 1) / kLongestRun * 2 : row;
    return per_row * RowsPerLine(file) * static_cast<std::uint64_t>(file.height);
-}
-
-bool WithinLimits(std::int64_t width, std::int64_t height, const PictureLimits& limits) {
-   return width > 0 && height > 0 && width <= limits.max_side && height <= limits.max_side &&
-          width * height <= limits.max_pixels;
 }
 
 // Fills row with the BODY's next row. Each row of each plane is coded on
@@ -367,12 +357,10 @@ void FillPalette(const LbmFile& file, RGB* palette) {
       }
       return;
    }
-   // The file's colours have 8 bits, a palette's 6.
    for (unsigned i = 0; i < PAL_SIZE; ++i) {
       unsigned char rgb[3];
       MapColour(file, i, rgb);
-      palette[i] = RGB{static_cast<unsigned char>(rgb[0] / 4), static_cast<unsigned char>(rgb[1] / 4),
-                       static_cast<unsigned char>(rgb[2] / 4), 0};
+      palette[i] = PaletteColour(rgb[0], rgb[1], rgb[2]);
    }
    if (!file.ExtraHalfBrite()) {
       return;
@@ -382,8 +370,7 @@ void FillPalette(const LbmFile& file, RGB* palette) {
    for (unsigned i = 32; i < 64; ++i) {
       unsigned char rgb[3];
       MapColour(file, i - 32, rgb);
-      palette[i] = RGB{static_cast<unsigned char>(rgb[0] / 2 / 4), static_cast<unsigned char>(rgb[1] / 2 / 4),
-                       static_cast<unsigned char>(rgb[2] / 2 / 4), 0};
+      palette[i] = PaletteColour(rgb[0] / 2, rgb[1] / 2, rgb[2] / 2);
    }
 }
 
@@ -395,7 +382,10 @@ bool ReadLbm(const unsigned char* data, std::size_t size, const PictureLimits& l
    if (!ReadChunks(data, size, file, reason) || !CheckFile(file, reason)) {
       return false;
    }
-   if (WithinLimits(file.width, file.height, limits) && FewestBodyBytes(file) > file.body_size) {
+   if (!CheckPictureSize(file.width, file.height, limits, reason)) {
+      return false;
+   }
+   if (FewestBodyBytes(file) > file.body_size) {
       reason =
          "the BODY is too short for a " + std::to_string(file.width) + " x " + std::to_string(file.height) + " picture";
       return false;

@@ -105,13 +105,6 @@ bool DecodeLine(ByteReader& in, bool encoded, std::vector<unsigned char>& line, 
    return true;
 }
 
-// Whether a picture of this size is within limits; CreatePictureBitmap
-// refuses the others with their reason.
-bool WithinLimits(std::int64_t width, std::int64_t height, const PictureLimits& limits) {
-   return width > 0 && height > 0 && width <= limits.max_side && height <= limits.max_side &&
-          width * height <= limits.max_pixels;
-}
-
 // The fewest bytes that can hold height lines of line_bytes each: each
 // code yields at most 63 bytes. Checked before the bitmap is made, so that
 // a small file cannot have a huge one made for it.
@@ -158,11 +151,8 @@ bool FindEndPalette(ByteReader& in, const unsigned char*& colours, std::string& 
 }
 
 void SetColours(RGB* palette, const unsigned char* colours, int count) {
-   // The file's colours have 8 bits, a palette's 6.
    for (int i = 0; i < count; ++i) {
-      palette[i].r = static_cast<unsigned char>(colours[3 * i] / 4);
-      palette[i].g = static_cast<unsigned char>(colours[3 * i + 1] / 4);
-      palette[i].b = static_cast<unsigned char>(colours[3 * i + 2] / 4);
+      palette[i] = PaletteColour(colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]);
    }
 }
 
@@ -200,8 +190,10 @@ bool ReadPcx(const unsigned char* data, std::size_t size, const PictureLimits& l
    }
    const bool encoded = header.encoding != 0;
    const std::uint64_t line_bytes = header.bytes_per_line * header.planes;
-   if (WithinLimits(header.width, header.height, limits) &&
-       FewestDataBytes(encoded, line_bytes, header.height) > in.Remaining()) {
+   if (!CheckPictureSize(header.width, header.height, limits, reason)) {
+      return false;
+   }
+   if (FewestDataBytes(encoded, line_bytes, header.height) > in.Remaining()) {
       reason = "the file ends before the pixel data of a " + std::to_string(header.width) + " x " +
                std::to_string(header.height) + " picture";
       return false;

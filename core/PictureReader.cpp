@@ -5,22 +5,28 @@
 
 static_assert((std::int64_t{1} << 28) * 4 <= INT_MAX, "a picture within the cap fits Allegro's int sizes");
 
-BitmapPtr CreatePictureBitmap(int depth, std::int64_t w, std::int64_t h, const PictureLimits& limits,
-                              std::string& reason) {
-   const std::string size = std::to_string(w) + " x " + std::to_string(h);
+bool CheckPictureSize(std::int64_t w, std::int64_t h, const PictureLimits& limits, std::string& reason) {
+   const auto size = [w, h] { return std::to_string(w) + " x " + std::to_string(h); };
    if (w <= 0 || h <= 0) {
-      reason = "the picture's size " + size + " is not a size";
-      return nullptr;
+      reason = "the picture's size " + size() + " is not a size";
+      return false;
    }
    // Each side is checked before the product, which cannot overflow then.
-   if (w > limits.max_side || h > limits.max_side || w * h > limits.max_pixels ||
-       w * h > INT_MAX / 4) {
-      reason = "the picture's size " + size + " is past the largest this library reads";
+   if (w > limits.max_side || h > limits.max_side || w * h > limits.max_pixels || w * h > INT_MAX / 4) {
+      reason = "the picture's size " + size() + " is past the largest this library reads";
+      return false;
+   }
+   return true;
+}
+
+BitmapPtr CreatePictureBitmap(int depth, std::int64_t w, std::int64_t h, const PictureLimits& limits,
+                              std::string& reason) {
+   if (!CheckPictureSize(w, h, limits, reason)) {
       return nullptr;
    }
    BitmapPtr bmp(create_bitmap_ex(depth, static_cast<int>(w), static_cast<int>(h)));
    if (!bmp) {
-      reason = "not enough memory for a " + size + " picture";
+      reason = "not enough memory for a " + std::to_string(w) + " x " + std::to_string(h) + " picture";
       return nullptr;
    }
    // Row by row: 0 is every byte 0 at any depth, and clear_bitmap fills a

@@ -45,9 +45,22 @@ struct DecodedPicture {
 using PictureReader = bool (*)(const unsigned char* data, std::size_t size, const PictureLimits& limits,
                                RGB* palette, DecodedPicture& picture, std::string& reason);
 
+// A file's 8-bit colour as a palette entry: Allegro keeps 6 bits of each
+// component.
+inline RGB PaletteColour(unsigned r, unsigned g, unsigned b) {
+   return RGB{static_cast<unsigned char>(r >> 2), static_cast<unsigned char>(g >> 2),
+              static_cast<unsigned char>(b >> 2), 0};
+}
+
+// Whether a file's header gives a size a picture can have: false, with the
+// reason, for a side of 0 or less or a size past limits. A reader checks it
+// before it measures the file against the size (so that a few bytes cannot
+// claim a gigabyte, and a size that is none gets its own reason).
+bool CheckPictureSize(std::int64_t w, std::int64_t h, const PictureLimits& limits, std::string& reason);
+
 // A memory bitmap of depth and the size a file's header gives, every pixel
-// 0, for a reader to fill. Refuses (null, with reason) a side of 0 or less,
-// a size past limits, and a bitmap Allegro cannot make; nothing is
+// 0, for a reader to fill. Refuses (null, with reason) a size that
+// CheckPictureSize refuses and a bitmap Allegro cannot make; nothing is
 // allocated for a size it refuses.
 BitmapPtr CreatePictureBitmap(int depth, std::int64_t w, std::int64_t h, const PictureLimits& limits,
                               std::string& reason);

@@ -6,10 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <allegro/internal/aintern.h>
 #include <loadpng.h>
 #include <png.h>
-
 
 namespace {
 
@@ -147,12 +145,8 @@ bool ReadHeader(png_structp png, png_infop info, RGB* palette, PngLayout& layout
    if ((color_type & PNG_COLOR_MASK_PALETTE) == 0) {
       generate_332_palette(palette);
    } else if (png_get_PLTE(png, info, &colors, &count)) {
-      // Allegro's palette has 6 bits a component.
       for (int i = 0; i < PAL_SIZE; ++i) {
-         const bool in_file = i < count;
-         palette[i].r = in_file ? colors[i].red >> 2 : 0;
-         palette[i].g = in_file ? colors[i].green >> 2 : 0;
-         palette[i].b = in_file ? colors[i].blue >> 2 : 0;
+         palette[i] = i < count ? PaletteColour(colors[i].red, colors[i].green, colors[i].blue) : RGB{0, 0, 0, 0};
       }
    }
    // Bits per pixel after the transformations: 8 for indices, 24 or 32.

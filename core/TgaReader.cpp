@@ -118,15 +118,6 @@ const TgaKind* KindOf(const TgaHeader& header, std::string& reason) {
    return nullptr;
 }
 
-// Allegro keeps 6 bits of each component.
-RGB PaletteColour(unsigned r, unsigned g, unsigned b) {
-   RGB colour{};
-   colour.r = static_cast<unsigned char>(r >> 2);
-   colour.g = static_cast<unsigned char>(g >> 2);
-   colour.b = static_cast<unsigned char>(b >> 2);
-   return colour;
-}
-
 // Puts the colour map's entries at their indices in colours. An 8-bit index
 // reaches entries 0 to 255 only, and Allegro's loader reads the map into a
 // table of 256: a longer map is refused before anything is read.
