@@ -307,10 +307,10 @@ void AnimationBase::StoreBitmap(BITMAP* bmp, bool owned, FrameSpan span) {
 
 namespace {
 
-// One value into every frame of the span.
-template <typename T, typename V>
-void Fill(T* array, int first, int end, V value) {
-   for (int i = first; i < end; ++i) {
+// One value into every frame of the span (a FrameSpan).
+template <typename T, typename Span, typename V>
+void Fill(T* array, Span span, V value) {
+   for (int i = span.first; i < span.end; ++i) {
       array[i] = value;
    }
 }
@@ -327,22 +327,18 @@ void AnimationBase::SetBitmapRange(BITMAP* bmp, bool owned, int first, int end) 
 
 void AnimationBase::SetAllXPositions(int x) { SetXPositionRange(x, 0, numframes); }
 void AnimationBase::SetXPosition(int x, int frame) {
-   const FrameSpan one = ExistingFrame(frame, FRAME_POSITIONS);
-   Fill(xposition.get(), one.first, one.end, x);
+   Fill(xposition.get(), ExistingFrame(frame, FRAME_POSITIONS), x);
 }
 void AnimationBase::SetXPositionRange(int x, int first, int end) {
-   const FrameSpan span = ExistingFrames(first, end, FRAME_POSITIONS);
-   Fill(xposition.get(), span.first, span.end, x);
+   Fill(xposition.get(), ExistingFrames(first, end, FRAME_POSITIONS), x);
 }
 
 void AnimationBase::SetAllYPositions(int y) { SetYPositionRange(y, 0, numframes); }
 void AnimationBase::SetYPosition(int y, int frame) {
-   const FrameSpan one = ExistingFrame(frame, FRAME_POSITIONS);
-   Fill(yposition.get(), one.first, one.end, y);
+   Fill(yposition.get(), ExistingFrame(frame, FRAME_POSITIONS), y);
 }
 void AnimationBase::SetYPositionRange(int y, int first, int end) {
-   const FrameSpan span = ExistingFrames(first, end, FRAME_POSITIONS);
-   Fill(yposition.get(), span.first, span.end, y);
+   Fill(yposition.get(), ExistingFrames(first, end, FRAME_POSITIONS), y);
 }
 
 void AnimationBase::SetAllPositions(int x, int y) { SetPositionRange(x, y, 0, numframes); }
@@ -357,42 +353,34 @@ void AnimationBase::SetPositionRange(int x, int y, int first, int end) {
 
 void AnimationBase::SetAllRotations(double degrees) { SetRotationRange(degrees, 0, numframes); }
 void AnimationBase::SetRotation(double degrees, int frame) {
-   const FrameSpan one = ExistingFrame(frame, FRAME_ROTATION);
-   Fill(rotation.get(), one.first, one.end, NormalizeDegrees(degrees));
+   Fill(rotation.get(), ExistingFrame(frame, FRAME_ROTATION), NormalizeDegrees(degrees));
 }
 void AnimationBase::SetRotationRange(double degrees, int first, int end) {
-   const FrameSpan span = ExistingFrames(first, end, FRAME_ROTATION);
-   Fill(rotation.get(), span.first, span.end, NormalizeDegrees(degrees));
+   Fill(rotation.get(), ExistingFrames(first, end, FRAME_ROTATION), NormalizeDegrees(degrees));
 }
 
 void AnimationBase::SetAllScales(double factor) { SetScaleRange(factor, 0, numframes); }
 void AnimationBase::SetScale(double factor, int frame) {
-   const FrameSpan one = ExistingFrame(frame, FRAME_SCALE);
-   Fill(scale.get(), one.first, one.end, factor);
+   Fill(scale.get(), ExistingFrame(frame, FRAME_SCALE), factor);
 }
 void AnimationBase::SetScaleRange(double factor, int first, int end) {
-   const FrameSpan span = ExistingFrames(first, end, FRAME_SCALE);
-   Fill(scale.get(), span.first, span.end, factor);
+   Fill(scale.get(), ExistingFrames(first, end, FRAME_SCALE), factor);
 }
 
 void AnimationBase::SetAllColor1(int color) { SetColor1Range(color, 0, numframes); }
 void AnimationBase::SetColor1(int color, int frame) {
-   const FrameSpan one = ExistingFrame(frame, FRAME_COLORS);
-   Fill(color1.get(), one.first, one.end, color);
+   Fill(color1.get(), ExistingFrame(frame, FRAME_COLORS), color);
 }
 void AnimationBase::SetColor1Range(int color, int first, int end) {
-   const FrameSpan span = ExistingFrames(first, end, FRAME_COLORS);
-   Fill(color1.get(), span.first, span.end, color);
+   Fill(color1.get(), ExistingFrames(first, end, FRAME_COLORS), color);
 }
 
 void AnimationBase::SetAllColor2(int color) { SetColor2Range(color, 0, numframes); }
 void AnimationBase::SetColor2(int color, int frame) {
-   const FrameSpan one = ExistingFrame(frame, FRAME_COLORS);
-   Fill(color2.get(), one.first, one.end, color);
+   Fill(color2.get(), ExistingFrame(frame, FRAME_COLORS), color);
 }
 void AnimationBase::SetColor2Range(int color, int first, int end) {
-   const FrameSpan span = ExistingFrames(first, end, FRAME_COLORS);
-   Fill(color2.get(), span.first, span.end, color);
+   Fill(color2.get(), ExistingFrames(first, end, FRAME_COLORS), color);
 }
 
 namespace {

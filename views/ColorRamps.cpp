@@ -24,15 +24,12 @@ double ClampUnit(double v) {
 }
 
 // Frame colours must never be the mask colour of the depth makecol packs
-// for, or they would vanish when drawn through a masked blit. Pure magenta
-// takes one step less blue. That is not enough below 24 bits: 15 and 16 bits
-// keep five bits of blue, and at 8 bits Allegro's palette lookup gives index
-// 0 for anything that reads as magenta in six bits, so (255, 0, 254) and its
-// neighbours still pack to the mask; blue steps down until they do not.
+// for, or they would vanish when drawn through a masked blit: blue steps
+// down until the colour is not the mask. Pure magenta at 24 and 32 bits
+// takes one step; 15 and 16 bits keep five bits of blue, and at 8 bits
+// Allegro's palette lookup gives index 0 for anything that reads as magenta
+// in six bits, so there (255, 0, 254) and its neighbours step on further.
 int MakeFrameColor(int r, int g, int b) {
-   if (r == 255 && g == 0 && b == 255) {
-      b = 254;
-   }
    const int mask = MaskColorForDepth(get_color_depth());
    int color = makecol(r, g, b);
    while (color == mask && b > 0) {

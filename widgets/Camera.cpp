@@ -111,24 +111,14 @@ void Camera::StartMove(int x, int y, double secs, bool decelerate) {
    SetDestination(x, y);
    start_x = view.x;
    start_y = view.y;
-   if (secs > 0.0) {
-      double speed_x = 0.0, accel_x = 0.0, speed_y = 0.0, accel_y = 0.0;
-      PlanTimedMove(dest_x - start_x, secs, decelerate, &speed_x, &accel_x);
-      PlanTimedMove(dest_y - start_y, secs, decelerate, &speed_y, &accel_y);
-      if (std::isfinite(speed_x) && std::isfinite(accel_x) && std::isfinite(speed_y) && std::isfinite(accel_y)) {
-         vx = speed_x;
-         ax = accel_x;
-         vy = speed_y;
-         ay = accel_y;
-         move_duration = secs;
-         move_time = 0.0;
-         return;
-      }
+   if (PlanTimedMoves(dest_x - start_x, dest_y - start_y, secs, decelerate, &vx, &ax, &vy, &ay)) {
+      move_duration = secs;
+      move_time = 0.0;
+      return;
    }
-   // No time (zero, negative or NaN), or a time so short that the move's
-   // speed or acceleration is past the double range (its square is 0, say):
-   // no frame could show a step of it, and the infinite or NaN values would
-   // give the view an undefined place. The view moves at once.
+   // No time, or too little: no frame could show a step of the move, and
+   // infinite or NaN speeds would give the view an undefined place. The
+   // view moves at once.
    SetViewPos(dest_x, dest_y);
    move_duration = 0.0;
    QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_DEST_REACHED));
@@ -142,6 +132,25 @@ void Camera::PlanTimedMove(double distance, double secs, bool decelerate, double
       *speed = distance / secs;
       *accel = 0.0;
    }
+}
+
+bool Camera::PlanTimedMoves(double dx, double dy, double secs, bool decelerate, double* speed_x, double* accel_x,
+                            double* speed_y, double* accel_y) {
+   if (!(secs > 0.0)) {
+      return false;
+   }
+   // A time so short that its square is 0, say, gives infinite speeds.
+   double sx = 0.0, ax = 0.0, sy = 0.0, ay = 0.0;
+   PlanTimedMove(dx, secs, decelerate, &sx, &ax);
+   PlanTimedMove(dy, secs, decelerate, &sy, &ay);
+   if (!std::isfinite(sx) || !std::isfinite(ax) || !std::isfinite(sy) || !std::isfinite(ay)) {
+      return false;
+   }
+   *speed_x = sx;
+   *accel_x = ax;
+   *speed_y = sy;
+   *accel_y = ay;
+   return true;
 }
 
 void Camera::AccMoveViewTo(int x, int y, double secs) { StartMove(x, y, secs, true); }

@@ -87,6 +87,12 @@ protected:
    // The start speed and the acceleration that cover distance in secs
    // (secs > 0): a steady speed, or slowing down to rest at the end.
    static void PlanTimedMove(double distance, double secs, bool decelerate, double* speed, double* accel);
+   // Both axes of a timed move of (dx, dy), written only when the move can
+   // run: false, with nothing written, when secs is not positive (NaN
+   // included) or so short that a speed or acceleration is no finite
+   // double; such a move is made at once.
+   static bool PlanTimedMoves(double dx, double dy, double secs, bool decelerate, double* speed_x,
+                              double* accel_x, double* speed_y, double* accel_y);
 
 private:
    void StartMove(int x, int y, double secs, bool decelerate);

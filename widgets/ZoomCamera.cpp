@@ -88,19 +88,11 @@ void ZoomCamera::StartZoom(int w, int h, double secs, int fx, int fy, bool decel
    zoom_start_h = view.h;
    focus_x = (fx == -1) ? center_x : fx;
    focus_y = (fy == -1) ? center_y : fy;
-   if (secs > 0.0) {
-      double speed_w = 0.0, accel_w = 0.0, speed_h = 0.0, accel_h = 0.0;
-      PlanTimedMove(target_w - zoom_start_w, secs, decelerate, &speed_w, &accel_w);
-      PlanTimedMove(target_h - zoom_start_h, secs, decelerate, &speed_h, &accel_h);
-      if (std::isfinite(speed_w) && std::isfinite(accel_w) && std::isfinite(speed_h) && std::isfinite(accel_h)) {
-         zoom_vw = speed_w;
-         zoom_aw = accel_w;
-         zoom_vh = speed_h;
-         zoom_ah = accel_h;
-         zoom_duration = secs;
-         zoom_time = 0.0;
-         return;
-      }
+   if (PlanTimedMoves(target_w - zoom_start_w, target_h - zoom_start_h, secs, decelerate, &zoom_vw, &zoom_aw,
+                      &zoom_vh, &zoom_ah)) {
+      zoom_duration = secs;
+      zoom_time = 0.0;
+      return;
    }
    // As for the camera's moves: no time, or too little for a speed that is
    // a double, zooms at once.
