@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include <benchmark/benchmark.h>
 #include <loadpng.h>
 
+#include "BenchFolder.h"
 #include "core/ImageFile.h"
 
 namespace {
@@ -29,39 +31,26 @@ bool StartAllegro() {
    return started;
 }
 
-// A private folder for the pictures, removed with them at exit.
+// The pictures, written on first use into a private folder, removed with
+// them at exit.
 class PictureFolder {
 public:
-   PictureFolder() {
-      const char* base = std::getenv("TMPDIR");
-      std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/png-bench-XXXXXX";
-      if (mkdtemp(&pattern[0]) != nullptr) {
-         path = pattern;
-      }
-   }
-   ~PictureFolder() {
-      for (const std::string& file : files) {
-         std::remove(file.c_str());
-      }
-      if (!path.empty()) {
-         rmdir(path.c_str());
-      }
-   }
-   PictureFolder(const PictureFolder&) = delete;
-   PictureFolder& operator=(const PictureFolder&) = delete;
-
-   // The picture of w x h pixels, written on first use; empty on failure.
+   // The picture of w x h pixels; empty on failure.
    std::string Picture(int w, int h) {
-      const std::string file = path + "/picture-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
-      if (path.empty() || (access(file.c_str(), R_OK) != 0 && !Write(file, w, h))) {
-         return std::string();
+      const std::string name = "picture-" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+      std::string& file = pictures[name];
+      if (file.empty()) {
+         file = folder.File(name);
+         if (file.empty() || !Write(file, w, h)) {
+            file.clear();
+         }
       }
       return file;
    }
 
 private:
-   std::string path;
-   std::vector<std::string> files;
+   BenchFolder folder{"png-bench"};
+   std::map<std::string, std::string> pictures;
 
    bool Write(const std::string& file, int w, int h) {
       BITMAP* picture = create_bitmap_ex(24, w, h);
@@ -80,7 +69,6 @@ private:
       }
       const bool saved = save_png(file.c_str(), picture, nullptr) == 0;
       destroy_bitmap(picture);
-      files.push_back(file);
       return saved;
    }
 };

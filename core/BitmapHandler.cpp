@@ -9,6 +9,7 @@
 #include "core/ImageFile.h"
 #include "core/Log.h"
 #include "core/ResourceRegistry.h"
+#include "core/SystemDriverLoan.h"
 
 namespace {
 
@@ -267,6 +268,8 @@ void BitmapHandler::Register() {
 bool BitmapHandler::Free() {
    DropLostBitmap();
    if (bmp) {
+      // A program's global handler may die after Allegro's shutdown.
+      const SystemDriverLoan loan;
       destroy_bitmap(bmp);
       bmp = nullptr;
    }

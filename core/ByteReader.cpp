@@ -15,21 +15,6 @@ bool ByteReader::Skip(std::uint64_t count) {
    return Take(count) != nullptr || (count == 0 && !failed);
 }
 
-const unsigned char* ByteReader::Take(std::uint64_t count) {
-   if (failed || count > Remaining()) {
-      failed = true;
-      return nullptr;
-   }
-   const unsigned char* taken = data + position;
-   position += static_cast<std::size_t>(count);
-   return taken;
-}
-
-std::uint8_t ByteReader::U8() {
-   const unsigned char* b = Take(1);
-   return b ? b[0] : 0;
-}
-
 std::uint16_t ByteReader::Le16() {
    const unsigned char* b = Take(2);
    return b ? static_cast<std::uint16_t>(b[0] | b[1] << 8) : 0;

@@ -30,6 +30,10 @@ public:
    // The next count bytes, and the position moves past them; null (and
    // failed) when fewer remain.
    const unsigned char* Take(std::uint64_t count);
+   // The bytes from the position to the end, Remaining() of them, without
+   // moving: for a reader that walks coded data itself, checking each byte
+   // against that end, and then Skips what it used.
+   const unsigned char* Rest() const { return data + position; }
 
 private:
    const unsigned char* data;
@@ -37,5 +41,23 @@ private:
    std::size_t position = 0;
    bool failed = false;
 };
+
+// Take and U8 are defined here, where a reader's loops over packets and
+// codes can have them inline: a call for each byte cost a large picture
+// more than its decoding.
+inline const unsigned char* ByteReader::Take(std::uint64_t count) {
+   if (failed || count > Remaining()) {
+      failed = true;
+      return nullptr;
+   }
+   const unsigned char* taken = data + position;
+   position += static_cast<std::size_t>(count);
+   return taken;
+}
+
+inline std::uint8_t ByteReader::U8() {
+   const unsigned char* b = Take(1);
+   return b ? b[0] : 0;
+}
 
 #endif

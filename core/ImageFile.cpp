@@ -21,7 +21,10 @@
 #include <loadpng.h>
 
 #include "core/BmpReader.h"
+#include "core/FileContents.h"
+#include "core/FileDescriptor.h"
 #include "core/FileNames.h"
+#include "core/FileSizeSignalBlock.h"
 #include "core/LbmReader.h"
 #include "core/Log.h"
 #include "core/PcxReader.h"
@@ -88,55 +91,9 @@ ImageSaver SaverFor(const std::string& path) {
    return type != nullptr ? type->save : nullptr;
 }
 
-// Memory for a picture file's bytes: a large block is mapped from the
-// system, apart from the heap, and asked for in huge pages. In the heap the
-// file sat below the picture's bitmaps and lifted the heap's top past
-// glibc's trim threshold, so that each later load met freshly returned
-// pages; in small pages the file alone took a page fault every 4 KB. Either
-// way a large PNG loaded up to 3 times slower than load_png, which reads
-// the file in pieces.
-template <typename T>
-struct FileByteAllocator {
-   using value_type = T;
-   static constexpr std::size_t kMapped = std::size_t{1} << 20;
-
-   FileByteAllocator() = default;
-   template <typename U>
-   explicit FileByteAllocator(const FileByteAllocator<U>&) {}
-
-   T* allocate(std::size_t n) {
-      const std::size_t bytes = n * sizeof(T);
-      if (bytes < kMapped) {
-         return std::allocator<T>().allocate(n);
-      }
-      void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (mapped == MAP_FAILED) {
-         throw std::bad_alloc();
-      }
-      madvise(mapped, bytes, MADV_HUGEPAGE);
-      return static_cast<T*>(mapped);
-   }
-   void deallocate(T* p, std::size_t n) {
-      if (n * sizeof(T) < kMapped) {
-         std::allocator<T>().deallocate(p, n);
-      } else {
-         munmap(p, n * sizeof(T));
-      }
-   }
-   friend bool operator==(const FileByteAllocator&, const FileByteAllocator&) { return true; }
-   friend bool operator!=(const FileByteAllocator&, const FileByteAllocator&) { return false; }
-};
-using FileBytes = std::vector<unsigned char, FileByteAllocator<unsigned char>>;
-
-struct PackfileCloser {
-   void operator()(PACKFILE* file) const { pack_fclose(file); }
-};
-using Packfile = std::unique_ptr<PACKFILE, PackfileCloser>;
-
-// Reads the rest of file onto the end of bytes. Through Allegro's
-// packfiles, as its loaders read, so that a path may name an object of a
-// datafile.
-bool ReadRest(PACKFILE* file, std::uint64_t max_bytes, FileBytes& bytes, std::string& reason) {
+// Reads the rest of file onto the end of bytes: an object of a datafile,
+// which Allegro's datafile loader hands its reader as a packfile.
+bool ReadRest(PACKFILE* file, std::uint64_t max_bytes, FileContents& bytes, std::string& reason) {
    unsigned char block[1 << 16];
    for (;;) {
       const long n = pack_fread(block, sizeof block, file);
@@ -196,7 +153,7 @@ void* LoadDatafilePng(PACKFILE* file, long size) {
    } else {
       // Read as it comes rather than sized by the claim: a datafile of a few
       // bytes may claim an object of a gigabyte.
-      FileBytes bytes;
+      FileContents bytes;
       PALETTE palette;
       DecodedPicture picture;
       if (ReadRest(file, static_cast<std::uint64_t>(size), bytes, reason)) {
@@ -219,27 +176,33 @@ void* LoadDatafilePng(PACKFILE* file, long size) {
    return loaded;
 }
 
+// The room a picture file was read into, kept on each thread for the next
+// load: fresh room costs a page fault at every page the file fills, which
+// took a large picture to one and a half times (an 8-bit PCX to twice) the
+// time Allegro's loaders take, as they read through one small buffer. Room
+// for a file of up to 64 MiB is kept; a larger one's is given back.
+thread_local FileContents kept_file_bytes;
+
+class KeptFileBytes {
+public:
+   KeptFileBytes() { bytes.swap(kept_file_bytes); }
+   ~KeptFileBytes() {
+      if (bytes.capacity() <= kKeptBytes) {
+         bytes.clear();
+         kept_file_bytes.swap(bytes);
+      }
+   }
+   KeptFileBytes(const KeptFileBytes&) = delete;
+   KeptFileBytes& operator=(const KeptFileBytes&) = delete;
+
+   FileContents bytes;
+
+private:
+   static constexpr std::size_t kKeptBytes = std::size_t{64} << 20;
+};
+
 void DestroyDatafilePng(void* data) {
    destroy_bitmap(static_cast<BITMAP*>(data));
-}
-
-// Writes all of bytes; false with errno set when the system refuses any part.
-bool WriteAll(int fd, const std::string& bytes) {
-   std::string::size_type done = 0;
-   while (done < bytes.size()) {
-      const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-      if (n < 0 && errno == EINTR) {
-         continue;
-      }
-      if (n <= 0) {
-         if (n == 0) {
-            errno = EIO;
-         }
-         return false;
-      }
-      done += static_cast<std::string::size_type>(n);
-   }
-   return true;
 }
 
 bool ReadAll(int fd, std::string& bytes, std::string& reason) {
@@ -264,23 +227,6 @@ bool ReadAll(int fd, std::string& bytes, std::string& reason) {
    return true;
 }
 
-// Closes a descriptor when it goes out of scope.
-class Descriptor {
-public:
-   explicit Descriptor(int fd) : fd(fd) {}
-   ~Descriptor() {
-      if (fd >= 0) {
-         close(fd);
-      }
-   }
-   Descriptor(const Descriptor&) = delete;
-   Descriptor& operator=(const Descriptor&) = delete;
-   int Get() const { return fd; }
-
-private:
-   int fd;
-};
-
 // Allegro's file layer reports a failed write as EFAULT, not with the
 // system's error. A memory file only fails at a limit (memory, the process's
 // file size limit), which one more byte written at its end meets again, this
@@ -301,7 +247,7 @@ std::string EncodingFailure(int fd, int save_errno) {
 // (loadpng's above all) ignore a write that fails, even the last one at
 // closing, so they are never let near the disk: only ReplaceFileWhole is.
 bool EncodeImage(ImageSaver save, BITMAP* bmp, const RGB* palette, std::string& bytes, std::string& reason) {
-   const Descriptor memory(memfd_create("picture", MFD_CLOEXEC));
+   const FileDescriptor memory(memfd_create("picture", MFD_CLOEXEC));
    const int fd = memory.Get();
    if (fd < 0) {
       reason = std::strerror(errno);
@@ -327,42 +273,6 @@ bool EncodeImage(ImageSaver save, BITMAP* bmp, const RGB* palette, std::string& 
 // The system's calls unless a test put others in their place.
 ImageFileCall sync_call = fsync;
 ImageFileCall close_call = close;
-
-// Keeps SIGXFSZ from the calling thread while it lives. A write past the
-// process's file size limit raises it, and its default action ends the
-// process: a save under `ulimit -f` would take the whole program down
-// instead of failing with EFBIG. Blocked, not ignored: the disposition is
-// the whole process's, and Allegro's threads run meanwhile; the mask is this
-// thread's alone. The signal a refused write raises is sent to the writing
-// thread, so it waits here while blocked and is taken before unblocking,
-// or it would end the process the moment it is let through.
-class FileSizeSignalBlock {
-public:
-   FileSizeSignalBlock() {
-      sigemptyset(&file_size);
-      sigaddset(&file_size, SIGXFSZ);
-      sigset_t previous;
-      // A caller that blocks it already keeps it as it is, pending or not.
-      blocked_here = pthread_sigmask(SIG_BLOCK, &file_size, &previous) == 0 && !sigismember(&previous, SIGXFSZ);
-   }
-   ~FileSizeSignalBlock() {
-      if (!blocked_here) {
-         return;
-      }
-      const int saved_errno = errno;
-      const timespec now{0, 0};
-      while (sigtimedwait(&file_size, nullptr, &now) == SIGXFSZ) {
-      }
-      pthread_sigmask(SIG_UNBLOCK, &file_size, nullptr);
-      errno = saved_errno;
-   }
-   FileSizeSignalBlock(const FileSizeSignalBlock&) = delete;
-   FileSizeSignalBlock& operator=(const FileSizeSignalBlock&) = delete;
-
-private:
-   sigset_t file_size;
-   bool blocked_here = false;
-};
 
 // The folder part of path ("." for a bare name) and the name in it.
 void SplitPath(const std::string& path, std::string& folder, std::string& name) {
@@ -433,7 +343,7 @@ bool TakeOverOwnerAndMode(int fd, const struct stat& earlier) {
 // system that cannot flush folders says EINVAL; a folder the writer may
 // not read cannot be opened to be flushed. Neither fails the save.
 int SyncFolder(int folder) {
-   const Descriptor opened(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+   const FileDescriptor opened(openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
    if (opened.Get() < 0) {
       return 0;
    }
@@ -480,7 +390,7 @@ bool ReplaceInFolder(int folder, const std::string& name, const std::string& byt
    // data back (a full disk on some file systems, an I/O error), and so may
    // close; the descriptor is gone either way.
    int error = 0;
-   if ((replacing && !TakeOverOwnerAndMode(fd, earlier)) || !WriteAll(fd, bytes) || sync_call(fd) != 0) {
+   if ((replacing && !TakeOverOwnerAndMode(fd, earlier)) || !WriteWhole(fd, bytes) || sync_call(fd) != 0) {
       error = errno;
    }
    if (close_call(fd) != 0 && error == 0) {
@@ -504,15 +414,55 @@ bool ReplaceInFolder(int folder, const std::string& name, const std::string& byt
    return true;
 }
 
+// The file a save to path replaces: path itself, or where path is a
+// symbolic link (to a link, ...), the file it leads to, so that the link
+// stays and the file it shares gets the new contents, as editors save
+// through a link. A link to a name where nothing is leads to that name,
+// which the save creates. A loop of links fails as opening it would.
+bool LinkTarget(const std::string& path, std::string& target, std::string& reason) {
+   target = path;
+   // The system's own limit on links followed in one path.
+   for (int followed = 0; followed < 40; ++followed) {
+      struct stat status;
+      if (lstat(target.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+         return true;
+      }
+      std::string link(PATH_MAX, '\0');
+      const ssize_t n = readlink(target.c_str(), &link[0], link.size());
+      if (n < 0 || static_cast<std::string::size_type>(n) >= link.size()) {
+         reason = std::strerror(n < 0 ? errno : ENAMETOOLONG);
+         return false;
+      }
+      link.resize(static_cast<std::string::size_type>(n));
+      if (link.empty()) {
+         reason = std::strerror(ENOENT);
+         return false;
+      }
+      if (link[0] != '/') {
+         std::string folder;
+         std::string name;
+         SplitPath(target, folder, name);
+         link = folder + "/" + link;
+      }
+      target = link;
+   }
+   reason = std::strerror(ELOOP);
+   return false;
+}
+
 }  // namespace
 
 bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::string& reason) {
    FileSizeSignalBlock no_file_size_signal;
+   std::string target;
+   if (!LinkTarget(path, target, reason)) {
+      return false;
+   }
    std::string folder_path;
    std::string name;
-   SplitPath(path, folder_path, name);
+   SplitPath(target, folder_path, name);
    // O_PATH: a folder the writer may write but not read still takes files.
-   const Descriptor folder(open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+   const FileDescriptor folder(open(folder_path.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
    if (folder.Get() < 0) {
       reason = std::strerror(errno);
       return false;
@@ -575,42 +525,38 @@ bool DecodeImage(const unsigned char* data, std::size_t size, const char* extens
 
 BITMAP* LoadImageFile(const char* path, RGB* palette, const char* caller) {
    PassFileNamesUnconverted();
-   const Packfile file(pack_fopen(path, F_READ));
-   if (!file) {
-      // load_bitmap fails here too, but it reads a file of a type the
-      // program registered by its own means.
-      return TypeByExtension(get_extension(path)) != nullptr ? nullptr : load_bitmap(path, palette);
+   const PictureLimits limits;
+   KeptFileBytes kept;
+   FileContents& bytes = kept.bytes;
+   std::string reason;
+   switch (ReadFileContents(path, limits.max_file_bytes, bytes, reason)) {
+      case FileRead::kMissing:
+         // load_bitmap fails here too, but it reads a file of a type the
+         // program registered by its own means.
+         return TypeByExtension(get_extension(path)) != nullptr ? nullptr : load_bitmap(path, palette);
+      case FileRead::kRefused:
+         LogRefusedFile(caller, path, reason);
+         return nullptr;
+      case FileRead::kRead:
+         break;
    }
-   unsigned char start[sizeof kPngSignature];
-   const long started = std::max(0L, pack_fread(start, sizeof start, file.get()));
-   const ImageType* type = TypeOfFile(start, static_cast<std::size_t>(started), get_extension(path));
+   const ImageType* type = TypeOfFile(bytes.data(), bytes.size(), get_extension(path));
    if (type == nullptr) {
+      // A regular file (or a checked object of a datafile) of a type the
+      // program registered by its own means.
       return load_bitmap(path, palette);
    }
-   const PictureLimits limits;
-   FileBytes bytes;
-   // Room for the whole file at once where its size is known (not for an
-   // object of a datafile), rather than a copy at each doubling.
-   const std::uint64_t size = static_cast<std::uint64_t>(std::max<std::int64_t>(file_size_ex(path), 0));
-   try {
-      bytes.reserve(static_cast<std::size_t>(std::min(size, limits.max_file_bytes)));
-   } catch (const std::bad_alloc&) {
-      // Read block by block then, as far as memory goes.
-   }
-   bytes.assign(start, start + started);
    // Entries a file's colour table does not reach stay black.
    PALETTE scratch_palette{};
    RGB* file_palette = palette != nullptr ? palette : scratch_palette;
    DecodedPicture picture;
-   std::string reason;
    BITMAP* loaded = nullptr;
-   if (ReadRest(file.get(), limits.max_file_bytes, bytes, reason) &&
-       DecodeImage(bytes.data(), bytes.size(), get_extension(path), limits, file_palette, picture, reason)) {
+   if (DecodeImage(bytes.data(), bytes.size(), get_extension(path), limits, file_palette, picture, reason)) {
       const bool own_palette = palette != nullptr || !type->current_palette_without_one;
       loaded = ConvertLoaded(picture, file_palette, own_palette, reason);
    }
    if (loaded == nullptr) {
-      LogLine(std::string(caller) + " - refused '" + path + "' : " + reason);
+      LogRefusedFile(caller, path, reason);
    }
    return loaded;
 }

@@ -72,6 +72,9 @@ unsigned long RefusedPngDatafileObjects();
 // into it would be ("Permission denied"). A write past the process's file
 // size limit fails with "File too large" instead of ending the process.
 // A folder flush that fails fails the call, the new contents in place.
+// Where path is a symbolic link, the file it leads to is replaced (its
+// temporary file beside that file) and the link stays, as an editor saves
+// through a link.
 bool ReplaceFileWhole(const std::string& path, const std::string& bytes, std::string& reason);
 
 // Saves bmp as the picture file path, its type taken from the extension

@@ -71,37 +71,50 @@ bool ReadHeader(ByteReader& in, PcxHeader& header, std::string& reason) {
 
 // Fills line with the next line's bytes, all planes of it. Each line is
 // coded on its own: a run that passes its end is damage, which Allegro
-// would cut off there and read the next line out of step.
+// would cut off there and read the next line out of step. The codes are
+// walked in place, each byte checked against the end of the file, and the
+// reader moved past them once.
 bool DecodeLine(ByteReader& in, bool encoded, std::vector<unsigned char>& line, std::int64_t y, std::string& reason) {
+   const auto ends = [&reason, y] {
+      reason = "the file ends inside the pixel data of line " + std::to_string(y);
+      return false;
+   };
    if (!encoded) {
       const unsigned char* bytes = in.Take(line.size());
       if (bytes == nullptr) {
-         reason = "the file ends inside the pixel data of line " + std::to_string(y);
-         return false;
+         return ends();
       }
       std::memcpy(line.data(), bytes, line.size());
       return true;
    }
+   const unsigned char* const start = in.Rest();
+   const unsigned char* const end = start + in.Remaining();
+   const unsigned char* code = start;
+   unsigned char* out = line.data();
+   const std::size_t size = line.size();
    std::size_t x = 0;
-   while (x < line.size()) {
-      const unsigned char code = in.U8();
-      std::size_t count = 1;
-      unsigned char value = code;
-      if ((code & kRunFlags) == kRunFlags) {
-         count = code & kLongestRun;
-         value = in.U8();
+   while (x < size) {
+      if (code == end) {
+         return ends();
       }
-      if (in.Failed()) {
-         reason = "the file ends inside the pixel data of line " + std::to_string(y);
-         return false;
+      const unsigned char byte = *code++;
+      if ((byte & kRunFlags) != kRunFlags) {
+         out[x++] = byte;
+         continue;
       }
-      if (count > line.size() - x) {
+      if (code == end) {
+         return ends();
+      }
+      const std::size_t count = byte & kLongestRun;
+      const unsigned char value = *code++;
+      if (count > size - x) {
          reason = "an RLE run passes the end of line " + std::to_string(y);
          return false;
       }
-      std::memset(line.data() + x, value, count);
+      std::memset(out + x, value, count);
       x += count;
    }
+   in.Skip(static_cast<std::uint64_t>(code - start));
    return true;
 }
 
@@ -113,23 +126,28 @@ std::uint64_t FewestDataBytes(bool encoded, std::uint64_t line_bytes, std::int64
    return per_line * static_cast<std::uint64_t>(height);
 }
 
+// Puts a decoded line into row y of bmp.
 void StoreLine(const std::vector<unsigned char>& line, const PcxHeader& header, BITMAP* bmp, int y) {
    unsigned char* out = bmp->line[y];
+   const std::size_t w = static_cast<std::size_t>(bmp->w);
    if (header.planes == 1) {
-      std::memcpy(out, line.data(), static_cast<std::size_t>(bmp->w));
+      std::memcpy(out, line.data(), w);
       return;
    }
    // Each plane's byte goes where the 24-bit pixel keeps that colour, as
    // the shifts stand now (they change with the graphics mode).
    const std::size_t plane = static_cast<std::size_t>(header.bytes_per_line);
+   const unsigned char* red = line.data();
+   const unsigned char* green = red + plane;
+   const unsigned char* blue = green + plane;
    const int r = _rgb_r_shift_24 / 8;
    const int g = _rgb_g_shift_24 / 8;
    const int b = _rgb_b_shift_24 / 8;
-   for (int x = 0; x < bmp->w; ++x) {
+   for (std::size_t x = 0; x < w; ++x) {
       unsigned char* pixel = out + 3 * x;
-      pixel[r] = line[static_cast<std::size_t>(x)];
-      pixel[g] = line[plane + static_cast<std::size_t>(x)];
-      pixel[b] = line[2 * plane + static_cast<std::size_t>(x)];
+      pixel[r] = red[x];
+      pixel[g] = green[x];
+      pixel[b] = blue[x];
    }
 }
 
@@ -137,15 +155,16 @@ void StoreLine(const std::vector<unsigned char>& line, const PcxHeader& header, 
 // or null (and no reason) when there is no marker.
 bool FindEndPalette(ByteReader& in, const unsigned char*& colours, std::string& reason) {
    colours = nullptr;
-   while (in.Remaining() > 0) {
-      if (in.U8() == kPaletteMarker) {
-         colours = in.Take(kPaletteBytes);
-         if (colours == nullptr) {
-            reason = "the file ends inside the 256-colour palette";
-            return false;
-         }
-         return true;
-      }
+   const std::size_t remaining = in.Remaining();
+   const void* marker = remaining > 0 ? std::memchr(in.Rest(), kPaletteMarker, remaining) : nullptr;
+   if (marker == nullptr) {
+      return true;
+   }
+   in.Skip(static_cast<std::uint64_t>(static_cast<const unsigned char*>(marker) - in.Rest()) + 1);
+   colours = in.Take(kPaletteBytes);
+   if (colours == nullptr) {
+      reason = "the file ends inside the 256-colour palette";
+      return false;
    }
    return true;
 }
@@ -198,7 +217,9 @@ bool ReadPcx(const unsigned char* data, std::size_t size, const PictureLimits& l
                std::to_string(header.height) + " picture";
       return false;
    }
-   BitmapPtr bmp = CreatePictureBitmap(header.planes == 1 ? 8 : 24, header.width, header.height, limits, reason);
+   // Every row is written whole below before the picture is handed on.
+   BitmapPtr bmp =
+      CreateUnclearedPictureBitmap(header.planes == 1 ? 8 : 24, header.width, header.height, limits, reason);
    if (!bmp) {
       return false;
    }

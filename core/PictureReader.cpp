@@ -19,14 +19,22 @@ bool CheckPictureSize(std::int64_t w, std::int64_t h, const PictureLimits& limit
    return true;
 }
 
-BitmapPtr CreatePictureBitmap(int depth, std::int64_t w, std::int64_t h, const PictureLimits& limits,
-                              std::string& reason) {
+BitmapPtr CreateUnclearedPictureBitmap(int depth, std::int64_t w, std::int64_t h, const PictureLimits& limits,
+                                       std::string& reason) {
    if (!CheckPictureSize(w, h, limits, reason)) {
       return nullptr;
    }
    BitmapPtr bmp(create_bitmap_ex(depth, static_cast<int>(w), static_cast<int>(h)));
    if (!bmp) {
       reason = "not enough memory for a " + std::to_string(w) + " x " + std::to_string(h) + " picture";
+   }
+   return bmp;
+}
+
+BitmapPtr CreatePictureBitmap(int depth, std::int64_t w, std::int64_t h, const PictureLimits& limits,
+                              std::string& reason) {
+   BitmapPtr bmp = CreateUnclearedPictureBitmap(depth, w, h, limits, reason);
+   if (!bmp) {
       return nullptr;
    }
    // Row by row: 0 is every byte 0 at any depth, and clear_bitmap fills a

@@ -65,4 +65,11 @@ bool CheckPictureSize(std::int64_t w, std::int64_t h, const PictureLimits& limit
 BitmapPtr CreatePictureBitmap(int depth, std::int64_t w, std::int64_t h, const PictureLimits& limits,
                               std::string& reason);
 
+// CreatePictureBitmap without the pass that sets every pixel to 0, for a
+// reader that writes every pixel of every row before it hands the picture
+// on (and drops it otherwise): until then the pixels hold whatever the
+// memory held.
+BitmapPtr CreateUnclearedPictureBitmap(int depth, std::int64_t w, std::int64_t h, const PictureLimits& limits,
+                                       std::string& reason);
+
 #endif

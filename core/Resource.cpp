@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <mutex>
 
+#include "core/DatafileLoader.h"
 #include "core/FileNames.h"
 #include "core/ImageFile.h"
 #include "core/Log.h"
 #include "core/ResourceRegistry.h"
+#include "core/SoundFile.h"
+#include "core/SystemDriverLoan.h"
 
 namespace {
 
@@ -21,15 +24,19 @@ const char* TypeName(int type) {
    }
 }
 
-// The datafile object type an entry must carry to be taken as the given
-// resource type.
-int DatafileTypeOf(int type) {
+// Whether an entry of a datafile object type holds the object the given
+// resource type hands out. A PNG object is a bitmap once a reader made it
+// one: always in a datafile a resource loaded (it registers the library's
+// reader), and in one the program loaded itself when it registered one.
+bool HoldsResourceType(int object_type, int type, bool from_resource) {
    switch (type) {
-      case RES_TYPE_BITMAP: return DAT_BITMAP;
-      case RES_TYPE_SAMPLE: return DAT_SAMPLE;
-      case RES_TYPE_MIDI: return DAT_MIDI;
-      case RES_TYPE_DATAFILE: return DAT_FILE;
-      default: return DAT_END;
+      case RES_TYPE_BITMAP:
+         return object_type == DAT_BITMAP ||
+                (object_type == DAT_ID('P', 'N', 'G', ' ') && (from_resource || PngDatafileObjectsAreBitmaps()));
+      case RES_TYPE_SAMPLE: return object_type == DAT_SAMPLE;
+      case RES_TYPE_MIDI: return object_type == DAT_MIDI;
+      case RES_TYPE_DATAFILE: return object_type == DAT_FILE;
+      default: return false;
    }
 }
 
@@ -128,28 +135,14 @@ void Resource::AcquireFromFile() {
          }
          break;
       case RES_TYPE_SAMPLE:
-         data = load_sample(path.c_str());
+         data = LoadSampleFile(path.c_str(), "Resource::AcquireFromFile");
          break;
       case RES_TYPE_MIDI:
-         data = load_midi(path.c_str());
+         data = LoadMidiFile(path.c_str(), "Resource::AcquireFromFile");
          break;
-      case RES_TYPE_DATAFILE: {
-         // Its PNG objects are read by the library's reader, whatever the
-         // program registered for them (loadpng's keeps the bitmap of a
-         // damaged one and overflows on a huge one); again at each load, so
-         // that a registration made since is replaced too. A damaged object
-         // fails the whole load: the reader cannot fail it itself without
-         // Allegro freeing the datafile twice.
-         RegisterPngDatafileObject();
-         const unsigned long refused = RefusedPngDatafileObjects();
-         DATAFILE* loaded = load_datafile(path.c_str());
-         if (loaded != nullptr && RefusedPngDatafileObjects() != refused) {
-            unload_datafile(loaded);
-            loaded = nullptr;
-         }
-         data = loaded;
+      case RES_TYPE_DATAFILE:
+         data = LoadDatafileFile(path.c_str(), "Resource::AcquireFromFile");
          break;
-      }
    }
    LogLine(line + name + " : Loading " + path + (data ? " succeeded" : " failed") + ".");
 }
@@ -182,7 +175,7 @@ void Resource::AcquireFromDatafile() {
       }
       // An entry of another kind is refused: handing a sample out as a
       // bitmap would have it drawn from memory that holds no pixels.
-      if (index < count && dat[index].type == DatafileTypeOf(type)) {
+      if (index < count && HoldsResourceType(dat[index].type, type, source != nullptr)) {
          data = dat[index].dat;
       }
    }
@@ -203,6 +196,8 @@ void Resource::Free() {
    // for a nested datafile entry, into its datafile).
    ForgetDependentsData();
    if (src != RES_SRC_DATAFILE) {
+      // A program's global resource may die after Allegro's shutdown.
+      const SystemDriverLoan loan;
       switch (type) {
          case RES_TYPE_BITMAP:
             delete[] palette;

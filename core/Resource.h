@@ -54,9 +54,14 @@ public:
    Resource& operator=(const Resource&) = delete;
 
    // Frees, then loads again; true when an object is held afterwards.
-   // Loading a datafile first registers the library's reader for its PNG
-   // objects (RegisterPngDatafileObject in core/ImageFile.h), which stays
-   // registered for the rest of the program; a damaged one fails the load.
+   // Files are read by the library (core/ImageFile.h, core/SoundFile.h,
+   // core/DatafileLoader.h): anything that is not a regular file, and a
+   // damaged picture or datafile, is refused with a line saying why, before
+   // the " failed." one. Loading a datafile first registers the library's
+   // reader for its PNG objects (RegisterPngDatafileObject in
+   // core/ImageFile.h), which stays registered for the rest of the program;
+   // a damaged one fails the load. A datafile entry of bitmap type may be a
+   // DAT_BITMAP or a PNG object that a reader made a bitmap.
    bool Acquire();
    // Destroys what a file resource loaded; an entry only forgets its object.
    void Free();

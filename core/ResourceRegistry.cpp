@@ -1,14 +1,74 @@
 #include "core/ResourceRegistry.h"
 
 #include <algorithm>
+#include <new>
+
+#include <allegro.h>
+// Allegro's list of functions to call when it shuts down.
+#include <allegro/internal/aintern.h>
 
 #include "core/BitmapHandler.h"
 #include "core/ColorDepth.h"
 #include "core/Resource.h"
 
-ResourceRegistry resource_registry;
+namespace {
+
+// Room for the program-wide registry that is never given back. The union's
+// constructor makes nothing (it is a constant initialisation, done before
+// any code runs) and its destructor destroys nothing, so the registry,
+// built into it by the first ResourceRegistryStart, lives until the
+// process ends; its lists are still reachable then, and no leak is
+// reported for handlers a program never destroys.
+union ProgramRegistry {
+   constexpr ProgramRegistry() : unbuilt() {}
+   ~ProgramRegistry() {}
+   char unbuilt;
+   ResourceRegistry registry;
+};
+
+ProgramRegistry program_registry;
+bool program_registry_built = false;
+
+}  // namespace
+
+// Bound to its room before any code runs: a reference to a static object is
+// a constant.
+ResourceRegistry& resource_registry = program_registry.registry;
+
+ResourceRegistryStart::ResourceRegistryStart() {
+   if (!program_registry_built) {
+      new (&program_registry.registry) ResourceRegistry();
+      program_registry_built = true;
+   }
+}
 
 namespace {
+
+// Allegro's shutdown (allegro_exit: from atexit after main, or called by the
+// program) takes its system driver along, and destroy_bitmap then crashes
+// for want of it; a program's global handlers and resources die only after
+// that. So the program-wide registry frees everything it lists while
+// Allegro is still up, and they die holding nothing. Allegro calls each
+// function of its list once and then forgets it, and ignores one added
+// twice: every member that joins adds it again.
+void FreeProgramRegistry() {
+   resource_registry.FreeAll();
+   resource_registry.FreeAllResources();
+}
+
+void WatchAllegroExit(const ResourceRegistry* registry) {
+   if (registry == &resource_registry) {
+      _add_exit_func(FreeProgramRegistry, "resource_registry");
+   }
+}
+
+// Cuts member loose from registry when it still names it.
+template <typename T>
+void Detach(T* member, const ResourceRegistry* registry) {
+   if (member && member->registry == registry) {
+      member->registry = nullptr;
+   }
+}
 
 template <typename T>
 void AddOnce(std::list<T*>& list, T* item) {
@@ -78,8 +138,25 @@ bool MoveBack(int memtype, std::vector<BitmapHandler*>& moved, std::vector<Bitma
 
 }  // namespace
 
+ResourceRegistry::~ResourceRegistry() {
+   for (BitmapHandler* handler : bitmaps) {
+      Detach(handler, this);
+   }
+   // A handler may be listed for a move after it left bitmaps.
+   for (const std::vector<BitmapHandler*>* moves :
+        {&system_bitmaps, &video_bitmaps, &system_failures, &video_failures}) {
+      for (BitmapHandler* handler : *moves) {
+         Detach(handler, this);
+      }
+   }
+   for (Resource* resource : resources) {
+      Detach(resource, this);
+   }
+}
+
 void ResourceRegistry::AddBitmap(BitmapHandler* handler) {
    AddOnce(bitmaps, handler);
+   WatchAllegroExit(this);
 }
 
 void ResourceRegistry::RemoveBitmap(BitmapHandler* handler) {
@@ -96,6 +173,7 @@ void ResourceRegistry::ForgetBitmap(BitmapHandler* handler) {
 
 void ResourceRegistry::AddResource(Resource* resource) {
    AddOnce(resources, resource);
+   WatchAllegroExit(this);
 }
 
 void ResourceRegistry::RemoveResource(Resource* resource) {

@@ -14,6 +14,12 @@ class Resource;
 // callers decide when to move, convert, reload or re-create.
 class ResourceRegistry {
 public:
+   ResourceRegistry() = default;
+   // A registry that dies before its members (a local one, say) cuts them
+   // loose: each handler and resource still naming it has its registry set
+   // to null, so that none of them reaches it after it is gone.
+   ~ResourceRegistry();
+
    // In order of registration, each pointer at most once, never null.
    std::list<BitmapHandler*> bitmaps;
    std::list<Resource*> resources;
@@ -64,6 +70,21 @@ public:
 };
 
 // The program-wide registry the library's widgets hand to their bitmaps.
-extern ResourceRegistry resource_registry;
+// It is never destroyed: a program's own global handlers and resources name
+// it and leave it from their destructors, which run after main in an order
+// no program controls, so it must outlive every one of them. Its address is
+// fixed before any code runs, and it is built before the first object of
+// any unit that includes this header (see ResourceRegistryStart below), so
+// globals built before it in another unit may take its address, and those
+// of a unit that names it may use it, whatever the order of units.
+extern ResourceRegistry& resource_registry;
+
+// One of these, first in every unit that includes this header, builds the
+// program-wide registry the first time one is made (as <iostream> builds
+// std::cout): the unit's own globals, built after it, find it whole.
+struct ResourceRegistryStart {
+   ResourceRegistryStart();
+};
+static const ResourceRegistryStart resource_registry_start;
 
 #endif

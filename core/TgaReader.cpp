@@ -156,6 +156,89 @@ bool ReadColourMap(ByteReader& in, const TgaHeader& header, RGB* colours, std::s
    return true;
 }
 
+// The shifts Allegro's makecol routines pack a pixel with, as they stand
+// when the file is read (a graphics mode changes them), taken once for the
+// whole picture.
+struct PixelShifts {
+   int r;
+   int g;
+   int b;
+   int a;
+   // Whether the file's bytes of a pixel are the bitmap's bytes of it as
+   // the shifts stand (blue, green, red, alpha from the lowest byte up), so
+   // that a row of pixels is copied whole.
+   bool same_bytes;
+};
+
+// Allegro keeps a 32-bit pixel as a native int; the file's byte order is
+// its own only on a little-endian machine.
+bool LittleEndian() {
+   const std::uint32_t one = 1;
+   unsigned char first;
+   std::memcpy(&first, &one, 1);
+   return first == 1;
+}
+
+// The shifts for the bitmap's depth, and whether a file pixel of bits is
+// copied as it is.
+PixelShifts ShiftsFor(int bits, int depth) {
+   switch (depth) {
+      case 15:
+         // The top bit of a 16-bit pixel must be dropped: never copied whole.
+         return {_rgb_r_shift_15, _rgb_g_shift_15, _rgb_b_shift_15, 0, false};
+      case 24:
+         return {_rgb_r_shift_24, _rgb_g_shift_24, _rgb_b_shift_24, 0,
+                 _rgb_r_shift_24 == 16 && _rgb_g_shift_24 == 8 && _rgb_b_shift_24 == 0};
+      case 32:
+         return {_rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32, _rgb_a_shift_32,
+                 bits == 32 && _rgb_r_shift_32 == 16 && _rgb_g_shift_32 == 8 && _rgb_b_shift_32 == 0 &&
+                    _rgb_a_shift_32 == 24 && LittleEndian()};
+      default:
+         return {0, 0, 0, 0, true};
+   }
+}
+
+// The bytes of a file pixel of bits (15 and 16 both take 2), and of a
+// bitmap pixel of that depth.
+constexpr std::size_t PixelBytes(int bits) {
+   return static_cast<std::size_t>((bits + 7) / 8);
+}
+
+// The bitmap's pixel for the file's pixel at src, packed with the bitmap's
+// shifts. Bits is 8, 16 (for 15 and 16), 24 or 32.
+template <int Bits>
+std::uint32_t Pack(const unsigned char* src, PixelShifts s) {
+   if constexpr (Bits == 8) {
+      return src[0];
+   } else if constexpr (Bits == 16) {
+      const std::uint32_t c = src[0] | src[1] << 8;
+      return ((c >> 10) & 0x1F) << s.r | ((c >> 5) & 0x1F) << s.g | (c & 0x1F) << s.b;
+   } else if constexpr (Bits == 24) {
+      return static_cast<std::uint32_t>(src[2]) << s.r | static_cast<std::uint32_t>(src[1]) << s.g |
+             static_cast<std::uint32_t>(src[0]) << s.b;
+   } else {
+      return static_cast<std::uint32_t>(src[2]) << s.r | static_cast<std::uint32_t>(src[1]) << s.g |
+             static_cast<std::uint32_t>(src[0]) << s.b | static_cast<std::uint32_t>(src[3]) << s.a;
+   }
+}
+
+// Writes a pixel of a bitmap of Depth (8, 15, 24 or 32).
+template <int Depth>
+void Put(unsigned char* at, std::uint32_t c) {
+   if constexpr (Depth == 8) {
+      at[0] = static_cast<unsigned char>(c);
+   } else if constexpr (Depth == 15) {
+      const std::uint16_t pixel = static_cast<std::uint16_t>(c);
+      std::memcpy(at, &pixel, sizeof pixel);
+   } else if constexpr (Depth == 24) {
+      at[0] = static_cast<unsigned char>(c);
+      at[1] = static_cast<unsigned char>(c >> 8);
+      at[2] = static_cast<unsigned char>(c >> 16);
+   } else {
+      std::memcpy(at, &c, sizeof c);
+   }
+}
+
 // Where the pixels of one row go: x counts file pixels from the row's start,
 // which is the bitmap row's right end for a right-to-left file.
 struct RowTarget {
@@ -164,41 +247,45 @@ struct RowTarget {
    bool right_to_left;
 };
 
-// Stores count file pixels at x of row, in the bitmap's own pixel format as
-// Allegro's makecol routines pack them now: from src, bytes_per_pixel each,
-// or one pixel count times when step is 0.
-void StorePixels(const RowTarget& row, int bits, int x, int count, const unsigned char* src, std::size_t step) {
-   const int direction = row.right_to_left ? -1 : 1;
-   int at = row.right_to_left ? row.width - 1 - x : x;
-   for (int i = 0; i < count; ++i, at += direction, src += step) {
-      switch (bits) {
-         case 8:
-            row.line[at] = src[0];
-            break;
-         case 15:
-         case 16: {
-            const unsigned c = src[0] | src[1] << 8;
-            reinterpret_cast<std::uint16_t*>(row.line)[at] =
-               static_cast<std::uint16_t>(((c >> 10) & 0x1F) << _rgb_r_shift_15 |
-                                          ((c >> 5) & 0x1F) << _rgb_g_shift_15 | (c & 0x1F) << _rgb_b_shift_15);
-            break;
-         }
-         case 24: {
-            const std::uint32_t c = static_cast<std::uint32_t>(src[2]) << _rgb_r_shift_24 |
-                                    static_cast<std::uint32_t>(src[1]) << _rgb_g_shift_24 |
-                                    static_cast<std::uint32_t>(src[0]) << _rgb_b_shift_24;
-            unsigned char* p = row.line + at * 3;
-            p[0] = static_cast<unsigned char>(c);
-            p[1] = static_cast<unsigned char>(c >> 8);
-            p[2] = static_cast<unsigned char>(c >> 16);
-            break;
-         }
-         default:
-            reinterpret_cast<std::uint32_t*>(row.line)[at] = static_cast<std::uint32_t>(src[2]) << _rgb_r_shift_32 |
-                                                             static_cast<std::uint32_t>(src[1]) << _rgb_g_shift_32 |
-                                                             static_cast<std::uint32_t>(src[0]) << _rgb_b_shift_32 |
-                                                             static_cast<std::uint32_t>(src[3]) << _rgb_a_shift_32;
-            break;
+// Stores count file pixels of Bits from src at x of row, one after another,
+// into a bitmap of Depth.
+template <int Bits, int Depth>
+void StorePixels(const RowTarget& row, int x, int count, const unsigned char* src, PixelShifts s) {
+   constexpr std::size_t in = PixelBytes(Bits);
+   constexpr std::size_t out = PixelBytes(Depth);
+   const std::size_t pixels = static_cast<std::size_t>(count);
+   if (!row.right_to_left) {
+      unsigned char* at = row.line + static_cast<std::size_t>(x) * out;
+      if (in == out && s.same_bytes) {
+         std::memcpy(at, src, pixels * in);
+         return;
+      }
+      for (std::size_t i = 0; i < pixels; ++i) {
+         Put<Depth>(at + i * out, Pack<Bits>(src + i * in, s));
+      }
+      return;
+   }
+   // The row's pixels from its right end leftwards.
+   unsigned char* at = row.line + static_cast<std::size_t>(row.width - 1 - x) * out;
+   for (std::size_t i = 0; i < pixels; ++i) {
+      Put<Depth>(at - i * out, Pack<Bits>(src + i * in, s));
+   }
+}
+
+// Stores the one file pixel at src count times from x of row.
+template <int Bits, int Depth>
+void StoreRun(const RowTarget& row, int x, int count, const unsigned char* src, PixelShifts s) {
+   constexpr std::size_t out = PixelBytes(Depth);
+   const std::uint32_t c = Pack<Bits>(src, s);
+   // A run is the same either way along the row: only its leftmost pixel
+   // in the bitmap depends on the direction.
+   const int left = row.right_to_left ? row.width - x - count : x;
+   unsigned char* at = row.line + static_cast<std::size_t>(left) * out;
+   if constexpr (Depth == 8) {
+      std::memset(at, static_cast<int>(c), static_cast<std::size_t>(count));
+   } else {
+      for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i) {
+         Put<Depth>(at + i * out, c);
       }
    }
 }
@@ -208,8 +295,9 @@ const char kPixelDataEnds[] = "the file ends inside the pixel data";
 // One row of run-length packets. A packet must end within its row: Allegro's
 // loader writes a longer one past the row (and past the bitmap's last row),
 // then reads the rest of the file out of step.
-bool ReadPacketRow(ByteReader& in, const RowTarget& row, int bits, bool last_row, std::string& reason) {
-   const std::size_t pixel_bytes = (bits + 7) / 8;
+template <int Bits, int Depth>
+bool ReadPacketRow(ByteReader& in, const RowTarget& row, PixelShifts s, bool last_row, std::string& reason) {
+   constexpr std::size_t pixel_bytes = PixelBytes(Bits);
    for (int x = 0; x < row.width;) {
       const unsigned packet = in.U8();
       const int count = static_cast<int>(packet & 0x7F) + 1;
@@ -223,7 +311,11 @@ bool ReadPacketRow(ByteReader& in, const RowTarget& row, int bits, bool last_row
          reason = std::string("a run-length packet passes the end of ") + (last_row ? "the picture" : "its row");
          return false;
       }
-      StorePixels(row, bits, x, count, pixels, run ? 0 : pixel_bytes);
+      if (run) {
+         StoreRun<Bits, Depth>(row, x, count, pixels, s);
+      } else {
+         StorePixels<Bits, Depth>(row, x, count, pixels, s);
+      }
       x += count;
    }
    return true;
@@ -240,8 +332,11 @@ std::uint64_t LeastPixelBytes(const TgaHeader& header, std::size_t pixel_bytes) 
    return rows * packets * (1 + pixel_bytes);
 }
 
-bool ReadPixels(ByteReader& in, const TgaHeader& header, const TgaKind& kind, BITMAP* bmp, std::string& reason) {
-   const std::size_t pixel_bytes = (kind.bits + 7) / 8;
+// Every row of the picture, file pixels of Bits (8, 16, 24 or 32) into a
+// bitmap of Depth; each row is written whole or the picture is refused.
+template <int Bits, int Depth>
+bool ReadRows(ByteReader& in, const TgaHeader& header, BITMAP* bmp, std::string& reason) {
+   const PixelShifts shifts = ShiftsFor(Bits, Depth);
    const bool run_length = (header.image_type & kRunLengthBit) != 0;
    const int w = header.width;
    const int h = header.height;
@@ -249,19 +344,35 @@ bool ReadPixels(ByteReader& in, const TgaHeader& header, const TgaKind& kind, BI
       const int line = (header.descriptor & kTopToBottom) != 0 ? y : h - 1 - y;
       const RowTarget row{bmp->line[line], w, (header.descriptor & kRightToLeft) != 0};
       if (run_length) {
-         if (!ReadPacketRow(in, row, kind.bits, y == h - 1, reason)) {
+         if (!ReadPacketRow<Bits, Depth>(in, row, shifts, y == h - 1, reason)) {
             return false;
          }
          continue;
       }
-      const unsigned char* pixels = in.Take(static_cast<std::uint64_t>(w) * pixel_bytes);
+      const unsigned char* pixels = in.Take(static_cast<std::uint64_t>(w) * PixelBytes(Bits));
       if (pixels == nullptr) {
          reason = kPixelDataEnds;
          return false;
       }
-      StorePixels(row, kind.bits, 0, w, pixels, pixel_bytes);
+      StorePixels<Bits, Depth>(row, 0, w, pixels, shifts);
    }
    return true;
+}
+
+// The rows, with the pixel format chosen once for the picture rather than
+// for each pixel.
+bool ReadPixels(ByteReader& in, const TgaHeader& header, const TgaKind& kind, BITMAP* bmp, std::string& reason) {
+   switch (kind.bits) {
+      case 8:
+         return ReadRows<8, 8>(in, header, bmp, reason);
+      case 15:
+      case 16:
+         return ReadRows<16, 15>(in, header, bmp, reason);
+      case 24:
+         return ReadRows<24, 24>(in, header, bmp, reason);
+      default:
+         return ReadRows<32, 32>(in, header, bmp, reason);
+   }
 }
 
 // An index outside the colour map would take whatever the caller's palette
@@ -333,7 +444,8 @@ bool ReadTga(const unsigned char* data, std::size_t size, const PictureLimits& l
       reason = kPixelDataEnds;
       return false;
    }
-   BitmapPtr bmp = CreatePictureBitmap(kind->depth, header.width, header.height, limits, reason);
+   // Every row is written whole below before the picture is handed on.
+   BitmapPtr bmp = CreateUnclearedPictureBitmap(kind->depth, header.width, header.height, limits, reason);
    if (!bmp || !ReadPixels(in, header, *kind, bmp.get(), reason)) {
       return false;
    }

@@ -22,6 +22,16 @@ InputGroup NoHotKey() {
    return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, 0));
 }
 
+// Selects the folder at path in the tree under the path its own row carries
+// (D:\ for a drive, D:\a below it without a separator at the end), as a click
+// on that row does: the tree highlights only a row whose path it is given
+// exactly, and a resolved name such as ".." or "sub\" ends in a separator.
+void SelectAsItsRow(FolderTree& tree, const std::string& path) {
+   std::string search = path;
+   const Folder* folder = tree.file_system.FindFolder(search);
+   tree.SelectFolder(folder ? folder->full_path : path);
+}
+
 }  // namespace
 
 FileSelector::FileSelector(std::string selector_name, FONT* child_font, bool check_folder, bool multiple_selection,
@@ -114,7 +124,7 @@ void FileSelector::OpenListedName() {
    const std::string path = PathOf(file_listbox.GetSelectionsAsString("", " "));
    if (drive_map.IsFolder(path)) {
       // Refills the list through FOLDER_SELECTED before going on.
-      folder_tree.SelectFolder(path);
+      SelectAsItsRow(folder_tree, path);
    } else if (drive_map.Exists(path)) {
       FinishWith(path);
    }
@@ -126,7 +136,7 @@ void FileSelector::TakeTypedName() {
    // The whole text: commas are not split here.
    const std::string path = PathOf(name_input.GetText());
    if (check_typed_folder && drive_map.IsFolder(path)) {
-      folder_tree.SelectFolder(path);
+      SelectAsItsRow(folder_tree, path);
    } else {
       FinishWith(path);
    }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Fuzzes one picture file reader with libFuzzer:
+# Fuzzes one picture file reader, or the datafile reader, with libFuzzer:
 #   scripts/fuzz.sh FORMAT [SECONDS] [libFuzzer options...]
-# FORMAT is bmp, lbm, pcx, png or tga; SECONDS (default 600) how long to run.
+# FORMAT is bmp, lbm, pcx, png, tga or datafile; SECONDS (default 600) how
+# long to run.
 # It builds build/fuzz with clang (nothing but the fuzzers), starts from the
 # seeds in tests/fuzz/seeds/FORMAT and the inputs found before in
 # tests/fuzz/found/FORMAT, and keeps what it learns in build/fuzz/corpus/FORMAT.
@@ -13,8 +14,8 @@ format=${1:?"usage: fuzz.sh FORMAT [SECONDS] [libFuzzer options...]"}
 seconds=${2:-600}
 shift $(( $# >= 2 ? 2 : 1 ))
 case "$format" in
-  bmp|lbm|pcx|png|tga) ;;
-  *) echo "fuzz.sh: unknown format $format (bmp, lbm, pcx, png or tga)" >&2; exit 2 ;;
+  bmp|lbm|pcx|png|tga|datafile) ;;
+  *) echo "fuzz.sh: unknown format $format (bmp, lbm, pcx, png, tga or datafile)" >&2; exit 2 ;;
 esac
 "$root/scripts/setup.sh" --fuzz
 CC=clang CXX=clang++ "$root/scripts/build.sh" "$root/build/fuzz" --target "${format}_fuzz" \

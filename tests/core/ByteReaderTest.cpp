@@ -46,4 +46,17 @@ TEST(ByteReaderTest, OffsetsAndCountsPastTheEndFailWithoutWrapping) {
    EXPECT_FALSE(at_end.Failed());
 }
 
+// A reader that walks coded bytes itself starts at Rest and may go as far
+// as Remaining says, then moves past what it used.
+TEST(ByteReaderTest, RestIsWhatRemainsWithoutMoving) {
+   ByteReader reader(kBytes, sizeof kBytes);
+   reader.Skip(2);
+   EXPECT_EQ(reader.Rest(), kBytes + 2);
+   EXPECT_EQ(reader.Position(), 2u);
+   EXPECT_TRUE(reader.Skip(reader.Remaining()));
+   EXPECT_EQ(reader.Rest(), kBytes + sizeof kBytes);
+   EXPECT_EQ(reader.Remaining(), 0u);
+   EXPECT_FALSE(reader.Failed());
+}
+
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include <allegro.h>
@@ -299,15 +301,108 @@ TEST(Circle, NegativeRadiusDrawsNothing) {
    destroy_bitmap(bmp);
 }
 
+namespace {
+
+// Watches the drawing calls made on one memory bitmap (putpixel, hline,
+// hfill, vline, which Allegro's circles and the clipped walk go through)
+// and counts those that reach past its edges. With clipping off a memory
+// bitmap's routines write wherever they are told: a pixel at x == w lands
+// in the next row, one at y == h past the bitmap's line table. Only the
+// part of a call inside the bitmap is handed on, so a fault shows as a
+// count and never as damaged memory.
+class EdgeWatch {
+public:
+   explicit EdgeWatch(BITMAP* watched) : bmp(watched), original(watched->vtable), table(*watched->vtable) {
+      active = this;
+      table.putpixel = Putpixel;
+      table.hline = Hline;
+      table.hfill = Hfill;
+      table.vline = Vline;
+      bmp->vtable = &table;
+   }
+   ~EdgeWatch() {
+      bmp->vtable = original;
+      active = nullptr;
+   }
+   EdgeWatch(const EdgeWatch&) = delete;
+   EdgeWatch& operator=(const EdgeWatch&) = delete;
+
+   int outside = 0;  // calls that reached past an edge
+
+private:
+   static EdgeWatch* active;
+   BITMAP* bmp;
+   GFX_VTABLE* original;
+   GFX_VTABLE table;
+
+   // Cuts [from, to] to [0, size - 1]; false when nothing is left. Counts a
+   // span that reached past either end.
+   static bool Cut(int& from, int& to, int size) {
+      if (from > to) {
+         std::swap(from, to);
+      }
+      if (from < 0 || to >= size) {
+         ++active->outside;
+      }
+      from = std::max(from, 0);
+      to = std::min(to, size - 1);
+      return from <= to;
+   }
+   static bool Row(int y) {
+      if (y < 0 || y >= active->bmp->h) {
+         ++active->outside;
+         return false;
+      }
+      return true;
+   }
+   static void Putpixel(BITMAP* b, int x, int y, int color) {
+      int to = x;
+      if (Row(y) && Cut(x, to, b->w)) {
+         active->original->putpixel(b, x, y, color);
+      }
+   }
+   static void Hline(BITMAP* b, int x1, int y, int x2, int color) {
+      if (Row(y) && Cut(x1, x2, b->w)) {
+         active->original->hline(b, x1, y, x2, color);
+      }
+   }
+   static void Hfill(BITMAP* b, int x1, int y, int x2, int color) {
+      if (Row(y) && Cut(x1, x2, b->w)) {
+         active->original->hfill(b, x1, y, x2, color);
+      }
+   }
+   static void Vline(BITMAP* b, int x, int y1, int y2, int color) {
+      int to = x;
+      if (Cut(x, to, b->w) && Cut(y1, y2, b->h)) {
+         active->original->vline(b, x, y1, y2, color);
+      }
+   }
+};
+
+EdgeWatch* EdgeWatch::active = nullptr;
+
+}  // namespace
+
 // With clipping off Allegro writes wherever its circle goes; a circle that
 // leaves the bitmap draws what it draws with the clip on the whole bitmap,
-// and nothing outside it.
+// and nothing outside it. The edge cases are circles whose outermost pixel
+// would be the first one past the bitmap: column w or row h (and -1), where
+// a test of x + radius against w that is off by one hands Allegro a circle
+// it draws one pixel past the bitmap.
 TEST(Circle, WithClippingOffDrawsOnlyOnTheBitmap) {
    StartHeadlessAllegro();
    struct Case {
       int x, y, radius;
    };
-   const Case cases[] = {{10, 8, 11}, {-5, 8, 20}, {2, 2, 5}, {10, 8, 7}, {12 - (1 << 30), 8, 1 << 30}, {5, 5, 0}};
+   const Case cases[] = {
+      {10, 8, 11}, {-5, 8, 20}, {2, 2, 5}, {10, 8, 7}, {12 - (1 << 30), 8, 1 << 30}, {5, 5, 0},
+      // The outermost pixel on the last column and row inside: Allegro's own.
+      {12, 8, 7}, {7, 8, 7}, {7, 7, 7}, {19, 15, 0}, {0, 0, 0},
+      // One past: column 20 (x + radius == w), row 16 (y + radius == h),
+      // column or row -1, a corner, and a single pixel on each.
+      {13, 8, 7}, {10, 9, 7}, {6, 8, 7}, {10, 6, 7}, {13, 9, 7}, {6, 6, 7},
+      {20, 8, 0}, {10, 16, 0}, {-1, 8, 0}, {10, -1, 0}, {20, 5, 1}, {5, 16, 1},
+   };
    BITMAP* unclipped = create_bitmap_ex(32, 20, 16);
    BITMAP* clipped = create_bitmap_ex(32, 20, 16);
    ASSERT_NE(unclipped, nullptr);
@@ -319,7 +414,11 @@ TEST(Circle, WithClippingOffDrawsOnlyOnTheBitmap) {
          clear_to_color(unclipped, 0);
          clear_to_color(clipped, 0);
          set_clip_state(unclipped, FALSE);
-         (Circle(c.x, c.y, c.radius).*draw.mine)(unclipped, ink);
+         {
+            EdgeWatch watch(unclipped);
+            (Circle(c.x, c.y, c.radius).*draw.mine)(unclipped, ink);
+            EXPECT_EQ(watch.outside, 0) << "calls that reached past the bitmap";
+         }
          set_clip_state(unclipped, TRUE);
          (Circle(c.x, c.y, c.radius).*draw.mine)(clipped, ink);
          int wrong = 0, painted = 0;
@@ -330,7 +429,8 @@ TEST(Circle, WithClippingOffDrawsOnlyOnTheBitmap) {
             }
          }
          EXPECT_EQ(wrong, 0);
-         EXPECT_GT(painted, 0);
+         const bool on_bitmap = c.x >= -c.radius && c.x < 20 + c.radius && c.y >= -c.radius && c.y < 16 + c.radius;
+         EXPECT_EQ(painted > 0, on_bitmap);
       }
    }
    destroy_bitmap(unclipped);

@@ -388,6 +388,71 @@ TEST_F(ImageFileTest, FileUnderTheTemporaryNameIsLeftAlone) {
              (std::vector<std::string>{"picture.png", taken_by_link, taken_by_file, "victim"}));
 }
 
+// A save through a symbolic link writes the file the link leads to, with
+// its temporary file beside that file, and keeps the link and the file's
+// permission bits, as an editor saves through a link.
+TEST_F(ImageFileTest, SaveThroughALinkReplacesTheFileItLeadsTo) {
+   struct Link {
+      const char* name;
+      const char* target;  // "@" stands for the temporary folder
+   };
+   struct Case {
+      const char* what;
+      std::vector<Link> links;  // made in order; the first is saved to
+   };
+   const std::vector<Case> cases = {
+      {"relative link from another folder", {{"pictures/link.png", "../shared/real.png"}}},
+      {"absolute link", {{"link.png", "@/shared/real.png"}}},
+      {"link to a link", {{"first.png", "second.png"}, {"second.png", "shared/real.png"}}},
+   };
+   Picture picture;
+   ASSERT_NE(picture.bmp, nullptr);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TempFolder folder;
+      folder.WriteFile("shared/real.png", kEarlier);
+      ASSERT_EQ(chmod(folder.File("shared/real.png").c_str(), 0640), 0);
+      folder.MakeFolder("pictures");
+      for (const Link& link : c.links) {
+         std::string target = link.target;
+         if (target[0] == '@') {
+            target = folder.Path() + target.substr(1);
+         }
+         ASSERT_EQ(symlink(target.c_str(), folder.File(link.name).c_str()), 0);
+      }
+      const std::vector<std::string> beside_links = NamesIn(folder.File("pictures"));
+      std::string reason;
+      ASSERT_TRUE(SaveImageFile(folder.File(c.links[0].name), picture.bmp, nullptr, reason)) << reason;
+      for (const Link& link : c.links) {
+         EXPECT_TRUE(S_ISLNK(StatOf(folder.File(link.name)).st_mode)) << link.name;
+      }
+      EXPECT_TRUE(IsPng(ReadBytes(folder.File("shared/real.png"))));
+      EXPECT_EQ(StatOf(folder.File("shared/real.png")).st_mode & 07777, 0640u);
+      EXPECT_EQ(NamesIn(folder.File("shared")), std::vector<std::string>{"real.png"});
+      EXPECT_EQ(NamesIn(folder.File("pictures")), beside_links);
+   }
+}
+
+// A link to a name where nothing is yet makes the file there; a loop of
+// links is refused as opening it would be, and nothing is made.
+TEST_F(ImageFileTest, SaveThroughADanglingLinkMakesItsFileAndALoopIsRefused) {
+   Picture picture;
+   ASSERT_NE(picture.bmp, nullptr);
+   TempFolder folder;
+   folder.MakeFolder("shared");
+   ASSERT_EQ(symlink("shared/new.png", folder.File("new.png").c_str()), 0);
+   std::string reason;
+   ASSERT_TRUE(SaveImageFile(folder.File("new.png"), picture.bmp, nullptr, reason)) << reason;
+   EXPECT_TRUE(S_ISLNK(StatOf(folder.File("new.png")).st_mode));
+   EXPECT_TRUE(IsPng(ReadBytes(folder.File("shared/new.png"))));
+
+   ASSERT_EQ(symlink("b.png", folder.File("a.png").c_str()), 0);
+   ASSERT_EQ(symlink("a.png", folder.File("b.png").c_str()), 0);
+   EXPECT_FALSE(SaveImageFile(folder.File("a.png"), picture.bmp, nullptr, reason));
+   EXPECT_EQ(reason, std::strerror(ELOOP));
+   EXPECT_EQ(NamesIn(folder.Path()), (std::vector<std::string>{"a.png", "b.png", "new.png", "shared"}));
+}
+
 int FailWithIo(int) {
    errno = EIO;
    return -1;

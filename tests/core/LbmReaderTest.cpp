@@ -433,26 +433,36 @@ TEST_F(LbmReaderTest, EntriesPastTheColourMapAreBlack) {
 }
 
 // Six planes in extra-half-brite mode: indices 32 to 63 show colours 0 to
-// 31 at half brightness (Allegro leaves them black).
+// 31 at half brightness (Allegro leaves them black), whatever a longer
+// colour map holds for them; its entries from 64 on keep their own colours,
+// and those past the map are black.
 TEST_F(LbmReaderTest, ExtraHalfBriteHasTheHalfBrightColours) {
-   const Lbm lbm = With(Planar(40, 2, 6), [](Lbm& l) {
-      l.colours = Colours(32);
-      l.between = DisplayMode(0x80);
-   });
-   PALETTE palette;
-   const BitmapPtr bmp = DecodeOpaque(lbm.Bytes(), "lbm", palette);
-   ASSERT_NE(bmp, nullptr);
-   ASSERT_EQ(bitmap_color_depth(bmp.get()), 8);
-   EXPECT_EQ(getpixel(bmp.get(), 39, 1), static_cast<int>(Index(39, 1, 6)));
-   const std::string colours = Colours(32);
-   for (int i = 0; i < 64; ++i) {
-      SCOPED_TRACE("entry " + std::to_string(i));
-      const int divisor = i < 32 ? 4 : 8;
-      EXPECT_EQ(palette[i].r, static_cast<unsigned char>(colours[3 * (i % 32)]) / divisor);
-      EXPECT_EQ(palette[i].g, static_cast<unsigned char>(colours[3 * (i % 32) + 1]) / divisor);
-      EXPECT_EQ(palette[i].b, static_cast<unsigned char>(colours[3 * (i % 32) + 2]) / divisor);
+   for (int map_size : {32, 48, 64, 100, 256}) {
+      SCOPED_TRACE(std::to_string(map_size) + " colours in the map");
+      const std::string colours = Colours(map_size);
+      const Lbm lbm = With(Planar(40, 2, 6), [&colours](Lbm& l) {
+         l.colours = colours;
+         l.between = DisplayMode(0x80);
+      });
+      PALETTE palette;
+      const BitmapPtr bmp = DecodeOpaque(lbm.Bytes(), "lbm", palette);
+      ASSERT_NE(bmp, nullptr);
+      ASSERT_EQ(bitmap_color_depth(bmp.get()), 8);
+      EXPECT_EQ(getpixel(bmp.get(), 39, 1), static_cast<int>(Index(39, 1, 6)));
+      for (int i = 0; i < PAL_SIZE; ++i) {
+         SCOPED_TRACE("entry " + std::to_string(i));
+         // The map's entry that colour i shows, and at what brightness.
+         const bool half = i >= 32 && i < 64;
+         const int entry = half ? i - 32 : i;
+         const int divisor = half ? 8 : 4;
+         const auto channel = [&](int c) {
+            return entry < map_size ? static_cast<unsigned char>(colours[3 * entry + c]) / divisor : 0;
+         };
+         EXPECT_EQ(palette[i].r, channel(0));
+         EXPECT_EQ(palette[i].g, channel(1));
+         EXPECT_EQ(palette[i].b, channel(2));
+      }
    }
-   EXPECT_TRUE(palette[64].r == 0 && palette[64].g == 0 && palette[64].b == 0);
 }
 
 struct Rgb {

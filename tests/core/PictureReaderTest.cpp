@@ -43,6 +43,22 @@ TEST_P(PictureReaderTest, ABitmapIsMadeOnlyForASizeWithinTheCap) {
    }
 }
 
+// The bitmap a reader fills whole is held to the same cap.
+TEST_P(PictureReaderTest, AnUnclearedBitmapIsMadeOnlyForASizeWithinTheCap) {
+   const SizeCase& size = GetParam();
+   std::string reason;
+   const BitmapPtr bmp = CreateUnclearedPictureBitmap(24, size.w, size.h, PictureLimits(), reason);
+   EXPECT_EQ(bmp != nullptr, size.made) << reason;
+   if (bmp) {
+      EXPECT_EQ(bmp->w, size.w);
+      EXPECT_EQ(bmp->h, size.h);
+      EXPECT_EQ(bitmap_color_depth(bmp.get()), 24);
+   } else {
+      EXPECT_NE(reason.find(std::to_string(size.w) + " x " + std::to_string(size.h)), std::string::npos)
+         << reason;
+   }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sizes, PictureReaderTest, ::testing::ValuesIn(kSizes));
 
 }  // namespace

@@ -758,6 +758,14 @@ TEST_P(PngVariantRead, ReadsAsLoadpngReads) {
    ExpectReadAsLoadpngReads(bytes);
 }
 
+// With a conversion that keeps pictures with alpha at 32 bits, which tells
+// whether the reader said the picture has alpha as loadpng does.
+TEST_P(PngVariantRead, LoadsAsLoadpngLoadsKeepingAlpha) {
+   const std::string bytes = WritePng(GetParam());
+   ASSERT_FALSE(bytes.empty());
+   ExpectLoadedAsAllegroLoadsAtEveryDepth(bytes, "png", load_png, {COLORCONV_KEEP_ALPHA}, ConversionPalette());
+}
+
 INSTANTIATE_TEST_SUITE_P(Variants, PngVariantRead, ::testing::ValuesIn(Variants()),
                          [](const ::testing::TestParamInfo<PngVariant>& info) { return VariantName(info.param); });
 
@@ -1120,6 +1128,98 @@ TEST_F(PngReaderTest, AChunkClaimingMoreThanTheFileIsRefusedAtItsHeader) {
    const std::string png = std::string(kPngSignature, 8) + Chunk("IHDR", header) + scal;
    EXPECT_EQ(png.size(), 174u);
    ExpectRefused(png, "png", "the file ends inside chunk sCAL");
+}
+
+// A picture with alpha (an alpha channel, or a tRNS chunk) loaded at 15, 16
+// or 24 bits under COLORCONV_KEEP_ALPHA stays a 32-bit picture with each
+// pixel's alpha; without it, it is made at the depth asked for.
+TEST_F(PngReaderTest, APictureWithAlphaStaysAt32BitsUnderKeepAlpha) {
+   struct Case {
+      const char* name;
+      PngVariant variant;
+   };
+   const Case cases[] = {
+      {"RGBA", {PNG_COLOR_TYPE_RGB_ALPHA, 8, false, false, 0.0, false, 13, 11}},
+      {"RGBA, 16 bits, interlaced", {PNG_COLOR_TYPE_RGB_ALPHA, 16, true, false, 0.0, false, 13, 11}},
+      {"grey and alpha", {PNG_COLOR_TYPE_GRAY_ALPHA, 8, false, false, 0.0, false, 13, 11}},
+      {"paletted with tRNS", {PNG_COLOR_TYPE_PALETTE, 8, false, true, 0.0, false, 13, 11}},
+   };
+   const TempFolder folder;
+   const ColourSettingsKept kept;
+   for (const Case& c : cases) {
+      const std::string bytes = WritePng(c.variant);
+      ASSERT_FALSE(bytes.empty()) << c.name;
+      const std::string path = WriteFileNamed(folder, "alpha.png", bytes);
+      // The picture at its own depth, with the file's alpha.
+      set_color_conversion(COLORCONV_NONE);
+      const Bitmap own(LoadImageFile(path.c_str(), nullptr, "test"));
+      ASSERT_NE(own, nullptr) << c.name;
+      ASSERT_EQ(bitmap_color_depth(own.get()), 32) << c.name;
+      int translucent = 0;
+      for (int y = 0; y < own->h; ++y) {
+         for (int x = 0; x < own->w; ++x) {
+            translucent += geta32(getpixel(own.get(), x, y)) != 255;
+         }
+      }
+      ASSERT_GT(translucent, 0) << c.name << ": the picture shows no alpha";
+      for (int depth : {15, 16, 24}) {
+         SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(depth) + " bits");
+         set_color_depth(depth);
+         set_color_conversion(COLORCONV_KEEP_ALPHA);
+         const Bitmap kept_alpha(LoadImageFile(path.c_str(), nullptr, "test"));
+         ASSERT_NE(kept_alpha, nullptr);
+         ASSERT_EQ(bitmap_color_depth(kept_alpha.get()), 32);
+         for (int y = 0; y < own->h; ++y) {
+            for (int x = 0; x < own->w; ++x) {
+               ASSERT_EQ(getpixel(kept_alpha.get(), x, y), getpixel(own.get(), x, y)) << x << ", " << y;
+            }
+         }
+         set_color_conversion(COLORCONV_TOTAL);
+         const Bitmap converted(LoadImageFile(path.c_str(), nullptr, "test"));
+         ASSERT_NE(converted, nullptr);
+         EXPECT_EQ(bitmap_color_depth(converted.get()), depth);
+      }
+      set_color_depth(32);
+   }
+}
+
+// A file cut inside a chunk whose length is less than the whole file but
+// runs past its end is refused at that chunk's header, by the chunk's name,
+// before or after the rows.
+TEST_F(PngReaderTest, AFileCutInsideAChunkIsRefusedByThatChunksName) {
+   const std::string png = NoisePng();
+   const std::string comment = Text(std::string(60, 'c'));
+   const std::string before_rows = InsertedBefore(png, First(ChunksOf(png), "IDAT"), comment);
+   const std::string after_rows = InsertedBefore(png, Last(ChunksOf(png), "IEND"), comment);
+   struct Case {
+      const char* name;
+      std::string whole;      // the file before the cut
+      ChunkPlace chunk;       // the chunk the cut falls in
+      std::size_t into_data;  // bytes of its data (and CRC) left
+      const char* reason;
+   };
+   const Case cases[] = {
+      {"first image data, near its end", png, First(ChunksOf(png), "IDAT"), First(ChunksOf(png), "IDAT").length - 10,
+       "the file ends inside chunk IDAT"},
+      {"last image data, halfway", png, Last(ChunksOf(png), "IDAT"), Last(ChunksOf(png), "IDAT").length / 2,
+       "the file ends inside chunk IDAT"},
+      {"last image data, inside its CRC", png, Last(ChunksOf(png), "IDAT"), Last(ChunksOf(png), "IDAT").length + 2,
+       "the file ends inside chunk IDAT"},
+      {"image data, right after its header", png, Last(ChunksOf(png), "IDAT"), 0,
+       "the file ends inside chunk IDAT"},
+      {"text before the rows", before_rows, First(ChunksOf(before_rows), "tEXt"), 40,
+       "the file ends inside chunk tEXt"},
+      {"text after the rows", after_rows, Last(ChunksOf(after_rows), "tEXt"), 40,
+       "the file ends inside chunk tEXt"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      const std::string cut = c.whole.substr(0, c.chunk.Data() + c.into_data);
+      ASSERT_LT(c.chunk.length, cut.size()) << "the chunk's length alone does not pass the file's";
+      ASSERT_GT(c.chunk.End(), cut.size());
+      EXPECT_EQ(ReasonFor(cut), c.reason);
+      ExpectRefused(cut, "png", c.reason);
+   }
 }
 
 // ---------------------------------------------------------------------------

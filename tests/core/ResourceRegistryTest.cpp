@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,21 +14,26 @@
 #include "core/ResourceRegistry.h"
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
+#include "support/ProgramRunner.h"
 #include "support/TempFolder.h"
 #include "support/X11WindowTest.h"
 
 namespace {
 
-// The registry only stores addresses, so distinct objects of any kind serve
-// as stand-ins for handlers and resources.
+// The registry only stores addresses: handlers and resources that name no
+// registry serve as stand-ins, as nothing they do reaches the one they are
+// listed in (which leaves alone, when it dies, members naming another).
 BitmapHandler* FakeHandler(int index) {
-   static char storage[8];
-   return reinterpret_cast<BitmapHandler*>(&storage[index]);
+   static std::deque<BitmapHandler> handlers(8);
+   return &handlers[static_cast<std::size_t>(index)];
 }
 
 Resource* FakeResource(int index) {
-   static char storage[8];
-   return reinterpret_cast<Resource*>(&storage[index]);
+   static std::deque<Resource> resources;
+   while (resources.size() < 8) {
+      resources.emplace_back("", RES_TYPE_NONE, false, nullptr);
+   }
+   return &resources[static_cast<std::size_t>(index)];
 }
 
 }  // namespace
@@ -301,3 +308,61 @@ TEST_F(ResourceRegistryOnX11, HandlerNeverFreesAVideoBitmapTheModeChangeDestroye
    EXPECT_TRUE(is_video_bitmap(kept.bmp));
    EXPECT_TRUE(kept.Convert(32, MEMORY, SOLID));
 }
+
+// A registry that dies before its members (a local one that goes out of
+// scope first) cuts each of them loose, those listed only for a move too:
+// they are left naming no registry and never reach the dead one again
+// (the sanitizer tree sees any touch of it). Members of other registries
+// keep theirs.
+TEST_F(ResourceRegistryBulk, ARegistryThatDiesFirstLeavesItsMembersWithNone) {
+   auto local = std::make_unique<ResourceRegistry>();
+   BitmapHandler listed(32, 2, 2, Color(255, 0, 0, 255, 32), MEMORY, SOLID, local.get());
+   BitmapHandler moving(32, 2, 2, Color(0, 255, 0, 255, 32), MEMORY, SOLID, local.get());
+   BitmapHandler elsewhere(32, 2, 2, Color(0, 0, 255, 255, 32), MEMORY, SOLID, &registry);
+   Resource resource(SavedImage("image.bmp", makecol32(9, 9, 9)), RES_TYPE_BITMAP, true, local.get());
+   local->RemoveBitmap(&moving);
+   local->video_failures.push_back(&moving);
+   local->video_failures.push_back(&elsewhere);  // listed, but it names another registry
+   ASSERT_EQ(local->bitmaps, (std::list<BitmapHandler*>{&listed}));
+   ASSERT_EQ(local->resources, (std::list<Resource*>{&resource}));
+
+   local.reset();
+   EXPECT_EQ(listed.registry, nullptr);
+   EXPECT_EQ(moving.registry, nullptr);
+   EXPECT_EQ(resource.registry, nullptr);
+   EXPECT_EQ(elsewhere.registry, &registry);
+   EXPECT_EQ(registry.bitmaps, (std::list<BitmapHandler*>{&elsewhere}));
+
+   // They go on without a registry: made again, converted, acquired,
+   // freed and destroyed, none of which reaches the dead registry.
+   EXPECT_TRUE(listed.Convert(16, MEMORY, SOLID));
+   EXPECT_TRUE(moving.ReallocAndClear(32, 3, 3, MEMORY, SOLID));
+   EXPECT_TRUE(resource.Acquire());
+   listed.SetRegistry(&registry);
+   EXPECT_EQ(registry.bitmaps, (std::list<BitmapHandler*>{&elsewhere, &listed}));
+}
+
+namespace {
+
+// A program of the library's own kind keeps a bitmap handler, a resource
+// and a resource map as globals naming the program-wide registry, loads one
+// of them in main, and returns: it must end with status 0, whatever order
+// its globals and the library's die in. The sanitizer tree runs the same
+// program built with the sanitizers, where any touch of a destroyed
+// registry, or a leak, is a report and a non-zero status.
+class ProgramWithGlobalResources : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+TEST_P(ProgramWithGlobalResources, EndsCleanlyAfterMain) {
+   ExpectProgramEndsCleanly(TOOL_exit_with_global_resources, {GetParam(), "."});
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ProgramWithGlobalResources, ::testing::Values("bitmap", "resource", "map", "loose"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                            const std::string kind = info.param;
+                            return kind == "bitmap"     ? "BitmapHandler"
+                                   : kind == "resource" ? "Resource"
+                                   : kind == "map"      ? "ResourceMap"
+                                                        : "HoldersOfNoRegistry";
+                         });

@@ -11,6 +11,7 @@
 
 #include "ResourceFiles.h"
 #include "core/BitmapUtility.h"
+#include "core/ImageFile.h"
 #include "core/Resource.h"
 #include "core/ResourceRegistry.h"
 #include "support/FailingFolder.h"
@@ -328,6 +329,94 @@ TEST_F(ResourceTest, ADamagedPngObjectFailsTheDatafileKeepingNothing) {
    }
 }
 
+// A damaged datafile never reaches Allegro's loader: the resource refuses
+// it with the reason, then fails, keeping nothing; so does a picture asked
+// for inside it.
+TEST_F(ResourceTest, ADamagedDatafileIsRefusedOnEveryPath) {
+   const std::string whole = ReadBytes(Datafile());
+   const auto big32 = [](unsigned long value) {
+      std::string bytes;
+      for (int shift = 24; shift >= 0; shift -= 8) {
+         bytes += static_cast<char>((value >> shift) & 0xFF);
+      }
+      return bytes;
+   };
+   // A 32768 x 32768 bitmap at 32 bits with no pixels behind it.
+   const std::string huge_bitmap = std::string("\0\x20\x80\0\x80\0", 6);
+   struct Case {
+      const char* what;
+      std::string bytes;
+   };
+   const std::vector<Case> cases = {
+      {"a header announcing 6 objects", "slh.ALL." + big32(6)},
+      {"cut inside the first object", whole.substr(0, 30)},
+      {"cut inside the nested datafile", whole.substr(0, whole.size() - 3)},
+      {"a bitmap of 32768 x 32768 at 32 bits", "slh.ALL." + big32(1) + "BMP " + big32(6) + big32(6) + huge_bitmap},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      const std::string path = folder.File("damaged.dat");
+      folder.WriteFile("damaged.dat", c.bytes);
+      log.Clear();
+      Resource datafile(path, RES_TYPE_DATAFILE, true, nullptr);
+      EXPECT_EQ(datafile.data, nullptr);
+      const std::vector<std::string> lines = log.Lines();
+      ASSERT_EQ(lines.size(), 2u) << log.Text();
+      EXPECT_EQ(lines[0].rfind("Resource::AcquireFromFile - refused '" + path + "' : ", 0), 0u) << lines[0];
+      EXPECT_EQ(lines[1], "Acquiring resource : Src = FILE , Type = DATAFILE : Loading " + path + " failed.");
+      Resource entry(datafile, 0, RES_TYPE_BITMAP, true, nullptr);
+      EXPECT_EQ(entry.data, nullptr);
+      log.Clear();
+      Resource picture(path + "#anything.png", RES_TYPE_BITMAP, true, nullptr);
+      EXPECT_EQ(picture.data, nullptr);
+      EXPECT_NE(log.Text().find("refused '" + path + "#anything.png' : "), std::string::npos) << log.Text();
+   }
+}
+
+// Sounds inside a datafile are reached by "file.dat#name" as Allegro's
+// loaders reach them, through the library's datafile reader.
+TEST_F(ResourceTest, SoundsAreReadFromObjectsOfADatafile) {
+   ASSERT_TRUE(WriteWaveFile(folder.File("beep.wav"), 6));
+   ASSERT_TRUE(WriteMidiFile(folder.File("tune.mid")));
+   const std::string path = folder.File("sounds.dat");
+   ASSERT_TRUE(WriteDatafileObjects(path, {{DAT_DATA, "beep.wav", ReadBytes(folder.File("beep.wav"))},
+                                           {DAT_DATA, "tune.mid", ReadBytes(folder.File("tune.mid"))}}));
+   Resource sample(path + "#beep.wav", RES_TYPE_SAMPLE, true, nullptr);
+   ASSERT_NE(sample.data, nullptr) << log.Text();
+   EXPECT_EQ(static_cast<const SAMPLE*>(sample.data)->len, 6u);
+   Resource tune(path + "#tune.mid", RES_TYPE_MIDI, true, nullptr);
+   EXPECT_NE(tune.data, nullptr) << log.Text();
+   Resource missing(path + "#other.wav", RES_TYPE_SAMPLE, true, nullptr);
+   EXPECT_EQ(missing.data, nullptr);
+}
+
+// The library's reader makes a PNG object of a datafile a bitmap, so the
+// entry is handed out as one; it is still no sample, and binary data is
+// still no bitmap.
+TEST_F(ResourceTest, APngObjectIsABitmapEntry) {
+   const std::string png = SavedPng(24);
+   const std::string path = folder.File("pictures.dat");
+   ASSERT_TRUE(WriteDatafileObjects(path, {{kPngObject, "logo.png", png}, {DAT_DATA, "", "x"}}));
+   Resource datafile(path, RES_TYPE_DATAFILE, true, nullptr);
+   ASSERT_NE(datafile.data, nullptr) << log.Text();
+   struct Case {
+      int index;
+      int type;
+      bool valid;
+   };
+   const Case cases[] = {{0, RES_TYPE_BITMAP, true}, {0, RES_TYPE_SAMPLE, false}, {1, RES_TYPE_BITMAP, false}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE("entry " + std::to_string(c.index) + " as type " + std::to_string(c.type));
+      Resource entry(datafile, c.index, c.type, true, nullptr);
+      EXPECT_EQ(entry.data != nullptr, c.valid) << LastLine();
+      if (c.valid) {
+         const BITMAP* bmp = static_cast<const BITMAP*>(entry.data);
+         EXPECT_EQ(bmp->w, 7);
+         EXPECT_EQ(bmp->h, 5);
+      }
+   }
+}
+
 // A PNG object that claims far more bytes than its datafile holds is read
 // as far as the file goes and refused: no room is made for the claim, so a
 // datafile of a few hundred bytes costs no gigabyte.
@@ -347,10 +436,22 @@ TEST_F(ResourceTest, APngObjectClaimingMoreThanItsDatafileHoldsIsRefusedWithoutR
    ASSERT_EQ(pack_fclose(f), 0);
    rusage before{};
    ASSERT_EQ(getrusage(RUSAGE_SELF, &before), 0);
+   // A resource refuses the datafile before Allegro's loader sees it.
    Resource datafile(path, RES_TYPE_DATAFILE, true, nullptr);
+   EXPECT_EQ(datafile.data, nullptr);
+   EXPECT_NE(log.Text().find("refused '" + path + "' : object 1 holds 1000000000 bytes, past the end"),
+             std::string::npos)
+      << log.Text();
+   // A program's own load_datafile meets the library's PNG reader, which
+   // reads no further than the file goes.
+   log.Clear();
+   RegisterPngDatafileObject();
+   DATAFILE* own = load_datafile(path.c_str());
    rusage after{};
    ASSERT_EQ(getrusage(RUSAGE_SELF, &after), 0);
-   EXPECT_EQ(datafile.data, nullptr);
+   if (own != nullptr) {
+      unload_datafile(own);
+   }
    EXPECT_NE(log.Text().find("load_datafile - refused a PNG object : the datafile ends inside the object"),
              std::string::npos)
       << log.Text();

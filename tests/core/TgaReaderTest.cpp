@@ -421,6 +421,78 @@ TEST_F(TgaReaderTest, RowsMarkedRightToLeftAreMirrored) {
    }
 }
 
+// The shifts Allegro packs pixels with, in another order than the usual
+// one (as a graphics mode may set them) while it lives, and back as they
+// were after.
+class ReorderedShifts {
+public:
+   ReorderedShifts() {
+      _rgb_r_shift_15 = 0;
+      _rgb_g_shift_15 = 5;
+      _rgb_b_shift_15 = 10;
+      _rgb_r_shift_24 = 0;
+      _rgb_g_shift_24 = 8;
+      _rgb_b_shift_24 = 16;
+      _rgb_r_shift_32 = 8;
+      _rgb_g_shift_32 = 16;
+      _rgb_b_shift_32 = 24;
+      _rgb_a_shift_32 = 0;
+   }
+   ~ReorderedShifts() {
+      _rgb_r_shift_15 = saved[0];
+      _rgb_g_shift_15 = saved[1];
+      _rgb_b_shift_15 = saved[2];
+      _rgb_r_shift_24 = saved[3];
+      _rgb_g_shift_24 = saved[4];
+      _rgb_b_shift_24 = saved[5];
+      _rgb_r_shift_32 = saved[6];
+      _rgb_g_shift_32 = saved[7];
+      _rgb_b_shift_32 = saved[8];
+      _rgb_a_shift_32 = saved[9];
+   }
+   ReorderedShifts(const ReorderedShifts&) = delete;
+   ReorderedShifts& operator=(const ReorderedShifts&) = delete;
+
+private:
+   const int saved[10] = {_rgb_r_shift_15, _rgb_g_shift_15, _rgb_b_shift_15, _rgb_r_shift_24, _rgb_g_shift_24,
+                          _rgb_b_shift_24, _rgb_r_shift_32, _rgb_g_shift_32, _rgb_b_shift_32, _rgb_a_shift_32};
+};
+
+// Rows whose bytes are the bitmap's own are copied whole; under other
+// shifts every pixel is packed as Allegro packs it then, in rows of every
+// direction and in packets of every kind.
+TEST_F(TgaReaderTest, PixelsArePackedWithTheShiftsAsTheyStand) {
+   const ReorderedShifts reordered;
+   const int w = 150;
+   const int h = 3;
+   for (unsigned bits : {16u, 24u, 32u}) {
+      for (Encoding encoding : {Encoding::Raw, Encoding::RunLength}) {
+         for (unsigned descriptor : {0x00u, 0x20u, 0x10u, 0x30u}) {
+            SCOPED_TRACE(std::to_string(bits) + " bits " + Name(encoding, descriptor) + " descriptor " +
+                         std::to_string(descriptor));
+            Tga left_to_right = Picture(2, bits, w, h, encoding, descriptor & 0x20, bits + descriptor);
+            Tga file = left_to_right;
+            file.descriptor = descriptor;
+            Read theirs;
+            Read ours;
+            ReadAllegros(left_to_right.Bytes(), theirs);
+            ReadOurs(file.Bytes(), ours);
+            ASSERT_NE(ours.bmp, nullptr);
+            ASSERT_EQ(bitmap_color_depth(ours.bmp.get()), bitmap_color_depth(theirs.bmp.get()));
+            const bool mirrored = (descriptor & 0x10) != 0;
+            int differing = 0;
+            for (int y = 0; y < h; ++y) {
+               for (int x = 0; x < w; ++x) {
+                  const int from = mirrored ? w - 1 - x : x;
+                  differing += getpixel(ours.bmp.get(), x, y) != getpixel(theirs.bmp.get(), from, y);
+               }
+            }
+            EXPECT_EQ(differing, 0);
+         }
+      }
+   }
+}
+
 // The fuzzer starts from these: each is a valid file of one kind, and the
 // reader reads it.
 TEST_F(TgaReaderTest, EverySeedOfTheFuzzerIsRead) {

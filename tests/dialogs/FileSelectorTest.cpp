@@ -113,6 +113,17 @@ protected:
 
    std::vector<int> Sent() { return TakeSent(TOPIC_FILE_SELECTOR); }
 
+   // The paths of the tree's highlighted rows.
+   static Names Highlighted(const FileSelector& s) {
+      Names out;
+      for (const auto& row : s.folder_tree.items) {
+         if (row->selected) {
+            out.push_back(row->folder->full_path);
+         }
+      }
+      return out;
+   }
+
    static int RowOf(const FileSelector& s, const std::string& name) {
       for (size_t i = 0; i < s.file_listbox.items.size(); ++i) {
          if (s.file_listbox.items[i].text == name) {
@@ -396,6 +407,38 @@ TEST_F(FileSelectorTest, TypedNamesNeverReachAboveTheDriveRoot) {
          EXPECT_EQ(Sent(), std::vector<int>{FILE_OKAYED}) << c.typed;
          EXPECT_EQ(s->selected_files, Paths({c.reported})) << c.typed;
       }
+   }
+}
+
+// A folder reached by a typed name is selected as a click on its row selects
+// it: under the row's own path (no separator at the end but for a drive) and
+// with that row highlighted, whatever separators the typed name ends in.
+TEST_F(FileSelectorTest, ATypedFolderIsSelectedAsAClickOnItsRow) {
+   struct Case {
+      std::string start;
+      std::string typed;
+      std::string selection;  // also the one row highlighted
+      Names listed;
+   };
+   const Names docs = {"other", "sub", "noext", "z.PNG", "pic2.bmp", "pic.png", "a.txt", "b.txt"};
+   const Names root = {"docs", "music"};
+   const Case cases[] = {
+      {"T:\\docs\\sub", "..", "T:\\docs", docs},
+      {"T:\\docs\\sub", "..\\", "T:\\docs", docs},
+      {"T:\\docs\\sub", "../../music/", "T:\\music", {}},
+      {"T:\\docs", "..", "T:\\", root},
+      {"T:\\docs", "sub\\", "T:\\docs\\sub", {"inner.txt"}},
+      {"T:\\docs", ".", "T:\\docs", docs},
+      // At a drive's root ".." stays there.
+      {"T:\\", "..", "T:\\", root},
+   };
+   for (const Case& c : cases) {
+      auto s = NewSelector(c.start, "*", true);
+      Enter(*s, c.typed);
+      EXPECT_EQ(s->folder_tree.GetSelection(), c.selection) << c.start << " " << c.typed;
+      EXPECT_EQ(Highlighted(*s), Names{c.selection}) << c.start << " " << c.typed;
+      EXPECT_EQ(Listed(*s), c.listed) << c.start << " " << c.typed;
+      EXPECT_TRUE(Sent().empty()) << c.start << " " << c.typed;
    }
 }
 

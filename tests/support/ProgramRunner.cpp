@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <poll.h>
 #include <sys/prctl.h>
+
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -286,4 +288,15 @@ bool SendAndWaitForPrompt(ProgramRunner& runner, const std::string& line, double
    }
    return runner.WaitUntil([from](const std::string& out) { return out.size() > from && out.back() == '>'; },
                            seconds);
+}
+
+void ExpectProgramEndsCleanly(const char* program, const std::vector<std::string>& arguments) {
+   ProgramRunner runner(program, arguments);
+   ASSERT_TRUE(runner.Start(false));
+   const ProgramResult result = runner.Finish(60);
+   EXPECT_FALSE(result.timed_out);
+   EXPECT_EQ(result.signal, 0) << result.errors;
+   EXPECT_EQ(result.exit_code, 0) << result.errors;
+   EXPECT_EQ(result.errors.find("Sanitizer"), std::string::npos) << result.errors;
+   EXPECT_EQ(result.errors.find("runtime error"), std::string::npos) << result.errors;
 }

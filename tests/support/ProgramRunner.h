@@ -95,4 +95,10 @@ private:
 // follows its handling. False when the line could not be sent or no prompt came.
 bool SendAndWaitForPrompt(ProgramRunner& runner, const std::string& line, double seconds = 30);
 
+// Runs program with arguments to its end (at most 60 s) and expects it to
+// end cleanly: status 0, by no signal, with nothing from a sanitizer on
+// standard error. For programs that must end well whatever their globals
+// do after main.
+void ExpectProgramEndsCleanly(const char* program, const std::vector<std::string>& arguments);
+
 #endif

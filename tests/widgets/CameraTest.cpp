@@ -206,30 +206,39 @@ const UnusableTime kUnusableTimes[] = {
 // A timed move given a time it cannot run over moves at once, or by the
 // first tick at the latest: the view never takes a place worked out from an
 // infinite or NaN speed, and stays on its way from start to destination.
+// Moves along one axis too: the plan of the axis that does not move is
+// finite whatever the time, and must not let the other's through.
 TEST_F(CameraTest, TimedMovesGivenNoUsableTimeKeepToTheirPath) {
-   for (const UnusableTime& time : kUnusableTimes) {
-      for (bool decelerate : {true, false}) {
-         SCOPED_TRACE(std::string(time.what) + (decelerate ? ", slowing" : ", steady"));
-         Camera cam("cam", SOLID, picture, Rectangle(100, 40, 100, 50), Rectangle(0, 0, 100, 50),
-                    DEFAULT_WIDGET_FLAGS);
-         cam.parent = sink;
-         Sent();
-         if (decelerate) {
-            cam.AccMoveViewTo(300, 10, time.secs);
-         } else {
-            cam.MoveViewTo(300, 10, time.secs);
+   struct Destination {
+      const char* what;
+      int x, y;
+   };
+   const Destination destinations[] = {{"diagonal", 300, 10}, {"across only", 300, 40}, {"up only", 100, 10}};
+   for (const Destination& to : destinations) {
+      for (const UnusableTime& time : kUnusableTimes) {
+         for (bool decelerate : {true, false}) {
+            SCOPED_TRACE(std::string(to.what) + ", " + time.what + (decelerate ? ", slowing" : ", steady"));
+            Camera cam("cam", SOLID, picture, Rectangle(100, 40, 100, 50), Rectangle(0, 0, 100, 50),
+                       DEFAULT_WIDGET_FLAGS);
+            cam.parent = sink;
+            Sent();
+            if (decelerate) {
+               cam.AccMoveViewTo(to.x, to.y, time.secs);
+            } else {
+               cam.MoveViewTo(to.x, to.y, time.secs);
+            }
+            std::vector<int> sent = Sent();
+            for (double tick : {0.0, 1e-300, FRAME}) {
+               EXPECT_TRUE(cam.view.x >= 100 && cam.view.x <= to.x && cam.view.y >= to.y && cam.view.y <= 40)
+                  << "before a tick of " << tick << ": " << cam.view;
+               cam.Update(tick);
+               const std::vector<int> more = Sent();
+               sent.insert(sent.end(), more.begin(), more.end());
+            }
+            EXPECT_EQ(cam.view.x, to.x);
+            EXPECT_EQ(cam.view.y, to.y);
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 1);
          }
-         std::vector<int> sent = Sent();
-         for (double tick : {0.0, 1e-300, FRAME}) {
-            EXPECT_TRUE(cam.view.x >= 100 && cam.view.x <= 300 && cam.view.y >= 10 && cam.view.y <= 40)
-               << "before a tick of " << tick << ": " << cam.view;
-            cam.Update(tick);
-            const std::vector<int> more = Sent();
-            sent.insert(sent.end(), more.begin(), more.end());
-         }
-         EXPECT_EQ(cam.view.x, 300);
-         EXPECT_EQ(cam.view.y, 10);
-         EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 1);
       }
    }
    // No time at all, or not a number: at once, as the move of no time.

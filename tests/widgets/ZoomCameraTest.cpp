@@ -213,31 +213,46 @@ TEST_F(ZoomCameraTest, ConstantZoomAndRelativeForms) {
 // short that its speed leaves the double range) zooms at once, or by the
 // first tick at the latest, and the view's size never leaves the way from
 // the start to the target; negative and NaN ticks leave a running zoom
-// where it is, an infinite one ends it.
+// where it is, an infinite one ends it. Zooms of one side only too: the
+// plan of the side that stays is finite whatever the time, and must not let
+// the other's through.
 TEST_F(ZoomCameraTest, TimedZoomsGivenNoUsableTimeKeepToTheirWay) {
+   struct Target {
+      const char* what;
+      int w, h;
+      Rectangle view;  // where the zoom ends, about the centre (100, 50)
+   };
+   const Target targets[] = {
+      {"both sides", 100, 50, Rectangle(50, 25, 100, 50)},
+      {"width only", 100, 100, Rectangle(50, 0, 100, 100)},
+      {"height only", 200, 50, Rectangle(0, 25, 200, 50)},
+   };
    const double times[] = {0.0, -1.0, -HUGE_VAL, std::nan(""), 1e-200, 1e-170,
                            std::numeric_limits<double>::denorm_min()};
-   for (double secs : times) {
-      for (bool decelerate : {true, false}) {
-         SCOPED_TRACE(testing::Message() << secs << (decelerate ? ", slowing" : ", steady"));
-         cam->SetViewDimensions(200, 100);
-         cam->SetZoomCenter(100, 50);
-         Sent();
-         if (decelerate) {
-            cam->AccZoomViewTo(100, 50, secs, -1, -1);
-         } else {
-            cam->ZoomViewTo(100, 50, secs, -1, -1);
+   for (const Target& target : targets) {
+      for (double secs : times) {
+         for (bool decelerate : {true, false}) {
+            SCOPED_TRACE(testing::Message() << target.what << ", " << secs << (decelerate ? ", slowing" : ", steady"));
+            cam->SetViewDimensions(200, 100);
+            cam->SetZoomCenter(100, 50);
+            Sent();
+            if (decelerate) {
+               cam->AccZoomViewTo(target.w, target.h, secs, -1, -1);
+            } else {
+               cam->ZoomViewTo(target.w, target.h, secs, -1, -1);
+            }
+            std::vector<int> sent = Sent();
+            for (double tick : {0.0, 1e-300, 0.25}) {
+               EXPECT_TRUE(cam->view.w >= target.w && cam->view.w <= 200 && cam->view.h >= target.h &&
+                           cam->view.h <= 100)
+                  << "before a tick of " << tick << ": " << cam->view;
+               cam->Update(tick);
+               const std::vector<int> more = Sent();
+               sent.insert(sent.end(), more.begin(), more.end());
+            }
+            ExpectRectangle(cam->view, target.view.x, target.view.y, target.view.w, target.view.h);
+            EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_ZOOM_DEST_REACHED), 1);
          }
-         std::vector<int> sent = Sent();
-         for (double tick : {0.0, 1e-300, 0.25}) {
-            EXPECT_TRUE(cam->view.w >= 100 && cam->view.w <= 200 && cam->view.h >= 50 && cam->view.h <= 100)
-               << "before a tick of " << tick << ": " << cam->view;
-            cam->Update(tick);
-            const std::vector<int> more = Sent();
-            sent.insert(sent.end(), more.begin(), more.end());
-         }
-         ExpectRectangle(cam->view, 50, 25, 100, 50);
-         EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_ZOOM_DEST_REACHED), 1);
       }
    }
 }
