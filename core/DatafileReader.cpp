@@ -6,27 +6,24 @@
 #include <new>
 #include <vector>
 
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
+
 #include "core/ByteReader.h"
 #include "core/DatafileObjects.h"
 #include "core/LzssReader.h"
 
 namespace {
 
-constexpr std::uint32_t Id(char a, char b, char c, char d) {
-   return static_cast<std::uint32_t>(static_cast<unsigned char>(a)) << 24 |
-          static_cast<std::uint32_t>(static_cast<unsigned char>(b)) << 16 |
-          static_cast<std::uint32_t>(static_cast<unsigned char>(c)) << 8 |
-          static_cast<std::uint32_t>(static_cast<unsigned char>(d));
-}
-
-constexpr std::uint32_t kPlainMagic = Id('s', 'l', 'h', '.');
-constexpr std::uint32_t kPackedMagic = Id('s', 'l', 'h', '!');
-constexpr std::uint32_t kProgramMagic = Id('s', 'l', 'h', '+');
-constexpr std::uint32_t kDatafileMagic = Id('A', 'L', 'L', '.');
-constexpr std::uint32_t kOldDatafileMagic = Id('a', 'l', 'l', '.');
-constexpr std::uint32_t kProperty = Id('p', 'r', 'o', 'p');
-constexpr std::uint32_t kFile = Id('F', 'I', 'L', 'E');
-constexpr std::uint32_t kName = Id('N', 'A', 'M', 'E');
+// Allegro's own numbers for the parts of a datafile.
+constexpr std::uint32_t kPlainMagic = F_NOPACK_MAGIC;
+constexpr std::uint32_t kPackedMagic = F_PACK_MAGIC;
+constexpr std::uint32_t kProgramMagic = F_EXE_MAGIC;
+constexpr std::uint32_t kDatafileMagic = DAT_MAGIC;
+constexpr std::uint32_t kOldDatafileMagic = V1_DAT_MAGIC;
+constexpr std::uint32_t kProperty = DAT_PROPERTY;
+constexpr std::uint32_t kFile = DAT_FILE;
+constexpr std::uint32_t kName = DAT_NAME;
 // DAT_END: Allegro ends its lists of objects and of properties in memory
 // with this type, so an object or property of this type would cut its list
 // short and the rest would never be freed.

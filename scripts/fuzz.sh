@@ -7,7 +7,8 @@
 # seeds in tests/fuzz/seeds/FORMAT and the inputs found before in
 # tests/fuzz/found/FORMAT, and keeps what it learns in build/fuzz/corpus/FORMAT.
 # An input that crashes, hangs (10 s), leaks or takes over 2 GB is written to
-# build/fuzz/artifacts/FORMAT/, and the run stops there with status 1.
+# build/fuzz/artifacts/FORMAT/, and the run stops there with status 1. The
+# logs of -jobs runs (fuzz-N.log) go there too.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 format=${1:?"usage: fuzz.sh FORMAT [SECONDS] [libFuzzer options...]"}
@@ -31,5 +32,7 @@ for dir in "$root/tests/fuzz/seeds/$format" "$root/tests/fuzz/found/$format"; do
 done
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+# With -jobs libFuzzer writes a log a job into its working folder.
+cd "$artifacts"
 exec "$root/build/fuzz/tests/fuzz/${format}_fuzz" -max_total_time="$seconds" -timeout=10 \
   -rss_limit_mb=2048 -artifact_prefix="$artifacts/" "$@" "${inputs[@]}"
