@@ -25,11 +25,12 @@ InputGroup NoHotKey() {
 // Selects the folder at path in the tree under the path its own row carries
 // (D:\ for a drive, D:\a below it without a separator at the end), as a click
 // on that row does: the tree highlights only a row whose path it is given
-// exactly, and a resolved name such as ".." or "sub\" ends in a separator.
-void SelectAsItsRow(FolderTree& tree, const std::string& path) {
+// exactly, and a resolved name such as ".." or "sub\", or a start path such as
+// "D:\a\", ends in a separator. False when the tree holds no such folder.
+bool SelectAsItsRow(FolderTree& tree, const std::string& path) {
    std::string search = path;
    const Folder* folder = tree.file_system.FindFolder(search);
-   tree.SelectFolder(folder ? folder->full_path : path);
+   return tree.SelectFolder(folder ? folder->full_path : path);
 }
 
 }  // namespace
@@ -61,7 +62,7 @@ FileSelector::FileSelector(std::string selector_name, FONT* child_font, bool che
    ChildrenUse(wcols);
    // Either way the tree reports FOLDER_SELECTED, now to this selector,
    // which fills the list.
-   if (!folder_tree.SelectFolder(start_path)) {
+   if (!SelectAsItsRow(folder_tree, start_path)) {
       folder_tree.SelectFirstItem();
    }
    name_input.SetText(std::move(file_name));

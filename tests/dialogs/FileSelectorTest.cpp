@@ -205,6 +205,28 @@ TEST_F(FileSelectorTest, StartsInTheStartFolderWithTheGivenName) {
    EXPECT_EQ(Listed(*t), Names({"docs", "music"}));
 }
 
+// The start folder is selected as a click on its row selects it, whatever
+// separators its path ends in.
+TEST_F(FileSelectorTest, TheStartFolderIsSelectedAsAClickOnItsRow) {
+   struct Case {
+      std::string start;
+      std::string selection;  // also the one row highlighted
+   };
+   const Case cases[] = {
+      {"T:\\docs", "T:\\docs"},
+      {"T:\\docs\\", "T:\\docs"},
+      {"T:/docs/", "T:\\docs"},
+      {"T:\\docs\\sub\\", "T:\\docs\\sub"},
+      {"T:\\", "T:\\"},
+      {"T:", "T:\\"},
+   };
+   for (const Case& c : cases) {
+      auto s = NewSelector(c.start);
+      EXPECT_EQ(s->folder_tree.GetSelection(), c.selection) << c.start;
+      EXPECT_EQ(Highlighted(*s), Names{c.selection}) << c.start;
+   }
+}
+
 TEST_F(FileSelectorTest, FilterListsFoldersFirstThenFilesByExtension) {
    struct Case {
       std::string filter;
