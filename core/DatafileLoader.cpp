@@ -8,30 +8,34 @@
 #include "core/DatafileReader.h"
 #include "core/FileContents.h"
 #include "core/FileNames.h"
+#include "core/FileSizeSignalBlock.h"
 #include "core/ImageFile.h"
 
 DATAFILE* LoadDatafileFile(const char* path, const char* caller) {
    PassFileNamesUnconverted();
    const DatafileLimits limits;
    std::string reason;
-   std::string plain;
+   std::unique_ptr<FileDescriptor> memory;
+   std::string name;
    {
       FileContents bytes;
       if (!ReadFileToLoad(path, limits.max_bytes, bytes, caller)) {
          return nullptr;
       }
-      if (!ReadDatafile(bytes.data(), bytes.size(), limits, plain, reason)) {
+      // The checked datafile goes straight into the file Allegro reads, so
+      // that it is never held twice; the file as read is freed before the
+      // load.
+      bool read = MakeEmptyMemoryFile(memory, name, reason);
+      if (read) {
+         // A memory file meets the process's file size limit as a disk file
+         // does.
+         FileSizeSignalBlock no_file_size_signal;
+         read = ReadDatafile(bytes.data(), bytes.size(), limits, memory->Get(), reason);
+      }
+      if (!read) {
          LogRefusedFile(caller, path, reason);
          return nullptr;
       }
-   }
-   std::unique_ptr<FileDescriptor> memory;
-   std::string name;
-   const bool made = MakeMemoryFile(plain, memory, name, reason);
-   std::string().swap(plain);
-   if (!made) {
-      LogRefusedFile(caller, path, reason);
-      return nullptr;
    }
    // Its PNG objects are read by the library's reader, whatever the program
    // registered for them (loadpng's keeps the bitmap of a damaged one and

@@ -260,7 +260,8 @@ bool CheckRleSprite(ByteReader& in, std::string& reason) {
 //            ranges BE16, read as signed: 1 to 32767
 //            each range:
 //              glyphs  one byte: 1 (or 255) one-colour; 0 or 8 colour at
-//                      8 bits, 15, 16, 24 or 32 colour at that depth
+//                      8 bits, 15, 16, 24 or 32 colour at that depth;
+//                      any other kind only in a range of no glyph
 //              first   BE32: the first character
 //              last    BE32: the last character (first - 1 for none)
 //              last - first + 1 glyphs:
@@ -374,7 +375,7 @@ bool CheckFontRanges(ByteReader& in, std::string& reason) {
       return false;
    }
    std::int64_t glyphs = 0;
-   const GlyphKind* first_kind = nullptr;
+   bool first_mono = false;
    for (int r = 0; r < ranges; ++r) {
       const std::string range = "range " + std::to_string(r) + " of the font";
       const int code = in.U8();
@@ -384,21 +385,25 @@ bool CheckFontRanges(ByteReader& in, std::string& reason) {
          reason = "the font ends inside the header of " + range;
          return false;
       }
-      const GlyphKind* kind = FindGlyphKind(code);
-      if (kind == nullptr) {
-         reason = range + " holds glyphs of kind " + std::to_string(code) + ", which Allegro does not read";
-         return false;
-      }
-      if (first_kind == nullptr) {
-         first_kind = kind;
-      } else if (kind->mono != first_kind->mono) {
-         reason = "the font mixes one-colour and colour ranges";
-         return false;
-      }
       // An empty range (last one before first) loads and draws as no
       // glyph; dat writes one for a picture it finds no glyph in.
       if (first < 0 || last < first - 1 || last > kLastCharacter) {
          reason = range + " runs from character " + std::to_string(first) + " to " + std::to_string(last);
+         return false;
+      }
+      // The kind is looked at only to read glyphs, so an empty range of any
+      // kind loads: dat leaves the kind byte of its empty range unset (240
+      // and 192 seen). Allegro takes every kind but 1 and 255 for colour.
+      const GlyphKind* kind = FindGlyphKind(code);
+      if (kind == nullptr && last >= first) {
+         reason = range + " holds glyphs of kind " + std::to_string(code) + ", which Allegro does not read";
+         return false;
+      }
+      const bool mono = kind != nullptr && kind->mono;
+      if (r == 0) {
+         first_mono = mono;
+      } else if (mono != first_mono) {
+         reason = "the font mixes one-colour and colour ranges";
          return false;
       }
       glyphs += last - first + 1;

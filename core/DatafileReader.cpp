@@ -1,5 +1,9 @@
 #include "core/DatafileReader.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -45,12 +49,132 @@ std::string TypeText(std::uint32_t type) {
    return "'" + text + "'";
 }
 
-void PutBe32(std::string& out, std::size_t at, std::uint32_t value) {
-   out[at] = static_cast<char>(value >> 24);
-   out[at + 1] = static_cast<char>(value >> 16 & 0xFF);
-   out[at + 2] = static_cast<char>(value >> 8 & 0xFF);
-   out[at + 3] = static_cast<char>(value & 0xFF);
+void Be32Bytes(std::uint32_t value, unsigned char* bytes) {
+   bytes[0] = static_cast<unsigned char>(value >> 24);
+   bytes[1] = static_cast<unsigned char>(value >> 16);
+   bytes[2] = static_cast<unsigned char>(value >> 8);
+   bytes[3] = static_cast<unsigned char>(value);
 }
+
+// Where the plain datafile is written: a string, or a file.
+class PlainOutput {
+public:
+   virtual ~PlainOutput() = default;
+   // The bytes written so far.
+   virtual std::uint64_t Size() const = 0;
+   // Appends size bytes; false with why.
+   virtual bool Write(const void* bytes, std::size_t size, std::string& why) = 0;
+   // Writes size bytes over bytes written before, from at on.
+   virtual bool Overwrite(std::uint64_t at, const unsigned char* bytes, std::size_t size, std::string& why) = 0;
+   // Once the last byte is written.
+   virtual bool Finish(std::string& why) = 0;
+};
+
+class StringOutput : public PlainOutput {
+public:
+   explicit StringOutput(std::string& out) : out(out) {}
+
+   std::uint64_t Size() const override { return out.size(); }
+
+   bool Write(const void* bytes, std::size_t size, std::string& why) override {
+      try {
+         out.append(static_cast<const char*>(bytes), size);
+      } catch (const std::bad_alloc&) {
+         why = "not enough memory to read the datafile";
+         return false;
+      }
+      return true;
+   }
+
+   bool Overwrite(std::uint64_t at, const unsigned char* bytes, std::size_t size, std::string&) override {
+      std::memcpy(&out[static_cast<std::size_t>(at)], bytes, size);
+      return true;
+   }
+
+   bool Finish(std::string&) override { return true; }
+
+private:
+   std::string& out;
+};
+
+// Writes all of size bytes to fd at position at.
+bool WriteAt(int fd, const unsigned char* bytes, std::size_t size, std::uint64_t at, std::string& why) {
+   while (size > 0) {
+      const ssize_t n = pwrite(fd, bytes, size, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) {
+         continue;
+      }
+      if (n <= 0) {
+         why = std::string("the plain datafile cannot be written: ") + std::strerror(n == 0 ? EIO : errno);
+         return false;
+      }
+      bytes += n;
+      size -= static_cast<std::size_t>(n);
+      at += static_cast<std::uint64_t>(n);
+   }
+   return true;
+}
+
+// A file written from its start through a buffer, so that the walk's many
+// appends of four bytes cost no system call each. The sizes of a nested
+// datafile are known only after its objects: they are written into the
+// buffer while it still holds them, or into the file.
+class FileOutput : public PlainOutput {
+public:
+   explicit FileOutput(int fd) : fd(fd) {}
+
+   std::uint64_t Size() const override { return flushed + buffer.size(); }
+
+   bool Write(const void* bytes, std::size_t size, std::string& why) override {
+      const auto* from = static_cast<const unsigned char*>(bytes);
+      try {
+         buffer.reserve(kBuffer);
+      } catch (const std::bad_alloc&) {
+         why = "not enough memory to read the datafile";
+         return false;
+      }
+      while (size > 0) {
+         const std::size_t part = std::min(size, kBuffer - buffer.size());
+         buffer.insert(buffer.end(), from, from + part);
+         from += part;
+         size -= part;
+         if (buffer.size() == kBuffer && !Flush(why)) {
+            return false;
+         }
+      }
+      return true;
+   }
+
+   bool Overwrite(std::uint64_t at, const unsigned char* bytes, std::size_t size, std::string& why) override {
+      const std::size_t in_file =
+         at >= flushed ? 0 : static_cast<std::size_t>(std::min<std::uint64_t>(size, flushed - at));
+      if (in_file > 0 && !WriteAt(fd, bytes, in_file, at, why)) {
+         return false;
+      }
+      if (in_file < size) {
+         std::copy(bytes + in_file, bytes + size, buffer.begin() + static_cast<std::ptrdiff_t>(at + in_file - flushed));
+      }
+      return true;
+   }
+
+   bool Finish(std::string& why) override { return Flush(why); }
+
+private:
+   static constexpr std::size_t kBuffer = std::size_t{1} << 16;
+
+   bool Flush(std::string& why) {
+      if (!WriteAt(fd, buffer.data(), buffer.size(), flushed, why)) {
+         return false;
+      }
+      flushed += buffer.size();
+      buffer.clear();
+      return true;
+   }
+
+   const int fd;
+   std::vector<unsigned char> buffer;
+   std::uint64_t flushed = 0;
+};
 
 // Allegro compares names with its case-insensitive compare; letters beyond
 // ASCII are compared as they are. It keeps a property as a C string, so a
@@ -102,14 +226,19 @@ class DatafileWalker {
 public:
    DatafileWalker(const DatafileLimits& limits, std::string& reason) : limits(limits), reason(reason) {}
 
-   // The datafile's objects (what follows "ALL."): after "slh.ALL." as they
-   // stand, or unpacked from "slh!" into stream.
-   bool Open(const unsigned char* data, std::size_t size, std::string& stream, const unsigned char*& body,
-             std::size_t& body_size);
+   // Finds the datafile's objects (what follows "ALL."), the body of its
+   // top level: after "slh.ALL." as they stand, or unpacked from "slh!"
+   // into a stream the walker keeps.
+   bool Open(const unsigned char* data, std::size_t size);
+   const unsigned char* TopBody() const { return top; }
+   std::size_t TopBodySize() const { return top_size; }
+
+   // The whole datafile, once opened, checked and written plain to out.
+   bool WritePlain(PlainOutput& out);
 
    // <body> = count {object}, nothing after the last object. Every object
    // is unpacked and checked; with out, the body is appended written plain.
-   bool Body(const unsigned char* data, std::size_t size, int depth, const std::string& where, std::string* out);
+   bool Body(const unsigned char* data, std::size_t size, int depth, const std::string& where, PlainOutput* out);
 
    // <object> = {"prop" type length bytes} type stored-size data-size chunk
    bool Entry(ByteReader& in, const unsigned char* data, const std::string& label, ObjectEntry& entry);
@@ -128,12 +257,16 @@ public:
    }
 
 private:
-   bool Append(std::string& out, const void* bytes, std::size_t size);
-   bool AppendBe32(std::string& out, std::uint32_t value);
+   bool Append(PlainOutput& out, const void* bytes, std::size_t size);
+   bool AppendBe32(PlainOutput& out, std::uint32_t value);
    bool CountEntry();
 
    const DatafileLimits& limits;
    std::string& reason;
+   // A datafile packed whole, unpacked.
+   std::string stream;
+   const unsigned char* top = nullptr;
+   std::size_t top_size = 0;
    // Bytes unpacked so far, over the whole datafile.
    std::uint64_t unpacked_total = 0;
    // Objects and properties walked so far.
@@ -148,8 +281,7 @@ std::string Count(std::uint64_t count, const char* one) {
    return std::to_string(count) + " " + one + (count == 1 ? "" : "s");
 }
 
-bool DatafileWalker::Open(const unsigned char* data, std::size_t size, std::string& stream,
-                          const unsigned char*& body, std::size_t& body_size) {
+bool DatafileWalker::Open(const unsigned char* data, std::size_t size) {
    ByteReader in(data, size);
    const std::uint32_t magic = in.Be32();
    // A datafile locked with a password is changed from its first byte on.
@@ -160,8 +292,8 @@ bool DatafileWalker::Open(const unsigned char* data, std::size_t size, std::stri
    std::uint32_t kind = 0;
    if (magic == kPlainMagic) {
       kind = in.Be32();
-      body = data + in.Position();
-      body_size = in.Remaining();
+      top = data + in.Position();
+      top_size = in.Remaining();
    } else if (magic == kPackedMagic) {
       std::string why;
       if (!UnpackLzss(data + 4, size - 4, limits.max_bytes, stream, why)) {
@@ -170,8 +302,8 @@ bool DatafileWalker::Open(const unsigned char* data, std::size_t size, std::stri
       unpacked_total = stream.size();
       ByteReader unpacked(reinterpret_cast<const unsigned char*>(stream.data()), stream.size());
       kind = unpacked.Be32();
-      body = reinterpret_cast<const unsigned char*>(stream.data()) + unpacked.Position();
-      body_size = unpacked.Remaining();
+      top = reinterpret_cast<const unsigned char*>(stream.data()) + unpacked.Position();
+      top_size = unpacked.Remaining();
    } else if (magic == kProgramMagic) {
       return Fail("a datafile joined to a program, which is not read");
    } else {
@@ -186,21 +318,25 @@ bool DatafileWalker::Open(const unsigned char* data, std::size_t size, std::stri
    return true;
 }
 
-bool DatafileWalker::Append(std::string& out, const void* bytes, std::size_t size) {
-   if (size > limits.max_bytes || out.size() > limits.max_bytes - size) {
-      return Fail("the datafile is larger than " + std::to_string(limits.max_bytes) + " bytes unpacked");
+bool DatafileWalker::WritePlain(PlainOutput& out) {
+   std::string why;
+   if (!Append(out, kPlainStart, sizeof kPlainStart - 1) || !Body(top, top_size, 0, "", &out)) {
+      return false;
    }
-   try {
-      out.append(static_cast<const char*>(bytes), size);
-   } catch (const std::bad_alloc&) {
-      return Fail("not enough memory to read the datafile");
-   }
-   return true;
+   return out.Finish(why) || Fail(why);
 }
 
-bool DatafileWalker::AppendBe32(std::string& out, std::uint32_t value) {
-   const unsigned char bytes[4] = {static_cast<unsigned char>(value >> 24), static_cast<unsigned char>(value >> 16),
-                                   static_cast<unsigned char>(value >> 8), static_cast<unsigned char>(value)};
+bool DatafileWalker::Append(PlainOutput& out, const void* bytes, std::size_t size) {
+   if (size > limits.max_bytes || out.Size() > limits.max_bytes - size) {
+      return Fail("the datafile is larger than " + std::to_string(limits.max_bytes) + " bytes unpacked");
+   }
+   std::string why;
+   return out.Write(bytes, size, why) || Fail(why);
+}
+
+bool DatafileWalker::AppendBe32(PlainOutput& out, std::uint32_t value) {
+   unsigned char bytes[4];
+   Be32Bytes(value, bytes);
    return Append(out, bytes, sizeof bytes);
 }
 
@@ -318,7 +454,7 @@ bool DatafileWalker::Unpack(const ObjectEntry& entry, const std::string& label, 
 }
 
 bool DatafileWalker::Body(const unsigned char* data, std::size_t size, int depth, const std::string& where,
-                          std::string* out) {
+                          PlainOutput* out) {
    const std::string of = where.empty() ? "" : " of object " + where.substr(0, where.size() - 1);
    ByteReader in(data, size);
    const std::uint32_t count = in.Be32();
@@ -347,9 +483,9 @@ bool DatafileWalker::Body(const unsigned char* data, std::size_t size, int depth
          if (!Nested(depth, label)) {
             return false;
          }
-         std::size_t sizes = 0;
+         std::uint64_t sizes = 0;
          if (out != nullptr) {
-            sizes = out->size();
+            sizes = out->Size();
             if (!AppendBe32(*out, 0) || !AppendBe32(*out, 0)) {
                return false;
             }
@@ -358,12 +494,17 @@ bool DatafileWalker::Body(const unsigned char* data, std::size_t size, int depth
             return false;
          }
          if (out != nullptr) {
-            const std::uint64_t plain_size = out->size() - sizes - 8;
+            const std::uint64_t plain_size = out->Size() - sizes - 8;
             if (plain_size > kLargestChunk) {
                return Fail(label + " is larger than a datafile holds once unpacked");
             }
-            PutBe32(*out, sizes, static_cast<std::uint32_t>(plain_size));
-            PutBe32(*out, sizes + 4, static_cast<std::uint32_t>(plain_size));
+            unsigned char both[8];
+            Be32Bytes(static_cast<std::uint32_t>(plain_size), both);
+            Be32Bytes(static_cast<std::uint32_t>(plain_size), both + 4);
+            std::string why;
+            if (!out->Overwrite(sizes, both, sizeof both, why)) {
+               return Fail(why);
+            }
          }
          continue;
       }
@@ -389,24 +530,22 @@ bool ReadDatafile(const unsigned char* data, std::size_t size, const DatafileLim
                   std::string& reason) {
    plain.clear();
    reason.clear();
-   DatafileWalker walker(limits, reason);
-   std::string stream;
-   const unsigned char* body = nullptr;
-   std::size_t body_size = 0;
    std::string out;
-   if (!walker.Open(data, size, stream, body, body_size)) {
-      return false;
-   }
-   try {
-      out.assign(kPlainStart, sizeof kPlainStart - 1);
-   } catch (const std::bad_alloc&) {
-      return walker.Fail("not enough memory to read the datafile");
-   }
-   if (!walker.Body(body, body_size, 0, "", &out)) {
+   StringOutput output(out);
+   DatafileWalker walker(limits, reason);
+   if (!walker.Open(data, size) || !walker.WritePlain(output)) {
       return false;
    }
    plain.swap(out);
    return true;
+}
+
+bool ReadDatafile(const unsigned char* data, std::size_t size, const DatafileLimits& limits, int fd,
+                  std::string& reason) {
+   reason.clear();
+   FileOutput output(fd);
+   DatafileWalker walker(limits, reason);
+   return walker.Open(data, size) && walker.WritePlain(output);
 }
 
 bool FindDatafileObject(const unsigned char* data, std::size_t size, const std::string& name,
@@ -414,12 +553,11 @@ bool FindDatafileObject(const unsigned char* data, std::size_t size, const std::
    object.clear();
    reason.clear();
    DatafileWalker walker(limits, reason);
-   std::string stream;
-   const unsigned char* level = nullptr;
-   std::size_t level_size = 0;
-   if (!walker.Open(data, size, stream, level, level_size)) {
+   if (!walker.Open(data, size)) {
       return false;
    }
+   const unsigned char* level = walker.TopBody();
+   std::size_t level_size = walker.TopBodySize();
    // Each level's unpacked bytes stay where the next level points into them.
    std::vector<std::unique_ptr<std::string>> kept;
    std::string where;

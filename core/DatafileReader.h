@@ -45,6 +45,15 @@ struct DatafileLimits {
 bool ReadDatafile(const unsigned char* data, std::size_t size, const DatafileLimits& limits, std::string& plain,
                   std::string& reason);
 
+// ReadDatafile writing the plain datafile into the file fd from its start,
+// through a small buffer, rather than into a string: the same bytes, never
+// held whole in memory (a datafile handed to Allegro from a memory file).
+// fd must take writes at a position (a regular or a memory file). False
+// with reason when the datafile is refused or the file cannot be written;
+// the file then holds any part of it.
+bool ReadDatafile(const unsigned char* data, std::size_t size, const DatafileLimits& limits, int fd,
+                  std::string& reason);
+
 // The bytes of the object named name in a datafile file ("logo.png", or
 // "sub.dat/logo.png" inside a nested datafile: what follows '#' in a path),
 // as pack_fopen of "file.dat#name" reads them: unpacked, and a nested

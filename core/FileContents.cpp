@@ -1,16 +1,96 @@
 #include "core/FileContents.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "core/DatafileReader.h"
-#include "core/FileSizeSignalBlock.h"
 #include "core/Log.h"
+
+FileContents::~FileContents() {
+   Free(bytes, room);
+}
+
+FileContents::FileContents(FileContents&& other) noexcept {
+   swap(other);
+}
+
+FileContents& FileContents::operator=(FileContents&& other) noexcept {
+   FileContents gone(std::move(other));
+   swap(gone);
+   return *this;
+}
+
+void FileContents::resize(std::size_t size) {
+   if (size > room) {
+      Reallocate(size);
+   }
+   count = size;
+}
+
+void FileContents::append(const unsigned char* more, std::size_t size) {
+   if (size > room - count) {
+      if (size > SIZE_MAX - count) {
+         throw std::bad_alloc();
+      }
+      Reallocate(std::max(count + size, room <= SIZE_MAX / 2 ? room * 2 : SIZE_MAX));
+   }
+   if (size != 0) {
+      std::memcpy(bytes + count, more, size);
+   }
+   count += size;
+}
+
+void FileContents::assign(const unsigned char* from, std::size_t size) {
+   clear();
+   append(from, size);
+}
+
+void FileContents::swap(FileContents& other) noexcept {
+   std::swap(bytes, other.bytes);
+   std::swap(count, other.count);
+   std::swap(room, other.room);
+}
+
+void FileContents::Reallocate(std::size_t size) {
+   unsigned char* block = Allocate(size);
+   if (count != 0) {
+      std::memcpy(block, bytes, count);
+   }
+   Free(bytes, room);
+   bytes = block;
+   room = size;
+}
+
+unsigned char* FileContents::Allocate(std::size_t size) {
+   if (size < kMapped) {
+      return static_cast<unsigned char*>(::operator new(size));
+   }
+   void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+   if (mapped == MAP_FAILED) {
+      throw std::bad_alloc();
+   }
+   madvise(mapped, size, MADV_HUGEPAGE);
+   return static_cast<unsigned char*>(mapped);
+}
+
+void FileContents::Free(unsigned char* block, std::size_t size) {
+   if (block == nullptr) {
+      return;
+   }
+   if (size < kMapped) {
+      ::operator delete(block);
+   } else {
+      munmap(block, size);
+   }
+}
 
 namespace {
 
@@ -35,14 +115,14 @@ const char* NotAFile(mode_t mode) {
 }
 
 // Splits "file.dat#name" into the datafile and the object's name, as
-// Allegro's pack_fopen does, when the part before the '#' is there; a path
-// without one, or whose datafile part does not exist, is a file's name.
-bool SplitDatafilePath(const std::string& path, std::string& file, std::string& object) {
+// Allegro's pack_fopen does, when the part before the '#' is there (status
+// then tells what it is); a path without one, or whose datafile part does
+// not exist, is a file's name.
+bool SplitDatafilePath(const std::string& path, std::string& file, std::string& object, struct stat& status) {
    const std::string::size_type hash = path.find('#');
    if (hash == std::string::npos) {
       return false;
    }
-   struct stat status;
    if (stat(path.substr(0, hash).c_str(), &status) != 0) {
       return false;
    }
@@ -142,7 +222,7 @@ FileRead ReadDatafileObject(const std::string& file, const std::string& object, 
       return FileRead::kRefused;
    }
    try {
-      contents.assign(bytes.begin(), bytes.end());
+      contents.assign(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
    } catch (const std::bad_alloc&) {
       reason = "not enough memory to read the object";
       contents = FileContents();
@@ -231,7 +311,8 @@ FileRead ReadFileContents(const char* path, std::uint64_t max_bytes, FileContent
    }
    std::string file;
    std::string object;
-   if (SplitDatafilePath(path, file, object)) {
+   struct stat status;
+   if (SplitDatafilePath(path, file, object, status)) {
       return ReadDatafileObject(file, object, max_bytes, contents, reason);
    }
    return ReadRegularFile(path, max_bytes, contents, reason);
@@ -241,11 +322,10 @@ bool CheckRegularFile(const char* path, std::string& reason) {
    if (path == nullptr) {
       return true;
    }
-   std::string file = path;
+   std::string file;
    std::string object;
-   SplitDatafilePath(path, file, object);
    struct stat status;
-   if (stat(file.c_str(), &status) != 0) {
+   if (!SplitDatafilePath(path, file, object, status) && stat(path, &status) != 0) {
       return true;
    }
    if (const char* what = NotAFile(status.st_mode)) {
@@ -264,18 +344,10 @@ PACKFILE* OpenMemoryPackfile(const unsigned char* bytes, std::size_t size) {
    return file;
 }
 
-bool MakeMemoryFile(const std::string& bytes, std::unique_ptr<FileDescriptor>& file, std::string& name,
-                    std::string& reason) {
+bool MakeEmptyMemoryFile(std::unique_ptr<FileDescriptor>& file, std::string& name, std::string& reason) {
    file = std::make_unique<FileDescriptor>(memfd_create("evaluator-file", MFD_CLOEXEC));
    const int fd = file->Get();
    if (fd < 0) {
-      reason = std::strerror(errno);
-      file.reset();
-      return false;
-   }
-   // A memory file meets the process's file size limit as a disk file does.
-   FileSizeSignalBlock no_file_size_signal;
-   if (!WriteWhole(fd, bytes)) {
       reason = std::strerror(errno);
       file.reset();
       return false;

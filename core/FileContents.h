@@ -1,15 +1,10 @@
 #ifndef CORE_FILECONTENTS_H
 #define CORE_FILECONTENTS_H
 
-#include <sys/mman.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <new>
 #include <string>
-#include <utility>
-#include <vector>
 
 #include <allegro.h>
 
@@ -21,55 +16,57 @@
 // refused at once (a folder opened through Allegro's packfiles reads as
 // nonsense counts, and opening a pipe waits for a writer for ever).
 
-// Memory for a file's bytes: a large block is mapped from the system,
-// apart from the heap, and asked for in huge pages. In the heap the file
-// sat below the picture's bitmaps and lifted the heap's top past glibc's
-// trim threshold, so that each later load met freshly returned pages; in
-// small pages the file alone took a page fault every 4 KB. Either way a
-// large PNG loaded up to 3 times slower than load_png, which reads the file
-// in pieces. Growing the block leaves its new bytes as they are: the file's
-// bytes are read straight into them.
-template <typename T>
-struct FileByteAllocator {
-   using value_type = T;
+// A file's bytes in memory. A large block is mapped from the system, apart
+// from the heap, and asked for in huge pages. In the heap the file sat below
+// the picture's bitmaps and lifted the heap's top past glibc's trim
+// threshold, so that each later load met freshly returned pages; in small
+// pages the file alone took a page fault every 4 KB. Either way a large PNG
+// loaded up to 3 times slower than load_png, which reads the file in
+// pieces. Making room leaves the new bytes as they are, untouched: the
+// file's bytes are read straight into them, and a walk over them first (as
+// a vector's resize makes, even when it writes nothing) costs about as much
+// as reading the file.
+class FileContents {
+public:
+   FileContents() = default;
+   ~FileContents();
+   FileContents(FileContents&& other) noexcept;
+   FileContents& operator=(FileContents&& other) noexcept;
+   FileContents(const FileContents&) = delete;
+   FileContents& operator=(const FileContents&) = delete;
+
+   unsigned char* data() { return bytes; }
+   const unsigned char* data() const { return bytes; }
+   const unsigned char* begin() const { return bytes; }
+   const unsigned char* end() const { return bytes + count; }
+   std::size_t size() const { return count; }
+   bool empty() const { return count == 0; }
+   std::size_t capacity() const { return room; }
+
+   // Keeps the room for the next contents.
+   void clear() { count = 0; }
+   // Makes size bytes, keeping those there were; the ones beyond are not
+   // set. Throws std::bad_alloc, leaving the contents as they were.
+   void resize(std::size_t size);
+   // Adds size bytes at the end, room growing by doubling. Throws as
+   // resize does.
+   void append(const unsigned char* more, std::size_t size);
+   void assign(const unsigned char* from, std::size_t size);
+   void swap(FileContents& other) noexcept;
+
+private:
+   // Room of at least this many bytes is mapped.
    static constexpr std::size_t kMapped = std::size_t{1} << 20;
 
-   FileByteAllocator() = default;
-   template <typename U>
-   explicit FileByteAllocator(const FileByteAllocator<U>&) {}
+   // Moves the bytes into room of exactly size bytes.
+   void Reallocate(std::size_t size);
+   static unsigned char* Allocate(std::size_t size);
+   static void Free(unsigned char* block, std::size_t size);
 
-   T* allocate(std::size_t n) {
-      const std::size_t bytes = n * sizeof(T);
-      if (bytes < kMapped) {
-         return std::allocator<T>().allocate(n);
-      }
-      void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (mapped == MAP_FAILED) {
-         throw std::bad_alloc();
-      }
-      madvise(mapped, bytes, MADV_HUGEPAGE);
-      return static_cast<T*>(mapped);
-   }
-   void deallocate(T* p, std::size_t n) {
-      if (n * sizeof(T) < kMapped) {
-         std::allocator<T>().deallocate(p, n);
-      } else {
-         munmap(p, n * sizeof(T));
-      }
-   }
-   // Default-initialised, not zeroed: resize makes room that a read fills.
-   template <typename U>
-   void construct(U* p) noexcept {
-      ::new (static_cast<void*>(p)) U;
-   }
-   template <typename U, typename... Args>
-   void construct(U* p, Args&&... args) {
-      ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
-   }
-   friend bool operator==(const FileByteAllocator&, const FileByteAllocator&) { return true; }
-   friend bool operator!=(const FileByteAllocator&, const FileByteAllocator&) { return false; }
+   unsigned char* bytes = nullptr;
+   std::size_t count = 0;
+   std::size_t room = 0;
 };
-using FileContents = std::vector<unsigned char, FileByteAllocator<unsigned char>>;
 
 enum class FileRead {
    kRead,     // contents hold the whole file
@@ -103,10 +100,11 @@ bool CheckRegularFile(const char* path, std::string& reason);
 // Allegro's readers that take one.
 PACKFILE* OpenMemoryPackfile(const unsigned char* bytes, std::size_t size);
 
-// A private file in memory holding bytes, and a name by which Allegro's
-// loaders that take only a name open it ("/proc/self/fd/N"). False, with the
-// system's reason, when it cannot be made.
-bool MakeMemoryFile(const std::string& bytes, std::unique_ptr<FileDescriptor>& file, std::string& name,
-                    std::string& reason);
+// A private file in memory, empty, for the caller to write, and a name by
+// which Allegro's loaders that take only a name open it ("/proc/self/fd/N").
+// False, with the system's reason, when it cannot be made. A write past the
+// process's file size limit raises SIGXFSZ, as on a disk file: write it
+// under a FileSizeSignalBlock.
+bool MakeEmptyMemoryFile(std::unique_ptr<FileDescriptor>& file, std::string& name, std::string& reason);
 
 #endif

@@ -105,7 +105,7 @@ bool ReadRest(PACKFILE* file, std::uint64_t max_bytes, FileContents& bytes, std:
          return false;
       }
       try {
-         bytes.insert(bytes.end(), block, block + n);
+         bytes.append(block, static_cast<std::size_t>(n));
       } catch (const std::bad_alloc&) {
          reason = "not enough memory to read the file";
          return false;

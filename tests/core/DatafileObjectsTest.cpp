@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -19,11 +20,17 @@
 #include <vector>
 
 #include <allegro.h>
+#include <allegro/internal/aintern.h>
 
 #include "core/ByteReader.h"
+#include "core/DatafileLoader.h"
 #include "core/DatafileObjects.h"
 #include "support/Command.h"
+#include "support/EveryCut.h"
+#include "support/FailingFolder.h"
+#include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
+#include "support/LogCapture.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -695,12 +702,9 @@ TEST_F(DatafileObjectsTest, EveryCutOfADatMadeObjectIsRefused) {
       std::string file;
       const std::vector<Object> objects = Grab(dat, row.name, row.source(), row.type, row.options, file);
       ASSERT_EQ(objects.size(), 1u);
-      const std::string& bytes = objects[0].bytes;
-      for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
-         std::string reason;
-         EXPECT_FALSE(Check(objects[0].type, bytes.substr(0, cut), reason)) << cut << " of " << bytes.size();
-         EXPECT_FALSE(reason.empty());
-      }
+      const std::uint32_t type = objects[0].type;
+      ExpectEveryCutRefused(objects[0].bytes,
+                            [type](const std::string& cut, std::string& reason) { return Check(type, cut, reason); });
    }
 }
 
@@ -817,6 +821,11 @@ std::vector<Damaged> DamagedObjects() {
       {"font of colour and one-colour ranges", kFont,
        FontObject({Range(8, 97, 97, ColourGlyph(2, 3, 1)), Range(255, 65, 65, MonoGlyph(8, 8))}),
        "the font mixes one-colour and colour ranges"},
+      {"empty range of an unread kind after one-colour glyphs", kFont,
+       FontObject({Range(1, 65, 65, MonoGlyph(8, 8)), Range(240, 32, 31, "")}),
+       "the font mixes one-colour and colour ranges"},
+      {"font range of glyph kind 240 holding a glyph", kFont, FontObject({Range(240, 65, 65, ColourGlyph(2, 2, 1))}),
+       "range 0 of the font holds glyphs of kind 240, which Allegro does not read"},
       {"font range ending two before its start", kFont, FontObject({Range(1, 67, 65, "")}),
        "range 0 of the font runs from character 67 to 65"},
       {"font range below character 0", kFont, FontObject({Range(1, -16, -15, Repeat(MonoGlyph(8, 8), 2))}),
@@ -829,6 +838,8 @@ std::vector<Damaged> DamagedObjects() {
        "the font ends inside the glyph of character 3"},
       {"one-colour glyph 40000 wide", kFont, FontObject({Range(1, 65, 65, MonoGlyph(40000, 1))}),
        "the glyph of character 65 is 40000 x 1, past the longest side of a one-colour glyph"},
+      {"one-colour glyph 32768 wide", kFont, FontObject({Range(1, 65, 65, MonoGlyph(32768, 1))}),
+       "the glyph of character 65 is 32768 x 1, past the longest side of a one-colour glyph"},
       {"one-colour glyph 40000 high", kFont, FontObject({Range(1, 65, 65, MonoGlyph(1, 40000))}),
        "is 1 x 40000, past the longest side"},
       {"one-colour glyph of rows but no width", kFont, FontObject({Range(1, 65, 65, MonoGlyph(0, 5))}),
@@ -988,6 +999,15 @@ std::vector<Accepted> AcceptedObjects() {
           EXPECT_EQ(get_font_ranges(font), 1);
           EXPECT_EQ(text_length(font, "abc"), 0);
        }},
+      // dat leaves the kind byte of the range unset when it finds no glyph.
+      {"font of an empty range of kind 240", kFont, FontObject({Range(240, 32, 31, "")}),
+       [](void* o) {
+          FONT* font = static_cast<FONT*>(o);
+          ExpectFontRanges(font, true, {{32, 31}});
+          EXPECT_EQ(text_length(font, "abc"), 0);
+       }},
+      {"font of empty ranges of kinds 192 and 0", kFont, FontObject({Range(192, 32, 31, ""), Range(0, 65, 64, "")}),
+       [](void* o) { ExpectFontRanges(static_cast<FONT*>(o), true, {{32, 31}, {65, 64}}); }},
       {"glyphs of no size", kFont,
        FontObject({Range(1, 65, 67, MonoGlyph(0, 0) + MonoGlyph(5, 0) + MonoGlyph(3, 1))}),
        [](void* o) { EXPECT_EQ(text_length(static_cast<FONT*>(o), "ABC"), 8); }},
@@ -1043,9 +1063,110 @@ TEST_F(DatafileObjectsTest, OddObjectsAllegroReadsSafelyAreAcceptedAndLoadAsThey
    }
 }
 
+// A picture that holds no glyph grid: dat grabs from it a colour font of
+// one empty range, whose kind byte it leaves as its memory held it. Set to
+// kinds no glyph is read in, the font loads through the library's loader
+// as load_datafile loads it, and so does the object after it.
+TEST_F(DatafileObjectsTest, AFontDatGrabsWithNoGlyphLoadsWhateverItsKindByte) {
+   const std::string dat = FindOnPath("dat");
+   if (dat.empty()) {
+      GTEST_SKIP() << "Allegro's dat (liballegro4-dev) is not on the PATH";
+   }
+   std::vector<Rgb> palette(256, Rgb{0, 0, 0});
+   palette[1] = {0xFF, 0xFF, 0xFF};
+   palette[2] = {0xF8, 0, 0};
+   const std::string gridless =
+      BmpFile(16, 8, 8, palette, [](int x, int y) { return (x + y) % 3; }, nullptr);
+   std::string file;
+   const std::vector<Object> objects = Grab(dat, "gridless.bmp", gridless, "FONT", {}, file);
+   ASSERT_EQ(objects.size(), 1u) << "dat made no plain datafile of one object";
+   std::string font = objects[0].bytes;
+   // The current form, one range, its kind byte, no character.
+   ASSERT_EQ(font.size(), 13u);
+   ASSERT_EQ(font.substr(0, 4), Be16(0) + Be16(1));
+   ASSERT_EQ(font.substr(5), Be32(32) + Be32(31));
+   const std::string data = "after the font";
+   for (int kind : {static_cast<int>(static_cast<unsigned char>(font[4])), 240, 192}) {
+      SCOPED_TRACE("kind " + std::to_string(kind));
+      font[4] = static_cast<char>(kind);
+      const std::string path = folder.File("empty font " + std::to_string(kind) + ".dat");
+      std::ofstream(path, std::ios::binary) << PlainDatafile({{kFont, font}, {kData, data}});
+      const Datafile loaded(LoadDatafileFile(path.c_str(), "DatafileObjectsTest"));
+      ASSERT_TRUE(loaded);
+      const Datafile expected(load_datafile(path.c_str()));
+      ASSERT_TRUE(expected);
+      for (const DATAFILE* objects_loaded : {loaded.get(), expected.get()}) {
+         ASSERT_EQ(objects_loaded[0].type, DAT_FONT);
+         ExpectFontRanges(static_cast<FONT*>(objects_loaded[0].dat), true, {{32, 31}});
+         ASSERT_EQ(objects_loaded[1].type, DAT_DATA);
+         ASSERT_EQ(objects_loaded[1].size, static_cast<long>(data.size()));
+         EXPECT_EQ(std::string(static_cast<char*>(objects_loaded[1].dat), data.size()), data);
+         EXPECT_EQ(objects_loaded[2].type, DAT_END);
+      }
+   }
+}
+
+// The checked datafile is written into a file in memory for Allegro to
+// read, which counts against the process's file size limit as a file on
+// disk does. Past it, with SIGXFSZ at its default action as `ulimit -f`
+// leaves it, the load is refused with the reason and the program goes on;
+// after it, the same file loads.
+TEST(DatafileLoadUnderAFileSizeLimit, IsRefusedAndTheProgramGoesOn) {
+   ExpectInFreshProcess([] {
+      StartHeadlessAllegro();
+      FailingFolder folder(WriteFailure::kFileSizeLimitWithSignal);
+      ASSERT_TRUE(folder.Ready());
+      const std::string data(100000, 'd');
+      folder.Write("big.dat", PlainDatafile({{kData, data}}));
+      const std::string path = folder.File("big.dat");
+      {
+         const LogCapture log;
+         folder.Fail();
+         EXPECT_EQ(LoadDatafileFile(path.c_str(), "DatafileObjectsTest"), nullptr);
+         folder.Recover();
+         EXPECT_TRUE(log.HasLine("DatafileObjectsTest - refused '" + path +
+                                 "' : the plain datafile cannot be written: " + std::strerror(EFBIG)))
+            << log.Text();
+      }
+      const Datafile loaded(LoadDatafileFile(path.c_str(), "DatafileObjectsTest"));
+      ASSERT_TRUE(loaded);
+      ASSERT_EQ(loaded.get()[0].size, static_cast<long>(data.size()));
+      EXPECT_EQ(std::string(static_cast<char*>(loaded.get()[0].dat), data.size()), data);
+   });
+}
+
+// Sets aside, while it lives, a reader registered for PNG objects (loading
+// a datafile through the library registers its own for the rest of the
+// program), so that they load as their bytes whatever ran before.
+class NoPngObjectReader {
+public:
+   NoPngObjectReader() {
+      for (int i = 0; i < MAX_DATAFILE_TYPES; ++i) {
+         if (static_cast<std::uint32_t>(_datafile_type[i].type) == Id('P', 'N', 'G', ' ')) {
+            slot = i;
+            saved = _datafile_type[i];
+            // A free slot, as Allegro marks one.
+            _datafile_type[i].type = DAT_END;
+         }
+      }
+   }
+   ~NoPngObjectReader() {
+      if (slot >= 0) {
+         _datafile_type[slot] = saved;
+      }
+   }
+   NoPngObjectReader(const NoPngObjectReader&) = delete;
+   NoPngObjectReader& operator=(const NoPngObjectReader&) = delete;
+
+private:
+   int slot = -1;
+   DATAFILE_TYPE saved{};
+};
+
 // Types Allegro keeps as their bytes, and the library's own PNG reader's,
 // pass whatever they hold.
 TEST_F(DatafileObjectsTest, TypesWithoutAReaderPassAsTheyAre) {
+   const NoPngObjectReader png_as_bytes;
    const std::uint32_t types[] = {kData, kPalette, Id('P', 'A', 'T', ' '), Id('F', 'L', 'I', 'C'),
                                   Id('P', 'N', 'G', ' '), Id('A', 'B', 'C', 'D'), Id('i', 'n', 'f', 'o')};
    const std::string contents[] = {"", "\x01", std::string("\x00\x08\xFF\xFF\xFF\xFF", 6)};

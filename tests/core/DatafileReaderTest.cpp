@@ -7,6 +7,9 @@
 // memory kept). The valid files are the fuzzer's seeds.
 #include "core/DatafileReader.h"
 
+#include <fcntl.h>
+
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -18,7 +21,9 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include "core/FileDescriptor.h"
 #include "core/ImageFile.h"
+#include "support/EveryCut.h"
 #include "support/HeadlessAllegro.h"
 #include "support/SortedFiles.h"
 #include "support/TempFolder.h"
@@ -76,14 +81,58 @@ std::string Body(const std::vector<std::string>& objects) {
    return body;
 }
 
-// A datafile of depth datafiles, one inside the other, the innermost
-// holding one object of raw data.
-std::string NestedDatafile(int depth) {
-   std::string body = Body({Object("DATA", "LEAF", "leaf")});
+// A datafile of depth datafiles named name, one inside the other, the
+// innermost holding one object of raw data named leaf: name/name/.../leaf.
+std::string NestedDatafile(int depth, const std::string& name = "IN", const std::string& leaf = "LEAF") {
+   std::string body = Body({Object("DATA", leaf, "leaf")});
    for (int level = 0; level < depth; ++level) {
-      body = Body({Object("FILE", "IN", body)});
+      body = Body({Object("FILE", name, body)});
    }
    return "slh.ALL." + body;
+}
+
+// A datafile of one object of raw data that carries count empty
+// properties.
+std::string DatafileOfProperties(std::uint32_t count) {
+   std::string properties;
+   for (std::uint32_t i = 0; i < count; ++i) {
+      properties += Property("XXXX", "");
+   }
+   return "slh.ALL." + Body({properties + "DATA" + Be32(1) + Be32(1) + "x"});
+}
+
+// An object packed by itself, as dat -c1 stores one: its packed size, then
+// its size unpacked negated.
+std::string PackedObject(const std::string& type, const std::string& name, std::uint32_t size,
+                         const std::string& stream) {
+   return Property("NAME", name) + type + Be32(static_cast<std::uint32_t>(stream.size())) + Be32(0u - size) +
+          stream;
+}
+
+// count zero bytes as one LZSS stream of references to the ring's first
+// bytes, which start zero, 18 bytes each: 17 bytes for 144, as dat packs
+// zeros (better than 8 to 1).
+std::string ZerosStream(std::size_t count) {
+   std::string stream;
+   std::size_t flags_at = 0;
+   for (int item = 0; count > 0; ++item) {
+      if (item % 8 == 0) {
+         flags_at = stream.size();
+         stream += '\0';
+      }
+      if (count < 3) {
+         // Too few for a reference: a zero literal.
+         stream[flags_at] = static_cast<char>(stream[flags_at] | 1 << item % 8);
+         stream += '\0';
+         --count;
+         continue;
+      }
+      const std::size_t length = std::min<std::size_t>(18, count);
+      stream += '\0';
+      stream += static_cast<char>(length - 3);
+      count -= length;
+   }
+   return stream;
 }
 
 // data as one LZSS stream of literals only: a flag byte of set bits before
@@ -289,22 +338,75 @@ TEST_F(DatafileReaderTest, PackedDataReadsTheZerosThatTheRingStartsWith) {
    EXPECT_EQ(plain, "slh.ALL." + Body({object}));
 }
 
-TEST_F(DatafileReaderTest, NestingUpToTheLimitLoads) {
-   const TempFolder folder;
-   const std::string deepest = NestedDatafile(DatafileLimits().max_depth);
-   std::string plain;
-   std::string reason;
-   ASSERT_TRUE(ReadDatafile(Bytes(deepest), deepest.size(), DatafileLimits(), plain, reason)) << reason;
-   EXPECT_EQ(plain, deepest);
-   EXPECT_EQ(LoadedDescription(folder, plain), LoadedDescription(folder, deepest));
+// Datafiles at the edges of what is read: each is read, written plain as
+// expected, and loads into the same objects as itself.
+struct EdgeCase {
+   const char* name;
+   std::function<std::string()> make;
+   // Its plain form; null for a file that is plain already.
+   std::function<std::string()> plain;
+};
+
+std::vector<EdgeCase> EdgeCases() {
+   return {
+      {"Empty", [] { return "slh.ALL." + Be32(0); }, nullptr},
+      {"NestedToTheLimit", [] { return NestedDatafile(DatafileLimits().max_depth); }, nullptr},
+      {"PropertiesToTheLimit", [] { return DatafileOfProperties(DatafileLimits().max_properties); }, nullptr},
+      {"ObjectPackedBetterThanEightToOne",
+       [] { return "slh.ALL." + Body({PackedObject("DATA", "ZEROS", 100000, ZerosStream(100000))}); },
+       [] { return "slh.ALL." + Body({Object("DATA", "ZEROS", std::string(100000, '\0'))}); }},
+   };
 }
 
-TEST_F(DatafileReaderTest, AnEmptyDatafileLoads) {
-   const std::string empty = "slh.ALL." + Be32(0);
-   std::string plain;
+TEST_F(DatafileReaderTest, DatafilesAtTheEdgesAreRead) {
+   const TempFolder folder;
+   for (const EdgeCase& edge : EdgeCases()) {
+      SCOPED_TRACE(edge.name);
+      const std::string file = edge.make();
+      std::string plain;
+      std::string reason;
+      ASSERT_TRUE(ReadDatafile(Bytes(file), file.size(), DatafileLimits(), plain, reason)) << reason;
+      EXPECT_TRUE(plain == (edge.plain ? edge.plain() : file));
+      const std::string expected = LoadedDescription(folder, file);
+      ASSERT_NE(expected, "null");
+      EXPECT_EQ(LoadedDescription(folder, plain), expected);
+   }
+}
+
+// The plain datafile written to a file is the one written to a string.
+// Files larger than the writer's buffer put a nested datafile's sizes,
+// written after its objects, in bytes already in the file, or on both sides
+// of the buffer's start.
+TEST_F(DatafileReaderTest, ThePlainFormWrittenToAFileIsTheSame) {
+   std::vector<std::string> files;
+   for (const char* seed : kSeedNames) {
+      for (const char* form : kForms) {
+         files.push_back(Seed(seed, form));
+      }
+   }
+   const std::string inner = Body({Object("DATA", "Z", std::string(200000, 'z'))});
+   for (std::size_t lead = 65470; lead <= 65490; ++lead) {
+      const std::string nested = Body({Object("FILE", "IN", inner)});
+      files.push_back("slh.ALL." + Body({Object("DATA", "L", std::string(lead, 'l')), Object("FILE", "BIG", nested)}));
+   }
+   const TempFolder folder;
+   for (std::size_t i = 0; i < files.size(); ++i) {
+      SCOPED_TRACE("file " + std::to_string(i));
+      const std::string& file = files[i];
+      std::string plain;
+      std::string reason;
+      ASSERT_TRUE(ReadDatafile(Bytes(file), file.size(), DatafileLimits(), plain, reason)) << reason;
+      const std::string path = folder.File("plain " + std::to_string(i) + ".dat");
+      {
+         const FileDescriptor out(open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600));
+         ASSERT_GE(out.Get(), 0) << path;
+         ASSERT_TRUE(ReadDatafile(Bytes(file), file.size(), DatafileLimits(), out.Get(), reason)) << reason;
+      }
+      EXPECT_TRUE(FileBytes(path) == plain);
+   }
    std::string reason;
-   ASSERT_TRUE(ReadDatafile(Bytes(empty), empty.size(), DatafileLimits(), plain, reason)) << reason;
-   EXPECT_EQ(plain, empty);
+   EXPECT_FALSE(ReadDatafile(Bytes(files[0]), files[0].size(), DatafileLimits(), -1, reason));
+   EXPECT_NE(reason.find("the plain datafile cannot be written: "), std::string::npos) << reason;
 }
 
 // ---------------------------------------------------------------------------
@@ -400,6 +502,18 @@ TEST_F(DatafileReaderTest, FindingWalksOnlyAsFarAsTheObject) {
    EXPECT_EQ(reason, "object 2/2 holds 2147483632 bytes, past the end of the datafile");
 }
 
+TEST_F(DatafileReaderTest, APathToTheDeepestLevelIsFound) {
+   std::string path;
+   for (int level = 0; level < DatafileLimits().max_depth; ++level) {
+      path += "S/";
+   }
+   const std::string file = NestedDatafile(DatafileLimits().max_depth, "S", "A");
+   std::string object;
+   std::string reason;
+   EXPECT_TRUE(FindDatafileObject(Bytes(file), file.size(), path + "A", DatafileLimits(), object, reason)) << reason;
+   EXPECT_EQ(object, "leaf");
+}
+
 // ---------------------------------------------------------------------------
 // Damaged datafiles.
 
@@ -409,6 +523,9 @@ struct DamagedCase {
    // A part of the reason given.
    const char* reason;
    DatafileLimits limits;
+   // Where set, the object looked up with FindDatafileObject, which checks
+   // its way to the object as a whole read checks it, in place of a read.
+   std::string find{};
 };
 
 // The offset of the type of the first object of type type (after the
@@ -438,6 +555,10 @@ DatafileLimits ByteLimit(std::uint64_t bytes) {
 }
 
 std::vector<DamagedCase> DamagedCases() {
+   std::string deepest;
+   for (int level = 0; level <= DatafileLimits().max_depth; ++level) {
+      deepest += "S/";
+   }
    return {
       {"Empty", [] { return std::string(); }, "not a datafile", {}},
       {"OtherFile", [] { return std::string("hello, world"); }, "not a datafile", {}},
@@ -542,6 +663,8 @@ std::vector<DamagedCase> DamagedCases() {
        "object 2/2 unpacks to", {}},
       {"PackedStreamReferringBeforeItsStart", [] { return std::string("slh!\0\xF0\xF0", 7); },
        "refers to bytes before its start", {}},
+      {"PackedStreamReferringToItsWritePosition", [] { return std::string("slh!\x2F" "ALL.\xF2\xF0\x00", 12); },
+       "refers to bytes before its start", {}},
       {"PackedStreamCutInsideAReference", [] { return std::string("slh!\x0F" "ALL.\x10", 10); },
        "ends inside a reference", {}},
       {"PackedStreamOfSomethingElse", [] { return "slh!" + LiteralStream("not a datafile at all"); },
@@ -567,13 +690,7 @@ std::vector<DamagedCase> DamagedCases() {
       {"NestedDeeperThanALowerLimit", [] { return Seed("deep", "c0"); },
        "object 2/1 is a datafile nested more than 1 deep", DepthLimit(1)},
       {"MorePropertiesOnOneObjectThanTheLimit",
-       [] {
-          std::string properties;
-          for (std::uint32_t i = 0; i <= DatafileLimits().max_properties; ++i) {
-             properties += Property("XXXX", "");
-          }
-          return "slh.ALL." + Body({properties + "DATA" + Be32(1) + Be32(1) + "x"});
-       },
+       [] { return DatafileOfProperties(DatafileLimits().max_properties + 1); },
        "object 1 has more than 1024 properties", {}},
       {"MoreObjectsAndPropertiesThanTheLimit", [] { return Seed("bitmaps", "c0"); },
        "the datafile holds more than 5 objects and properties", EntryLimit(5)},
@@ -582,6 +699,18 @@ std::vector<DamagedCase> DamagedCases() {
        ByteLimit(3000)},
       {"PackedWholeLargerThanTheLimit", [] { return Seed("font", "c2"); }, "unpacks to more than 3000 bytes",
        ByteLimit(3000)},
+      {"FindingInTheHeaderAlone", [] { return std::string("slh.ALL.") + Be32(6); }, "a count of 6 objects in 0 bytes",
+       {}, "A"},
+      // Walked one by one, the first object would be found.
+      {"FindingPastACountTheObjectsCannotHold",
+       [] { return "slh.ALL." + Be32(20) + Object("DATA", "A", "12345"); }, "a count of 20 objects in 30 bytes", {},
+       "A"},
+      {"FindingDeeperThanTheLimit", [] { return NestedDatafile(DatafileLimits().max_depth + 1, "S", "A"); },
+       "is a datafile nested more than 16 deep", {}, deepest + "A"},
+      // Its bytes read as a datafile that holds X.
+      {"FindingThroughRawData",
+       [] { return "slh.ALL." + Body({Object("DATA", "D", Body({Object("DATA", "X", "x")}))}); },
+       "'D' is not a datafile", {}, "D/X"},
    };
 }
 
@@ -591,7 +720,11 @@ TEST_F(DatafileReaderTest, DamagedDatafilesAreRefusedWithAReason) {
       const std::string file = damaged.make();
       std::string plain = "left over";
       std::string reason;
-      EXPECT_FALSE(ReadDatafile(Bytes(file), file.size(), damaged.limits, plain, reason));
+      if (damaged.find.empty()) {
+         EXPECT_FALSE(ReadDatafile(Bytes(file), file.size(), damaged.limits, plain, reason));
+      } else {
+         EXPECT_FALSE(FindDatafileObject(Bytes(file), file.size(), damaged.find, damaged.limits, plain, reason));
+      }
       EXPECT_NE(reason.find(damaged.reason), std::string::npos) << reason;
       EXPECT_TRUE(plain.empty());
    }
@@ -600,26 +733,18 @@ TEST_F(DatafileReaderTest, DamagedDatafilesAreRefusedWithAReason) {
 TEST_F(DatafileReaderTest, DatafilesCutAnywhereAreRefused) {
    for (const char* seed : {"bitmaps", "sound", "nested", "deep"}) {
       for (const char* form : kForms) {
+         SCOPED_TRACE(std::string(seed) + "-" + form);
          const std::string file = Seed(seed, form);
-         for (std::size_t length = 0; length < file.size(); ++length) {
-            SCOPED_TRACE(std::string(seed) + "-" + form + " cut at " + std::to_string(length));
+         // Each cut a copy of its own, so that a read past its end is caught.
+         ForEveryCut(file, 0, file.size(), [](const std::string& cut) {
             std::string plain;
             std::string reason;
-            ASSERT_FALSE(ReadDatafile(Bytes(file), length, DatafileLimits(), plain, reason));
-            ASSERT_FALSE(reason.empty());
-            ASSERT_TRUE(plain.empty());
-         }
+            EXPECT_FALSE(ReadDatafile(Bytes(cut), cut.size(), DatafileLimits(), plain, reason));
+            EXPECT_FALSE(reason.empty());
+            EXPECT_TRUE(plain.empty());
+         });
       }
    }
-}
-
-TEST_F(DatafileReaderTest, TheHeaderAloneIsRefusedWhenFindingToo) {
-   const std::string file = std::string("slh.ALL.") + Be32(6);
-   std::string object = "left over";
-   std::string reason;
-   EXPECT_FALSE(FindDatafileObject(Bytes(file), file.size(), "A", DatafileLimits(), object, reason));
-   EXPECT_EQ(reason, "a count of 6 objects in 0 bytes");
-   EXPECT_TRUE(object.empty());
 }
 
 }  // namespace
