@@ -14,6 +14,7 @@
 #include <fstream>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <allegro.h>
@@ -23,8 +24,10 @@
 #include "core/ImageFile.h"
 #include "core/PictureReader.h"
 #include "support/Command.h"
+#include "support/EveryCut.h"
 #include "support/HeadlessAllegro.h"
 #include "support/Noise.h"
+#include "support/NoiseBytes.h"
 #include "support/PictureComparison.h"
 #include "support/SortedFiles.h"
 #include "support/TempFolder.h"
@@ -102,9 +105,7 @@ std::string ColourTable(int entries, bool windows = true) {
    Noise noise(static_cast<std::uint32_t>(entries));
    std::string bytes;
    for (int i = 0; i < entries; ++i) {
-      for (int channel = 0; channel < 3; ++channel) {
-         bytes += static_cast<char>(noise.Next());
-      }
+      AppendNoise(bytes, noise, 3);
       if (windows) {
          bytes += static_cast<char>(0xA5);
       }
@@ -130,9 +131,7 @@ std::string Rows(std::int64_t width, std::int64_t height, unsigned bits, std::ui
       return bytes;
    }
    for (std::int64_t y = 0; y < height; ++y) {
-      for (std::size_t i = 0; i < RowPixelBytes(width, bits); ++i) {
-         bytes += static_cast<char>(noise.Next());
-      }
+      AppendNoise(bytes, noise, RowPixelBytes(width, bits));
       if (y + 1 < height || last_padding) {
          bytes.append(RowStride(width, bits) - RowPixelBytes(width, bits), '\xEE');
       }
@@ -215,6 +214,10 @@ void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 std::vector<Case> ValidCases() {
    Bmp fully_used = Paletted(4, 2, 8, 16, 9);
    fully_used.colours_used = 16;
+   // A count of exactly a palette's 256 is no count past it: the table is
+   // still the 4 entries before the pixels.
+   Bmp counts_a_palette = Paletted(2, 2, 8, 4, 141);
+   counts_a_palette.colours_used = 256;
    Bmp table_with_true_colour = TrueColour(3, 2, 24, 10);
    table_with_true_colour.colour_table = ColourTable(40);
    table_with_true_colour.colours_used = 40;
@@ -236,6 +239,7 @@ std::vector<Case> ValidCases() {
       {"Rgb8Width4", Paletted(4, 2, 8, 17, 15).Bytes()},
       {"Rgb8Width5", Paletted(5, 2, 8, 256, 16).Bytes()},
       {"Rgb8ColoursUsed", fully_used.Bytes()},
+      {"Rgb8Counts256WithAShorterTable", counts_a_palette.Bytes()},
       {"Rgb8TableEndsInThreeBytes", WithGap(Paletted(3, 2, 8, 5, 17), 3).Bytes()},
       {"Rgb8TableWithGap", WithGap(Paletted(3, 2, 8, 4, 18), 6).Bytes()},
       {"Rgb8TablePast256", Paletted(3, 2, 8, 300, 19).Bytes()},
@@ -455,15 +459,13 @@ std::vector<DamagedCase> DamagedCases() {
       {"Rle4MovePastTheTop", Rle(5, 3, kRle4, Codes({0, 2, 0, 255, 0, 1})).Bytes(), "an RLE move leaves the picture"},
       {"Rle4RowsMissing", Rle(5, 3, kRle4, Codes({5, 0x12, 0, 0})).Bytes(), ends_rle},
    };
-   // Every length of an 8-bit RLE file cut short inside its data (which
-   // Allegro reads on from the end of the file, writing past the bitmap).
-   const std::string rle_bytes = rle8.Bytes();
-   for (std::size_t size = rle8.PixelOffset(); size < rle_bytes.size(); ++size) {
-      cases.push_back({"Rle8CutAt" + std::to_string(size), Cut(rle_bytes, size), ends_rle});
-   }
-   const std::string rle4_bytes = rle4.Bytes();
-   for (std::size_t size = rle4.PixelOffset(); size < rle4_bytes.size(); ++size) {
-      cases.push_back({"Rle4CutAt" + std::to_string(size), Cut(rle4_bytes, size), ends_rle});
+   // Every length of an RLE file cut short inside its data (which Allegro
+   // reads on from the end of the file, writing past the bitmap).
+   for (const auto& file : {std::make_pair("Rle8", rle8), std::make_pair("Rle4", rle4)}) {
+      const std::string bytes = file.second.Bytes();
+      for (std::size_t size = file.second.PixelOffset(); size < bytes.size(); ++size) {
+         cases.push_back({file.first + std::string("CutAt") + std::to_string(size), Cut(bytes, size), ends_rle});
+      }
    }
    return cases;
 }
@@ -498,8 +500,8 @@ TEST_P(BmpReaderCut, IsRefusedAtEveryLength) {
    const std::size_t headers_end = info_end + 4 * bmp.masks.size();
    const std::size_t pixels_needed =
       RowStride(bmp.width, bmp.bits) * static_cast<std::size_t>(bmp.height - 1) + RowPixelBytes(bmp.width, bmp.bits);
-   for (std::size_t size = 0; size < bmp.PixelOffset() + pixels_needed; ++size) {
-      SCOPED_TRACE("cut at " + std::to_string(size) + " bytes");
+   ForEveryCut(bytes, 0, bmp.PixelOffset() + pixels_needed, [&](const std::string& cut) {
+      const std::size_t size = cut.size();
       std::string reason = "the file ends inside the pixel data";
       if (size < 14) {
          reason = "the file ends inside the file header";
@@ -510,8 +512,8 @@ TEST_P(BmpReaderCut, IsRefusedAtEveryLength) {
       } else if (size < bmp.PixelOffset()) {
          reason = "the pixel data starts past the end of the file";
       }
-      ExpectRefused(Cut(bytes, size), "bmp", reason);
-   }
+      ExpectRefused(cut, "bmp", reason);
+   });
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BmpReaderCut,

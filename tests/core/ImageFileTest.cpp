@@ -390,7 +390,8 @@ TEST_F(ImageFileTest, FileUnderTheTemporaryNameIsLeftAlone) {
 
 // A save through a symbolic link writes the file the link leads to, with
 // its temporary file beside that file, and keeps the link and the file's
-// permission bits, as an editor saves through a link.
+// permission bits, as an editor saves through a link. A relative link is
+// read from the folder it stands in, each link of a chain from its own.
 TEST_F(ImageFileTest, SaveThroughALinkReplacesTheFileItLeadsTo) {
    struct Link {
       const char* name;
@@ -404,6 +405,8 @@ TEST_F(ImageFileTest, SaveThroughALinkReplacesTheFileItLeadsTo) {
       {"relative link from another folder", {{"pictures/link.png", "../shared/real.png"}}},
       {"absolute link", {{"link.png", "@/shared/real.png"}}},
       {"link to a link", {{"first.png", "second.png"}, {"second.png", "shared/real.png"}}},
+      {"chain of relative links in two folders",
+       {{"pictures/link1.png", "../shared/link2.png"}, {"shared/link2.png", "real.png"}}},
    };
    Picture picture;
    ASSERT_NE(picture.bmp, nullptr);
@@ -421,6 +424,7 @@ TEST_F(ImageFileTest, SaveThroughALinkReplacesTheFileItLeadsTo) {
          ASSERT_EQ(symlink(target.c_str(), folder.File(link.name).c_str()), 0);
       }
       const std::vector<std::string> beside_links = NamesIn(folder.File("pictures"));
+      const std::vector<std::string> beside_file = NamesIn(folder.File("shared"));
       std::string reason;
       ASSERT_TRUE(SaveImageFile(folder.File(c.links[0].name), picture.bmp, nullptr, reason)) << reason;
       for (const Link& link : c.links) {
@@ -428,7 +432,7 @@ TEST_F(ImageFileTest, SaveThroughALinkReplacesTheFileItLeadsTo) {
       }
       EXPECT_TRUE(IsPng(ReadBytes(folder.File("shared/real.png"))));
       EXPECT_EQ(StatOf(folder.File("shared/real.png")).st_mode & 07777, 0640u);
-      EXPECT_EQ(NamesIn(folder.File("shared")), std::vector<std::string>{"real.png"});
+      EXPECT_EQ(NamesIn(folder.File("shared")), beside_file);
       EXPECT_EQ(NamesIn(folder.File("pictures")), beside_links);
    }
 }

@@ -10,6 +10,7 @@
 #include <allegro.h>
 #include <loadpng.h>
 
+#include "core/ImageFile.h"
 #include "support/HeadlessAllegro.h"
 #include "support/PictureComparison.h"
 #include "support/TempFolder.h"
@@ -84,5 +85,23 @@ TEST_P(LoadImageFileTest, WithoutAPaletteAPictureIsConvertedAsAllegrosLoaderConv
 INSTANTIATE_TEST_SUITE_P(Kinds, LoadImageFileTest,
                          ::testing::Combine(::testing::ValuesIn(kKinds), ::testing::Values(8, 15, 16, 24, 32)),
                          KindName);
+
+// "shot#1.png" names an object of the datafile "shot" only where "shot" is
+// there; in a folder without it, it is the picture's own name.
+TEST(LoadImageFileNames, APictureWhoseNameHoldsAHashLoadsWhereNothingIsNamedByThePartBeforeIt) {
+   StartHeadlessAllegro();
+   set_color_depth(32);
+   const std::string bytes = SavedPicture(24, "png", save_png);
+   for (const char* name : {"shot#1.png", "two#hash#es.png", "sub#folder/shot.png"}) {
+      SCOPED_TRACE(name);
+      const TempFolder folder;
+      folder.WriteFile(name, bytes);
+      BITMAP* loaded = LoadImageFile(folder.File(name).c_str(), nullptr, "LoadImageFileTest");
+      ASSERT_NE(loaded, nullptr);
+      EXPECT_EQ(loaded->w, 16);
+      EXPECT_EQ(loaded->h, 9);
+      destroy_bitmap(loaded);
+   }
+}
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -19,8 +18,7 @@
 #include "core/PictureReader.h"
 #include "support/HeadlessAllegro.h"
 #include "support/PictureComparison.h"
-#include "support/SortedFiles.h"
-#include "support/TempFolder.h"
+#include "support/SavedBytes.h"
 
 namespace {
 
@@ -188,12 +186,9 @@ std::string SavedByAllegro(int depth) {
       palette[i] = RGB{static_cast<unsigned char>(i / 4), static_cast<unsigned char>(63 - i / 4),
                        static_cast<unsigned char>(i % 64), 0};
    }
-   const TempFolder folder;
-   const std::string path = folder.File("saved by allegro.pcx");
-   const int saved = save_pcx(path.c_str(), bmp, palette);
+   const std::string bytes = BytesSavedBy(save_pcx, bmp, palette, "pcx");
    destroy_bitmap(bmp);
-   EXPECT_EQ(saved, 0);
-   return FileBytes(path);
+   return bytes;
 }
 
 // Every kind of file Allegro's loader reads, each as it reads it.

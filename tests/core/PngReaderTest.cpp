@@ -34,6 +34,7 @@
 #include "support/FailingFolder.h"
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
+#include "support/Noise.h"
 #include "support/PictureComparison.h"
 #include "support/TempFolder.h"
 
@@ -87,18 +88,15 @@ void WriteToString(png_structp png, png_bytep data, png_size_t length) {
 
 void NoFlush(png_structp) {}
 
-// The rows of a picture: each byte a pseudo-random value, paletted indices
-// kept within the palette.
+// The rows of a picture: each byte noise, paletted indices kept within the
+// palette.
 std::vector<std::vector<png_byte>> PatternRows(std::size_t row_bytes, int height, int bit_depth, int palette_size,
                                                bool palette) {
    std::vector<std::vector<png_byte>> rows(height, std::vector<png_byte>(row_bytes));
-   std::uint32_t state = 2463534242u;
+   Noise noise(2463534242u);
    for (auto& row : rows) {
       for (png_byte& byte : row) {
-         state ^= state << 13;
-         state ^= state >> 17;
-         state ^= state << 5;
-         byte = static_cast<png_byte>(state >> 11);
+         byte = static_cast<png_byte>(noise.Next());
          if (palette && bit_depth == 8) {
             byte = static_cast<png_byte>(byte % palette_size);
          }

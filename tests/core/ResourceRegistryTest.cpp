@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "core/GfxModeHandler.h"
 #include "core/Resource.h"
 #include "core/ResourceRegistry.h"
+#include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
 #include "support/ProgramRunner.h"
@@ -366,3 +368,67 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ProgramWithGlobalResources, ::testing::Values("b
                                    : kind == "map"      ? "ResourceMap"
                                                         : "HoldersOfNoRegistry";
                          });
+
+namespace {
+
+// A program that shuts Allegro down itself, with allegro_exit() in main,
+// finds everything the program-wide registry lists freed right then, while
+// Allegro could still free it: a bitmap handler's bitmap, and a resource's
+// picture. The resource is the only member in its run, so that it alone
+// must have told Allegro's shutdown about the registry. Allegro starts only
+// once a process, and the registry is the program's own: each row runs in
+// a fresh copy of the test program.
+enum class Member { kBitmapHandler, kResource };
+
+const char* MemberName(Member member) {
+   return member == Member::kBitmapHandler ? "BitmapHandler" : "Resource";
+}
+
+void PrintTo(Member member, std::ostream* os) {
+   *os << MemberName(member);
+}
+
+class ProgramCallingAllegroExit : public ::testing::TestWithParam<Member> {};
+
+}  // namespace
+
+TEST_P(ProgramCallingAllegroExit, GetsEveryRegisteredMemberFreed) {
+   const Member member = GetParam();
+   ExpectInFreshProcess([member] {
+      StartHeadlessAllegro();
+      const LogCapture log;
+      const TempFolder folder;
+      std::unique_ptr<BitmapHandler> handler;
+      std::unique_ptr<Resource> resource;
+      if (member == Member::kBitmapHandler) {
+         handler = std::make_unique<BitmapHandler>(32, 4, 3, Color(1, 2, 3, 255, 32), MEMORY, SOLID,
+                                                   &resource_registry);
+         ASSERT_NE(handler->bmp, nullptr);
+      } else {
+         const std::string path = folder.File("picture.bmp");
+         BITMAP* picture = create_bitmap_ex(32, 4, 3);
+         ASSERT_NE(picture, nullptr);
+         clear_to_color(picture, makecol32(10, 200, 30));
+         ASSERT_EQ(save_bitmap(path.c_str(), picture, nullptr), 0);
+         destroy_bitmap(picture);
+         resource = std::make_unique<Resource>(path, RES_TYPE_BITMAP, true, &resource_registry);
+         ASSERT_NE(resource->data, nullptr);
+         ASSERT_TRUE(resource_registry.bitmaps.empty());
+      }
+
+      allegro_exit();
+      if (handler) {
+         EXPECT_EQ(handler->bmp, nullptr);
+      }
+      if (resource) {
+         EXPECT_EQ(resource->data, nullptr);
+      }
+      // Allegro back up, so that a member left holding its picture frees it
+      // as it dies, not after Allegro's shutdown (which would crash).
+      StartHeadlessAllegro();
+   });
+}
+
+INSTANTIATE_TEST_SUITE_P(Members, ProgramCallingAllegroExit,
+                         ::testing::Values(Member::kBitmapHandler, Member::kResource),
+                         [](const ::testing::TestParamInfo<Member>& info) { return MemberName(info.param); });

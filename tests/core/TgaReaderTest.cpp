@@ -19,7 +19,9 @@
 #include "core/PictureReader.h"
 #include "support/HeadlessAllegro.h"
 #include "support/Noise.h"
+#include "support/NoiseBytes.h"
 #include "support/PictureComparison.h"
+#include "support/SavedBytes.h"
 #include "support/SortedFiles.h"
 #include "support/TempFolder.h"
 
@@ -119,12 +121,7 @@ unsigned PixelBytes(unsigned bits) {
 
 // A colour map of length entries of entry_bits, every entry different.
 std::string ColourMap(unsigned length, unsigned entry_bits, std::uint32_t seed) {
-   Noise noise(seed);
-   std::string bytes;
-   for (unsigned i = 0; i < length * PixelBytes(entry_bits); ++i) {
-      bytes += static_cast<char>(noise.Next());
-   }
-   return bytes;
+   return NoiseBytes(seed, length * PixelBytes(entry_bits));
 }
 
 enum class Encoding { Raw, RunLength };
@@ -187,14 +184,9 @@ std::string SavedByAllegro(int depth) {
          putpixel(bmp, x, y, depth == 8 ? v : makeacol_depth(depth, v, 255 - v, (x * 40) % 256, (y * 23) % 256));
       }
    }
-   const TempFolder folder;
-   const std::string path = folder.File("saved picture.tga");
-   const int result = save_tga(path.c_str(), bmp, palette);
+   const std::string bytes = BytesSavedBy(save_tga, bmp, palette, "tga");
    destroy_bitmap(bmp);
-   if (result != 0) {
-      return std::string();
-   }
-   return FileBytes(path);
+   return bytes;
 }
 
 // Every kind of file Allegro's loader reads: each image type and pixel

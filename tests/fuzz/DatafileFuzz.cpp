@@ -1,10 +1,10 @@
 // libFuzzer target: the datafile reader, fed every input as a whole file.
-// What it accepts is written plain to a file in memory and loaded by
-// Allegro's load_datafile, which trusts the file: any gap between the
-// reader's checks (the container's and those of each object's bytes) and
-// what Allegro's readers follow shows up here as a crash, a hang, a read or
-// write outside a buffer or memory kept. Objects are also looked up by
-// name. Built and run by scripts/fuzz.sh.
+// What it accepts is written plain to a file in memory (the same bytes as
+// written to a string) and loaded by Allegro's load_datafile, which trusts
+// the file: any gap between the reader's checks (the container's and those
+// of each object's bytes) and what Allegro's readers follow shows up here as
+// a crash, a hang, a read or write outside a buffer or memory kept. Objects
+// are also looked up by name. Built and run by scripts/fuzz.sh.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -32,20 +32,34 @@ bool StartAllegro() {
    return true;
 }
 
-// Loads plain with Allegro's load_datafile through a file in memory, as the
-// library hands it checked bytes.
-void LoadPlain(const std::string& plain) {
+// Writes the datafile plain into a file in memory, as the library hands it
+// to Allegro, checks that the file holds the same bytes as the plain form
+// written to a string, and loads it with Allegro's load_datafile.
+void LoadPlain(const std::uint8_t* data, std::size_t size, const DatafileLimits& limits, const std::string& plain) {
    const int fd = memfd_create("datafile", MFD_CLOEXEC);
    if (fd < 0) {
       std::abort();
    }
+   std::string reason;
+   if (!ReadDatafile(data, size, limits, fd, reason)) {
+      std::abort();
+   }
+   std::string written(plain.size() + 1, '\0');
    std::size_t done = 0;
-   while (done < plain.size()) {
-      const ssize_t n = write(fd, plain.data() + done, plain.size() - done);
-      if (n <= 0) {
+   for (;;) {
+      const ssize_t n = pread(fd, &written[done], written.size() - done, static_cast<off_t>(done));
+      if (n < 0) {
          std::abort();
       }
+      if (n == 0 || done + static_cast<std::size_t>(n) == written.size()) {
+         done += static_cast<std::size_t>(n);
+         break;
+      }
       done += static_cast<std::size_t>(n);
+   }
+   written.resize(done);
+   if (written != plain) {
+      std::abort();
    }
    const std::string name = "/proc/self/fd/" + std::to_string(fd);
    DATAFILE* loaded = load_datafile(name.c_str());
@@ -68,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
    std::string plain;
    std::string reason;
    if (ReadDatafile(data, size, limits, plain, reason)) {
-      LoadPlain(plain);
+      LoadPlain(data, size, limits, plain);
    }
    // Names the seeds hold: at the top, nested, and nested twice.
    for (const char* name : {"HELLO_BIN", "SUB_DAT/spr.bmp", "SUB2_DAT/NESTED-C0_DAT/SUB_DAT"}) {
