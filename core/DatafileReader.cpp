@@ -1,7 +1,5 @@
 #include "core/DatafileReader.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +13,7 @@
 
 #include "core/ByteReader.h"
 #include "core/DatafileObjects.h"
+#include "core/FileDescriptor.h"
 #include "core/LzssReader.h"
 
 namespace {
@@ -97,20 +96,11 @@ private:
    std::string& out;
 };
 
-// Writes all of size bytes to fd at position at.
+// Writes all of size bytes to fd at position at; false with why.
 bool WriteAt(int fd, const unsigned char* bytes, std::size_t size, std::uint64_t at, std::string& why) {
-   while (size > 0) {
-      const ssize_t n = pwrite(fd, bytes, size, static_cast<off_t>(at));
-      if (n < 0 && errno == EINTR) {
-         continue;
-      }
-      if (n <= 0) {
-         why = std::string("the plain datafile cannot be written: ") + std::strerror(n == 0 ? EIO : errno);
-         return false;
-      }
-      bytes += n;
-      size -= static_cast<std::size_t>(n);
-      at += static_cast<std::uint64_t>(n);
+   if (!WriteWholeAt(fd, bytes, size, at)) {
+      why = std::string("the plain datafile cannot be written: ") + std::strerror(errno);
+      return false;
    }
    return true;
 }

@@ -27,3 +27,23 @@ bool WriteWhole(int fd, const std::string& bytes) {
    }
    return true;
 }
+
+bool WriteWholeAt(int fd, const void* bytes, std::size_t size, std::uint64_t at) {
+   const auto* from = static_cast<const unsigned char*>(bytes);
+   while (size > 0) {
+      const ssize_t n = pwrite(fd, from, size, static_cast<off_t>(at));
+      if (n < 0 && errno == EINTR) {
+         continue;
+      }
+      if (n <= 0) {
+         if (n == 0) {
+            errno = EIO;
+         }
+         return false;
+      }
+      from += n;
+      size -= static_cast<std::size_t>(n);
+      at += static_cast<std::uint64_t>(n);
+   }
+   return true;
+}

@@ -384,9 +384,8 @@ TEST_F(DatafileReaderTest, ThePlainFormWrittenToAFileIsTheSame) {
          files.push_back(Seed(seed, form));
       }
    }
-   const std::string inner = Body({Object("DATA", "Z", std::string(200000, 'z'))});
+   const std::string nested = Body({Object("FILE", "IN", Body({Object("DATA", "Z", std::string(200000, 'z'))}))});
    for (std::size_t lead = 65470; lead <= 65490; ++lead) {
-      const std::string nested = Body({Object("FILE", "IN", inner)});
       files.push_back("slh.ALL." + Body({Object("DATA", "L", std::string(lead, 'l')), Object("FILE", "BIG", nested)}));
    }
    const TempFolder folder;

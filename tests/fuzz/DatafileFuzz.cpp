@@ -6,6 +6,7 @@
 // a crash, a hang, a read or write outside a buffer or memory kept. Objects
 // are also looked up by name. Built and run by scripts/fuzz.sh.
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -44,21 +45,10 @@ void LoadPlain(const std::uint8_t* data, std::size_t size, const DatafileLimits&
    if (!ReadDatafile(data, size, limits, fd, reason)) {
       std::abort();
    }
-   std::string written(plain.size() + 1, '\0');
-   std::size_t done = 0;
-   for (;;) {
-      const ssize_t n = pread(fd, &written[done], written.size() - done, static_cast<off_t>(done));
-      if (n < 0) {
-         std::abort();
-      }
-      if (n == 0 || done + static_cast<std::size_t>(n) == written.size()) {
-         done += static_cast<std::size_t>(n);
-         break;
-      }
-      done += static_cast<std::size_t>(n);
-   }
-   written.resize(done);
-   if (written != plain) {
+   struct stat status;
+   std::string written(plain.size(), '\0');
+   if (fstat(fd, &status) != 0 || static_cast<std::uint64_t>(status.st_size) != plain.size() ||
+       pread(fd, &written[0], written.size(), 0) != static_cast<ssize_t>(written.size()) || written != plain) {
       std::abort();
    }
    const std::string name = "/proc/self/fd/" + std::to_string(fd);
