@@ -15,8 +15,11 @@ void GfxModeDialogStaticInit() {
 
 namespace {
 
-// Okay and Cancel answer only to the mouse and to Enter or Space while
-// focused: no keyboard event carries the key code 0.
+// Okay and Cancel answer only to the mouse. Their groups never fire, as no
+// keyboard event carries the key code 0, and Enter or Space, which a button
+// answers only while it has the focus, never reach them either: the dialog
+// hands its focus to no child, and its children sit in no container that
+// could give them one.
 InputGroup NeverFiring() {
    return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, 0));
 }
@@ -342,4 +345,10 @@ void GfxModeDialog::UseWidgetColorset() {
       child->UseColorset(&wc);
    }
    SetRedrawFlag();
+}
+
+void GfxModeDialog::DropHeldInput() {
+   for (WidgetBase* child : widgets) {
+      child->DropHeldInput();
+   }
 }

@@ -1,6 +1,7 @@
 #include "widgets/RadioButton.h"
 
 #include <algorithm>
+#include <sstream>
 #include <utility>
 
 #include "core/Log.h"
@@ -120,13 +121,17 @@ bool RadioButton::Shutdown() {
 }
 
 void RadioButton::QueueUserMessage(const WidgetMsg& msg) {
-   std::ostream& log = *GetLog();
-   log << name << "::QueueUserMessage received : " << msg << std::endl;
+   // Through LogLine: a program may have set a null log to silence us.
+   std::ostringstream received;
+   received << name << "::QueueUserMessage received : " << msg;
+   LogLine(received.str());
    if (msg.topic != TOPIC_BUTTON_WIDGET || msg.msgs != BUTTON_TOGGLED) {
       return;
    }
    RadioButtonItemBase* rbi = dynamic_cast<RadioButtonItemBase*>(msg.from);
-   log << "   rbi is " << static_cast<const void*>(rbi) << std::endl;
+   std::ostringstream found;
+   found << "   rbi is " << static_cast<const void*>(rbi);
+   LogLine(found.str());
    if (rbi && HasItem(rbi) && rbi != active_item) {
       WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_RADIO_BUTTON, RADIO_BTN_CLICKED));
    }
@@ -238,7 +243,7 @@ void RadioButton::AddItem(RadioButtonItemBase* item, bool delete_when_done) {
    }
    WidgetBase* w = WidgetOf(item);
    if (!w) {
-      *GetLog() << NOT_A_WIDGET << std::endl;
+      LogLine(NOT_A_WIDGET);
       throw TalvenError(NOT_A_WIDGET);
    }
    if (HasItem(item)) {
@@ -405,5 +410,11 @@ void RadioButton::ResetItemPositions() {
       } else if (layout == RADIO_COLUMN) {
          y += w->Area().h + gap;
       }
+   }
+}
+
+void RadioButton::DropHeldInput() {
+   for (RadioButtonItemBase* item : items) {
+      WidgetOf(item)->DropHeldInput();
    }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/Log.h"
 #include "core/TalvenError.h"
 #include "support/LogCapture.h"
 #include "support/ProbeWidget.h"
@@ -302,6 +303,21 @@ TEST_F(RadioButtonTest, AnItemThatIsNoWidgetIsRefusedLoudly) {
    EXPECT_EQ(group->NumItems(), 0);
 }
 
+// A program that silences the log sets a null stream: the group's lines are
+// dropped, as every other log line is, and the clicks still work.
+TEST_F(RadioButtonTest, ANullLogDropsTheGroupsLines) {
+   RadioButtonItem* pqr[3];
+   std::unique_ptr<RadioButton> group = MakePQR(pqr);
+   std::ostream* const saved = GetLog();
+   SetLog(nullptr);
+   Click(*group, 118, 18);  // Q's button
+   NotAWidget ghost;
+   EXPECT_THROW(group->AddItem(&ghost, true), TalvenError);
+   SetLog(saved);
+   EXPECT_EQ(group->ActiveItemName(), "Q");
+   EXPECT_EQ(TakeSent(TOPIC_RADIO_BUTTON), (std::vector<int>{RADIO_BTN_CLICKED}));
+   EXPECT_TRUE(log.Lines().empty());
+}
 
 TEST_F(RadioButtonTest, EveryMessageIsLoggedButOnlyItemTogglesAreActedOn) {
    RadioButtonItem* pqr[3];
