@@ -299,3 +299,7 @@ void Plotter::DrawGraph(BITMAP* bmp, int x, int y) {
    }
    ClearRedrawFlag();
 }
+
+void Plotter::DropHeldInput() {
+   dragging = false;
+}

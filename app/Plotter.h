@@ -46,6 +46,7 @@ public:
    WidgetMsg Update(double dt) override;
    WidgetMsg CheckInputs(int msx, int msy) override;
    void DisplayOn(BITMAP* bmp, int x, int y) override;
+   void DropHeldInput() override;
 
    // Throws TalvenError (after logging it) when either range is zero; the
    // view is then left as it was. Ends reversed.

@@ -272,3 +272,11 @@ void FileSelector::UseWidgetColorset() {
 void FileSelector::PrintFileSystem(std::ostream& os) {
    folder_tree.PrintFileSystem(os);
 }
+
+void FileSelector::DropHeldInput() {
+   folder_tree.DropHeldInput();
+   file_listbox.DropHeldInput();
+   name_input.DropHeldInput();
+   okay_button.DropHeldInput();
+   cancel_button.DropHeldInput();
+}

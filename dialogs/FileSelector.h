@@ -58,6 +58,7 @@ public:
    void SetFocusState(bool state) override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
+   void DropHeldInput() override;
 
 private:
    // The selected folder with one trailing backslash, ready for a name.

@@ -122,3 +122,7 @@ void FolderItem::SetFont(FONT* row_font) {
    icon_button.SetFont(font);
    ResetPositions();
 }
+
+void FolderItem::DropHeldInput() {
+   icon_button.DropHeldInput();
+}

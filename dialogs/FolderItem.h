@@ -39,6 +39,7 @@ public:
    void SetArea(int x, int y, int w, int h) override;
    void SetArea(const Rectangle& r) override;
    void SetFont(FONT* font) override;
+   void DropHeldInput() override;
 };
 
 #endif

@@ -355,3 +355,11 @@ void FolderTree::DisplayOn(BITMAP* bmp, int x, int y) {
 void FolderTree::PrintFileSystem(std::ostream& os) {
    file_system.PrintTree(os);
 }
+
+void FolderTree::DropHeldInput() {
+   for (std::unique_ptr<FolderItem>& row : items) {
+      row->DropHeldInput();
+   }
+   hbar.DropHeldInput();
+   vbar.DropHeldInput();
+}

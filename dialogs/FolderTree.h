@@ -70,6 +70,7 @@ public:
    void SetFont(FONT* font) override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
+   void DropHeldInput() override;
 
 private:
    // A row's input can rebuild the rows, the checking row among them, while

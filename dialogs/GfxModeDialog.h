@@ -73,6 +73,7 @@ public:
    void UseWidgetColorset() override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
+   void DropHeldInput() override;
 
 private:
    // Selects the rows of current_mode in any list left without a selection.

@@ -344,3 +344,11 @@ void BitmapViewer::DisplayOn(BITMAP* bmp, int x, int y) {
    }
    ClearRedrawFlag();
 }
+
+// A middle-button drag that outlived a hiding would move the picture with a
+// press made anywhere later.
+void BitmapViewer::DropHeldInput() {
+   dragging = false;
+   hscroll.DropHeldInput();
+   vscroll.DropHeldInput();
+}

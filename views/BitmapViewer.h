@@ -47,6 +47,7 @@ public:
    void SetRedrawFlag() override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
+   void DropHeldInput() override;
 
    void ResetScrollbars();
    void RefreshScrollbars();

@@ -491,3 +491,8 @@ void DropDownList::DisplayOn(BITMAP* bmp, int x, int y) {
    }
    ClearRedrawFlag();
 }
+
+void DropDownList::DropHeldInput() {
+   list_btn.DropHeldInput();
+   list_scroller.DropHeldInput();
+}

@@ -59,6 +59,7 @@ public:
    int AbsMinHeight() override;
    Rectangle DrawnArea() override;
    bool HasOpenPopUp() override;
+   void DropHeldInput() override;
 
    virtual void AddItem(std::string s);
    virtual DropDownList& operator<<(std::string s);

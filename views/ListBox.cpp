@@ -570,3 +570,8 @@ void ListBox::DisplayOn(BITMAP* bmp, int x, int y) {
    // again on every frame.
    ClearRedrawFlag();
 }
+
+void ListBox::DropHeldInput() {
+   vbar.DropHeldInput();
+   hbar.DropHeldInput();
+}

@@ -60,6 +60,7 @@ public:
    void SetFont(FONT* font) override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
+   void DropHeldInput() override;
 
    // Filling; none of these reports a selection step unless it makes one.
    virtual void AddListItem(std::string s, bool selected);

@@ -299,3 +299,9 @@ std::ostream& operator<<(std::ostream& os, const MenuBar& bar) {
    os << "   " << "Active index is " << bar.active_index << std::endl;
    return os;
 }
+
+void MenuBar::DropHeldInput() {
+   for (MenuBarItem* item : items) {
+      item->DropHeldInput();
+   }
+}

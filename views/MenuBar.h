@@ -34,6 +34,7 @@ public:
    bool IsMouseOver(int msx, int msy) override;
    Rectangle DrawnArea() override;
    bool HasOpenPopUp() override;
+   void DropHeldInput() override;
 
    void AddItem(MenuBarItem* item);
    MenuBar& operator<<(MenuBarItem* item);

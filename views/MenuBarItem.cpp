@@ -188,3 +188,7 @@ void MenuBarItem::MenuClosed() {
       bar->Deactivate();
    }
 }
+
+void MenuBarItem::DropHeldInput() {
+   button.DropHeldInput();
+}

@@ -36,6 +36,7 @@ public:
    void SetFont(FONT* font) override;
    Rectangle DrawnArea() override;
    bool HasOpenPopUp() override;
+   void DropHeldInput() override;
 
    bool IsMouseOverItemTree(int msx, int msy);
    void ResetMenuPosition();

@@ -228,14 +228,15 @@ WidgetMsg Button::CheckActivation(bool press_hits) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
 
+   const bool shown = (flags & VISIBLE) != 0;
    bool activated = false;
    if (input) {
       activated = true;
       held_by_group = spring;
-   } else if ((flags & HASFOCUS) && (KeyPressed(KEY_ENTER) || KeyPressed(KEY_SPACE))) {
+   } else if (shown && (flags & HASFOCUS) && (KeyPressed(KEY_ENTER) || KeyPressed(KEY_SPACE))) {
       activated = true;
       held_by_keys = spring;
-   } else if (LeftPressed() && press_hits) {
+   } else if (shown && LeftPressed() && press_hits) {
       activated = true;
       held_by_mouse = spring;
    }
@@ -259,6 +260,19 @@ WidgetMsg Button::CheckActivation(bool press_hits) {
       }
    }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+void Button::DropHeldInput() {
+   const bool held = IsHeld();
+   held_by_group = held_by_keys = held_by_mouse = false;
+   if (action == SPRING_BTN && !up) {
+      up = true;
+      spring_time_left = spring_duration;
+      SetBgRedrawFlag();
+   }
+   if (held) {
+      Send(BUTTON_RELEASED);
+   }
 }
 
 void Button::DisplayOn(BITMAP* bmp, int x, int y) {

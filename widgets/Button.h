@@ -11,7 +11,8 @@ enum ButtonAction { SPRING_BTN = 0, TOGGLE_BTN = 1 };
 // The ordinary push button: a shaped face with a centred label, working as a
 // spring (down while held, back up spring_duration after it is let go) or a
 // toggle. Activated by its condition, by Enter or Space while focused, or by
-// a left press inside its shape.
+// a left press inside its shape; a hidden button answers its condition alone
+// (a hot key), since nobody can see it to click it or know it has the focus.
 class Button : public ButtonBase {
 public:
    int shape;
@@ -51,6 +52,10 @@ public:
    void SetFont(FONT* font) override;
    void SetRedrawFlag() override;
    bool AcceptsFocus() override;
+   // A held spring button lets go (BUTTON_RELEASED) and comes up at once, as
+   // does one still down after a click: hidden or disabled, it would see no
+   // release, and it must not show a press nobody makes.
+   void DropHeldInput() override;
 
 protected:
    // The hit test of a left press: inside the area and on the face's shape.

@@ -46,6 +46,7 @@ public:
    void SetFont(FONT* font) override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
+   void DropHeldInput() override;
 
    // Throws TalvenError for an item that is no widget.
    virtual void AddItem(RadioButtonItemBase* item, bool delete_when_done);

@@ -178,3 +178,9 @@ int ScrollBar::AbsMinHeight() {
    }
    return std::max(scroller.AbsMinHeight(), MIN_BUTTON_SIZE);
 }
+
+void ScrollBar::DropHeldInput() {
+   scroller.DropHeldInput();
+   more_btn.DropHeldInput();
+   less_btn.DropHeldInput();
+}

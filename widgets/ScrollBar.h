@@ -44,6 +44,7 @@ public:
    void SetArea(const Rectangle& r) override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
+   void DropHeldInput() override;
 
 private:
    // A click on a button, or a button held while the left mouse button has

@@ -611,3 +611,10 @@ void TextInput::DisplayOn(BITMAP* bmp, int x, int y) {
    }
    ClearRedrawFlag();
 }
+
+// A selection drag, and the scrolling at the edges that it drives, would go
+// on with the next press made anywhere once the field is back.
+void TextInput::DropHeldInput() {
+   drag_selecting = false;
+   scroll_left = scroll_right = false;
+}

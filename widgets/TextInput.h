@@ -97,6 +97,7 @@ public:
    void SetArea(const Rectangle& r) override;
    void SetFont(FONT* font) override;
    void SetFocusState(bool state) override;
+   void DropHeldInput() override;
 
 private:
    int CellWidth() const;

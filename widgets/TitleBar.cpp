@@ -165,6 +165,14 @@ WidgetMsg TitleBar::CheckInputs(int msx, int msy) {
    return WidgetMsg(this, TOPIC_DIALOG, bits);
 }
 
+// A drag that goes on after the bar was hidden would take the window along
+// with a press made anywhere once it is back.
+void TitleBar::DropHeldInput() {
+   dragging = false;
+   min_btn.DropHeldInput();
+   close_btn.DropHeldInput();
+}
+
 void TitleBar::DisplayOn(BITMAP* bmp, int x, int y) {
    if (flags & VISIBLE) {
       Rectangle r = area;

@@ -50,6 +50,7 @@ public:
    void SetArea(const Rectangle& r) override;
    bool AcceptsFocus() override;
    void SetFont(FONT* font) override;
+   void DropHeldInput() override;
 
 private:
    void ChildrenUse(WidgetColorset* colorset);

@@ -142,6 +142,9 @@ void WidgetBase::SetEnabledState(bool state) {
       return;
    }
    flags = state ? (flags | ENABLED) : (flags & ~ENABLED);
+   if (!state) {
+      DropHeldInput();
+   }
    SetBgRedrawFlag();
 }
 
@@ -159,6 +162,7 @@ void WidgetBase::SetVisibilityState(bool state) {
       }
       SetRedrawFlag();
    } else {
+      DropHeldInput();
       WidgetHandler* handler = NearestWidgetHandler();
       if (handler) {
          handler->MakeAreaDirty(area);
@@ -299,6 +303,8 @@ Rectangle WidgetBase::Area() { return area; }
 Rectangle WidgetBase::DrawnArea() { return Area(); }
 
 bool WidgetBase::HasOpenPopUp() { return false; }
+
+void WidgetBase::DropHeldInput() {}
 
 std::ostream& WidgetBase::PrintTo(std::ostream& os, Indenter& indent) {
    auto yn = [this](unsigned int f) { return (flags & f) ? "Y" : "N"; };

@@ -110,6 +110,12 @@ public:
    // draws it above every other member, whatever the display priorities,
    // so that it is also the topmost widget at the pointer for a click.
    virtual bool HasOpenPopUp();
+   // Ends whatever press or drag the widget follows from one frame to the
+   // next (a button held down, a handle or a window being dragged), without
+   // its effect: called when the widget, or a container around it, is
+   // hidden, disabled, minimized or loses it, from when on it no longer
+   // sees the release. Composites pass it to their children.
+   virtual void DropHeldInput();
 
    void SetMinWidth(int w);
    void SetMinHeight(int h);

@@ -214,6 +214,11 @@ void WidgetHandler::RemoveWidget(WidgetBase* w) {
    if (!w || !OwnsWidget(w)) {
       return;
    }
+   // Added again later, it must not go on with a press it saw before.
+   w->DropHeldInput();
+   if (!OwnsWidget(w)) {
+      return;  // the release it sent had the program remove it already
+   }
    MakeAreaDirty(w->Area());
    // Drop the focus while the member is still in our tree, so that every
    // enclosing handler lets go of it too.
@@ -258,6 +263,9 @@ void WidgetHandler::QueueRemoval(WidgetBase* w) {
       return;
    }
    removal_queue.push_back(w);
+   // The member goes at the next drawing: the request climbs to the root,
+   // whose frame loop may otherwise see nothing to draw.
+   SetRedrawFlag();
 }
 
 void WidgetHandler::RemoveQueuedWidgets() {
@@ -267,6 +275,34 @@ void WidgetHandler::RemoveQueuedWidgets() {
       RemoveWidget(w);
       EraseValue(removal_queue, w);
    }
+   // Nested dialogs empty theirs now too: one that is hidden or not redrawn
+   // this frame would keep a member that still takes input.
+   const std::vector<WidgetBase*> members = wlist;
+   for (WidgetBase* w : members) {
+      WidgetHandler* nested = w->GetWidgetHandler();
+      if (nested && OwnsWidget(w)) {
+         nested->RemoveQueuedWidgets();
+      }
+   }
+}
+
+bool WidgetHandler::HasChangesToShow() const {
+   return (flags & NEEDS_REDRAW) || HasQueuedRemovals();
+}
+
+// A hidden nested dialog keeps its redraw request, which is why only the
+// removal queues are looked for below us.
+bool WidgetHandler::HasQueuedRemovals() const {
+   if (!removal_queue.empty()) {
+      return true;
+   }
+   for (WidgetBase* w : wlist) {
+      const WidgetHandler* nested = w->GetWidgetHandler();
+      if (nested && nested->HasQueuedRemovals()) {
+         return true;
+      }
+   }
+   return false;
 }
 
 void WidgetHandler::ClearLayout() {
@@ -293,10 +329,14 @@ bool WidgetHandler::Init() {
       w->SetRedrawFlag();
    }
    if (ok) {
+      // Hidden only to paint the buffer unseen: the focus and any press in
+      // progress stay where they are.
+      painting_unseen = true;
       SetVisibilityState(false);
       SetRedrawFlag();
       DisplayOn(dest, 0, 0);
       SetVisibilityState(true);
+      painting_unseen = false;
    }
    return ok;
 }
@@ -341,6 +381,7 @@ void WidgetHandler::QueueUserMessage(const WidgetMsg& msg) {
       } else {
          titlebar.Restore();
       }
+      MinimizedStateChanged();
       if (parent) {
          parent->SetRedrawAllFlag();
       }
@@ -426,6 +467,7 @@ void WidgetHandler::Minimize() {
    minimized = true;
    titlebar.Minimize();
    mintitlebar.Minimize();
+   MinimizedStateChanged();
    SetRedrawFlag();
 }
 
@@ -434,6 +476,7 @@ void WidgetHandler::Maximize() {
    minimized = false;
    titlebar.Restore();
    mintitlebar.Restore();
+   MinimizedStateChanged();
    SetRedrawFlag();
 }
 
@@ -461,6 +504,9 @@ void WidgetHandler::SetTitle(std::string title) {
 void WidgetHandler::SetEnabledState(bool state) {
    WidgetBase::SetEnabledState(state);
    mintitlebar.WidgetBase::SetEnabledState(state);
+   if (!state) {
+      GiveUpFocus();
+   }
 }
 
 void WidgetHandler::SetVisibilityState(bool state) {
@@ -475,6 +521,39 @@ void WidgetHandler::SetVisibilityState(bool state) {
          handler->MakeAreaDirty(mintitlebar.WidgetBase::Area());
       }
    }
+   if (!state) {
+      GiveUpFocus();
+   }
+}
+
+void WidgetHandler::DropHeldInput() {
+   if (painting_unseen) {
+      return;
+   }
+   // A member's release may make the program change the lists: walk a copy.
+   const std::vector<WidgetBase*> members = wlist;
+   for (WidgetBase* w : members) {
+      if (OwnsWidget(w)) {
+         w->DropHeldInput();
+      }
+   }
+   mintitlebar.DropHeldInput();
+   cam.DropHeldInput();
+}
+
+void WidgetHandler::MinimizedStateChanged() {
+   if (!minimized) {
+      mintitlebar.DropHeldInput();
+      return;
+   }
+   GiveUpFocus();
+   const std::vector<WidgetBase*> members = wlist;
+   for (WidgetBase* w : members) {
+      if (OwnsWidget(w)) {
+         w->DropHeldInput();
+      }
+   }
+   cam.DropHeldInput();
 }
 
 void WidgetHandler::SetDrawingTarget(BITMAP* target) {

@@ -103,6 +103,8 @@ public:
    std::ostream& PrintTo(std::ostream& os, Indenter& indent) override;
    // A member (or a member of a nested handler) shows an open menu or list.
    bool HasOpenPopUp() override;
+   // Every member, both title bars and the camera let go.
+   void DropHeldInput() override;
 
    virtual void AddWidget(WidgetBase* w, bool delete_when_removed);
    virtual void SetWidgetColor(const int& index, int color);
@@ -167,9 +169,10 @@ public:
    // True while the next DisplayOn would show anything but the picture the
    // last one showed: the handler, a member or the camera asked for a
    // redraw (each request climbs to the handler), or a member waits to be
-   // removed. A frame loop that alone draws on its target may skip
-   // DisplayOn otherwise: the target still holds that picture.
-   bool HasChangesToShow() const { return (flags & NEEDS_REDRAW) || !removal_queue.empty(); }
+   // removed, here or in a nested dialog. A frame loop that alone draws on
+   // its target may skip DisplayOn otherwise: the target still holds that
+   // picture.
+   bool HasChangesToShow() const;
    void MakeAreaDirty(const Rectangle& r);
    void MarkDirtyOverlaps();
    void CascadeRedraw(unsigned int index);
@@ -204,6 +207,21 @@ private:
    // The background painted again at a new depth, and everything redrawn.
    void RepaintAfterDepthChange();
    void ClearFocusPath();
+   bool HasQueuedRemovals() const;
+   // Hidden, disabled or minimized, the dialog shows none of its members:
+   // when the focus lies on it or inside it, the root drops it, and its
+   // next TAB search goes on after the dialog.
+   void GiveUpFocus();
+   // Minimizing hides the members, the full title bar and the camera, and
+   // restoring the small bar: what is no longer shown lets go of any press
+   // or drag, and a minimized dialog gives up the focus.
+   void MinimizedStateChanged();
+   // Whether the TAB search may enter or stop at a member: enabled, shown,
+   // on camera, and not a minimized dialog.
+   bool IsFocusCandidate(WidgetBase* w);
+   // Whether w sits inside a nested dialog that is hidden, disabled or
+   // minimized; no key may reach it then.
+   bool InsideUnshownDialog(const WidgetBase* w) const;
    void DrawMember(WidgetBase* w);
    bool FocusIsInside(const WidgetBase* w) const;
    // The visible member drawn last at a point of the buffer, or null.
@@ -217,6 +235,8 @@ private:
    // compared with the members' current state, never followed: one may
    // have left the handler since.
    std::vector<WidgetBase*> popup_members;
+   // Set while Init hides the handler for a moment to paint its buffer.
+   bool painting_unseen = false;
 };
 
 std::ostream& operator<<(std::ostream& os, WidgetHandler& handler);

@@ -128,7 +128,9 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
       // The keyboard goes to the focused member first, but a mouse press
       // belongs to the member drawn on top at the pointer: the members
       // beneath it there do not see the press (members elsewhere do, and
-      // take it as a press outside them, which closes an open menu).
+      // take it as a press outside them, which closes an open menu). A
+      // hidden member sees no press at all: it would answer a click on a
+      // place where nobody sees it, and before the visible member there.
       WidgetBase* topmost = nullptr;
       if (mouse_press_bits) {
          KeepDrawOrder();
@@ -141,7 +143,8 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
             continue;
          }
          const bool covered = topmost && w != topmost && DrawsAt(*w, bx, by);
-         const WidgetMsg m = covered ? CheckInputsWithoutPress(*w, bx, by) : w->CheckInputs(bx, by);
+         const bool hidden = !(w->flags & VISIBLE);
+         const WidgetMsg m = (covered || hidden) ? CheckInputsWithoutPress(*w, bx, by) : w->CheckInputs(bx, by);
          const int msgs = FoldMemberAnswer(*this, m, bits);
          if (msgs & DIALOG_CLOSE) {
             return m;
@@ -189,7 +192,7 @@ bool WidgetHandler::GiveWidgetFocus(WidgetBase* w, bool notify_parent) {
       SetFocusState(false);
       return true;
    }
-   if (!HasWidget(w) || !w->AcceptsFocus()) {
+   if (!HasWidget(w) || !w->AcceptsFocus() || InsideUnshownDialog(w)) {
       return false;
    }
    if (wfocus) {
@@ -309,8 +312,10 @@ WidgetBase* WidgetHandler::FindFocusWidget(int step) {
       focus_wrapped = false;
    } else {
       start = focus_index + step;
-      // After removals focus_index may point past the list.
-      if (focus_index >= 0 && focus_index < count) {
+      // After removals focus_index may point past the list. A dialog hidden
+      // or minimized since it had the focus is passed over, as the scan
+      // below passes over it.
+      if (focus_index >= 0 && focus_index < count && IsFocusCandidate(wlist[focus_index])) {
          WidgetHandler* nested = wlist[focus_index]->GetWidgetHandler();
          if (nested) {
             WidgetBase* found = nested->FindFocusWidget(step);
@@ -323,7 +328,7 @@ WidgetBase* WidgetHandler::FindFocusWidget(int step) {
    start = std::clamp(start, step > 0 ? 0 : -1, step > 0 ? count : count - 1);
    for (int i = start; i >= 0 && i < count; i += step) {
       WidgetBase* w = wlist[i];
-      if (!w->HasFlags(ENABLED | VISIBLE) || !IsOnCamera(w)) {
+      if (!IsFocusCandidate(w)) {
          continue;
       }
       WidgetHandler* nested = w->GetWidgetHandler();
@@ -339,6 +344,36 @@ WidgetBase* WidgetHandler::FindFocusWidget(int step) {
    }
    focus_wrapped = true;
    return nullptr;
+}
+
+bool WidgetHandler::IsFocusCandidate(WidgetBase* w) {
+   if (!w->HasFlags(ENABLED | VISIBLE) || !IsOnCamera(w)) {
+      return false;
+   }
+   WidgetHandler* nested = w->GetWidgetHandler();
+   return !(nested && nested->minimized);
+}
+
+bool WidgetHandler::InsideUnshownDialog(const WidgetBase* w) const {
+   for (WidgetBase* member : wlist) {
+      WidgetHandler* nested = member->GetWidgetHandler();
+      if (!nested || member == w || !nested->HasWidget(w)) {
+         continue;
+      }
+      return !member->HasFlags(ENABLED | VISIBLE) || nested->minimized || nested->InsideUnshownDialog(w);
+   }
+   return false;
+}
+
+void WidgetHandler::GiveUpFocus() {
+   WidgetHandler* root = RootWidgetHandler();
+   if (!root || painting_unseen) {
+      return;
+   }
+   WidgetBase* focus = root->wfocus;
+   if (focus && (focus == this || HasWidget(focus))) {
+      root->GiveWidgetFocus(nullptr, false);
+   }
 }
 
 bool WidgetHandler::IsOnCamera(const WidgetBase* w) {

@@ -188,63 +188,51 @@ TEST_F(PlotWindowDriveTest, DragPansAndWheelZoomsAboutTheCentre) {
    EXPECT_NEAR(wide.FirstRowInColumn(100, kPlotCurve), 219, 1);
 }
 
-TEST_F(PlotWindowDriveTest, AfterASaveTheSaveButtonHasTheFocusSoEnterSavesAgain) {
-   CustomFunction* f = Define("f(x) = x", "f");
-   const int first = plot_save_count;
-   RunDriven(f, "x", -10, 10, -10, 10, [&] {
-      EXPECT_TRUE(EnterPlotWindow(OwnWindowTitle(), 600, 450));
-      SaveByControlS(Picture(first));
-      PressKey("Return");
-      WaitForFile(Picture(first + 1), 10);
-      PressKey("Escape");
-   });
-   EXPECT_FALSE(watchdog_fired);
-   EXPECT_EQ(plot_save_count, first + 2);
-   EXPECT_TRUE(std::filesystem::exists(Picture(first + 1)));
-}
-
-TEST_F(PlotWindowDriveTest, APressOnTheTopLeftPixelHitsTheHiddenQuitButton) {
+// The hot-key buttons lie hidden in the top-left corner: a click there is a
+// click on the graph, and the window stays open until Escape.
+TEST_F(PlotWindowDriveTest, APressOnTheTopLeftPixelLeavesTheWindowOpen) {
    CustomFunction* f = Define("f(x) = x", "f");
    const double seconds = RunDriven(f, "x", -10, 10, -10, 10, [&] {
       EXPECT_TRUE(WaitForPlotWindow(OwnWindowTitle(), 30));
       PointerAt(OwnWindowTitle(), 0, 0);
       Pause(0.2);
       Xdo("click 1");
-   }, 10.0);
-   EXPECT_FALSE(watchdog_fired) << "the press did not close the window";
-   EXPECT_LT(seconds, 5.0);
+      Pause(1.5);
+      PressKey("Escape");
+   }, 20.0);
+   EXPECT_FALSE(watchdog_fired) << "Escape did not close the window";
+   EXPECT_GE(seconds, 1.5) << "the press closed the window";
 }
 
-TEST_F(PlotWindowDriveTest, AfterASaveTheTopLeftPixelSavesAndTabHandsTheFocusToTheGraph) {
+// Control and S fire the hidden save button, which takes the focus; still
+// nothing but its hot key fires it: neither a click where it lies nor Enter
+// or Space. Tab hands the focus on to the graph.
+TEST_F(PlotWindowDriveTest, AfterASaveOnlyControlSSavesAndTabHandsTheFocusToTheGraph) {
    CustomFunction* f = Define("f(x) = x", "f");
    const int first = plot_save_count;
-   bool enter_saved = true;
+   bool other_saved = true;
    RunDriven(f, "x", -10, 10, -10, 10, [&] {
       EXPECT_TRUE(EnterPlotWindow(OwnWindowTitle(), 600, 450));
       SaveByControlS(Picture(first));
-      // The save button, first in the input order now, takes the press.
       PointerAt(OwnWindowTitle(), 0, 0);
       Pause(0.2);
       Xdo("click 1");
-      WaitForFile(Picture(first + 1), 10);
       PointerAt(OwnWindowTitle(), 600, 450);
       Pause(0.2);
+      PressKey("Return");
+      PressKey("space");
+      other_saved = WaitForFile(Picture(first + 1), 1.5);
       PressKey("Tab");
       Pause(0.2);
-      PressKey("Return");
-      enter_saved = WaitForFile(Picture(first + 2), 1.5);
-      if (!enter_saved) {
-         SaveByControlS(Picture(first + 2));
-      }
+      SaveByControlS(Picture(first + 1 + (other_saved ? 1 : 0)));
       PressKey("Escape");
    });
    EXPECT_FALSE(watchdog_fired) << "the window did not stay open until Escape";
-   EXPECT_TRUE(std::filesystem::exists(Picture(first + 1))) << "the press did not save";
-   EXPECT_FALSE(enter_saved) << "Enter still saved after Tab moved the focus";
-   EXPECT_EQ(plot_save_count, first + 3);
+   EXPECT_FALSE(other_saved) << "a click, Enter or Space saved";
+   EXPECT_EQ(plot_save_count, first + 2);
    // The graph has the focus: its outline is marked in the axes' white.
    PngPicture picture;
-   ASSERT_TRUE(picture.Load(Picture(first + 2))) << picture.error;
+   ASSERT_TRUE(picture.Load(Picture(first + 1))) << picture.error;
    for (const auto& at : std::vector<std::pair<int, int>>{{600, 0}, {0, 450}, {600, 599}, {799, 450}}) {
       EXPECT_EQ(picture.At(at.first, at.second), kPlotAxes) << at.first << "," << at.second;
    }

@@ -109,7 +109,8 @@ InputGroup CtrlE() {
 
 // A button given the hot key as its input condition fires from a focused
 // field, takes the focus, visible or not, and from then on the keys typed go
-// to the button: Space fires it again, letters reach no field.
+// to the button: letters reach no field, and Space fires it again when it is
+// shown; a hidden one answers its hot key alone.
 TEST_F(FormKeysTest, AButtonFiredByItsInputConditionTakesTheFocusFromTheField) {
    for (const bool visible : {true, false}) {
       SCOPED_TRACE(visible ? "visible button" : "hidden button");
@@ -133,7 +134,7 @@ TEST_F(FormKeysTest, AButtonFiredByItsInputConditionTakesTheFocusFromTheField) {
       Tap(KEY_B, 'b');
       EXPECT_EQ(field->GetText(), "a") << "a key after the hot key reached the field";
       Tap(KEY_SPACE, ' ');
-      EXPECT_EQ(Count(Messages(), clicked), 1) << "Space did not fire the button again";
+      EXPECT_EQ(Count(Messages(), clicked), visible ? 1 : 0) << "Space and the button's visibility disagree";
    }
 }
 

@@ -241,6 +241,97 @@ TEST_F(ButtonTest, EnterNeitherActivatesNorReleasesAMouseHold) {
    EXPECT_TRUE(b.held_by_mouse);
 }
 
+// Nobody sees a hidden button to click it or to know it has the focus: only
+// its input condition (a hot key) fires it.
+TEST_F(ButtonTest, AHiddenButtonAnswersItsHotKeyAlone) {
+   struct Case {
+      const char* what;
+      bool key;  // a key frame, else a mouse frame
+      int code;
+      bool fires;
+   };
+   const std::vector<Case> cases = {
+      {"its hot key", true, KEY_S, true},
+      {"Enter while focused", true, KEY_ENTER, false},
+      {"Space while focused", true, KEY_SPACE, false},
+      {"a left press on it", false, 0, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Button b("b", RECTANGLE_BTN, SPRING_BTN, font, "", KeyPress(KEY_S), Rectangle(0, 0, 40, 20),
+               ENABLED | MOVEABLE | RESIZEABLE);
+      Adopt(b);
+      b.SetFocusState(true);
+      if (c.key) {
+         KeyFrame(c.code, true);
+      } else {
+         MouseFrame(5, 5, 1);
+      }
+      EXPECT_EQ(b.CheckInputs(5, 5).msgs, c.fires ? 0x1A : DIALOG_OKAY);
+      EXPECT_EQ(Sent().size(), c.fires ? 1u : 0u);
+      if (c.key) {
+         KeyFrame(c.code, false);
+      } else {
+         MouseFrame(5, 5, 0);
+      }
+      b.CheckInputs(5, 5);
+      Sent();
+   }
+}
+
+// A button that hides itself, or is disabled, in answer to its own click
+// sees no release: it lets go at once, comes up, and once it is back holds
+// nothing, whatever the mouse did meanwhile.
+TEST_F(ButtonTest, HidingOrDisablingAHeldButtonLetsItGo) {
+   struct Case {
+      const char* what;
+      void (*leave)(Button&);
+      void (*come_back)(Button&);
+   };
+   const std::vector<Case> cases = {
+      {"HideWidget", [](Button& b) { b.HideWidget(); }, [](Button& b) { b.ShowWidget(); }},
+      {"disabled", [](Button& b) { b.SetEnabledState(false); }, [](Button& b) { b.SetEnabledState(true); }},
+      {"made invisible", [](Button& b) { b.SetVisibilityState(false); },
+       [](Button& b) { b.SetVisibilityState(true); }},
+   };
+   for (const Case& c : cases) {
+      for (bool by_keys : {false, true}) {
+         SCOPED_TRACE(std::string(c.what) + (by_keys ? ", held by Enter" : ", held by the mouse"));
+         Button b("b", RECTANGLE_BTN, SPRING_BTN, font, "Go", KeyPress(0), Rectangle(0, 0, 40, 20),
+                  DEFAULT_WIDGET_FLAGS);
+         Adopt(b);
+         b.SetFocusState(true);
+         if (by_keys) {
+            KeyFrame(KEY_ENTER, true);
+         } else {
+            MouseFrame(10, 10, 1);
+         }
+         b.CheckInputs(10, 10);
+         ASSERT_TRUE(b.IsHeld());
+         ASSERT_EQ(Sent(), std::vector<int>{BUTTON_CLICKED});
+         c.leave(b);
+         EXPECT_FALSE(b.IsHeld());
+         EXPECT_TRUE(b.up);
+         EXPECT_EQ(Sent(), std::vector<int>{BUTTON_RELEASED});
+         // Let go while it is away; a second later it is back.
+         KeyFrame(KEY_ENTER, false);
+         MouseFrame(10, 10, 0);
+         for (int i = 0; i < 60; ++i) {
+            synthetic::Step(FRAME);
+            b.Update(FRAME);
+         }
+         c.come_back(b);
+         for (int i = 0; i < 3; ++i) {
+            synthetic::Step(FRAME);
+            b.Update(FRAME);
+            EXPECT_EQ(b.CheckInputs(10, 10).msgs, DIALOG_OKAY);
+         }
+         EXPECT_TRUE(Sent().empty());
+         EXPECT_TRUE(b.up);
+      }
+   }
+}
+
 TEST_F(ButtonTest, HotKeyHoldEndsWithTheReleaseOfItsKey) {
    Button save("savebtn", RECTANGLE_BTN, SPRING_BTN, font, "",
                Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_S) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_CTRL),

@@ -1,0 +1,353 @@
+// Dialogs and members that stop being shown while the program runs: hidden,
+// disabled or minimized while they hold the focus, a press or a drag, hidden
+// at the place of a visible member, or removing themselves inside a nested
+// dialog.
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/InputState.h"
+#include "support/ProbeWidget.h"
+#include "support/SyntheticInput.h"
+#include "support/WidgetFixtures.h"
+#include "widgets/Button.h"
+#include "widgets/WidgetHandler.h"
+
+namespace {
+
+const double FRAME = 1.0 / 60.0;
+
+class WidgetHandlerUnshownMembersTest : public HeadlessInputTest {};
+
+using synthetic::MouseFrame;
+
+// Detaches members living on the test's stack before the handlers go.
+struct Detacher {
+   WidgetHandler& h;
+   ~Detacher() { h.ClearLayout(); }
+};
+
+// gui { A, dialog "Dialog" { B, C }, D }, every one a spring button, the
+// dialog titled and draggable at (50, 50).
+struct DialogBetweenButtons {
+   WidgetHandler gui{"gui", nullptr, Rectangle(0, 0, 400, 300), DEFAULT_WIDGET_FLAGS};
+   WidgetHandler dialog{"dialog", font, "Dialog", false, true, nullptr, Rectangle(50, 50, 200, 150),
+                        DEFAULT_WIDGET_FLAGS};
+   Button a{"A", RECTANGLE_BTN, SPRING_BTN, font, "A", InputGroup(), Rectangle(5, 5, 30, 20), DEFAULT_WIDGET_FLAGS};
+   Button b{"B", RECTANGLE_BTN, SPRING_BTN, font, "B", InputGroup(), Rectangle(10, 40, 30, 20),
+            DEFAULT_WIDGET_FLAGS};
+   Button c{"C", RECTANGLE_BTN, SPRING_BTN, font, "C", InputGroup(), Rectangle(60, 40, 30, 20),
+            DEFAULT_WIDGET_FLAGS};
+   Button d{"D", RECTANGLE_BTN, SPRING_BTN, font, "D", InputGroup(), Rectangle(300, 250, 30, 20),
+            DEFAULT_WIDGET_FLAGS};
+   Detacher d1{gui}, d2{dialog};
+
+   DialogBetweenButtons() {
+      EXPECT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      EXPECT_TRUE(dialog.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      gui << a << dialog << d;
+      dialog << b << c;
+   }
+
+   // One frame of a program's loop with the mouse at (x, y).
+   void Frame(int x = 399, int y = 299) {
+      gui.DisplayOn(nullptr, 0, 0);
+      gui.Update(FRAME);
+      gui.CheckInputs(x, y);
+   }
+
+   void Tab(bool shift) {
+      synthetic::SetKey(KEY_LSHIFT, shift);
+      synthetic::KeyFrame(KEY_TAB, true);
+      Frame();
+      synthetic::KeyFrame(KEY_TAB, false);
+      synthetic::SetKey(KEY_LSHIFT, false);
+      Frame();
+   }
+
+   std::string Focus() const { return gui.wfocus ? gui.wfocus->name : "none"; }
+
+   std::vector<WidgetMsg> Clicks() {
+      std::vector<WidgetMsg> out;
+      while (gui.HasMessages()) {
+         const WidgetMsg m = gui.TakeNextMessage();
+         if (m.topic == TOPIC_BUTTON_WIDGET && m.msgs == BUTTON_CLICKED) {
+            out.push_back(m);
+         }
+      }
+      return out;
+   }
+
+   // The centre of the dialog's minimize button, in the root's coordinates.
+   Point MinimizeButton() {
+      const Rectangle r = dialog.titlebar.min_btn.area;
+      return Point{dialog.area.x + r.x + r.w / 2 - dialog.cam.view.x, dialog.area.y + r.y + r.h / 2 - dialog.cam.view.y};
+   }
+
+   void Click(Point p) {
+      MouseFrame(p.x, p.y, 1);
+      Frame(p.x, p.y);
+      MouseFrame(p.x, p.y, 0);
+      Frame(p.x, p.y);
+   }
+};
+
+struct Unshowing {
+   const char* what;
+   std::function<void(DialogBetweenButtons&)> leave;
+};
+
+const std::vector<Unshowing>& WaysToStopShowing() {
+   static const std::vector<Unshowing> ways = {
+      {"minimized by the program", [](DialogBetweenButtons& s) { s.dialog.Minimize(); }},
+      {"minimized with its button", [](DialogBetweenButtons& s) { s.Click(s.MinimizeButton()); }},
+      {"hidden", [](DialogBetweenButtons& s) { s.dialog.HideWidget(); }},
+      {"disabled", [](DialogBetweenButtons& s) { s.dialog.SetEnabledState(false); }},
+      {"made invisible", [](DialogBetweenButtons& s) { s.dialog.SetVisibilityState(false); }},
+   };
+   return ways;
+}
+
+// The same, but for the minimize button, which a button already down cannot
+// click.
+std::vector<Unshowing> WaysWhileTheButtonIsDown() {
+   std::vector<Unshowing> ways;
+   for (const Unshowing& way : WaysToStopShowing()) {
+      if (std::string(way.what) != "minimized with its button") {
+         ways.push_back(way);
+      }
+   }
+   return ways;
+}
+
+}  // namespace
+
+// No key goes to a widget nobody sees: TAB passes over a dialog that is
+// minimized as over a hidden one, and a dialog that stops being shown while
+// it holds the focus gives it up, so that TAB goes on after it.
+TEST_F(WidgetHandlerUnshownMembersTest, TabPassesOverADialogThatStopsBeingShown) {
+   for (const Unshowing& way : WaysToStopShowing()) {
+      for (const char* start : {"A", "B"}) {
+         SCOPED_TRACE(std::string(way.what) + ", focus on " + start);
+         DialogBetweenButtons s;
+         ASSERT_TRUE(s.gui.GiveWidgetFocus(start[0] == 'A' ? &s.a : &s.b, true));
+         way.leave(s);
+         EXPECT_FALSE(s.b.flags & HASFOCUS);
+         EXPECT_TRUE(s.Focus() == "A" || s.Focus() == "none" || s.Focus() == "dialog") << s.Focus();
+         EXPECT_FALSE(s.gui.GiveWidgetFocus(&s.c, true)) << "a widget of the dialog took the focus";
+         s.Tab(false);
+         EXPECT_EQ(s.Focus(), "D");
+         s.Tab(true);
+         EXPECT_EQ(s.Focus(), "A");
+         s.Tab(true);
+         EXPECT_EQ(s.Focus(), "D") << "Shift+TAB from the first member wraps to the last";
+         // Enter reaches the focused button only: nothing of the dialog.
+         synthetic::KeyFrame(KEY_ENTER, true);
+         s.Frame();
+         synthetic::KeyFrame(KEY_ENTER, false);
+         s.Frame();
+         EXPECT_EQ(s.Clicks(), std::vector<WidgetMsg>{WidgetMsg(&s.d, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED)});
+      }
+   }
+}
+
+// A press on the small bar of a minimized dialog makes the dialog the active
+// one; its members still get no key, and TAB goes on after it.
+TEST_F(WidgetHandlerUnshownMembersTest, AMinimizedDialogTakesTheFocusAsAWholeThroughItsBar) {
+   DialogBetweenButtons s;
+   ASSERT_TRUE(s.gui.GiveWidgetFocus(&s.b, true));
+   s.dialog.Minimize();
+   const Rectangle bar = s.dialog.GetMinimizedTitleBarArea();
+   MouseFrame(bar.x + 5, bar.y + bar.h / 2, 1);
+   s.Frame(bar.x + 5, bar.y + bar.h / 2);
+   MouseFrame(bar.x + 5, bar.y + bar.h / 2, 0);
+   s.Frame(bar.x + 5, bar.y + bar.h / 2);
+   EXPECT_EQ(s.Focus(), "dialog");
+   EXPECT_TRUE(s.dialog.mintitlebar.flags & HASFOCUS);
+   EXPECT_FALSE(s.b.flags & HASFOCUS);
+   EXPECT_FALSE(s.c.flags & HASFOCUS);
+   synthetic::KeyFrame(KEY_SPACE, true);
+   s.Frame();
+   synthetic::KeyFrame(KEY_SPACE, false);
+   s.Frame();
+   EXPECT_TRUE(s.Clicks().empty());
+   s.Tab(false);
+   EXPECT_EQ(s.Focus(), "D");
+   // Restored, the dialog is a candidate again.
+   s.dialog.Maximize();
+   s.Tab(false);
+   s.Tab(false);
+   EXPECT_EQ(s.Focus(), "B");
+}
+
+// A dialog dragged by its title bar and hidden by the program drops the drag:
+// shown again, it stays where it was when a press far away is held and moved.
+TEST_F(WidgetHandlerUnshownMembersTest, ADialogHiddenWhileDraggedDropsTheDrag) {
+   for (const Unshowing& way : WaysWhileTheButtonIsDown()) {
+      SCOPED_TRACE(way.what);
+      DialogBetweenButtons s;
+      MouseFrame(0, 0, 0);
+      // Press on the caption, then drag the dialog by (60, 55).
+      MouseFrame(60, 55, 1);
+      s.Frame(60, 55);
+      MouseFrame(120, 110, 1);
+      s.Frame(120, 110);
+      ASSERT_EQ(s.dialog.area.x, 110);
+      ASSERT_EQ(s.dialog.area.y, 105);
+      way.leave(s);
+      MouseFrame(120, 110, 0);
+      s.Frame(120, 110);
+      s.dialog.ShowWidget();
+      s.dialog.Maximize();
+      MouseFrame(380, 290, 1);
+      s.Frame(380, 290);
+      MouseFrame(390, 295, 1);
+      s.Frame(390, 295);
+      EXPECT_EQ(s.dialog.area.x, 110);
+      EXPECT_EQ(s.dialog.area.y, 105);
+      EXPECT_FALSE(s.dialog.titlebar.dragging);
+   }
+}
+
+// A button held down inside a dialog that stops being shown lets go and comes
+// up: it reports no press nobody makes once the dialog is back.
+TEST_F(WidgetHandlerUnshownMembersTest, AButtonHeldInADialogThatStopsBeingShownLetsGo) {
+   for (const Unshowing& way : WaysWhileTheButtonIsDown()) {
+      SCOPED_TRACE(way.what);
+      DialogBetweenButtons s;
+      MouseFrame(0, 0, 0);
+      const Point on_b{s.dialog.area.x + 20, s.dialog.area.y + 50};
+      MouseFrame(on_b.x, on_b.y, 1);
+      s.Frame(on_b.x, on_b.y);
+      ASSERT_TRUE(s.b.held_by_mouse);
+      way.leave(s);
+      EXPECT_FALSE(s.b.IsHeld());
+      EXPECT_TRUE(s.b.up);
+      s.dialog.ShowWidget();
+      s.dialog.Maximize();
+      std::vector<int> sent;
+      // The left button is still down, far from B.
+      for (int i = 0; i < 3; ++i) {
+         MouseFrame(200, 280, 1);
+         s.Frame(200, 280);
+      }
+      while (s.gui.HasMessages()) {
+         const WidgetMsg m = s.gui.TakeNextMessage();
+         if (m.from == &s.b && m.topic == TOPIC_BUTTON_WIDGET) {
+            sent.push_back(m.msgs);
+         }
+      }
+      EXPECT_EQ(sent, (std::vector<int>{BUTTON_CLICKED, BUTTON_RELEASED}));
+      EXPECT_TRUE(s.b.up);
+   }
+}
+
+namespace {
+
+// A widget of a program's own that takes every left press on its area for
+// itself, as a button does, whatever its flags say.
+class PressCatcher : public ProbeWidget {
+public:
+   int presses = 0;
+   PressCatcher(std::string name, Rectangle r, unsigned int flags) : ProbeWidget(std::move(name), r, flags) {}
+   WidgetMsg CheckInputs(int msx, int msy) override {
+      ProbeWidget::CheckInputs(msx, msy);
+      if ((mouse_press_bits & 1) && area.Contains(msx, msy)) {
+         ++presses;
+         return WidgetMsg(this, TOPIC_DIALOG, DIALOG_REDRAW_ME | DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS);
+      }
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+};
+
+}  // namespace
+
+// Play and Pause lie at one place and each click shows the other: the press
+// belongs to the one shown, never to the hidden one, though the hidden one
+// holds the focus and is asked first.
+TEST_F(WidgetHandlerUnshownMembersTest, APressBelongsToTheVisibleMemberNotToAHiddenOneThere) {
+   for (bool buttons : {true, false}) {
+      SCOPED_TRACE(buttons ? "buttons" : "widgets that take any press");
+      WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 200, 100), DEFAULT_WIDGET_FLAGS);
+      ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      const Rectangle place(10, 10, 60, 20);
+      WidgetBase* play = nullptr;
+      WidgetBase* pause = nullptr;
+      if (buttons) {
+         play = new Button("play", RECTANGLE_BTN, SPRING_BTN, font, "Play", InputGroup(), place, DEFAULT_WIDGET_FLAGS);
+         pause = new Button("pause", RECTANGLE_BTN, SPRING_BTN, font, "Pause", InputGroup(), place,
+                            DEFAULT_WIDGET_FLAGS & ~VISIBLE);
+      } else {
+         play = new PressCatcher("play", place, DEFAULT_WIDGET_FLAGS);
+         pause = new PressCatcher("pause", place, DEFAULT_WIDGET_FLAGS & ~VISIBLE);
+      }
+      gui.AddWidget(play, true);
+      gui.AddWidget(pause, true);
+      std::vector<std::string> clicked;
+      for (int i = 0; i < 4; ++i) {
+         for (int down : {1, 0}) {
+            MouseFrame(30, 20, down);
+            gui.DisplayOn(nullptr, 0, 0);
+            gui.Update(FRAME);
+            gui.CheckInputs(30, 20);
+         }
+         // The program answers the press by showing the other one.
+         WidgetBase* shown = nullptr;
+         if (buttons) {
+            while (gui.HasMessages()) {
+               const WidgetMsg m = gui.TakeNextMessage();
+               if (m.topic == TOPIC_BUTTON_WIDGET && m.msgs == BUTTON_CLICKED) {
+                  shown = m.from;
+               }
+            }
+         } else {
+            shown = gui.wfocus;
+         }
+         ASSERT_NE(shown, nullptr);
+         clicked.push_back(shown->name);
+         shown->SetVisibilityState(false);
+         (shown == play ? pause : play)->SetVisibilityState(true);
+         for (int f = 0; f < 20; ++f) {
+            gui.Update(FRAME);  // a spring button comes back up
+         }
+      }
+      EXPECT_EQ(clicked, (std::vector<std::string>{"play", "pause", "play", "pause"}));
+   }
+}
+
+// A member of a nested dialog that asks to be removed goes at the root's next
+// drawing, as a member of the root does, and the root reports that it has a
+// change to show until then.
+TEST_F(WidgetHandlerUnshownMembersTest, AMemberRemovedInANestedDialogGoesAtTheNextDrawing) {
+   for (bool dialog_shown : {true, false}) {
+      SCOPED_TRACE(dialog_shown ? "dialog shown" : "dialog invisible");
+      WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 300, 300), DEFAULT_WIDGET_FLAGS);
+      WidgetHandler dialog("dialog", nullptr, Rectangle(50, 50, 150, 150), DEFAULT_WIDGET_FLAGS);
+      ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      ASSERT_TRUE(dialog.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      ProbeWidget* leaving = new ProbeWidget("leaving", Rectangle(10, 10, 20, 20));
+      int gone = 0;
+      leaving->destroyed = &gone;
+      gui << dialog;
+      dialog.AddWidget(leaving, true);
+      Detacher d1{gui}, d2{dialog};
+      if (!dialog_shown) {
+         dialog.SetVisibilityState(false);
+      }
+      gui.DisplayOn(nullptr, 0, 0);
+      ASSERT_FALSE(gui.HasChangesToShow());
+      leaving->check_script = {DIALOG_REMOVE_ME | DIALOG_INPUT_USED};
+      MouseFrame(65, 65, 1);
+      gui.CheckInputs(65, 65);
+      ASSERT_EQ(leaving->check_count, 1);
+      EXPECT_TRUE(gui.HasChangesToShow());
+      EXPECT_EQ(gone, 0);
+      gui.DisplayOn(nullptr, 0, 0);
+      EXPECT_EQ(gone, 1);
+      EXPECT_FALSE(dialog.HasWidget(leaving));
+      EXPECT_FALSE(gui.HasChangesToShow());
+   }
+}
