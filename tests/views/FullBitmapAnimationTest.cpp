@@ -569,3 +569,21 @@ TEST_F(FullBitmapAnimationTest, RegionAndSubBitmapRangesOutsideTheFramesMakeNoth
       }
    }
 }
+
+// Set through the widget, a frame of a backward animation stays shown at
+// the next tick: no redraw is asked for and no loop is reported.
+TEST_F(FullBitmapAnimationTest, FrameSetInABackwardModeStaysShownAtTheNextTick) {
+   for (int mode : {ANIMATION_ONCE_BACKWARDS, ANIMATION_REPEAT_BACKWARDS}) {
+      SCOPED_TRACE(mode);
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), mode, SOLID, 8, 1.0, -1);
+      Adopt(anim);
+      anim.ClearRedrawFlag();
+      EXPECT_EQ(anim.SetFrameNumber(2), 0);
+      EXPECT_TRUE(anim.flags & NEEDS_BG_REDRAW);
+      anim.ClearRedrawFlag();
+      anim.Update(1.0 / 60.0);
+      EXPECT_EQ(anim.frame_num, 2);
+      EXPECT_FALSE(anim.flags & (NEEDS_REDRAW | NEEDS_BG_REDRAW));
+      EXPECT_TRUE(TakeSent(TOPIC_ANIMATION).empty());
+   }
+}
