@@ -239,11 +239,7 @@ WidgetMsg Camera::CheckInputs(int msx, int msy) {
          return WidgetMsg(this, TOPIC_DIALOG, DIALOG_TAKE_FOCUS | DIALOG_INPUT_USED);
       }
       if (middle_drag && Input(INPUT_MOUSE, INPUT_PRESS, 2)) {
-         dragging = true;
-         drag_mouse_x = mouse_state_x;
-         drag_mouse_y = mouse_state_y;
-         drag_view_x = view.x;
-         drag_view_y = view.y;
+         StartDrag();
          return WidgetMsg(this, TOPIC_DIALOG, DIALOG_TAKE_FOCUS | DIALOG_INPUT_USED);
       }
    }
@@ -259,6 +255,18 @@ WidgetMsg Camera::CheckInputs(int msx, int msy) {
       dragging = false;
    }
    return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+}
+
+// The drag and the move would each place the view every frame, and the move
+// would end by jumping to wherever the drag last put it: the user's hand wins,
+// and the abandoned move reports no arrival.
+void Camera::StartDrag() {
+   move_duration = 0.0;
+   dragging = true;
+   drag_mouse_x = mouse_state_x;
+   drag_mouse_y = mouse_state_y;
+   drag_view_x = view.x;
+   drag_view_y = view.y;
 }
 
 void Camera::DisplayOn(BITMAP* bmp, int x, int y) {

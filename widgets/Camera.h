@@ -97,6 +97,10 @@ protected:
    static bool PlanTimedMoves(double dx, double dy, double secs, bool decelerate, double* speed_x,
                               double* accel_x, double* speed_y, double* accel_y);
 
+   // A middle-button drag begins from the view's place and the mouse's; a
+   // running move ends.
+   void StartDrag();
+
 private:
    // Whether the running move slows to a stop (else it keeps its speed).
    bool move_slows = false;

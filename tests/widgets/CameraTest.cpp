@@ -427,6 +427,42 @@ TEST_F(CameraTest, MiddleDragPullsTheViewLikePaper) {
    EXPECT_FALSE(cam.dragging);
 }
 
+// The user's hand ends a running move: a middle-button drag made while the
+// view glides leaves the view where the drag let it go, frames of update and
+// input after frames, as a container runs them.
+TEST_F(CameraTest, MiddleDragEndsARunningMoveWhereTheUserLeavesTheView) {
+   BITMAP* wide = create_bitmap_ex(32, 1200, 300);
+   Camera cam("cam", SOLID, wide, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
+   cam.parent = sink;
+   const auto frame = [&](int mx, int buttons) {
+      synthetic::MouseFrame(mx, 25, buttons);
+      cam.Update(FRAME);
+      cam.CheckInputs(mx, 25);
+   };
+   cam.MoveViewTo(1000, 0, 2.0);
+   for (int i = 0; i < 30; ++i) {
+      frame(50, 0);
+   }
+   Sent();
+   frame(50, 4);
+   ASSERT_TRUE(cam.dragging);
+   const int pressed_at = cam.view.x;
+   for (int mx = 40; mx >= 0; mx -= 10) {
+      frame(mx, 4);
+   }
+   EXPECT_EQ(cam.view.x, pressed_at + 50);
+   frame(0, 0);
+   EXPECT_FALSE(cam.dragging);
+   for (int i = 0; i < 180; ++i) {
+      frame(0, 0);
+      ASSERT_EQ(cam.view.x, pressed_at + 50) << "frame " << i << " after the release";
+   }
+   EXPECT_EQ(cam.view.y, 0);
+   const std::vector<int> sent = Sent();
+   EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 0);
+   destroy_bitmap(wide);
+}
+
 // A camera with no picture keeps its view wherever it is put, the ends of
 // the int range too; a middle-button drag from there moves the view by the
 // pointer's travel and stops at the range's end instead of wrapping to the
