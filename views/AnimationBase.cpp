@@ -213,8 +213,36 @@ int AnimationBase::SetAnimationTime(double t) {
    return loop_num;
 }
 
+// The time at which the clock reaches frame in the first pass of the loop
+// mode, so that the frame set is the frame shown and the time runs on from
+// it in the mode's direction. A backward pass shows frame numframes - 1 - k
+// from k / fps on; the forwards-and-backwards modes find the frame in their
+// forward half. A frame outside the animation maps the same way, onto a time
+// before the start or after the end of a pass.
+double AnimationBase::FrameStartTime(int frame) const {
+   if (!(fps > 0.0)) {
+      return 0.0;
+   }
+   const bool backward = loop_mode == ANIMATION_ONCE_BACKWARDS || loop_mode == ANIMATION_REPEAT_BACKWARDS;
+   // In double: numframes - 1 - frame overflows an int for frames near INT_MIN.
+   const double k = backward ? static_cast<double>(numframes) - 1.0 - frame : static_cast<double>(frame);
+   double t = k / fps;
+   if (frame < 0 || frame >= numframes) {
+      return t;
+   }
+   // k / fps may round down far enough that truncating t * fps gives k - 1,
+   // the neighbouring frame: step up to the first time that gives k. A few
+   // steps at most, and the loop ends, since ForwardFrame only grows with t
+   // and reaches numframes - 1.
+   const int forward = static_cast<int>(k);
+   while (ForwardFrame(t) < forward) {
+      t = std::nextafter(t, HUGE_VAL);
+   }
+   return t;
+}
+
 int AnimationBase::SetFrameNumber(int frame) {
-   anim_time = fps > 0.0 ? frame / fps : 0.0;
+   anim_time = FrameStartTime(frame);
    if (frame < 0 || frame >= numframes) {
       frame_num = -1;
       loop_num = -1;

@@ -66,6 +66,10 @@ public:
    // The current frame (and trails) with (x, y) added to every position.
    virtual void DrawOn(BITMAP* bmp, int x, int y) = 0;
    virtual int SetAnimationTime(double t);
+   // Shows frame in loop 0, with the time where the mode's first pass
+   // reaches that frame, so that the next tick runs on from it in the mode's
+   // direction. A frame outside the animation gives frame and loop -1 and
+   // returns -1. The loop limit is not consulted.
    virtual int SetFrameNumber(int frame);
    virtual void SetTrails(int num_trails, int frames_per_trail);
    virtual void SetAnimationPos(int x, int y);
@@ -198,6 +202,7 @@ private:
    void StoreBitmap(BITMAP* bmp, bool owned, FrameSpan span);
    int ForwardFrame(double r) const;
    int BackwardFrame(double r) const;
+   double FrameStartTime(int frame) const;
 };
 
 #endif

@@ -8,6 +8,7 @@
 #include "core/BitmapHandler.h"
 #include "core/BitmapUtility.h"
 #include "core/ColorDepth.h"
+#include "core/Saturate.h"
 #include "views/DepthMatchedBitmap.h"
 #include "views/FrameMath.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 const double DEGREES_TO_ALLEGRO = 0.7111111111111111;
 const double DEGREES_TO_RADIANS = 0.017453292519943295;
+const double ALLEGRO_TO_RADIANS = DEGREES_TO_RADIANS / DEGREES_TO_ALLEGRO;
 
 // A copy of the region at the library's depth; null when it cannot be made.
 BITMAP* RegionCopy(BITMAP* source, int x, int y, int w, int h, int memtype) {
@@ -36,6 +38,35 @@ BITMAP* SubBitmap(BITMAP* source, int x, int y, int w, int h) {
    }
    return create_sub_bitmap(source, x, y, w, h);
 }
+
+// The angle and scale as the rotating routine takes them: the drawing and
+// the area work from the same rounded values.
+fixed AllegroAngle(double degrees) {
+   return ftofix(degrees * DEGREES_TO_ALLEGRO);
+}
+fixed AllegroScale(double factor) {
+   return ftofix(factor);
+}
+
+// A w x h picture drawn with its top-left corner trunc(w / 2), trunc(h / 2)
+// before the centre (cx, cy), as the unturned draw types place it.
+Rectangle CentredBox(int cx, int cy, int w, int h) {
+   return Rectangle(cx - w / 2, cy - h / 2, w, h);
+}
+
+// The box [x1, x2] x [y1, y2] the area is measured in, grown by each box
+// taken in. In long long: a frame scaled far out reaches the ends of the
+// int range, where the one-pixel margin would overflow.
+struct Bounds {
+   long long x1 = 100000, y1 = 100000, x2 = -100000, y2 = -100000;
+
+   void Take(long long left, long long top, long long right, long long bottom) {
+      x1 = std::min(x1, left);
+      y1 = std::min(y1, top);
+      x2 = std::max(x2, right);
+      y2 = std::max(y2, bottom);
+   }
+};
 
 }  // namespace
 
@@ -72,8 +103,13 @@ void FullBitmapAnimation::FreeAnimation() {
    AnimationBase::FreeAnimation();
 }
 
+// The bounding box of every frame turned and scaled, joined with the box
+// each frame is really drawn in at the draw type (solid frames are not
+// turned, translucent ones neither turned nor scaled), both with a margin of
+// one pixel: a container repaints only the area, so a pixel drawn outside it
+// would stay on screen after the frame has moved on.
 void FullBitmapAnimation::CalcDimensions() {
-   int min_x = 100000, min_y = 100000, max_x = -100000, max_y = -100000;
+   Bounds bounds;
    if (HasFrameArrays(FULL_FRAMES)) {
       for (int i = 0; i < numframes; ++i) {
          const double cx = anim_x + xposition[i];
@@ -92,51 +128,97 @@ void FullBitmapAnimation::CalcDimensions() {
             corners[3] = std::atan2(-hh, -hw);
          }
          for (double c : corners) {
-            const int px = TruncToInt(std::cos(r + c) * radius + cx);
-            const int py = TruncToInt(std::sin(r + c) * radius + cy);
-            min_x = std::min(min_x, px - 1);
-            max_x = std::max(max_x, px + 1);
-            min_y = std::min(min_y, py - 1);
-            max_y = std::max(max_y, py + 1);
+            const long long px = TruncToInt(std::cos(r + c) * radius + cx);
+            const long long py = TruncToInt(std::sin(r + c) * radius + cy);
+            bounds.Take(px - 1, py - 1, px + 1, py + 1);
+         }
+         Rectangle drawn;
+         if (DrawnBox(i, anim_x, anim_y, &drawn)) {
+            bounds.Take(static_cast<long long>(drawn.x) - 1, static_cast<long long>(drawn.y) - 1,
+                        static_cast<long long>(drawn.brx) + 1, static_cast<long long>(drawn.bry) + 1);
          }
       }
    }
-   PlaceArea(min_x, min_y, max_x - min_x + 1, max_y - min_y + 1);
+   PlaceArea(SaturateToInt(bounds.x1), SaturateToInt(bounds.y1), SaturateToInt(bounds.x2 - bounds.x1 + 1),
+             SaturateToInt(bounds.y2 - bounds.y1 + 1));
 }
 
-void FullBitmapAnimation::DrawFrame(BITMAP* bmp, int x, int y, int i) {
+bool FullBitmapAnimation::DrawnBox(int i, int x, int y, Rectangle* box) const {
    BITMAP* src = bitmaps[i];
    if (!src || src->w <= 0 || src->h <= 0) {
-      return;
+      return false;
    }
    const int w = src->w;
    const int h = src->h;
-   const int cx = x + anim_x + xposition[i];
-   const int cy = y + anim_y + yposition[i];
+   const int cx = x + xposition[i];
+   const int cy = y + yposition[i];
    switch (drawtype) {
       case SOLID: {
          const int sw = TruncToInt(w * scale[i]);
          const int sh = TruncToInt(h * scale[i]);
          if (sw <= 0 || sh <= 0) {
-            return;
+            return false;
          }
+         *box = CentredBox(cx, cy, sw, sh);
+         return true;
+      }
+      case TRANSPARENT: {
+         // The picture's corners, pivoted about (w / 2, h / 2), turned and
+         // scaled about (cx, cy) as the rotating routine does; every pixel
+         // it sets lies within the whole pixels around them.
+         const double turn = fixtof(AllegroAngle(rotation[i])) * ALLEGRO_TO_RADIANS;
+         const double factor = fixtof(AllegroScale(scale[i]));
+         const double cosine = std::cos(turn), sine = std::sin(turn);
+         double x1 = HUGE_VAL, y1 = HUGE_VAL, x2 = -HUGE_VAL, y2 = -HUGE_VAL;
+         for (int u : {0, w}) {
+            for (int v : {0, h}) {
+               const double dx = (u - w / 2) * factor;
+               const double dy = (v - h / 2) * factor;
+               const double px = cx + dx * cosine - dy * sine;
+               const double py = cy + dx * sine + dy * cosine;
+               x1 = std::min(x1, px);
+               y1 = std::min(y1, py);
+               x2 = std::max(x2, px);
+               y2 = std::max(y2, py);
+            }
+         }
+         box->SetCorners(TruncToInt(std::floor(x1)), TruncToInt(std::floor(y1)), TruncToInt(std::ceil(x2)),
+                         TruncToInt(std::ceil(y2)));
+         return true;
+      }
+      case TRANSLUCENT:
+         *box = CentredBox(cx, cy, w, h);
+         return true;
+      default:
+         return false;
+   }
+}
+
+void FullBitmapAnimation::DrawFrame(BITMAP* bmp, int x, int y, int i) {
+   Rectangle box;
+   if (!DrawnBox(i, x + anim_x, y + anim_y, &box)) {
+      return;
+   }
+   BITMAP* src = bitmaps[i];
+   switch (drawtype) {
+      case SOLID: {
          DepthMatchedBitmap from(src, bmp, true, false);
          if (from.get()) {
-            stretch_blit(from.get(), bmp, 0, 0, w, h, cx - sw / 2, cy - sh / 2, sw, sh);
+            stretch_blit(from.get(), bmp, 0, 0, src->w, src->h, box.x, box.y, box.w, box.h);
          }
          break;
       }
       case TRANSPARENT: {
          DepthMatchedBitmap from(src, bmp, false, true);
          if (from.get()) {
-            pivot_scaled_sprite(bmp, from.get(), cx, cy, w / 2, h / 2, ftofix(rotation[i] * DEGREES_TO_ALLEGRO),
-                                ftofix(scale[i]));
+            pivot_scaled_sprite(bmp, from.get(), x + anim_x + xposition[i], y + anim_y + yposition[i], src->w / 2,
+                                src->h / 2, AllegroAngle(rotation[i]), AllegroScale(scale[i]));
          }
          break;
       }
       case TRANSLUCENT: {
          set_alpha_blender();
-         DrawTransSpriteAnyDepth(bmp, src, cx - w / 2, cy - h / 2);
+         DrawTransSpriteAnyDepth(bmp, src, box.x, box.y);
          break;
       }
       default:

@@ -11,7 +11,9 @@
 // the frame's scale, TRANSPARENT scaled and turned about the bitmap's
 // centre, TRANSLUCENT alpha-blended at its own size. Trail images of earlier
 // frames are drawn before the current one. The area is the bounding box of
-// every frame, turned and scaled, with a margin of one pixel.
+// every frame, turned and scaled, joined with the box each frame is drawn
+// in at the draw type, with a margin of one pixel: it holds every pixel the
+// animation draws.
 class FullBitmapAnimation : public ScaledAnimation {
 public:
    int drawtype;  // SOLID, TRANSPARENT or TRANSLUCENT; anything else draws nothing
@@ -62,6 +64,9 @@ private:
    static const unsigned int FULL_FRAMES = FRAME_BITMAPS | FRAME_POSITIONS | FRAME_ROTATION | FRAME_SCALE;
 
    void DrawFrame(BITMAP* bmp, int x, int y, int frame);
+   // The box the frame's pixels are drawn in at the draw type, with (x, y)
+   // added to the frame position; false when the frame draws nothing.
+   bool DrawnBox(int frame, int x, int y, Rectangle* box) const;
    // Hands the frames of span (frames that exist) one bitmap from make,
    // owned; make is not called for an empty span.
    void StoreNewBitmap(const std::function<BITMAP*()>& make, FrameSpan span);

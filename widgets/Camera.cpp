@@ -32,9 +32,18 @@ void Camera::SetViewArea(Rectangle r) {
       w = std::min(view_bitmap->w, w);
       h = std::min(view_bitmap->h, h);
    }
+   // A container that takes a new size or depth hands the view back where
+   // it stands: a move under way must still arrive where it was going, not
+   // where the re-layout caught it. A view placed anywhere else stays there.
+   const bool relayout = move_duration > 0.0 && r.x == view.x && r.y == view.y;
    view.SetDimensions(w, h);
-   SetDestination(r.x, r.y);
-   SetViewPos(dest_x, dest_y);
+   if (relayout) {
+      ContinueMove();
+   } else {
+      move_duration = 0.0;
+      SetDestination(r.x, r.y);
+      SetViewPos(dest_x, dest_y);
+   }
    SetBgRedrawFlag();
 }
 
@@ -109,9 +118,14 @@ void Camera::UseWidgetColorset() {
 
 void Camera::StartMove(int x, int y, double secs, bool decelerate) {
    SetDestination(x, y);
+   move_slows = decelerate;
+   PlanMoveFromView(secs);
+}
+
+void Camera::PlanMoveFromView(double secs) {
    start_x = view.x;
    start_y = view.y;
-   if (PlanTimedMoves(dest_x - start_x, dest_y - start_y, secs, decelerate, &vx, &ax, &vy, &ay)) {
+   if (PlanTimedMoves(dest_x - start_x, dest_y - start_y, secs, move_slows, &vx, &ax, &vy, &ay)) {
       move_duration = secs;
       move_time = 0.0;
       return;
@@ -122,6 +136,17 @@ void Camera::StartMove(int x, int y, double secs, bool decelerate) {
    SetViewPos(dest_x, dest_y);
    move_duration = 0.0;
    QueueUserMessage(WidgetMsg(this, TOPIC_CAMERA, CAMERA_VIEW_DEST_REACHED));
+}
+
+// The destination and the view are kept on the bitmap for the view's new
+// size, and the way left is planned from the view's place over the time
+// left. A slowing move planned again part way sets off at the speed it had
+// reached, so the glide looks the same.
+void Camera::ContinueMove() {
+   const double left = move_duration - move_time;
+   SetDestination(dest_x, dest_y);
+   SetViewPos(view.x, view.y);
+   PlanMoveFromView(left);
 }
 
 void Camera::PlanTimedMove(double distance, double secs, bool decelerate, double* speed, double* accel) {
@@ -214,11 +239,7 @@ WidgetMsg Camera::CheckInputs(int msx, int msy) {
          return WidgetMsg(this, TOPIC_DIALOG, DIALOG_TAKE_FOCUS | DIALOG_INPUT_USED);
       }
       if (middle_drag && Input(INPUT_MOUSE, INPUT_PRESS, 2)) {
-         dragging = true;
-         drag_mouse_x = mouse_state_x;
-         drag_mouse_y = mouse_state_y;
-         drag_view_x = view.x;
-         drag_view_y = view.y;
+         StartDrag();
          return WidgetMsg(this, TOPIC_DIALOG, DIALOG_TAKE_FOCUS | DIALOG_INPUT_USED);
       }
    }
@@ -234,6 +255,18 @@ WidgetMsg Camera::CheckInputs(int msx, int msy) {
       dragging = false;
    }
    return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+}
+
+// The drag and the move would each place the view every frame, and the move
+// would end by jumping to wherever the drag last put it: the user's hand wins,
+// and the abandoned move reports no arrival.
+void Camera::StartDrag() {
+   move_duration = 0.0;
+   dragging = true;
+   drag_mouse_x = mouse_state_x;
+   drag_mouse_y = mouse_state_y;
+   drag_view_x = view.x;
+   drag_view_y = view.y;
 }
 
 void Camera::DisplayOn(BITMAP* bmp, int x, int y) {

@@ -48,6 +48,9 @@ public:
    virtual void SetDestination(int x, int y);
    virtual void SetViewPos(int x, int y);
    virtual void SetView(BITMAP* bmp, Rectangle view_area);
+   // Given the view's own place (a container re-laid out), a running move
+   // goes on to its destination; given any other, the view stays there and
+   // the move ends without reporting an arrival.
    virtual void SetViewArea(Rectangle r);
    virtual void SetDrawType(int type);
    virtual void SetBlenderType(int type);
@@ -94,8 +97,21 @@ protected:
    static bool PlanTimedMoves(double dx, double dy, double secs, bool decelerate, double* speed_x,
                               double* accel_x, double* speed_y, double* accel_y);
 
+   // A middle-button drag begins from the view's place and the mouse's; a
+   // running move ends.
+   void StartDrag();
+
 private:
+   // Whether the running move slows to a stop (else it keeps its speed).
+   bool move_slows = false;
+
    void StartMove(int x, int y, double secs, bool decelerate);
+   // Plans the way from the view's place to the destination over secs; a
+   // time it cannot run over moves the view at once.
+   void PlanMoveFromView(double secs);
+   // The rest of a running move, planned again after the view took a new
+   // size or bitmap.
+   void ContinueMove();
    // A corner coordinate moved so that the view lies on the bitmap: raised
    // to 0, then lowered to the bitmap's size less the view's (negative when
    // the view is the larger). Needs a bitmap.

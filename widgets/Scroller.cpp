@@ -21,13 +21,35 @@ Scroller::Scroller(std::string name, int range_total, int range_value, int range
      drag_x(0),
      drag_y(0),
      drag_value(0),
-     handle_style(1) {
+     handle_style(1),
+     drag_units(0),
+     drag_pixels(1) {
    SetMinDimensions(AbsMinWidth(), AbsMinHeight());
    ResetHandleArea();
 }
 
+namespace {
+
+// A handle thinner than this is hard to hit with a pointer, however thin the
+// scroller itself is.
+const int LEAST_HANDLE_FLOOR = 8;
+
+// trunc(x) brought within lo .. hi first, so that an offset worked out for a
+// value far outside the range (SetParameters does not clamp) converts to int
+// without overflow.
+int TruncWithin(double x, int lo, int hi) {
+   return static_cast<int>(std::trunc(std::max(static_cast<double>(lo), std::min(x, static_cast<double>(hi)))));
+}
+
+}  // namespace
+
 int Scroller::InnerTrackLength() const {
    return (vertical ? area.h : area.w) - 2;
+}
+
+int Scroller::LeastHandleLength(int track) const {
+   const int thickness = (vertical ? area.w : area.h) - 2;
+   return std::min(std::max(thickness, LEAST_HANDLE_FLOOR), track);
 }
 
 void Scroller::ResetHandleArea() {
@@ -43,17 +65,41 @@ void Scroller::ResetHandleArea() {
    if (total < 1 || track <= 0) {
       // Nothing to scroll over, or no room to move in: the handle fills
       // whatever inner track there is and a drag moves nothing.
-      units_per_pixel = 0.0f;
       length = std::max(track, 0);
+      drag_units = 0;
+      drag_pixels = 1;
    } else {
       const double per_pixel = static_cast<double>(total) / track;
-      units_per_pixel = static_cast<float>(per_pixel);
-      length = static_cast<int>(std::trunc(view / per_pixel));
-      offset = static_cast<int>(std::trunc(static_cast<double>(value) / total * track));
-      // A value outside 0 .. total - view (SetParameters does not clamp)
-      // keeps the handle on the track; values inside never need this.
-      offset = std::max(0, std::min(offset, track - length));
+      const int natural = static_cast<int>(std::trunc(view / per_pixel));
+      const int least = LeastHandleLength(track);
+      if (natural >= least) {
+         length = natural;
+         // A value outside 0 .. total - view keeps the handle on the track;
+         // values inside never need the limits.
+         offset = TruncWithin(static_cast<double>(value) / total * track, 0, track - length);
+         drag_units = total;
+         drag_pixels = track;
+      } else {
+         // Lengthened, the handle no longer moves in step with the view's
+         // share of the track: the value is spread over the free track
+         // instead. The range is divided by only where there is free track,
+         // and then view < total (a whole view's share is the whole track).
+         length = least;
+         const int free_track = track - length;
+         const long long range = static_cast<long long>(total) - view;
+         if (free_track > 0) {
+            const long long along = static_cast<long long>(value) * free_track / range;
+            offset = static_cast<int>(std::max(0LL, std::min(along, static_cast<long long>(free_track))));
+            drag_pixels = free_track;
+         } else {
+            // The handle fills a track too short for it and cannot move; a
+            // drag over the whole track still runs the whole range.
+            drag_pixels = track;
+         }
+         drag_units = range;
+      }
    }
+   units_per_pixel = static_cast<float>(static_cast<double>(drag_units) / drag_pixels);
    if (vertical) {
       handle.SetArea(area.x + 1, area.y + 1 + offset, std::max(area.w - 2, 0), length);
    } else {
@@ -137,8 +183,10 @@ WidgetMsg Scroller::CheckInputs(int msx, int msy) {
          // which already moves the value to its end of the range.
          const int moved = vertical ? SaturateToInt(static_cast<long long>(msy) - drag_y)
                                     : SaturateToInt(static_cast<long long>(msx) - drag_x);
-         const double units = std::trunc(moved * static_cast<double>(units_per_pixel));
-         SetWideScrollValue(static_cast<long long>(drag_value) + static_cast<long long>(units));
+         // Both factors fit 32 bits, so the product fits 64, and the
+         // division truncates toward zero as a drag either way should.
+         const long long units = moved * drag_units / drag_pixels;
+         SetWideScrollValue(static_cast<long long>(drag_value) + units);
          bits |= DIALOG_REDRAW_ME;
       }
       if (Input(INPUT_MOUSE, INPUT_RELEASE, 0)) {

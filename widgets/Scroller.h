@@ -9,6 +9,12 @@
 // range of `total` units. A press on the track beside the handle pages by one
 // view; dragging the handle moves the value with the mouse. Every value set
 // sends SCROLLER_VALUE_CHANGED on TOPIC_SCROLLER, changed or not.
+//
+// The handle is as long as the view's share of the track, but never shorter
+// than the scroller is thick (at least 8 pixels, at most the inner track):
+// a long range would otherwise leave a handle too short to grab. A handle
+// lengthened so moves over the free track (track minus handle), and a drag
+// over that free track runs the whole range, 0 to total - view.
 class Scroller : public WidgetBase {
 public:
    Rectangle handle;
@@ -46,8 +52,18 @@ public:
    int AbsMinHeight() override;
 
 private:
+   // A drag of drag_pixels along the track moves the value by drag_units;
+   // both are set with units_per_pixel, which is their quotient rounded to a
+   // float. The drag uses the exact ratio, so that a drag over the whole free
+   // track lands on the last value and not one short of it.
+   long long drag_units;
+   long long drag_pixels;
+
    // Length of the track along its axis, inside the one-pixel frame.
    int InnerTrackLength() const;
+   // The shortest handle a pointer can still grab on this scroller, for an
+   // inner track of the given length.
+   int LeastHandleLength(int track) const;
    // Sums such as value + view are formed in 64 bits and saturated to int
    // here, so extreme steps clamp instead of wrapping.
    void SetWideScrollValue(long long target);

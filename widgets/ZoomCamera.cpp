@@ -297,11 +297,7 @@ WidgetMsg ZoomCamera::CheckInputs(int msx, int msy) {
    int bits = 0;
    if (area.Contains(msx, msy)) {
       if (Input(INPUT_MOUSE, INPUT_PRESS, 2)) {
-         dragging = true;
-         drag_mouse_x = mouse_state_x;
-         drag_mouse_y = mouse_state_y;
-         drag_view_x = view.x;
-         drag_view_y = view.y;
+         StartDrag();
          return WidgetMsg(this, TOPIC_DIALOG, DIALOG_TAKE_FOCUS | DIALOG_INPUT_USED);
       }
       if (mouse_delta_z != 0) {

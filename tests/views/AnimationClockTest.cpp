@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -183,6 +184,116 @@ TEST(AnimationClock, SetFrameNumberChecksTheRangeButNotTheLoopLimit) {
    EXPECT_DOUBLE_EQ(anim.anim_time, 1.4);
    EXPECT_EQ(anim.SetFrameNumber(-1), -1);
    EXPECT_DOUBLE_EQ(anim.TimeBetweenFrames(2, 7), 1.0);
+}
+
+// 8 frames over 1 s: a frame lasts 0.125 s, longer than a 1/60 s tick. The
+// frame set is the frame shown, and the next tick runs on from it in the
+// mode's direction; set while paused, it stays shown until the clock runs.
+TEST(AnimationClock, SetFrameNumberShowsThatFrameAndRunsOnInTheModesDirection) {
+   const double TICK = 1.0 / 60.0;
+   const double CROSSING = 0.13;  // past the end of the frame set
+   struct Case {
+      int mode;
+      int frame;
+      double tick;
+      int shown;
+      int loop;
+   };
+   const std::vector<Case> cases = {
+      {ANIMATION_ONCE_BACKWARDS, 2, TICK, 2, 0},
+      {ANIMATION_ONCE_BACKWARDS, 2, CROSSING, 1, 0},
+      {ANIMATION_ONCE_BACKWARDS, 3, TICK, 3, 0},
+      {ANIMATION_ONCE_BACKWARDS, 7, TICK, 7, 0},
+      {ANIMATION_ONCE_BACKWARDS, 7, CROSSING, 6, 0},
+      {ANIMATION_ONCE_BACKWARDS, 0, TICK, 0, 0},
+      {ANIMATION_ONCE_BACKWARDS, 0, CROSSING, -1, -1},
+      {ANIMATION_REPEAT_BACKWARDS, 2, TICK, 2, 0},
+      {ANIMATION_REPEAT_BACKWARDS, 2, CROSSING, 1, 0},
+      {ANIMATION_REPEAT_BACKWARDS, 3, TICK, 3, 0},
+      {ANIMATION_REPEAT_BACKWARDS, 6, CROSSING, 5, 0},
+      {ANIMATION_REPEAT_BACKWARDS, 0, TICK, 0, 0},
+      {ANIMATION_REPEAT_BACKWARDS, 0, CROSSING, 7, 1},
+      {ANIMATION_ONCE_FORWARDS, 2, TICK, 2, 0},
+      {ANIMATION_ONCE_FORWARDS, 2, CROSSING, 3, 0},
+      {ANIMATION_ONCE_FORWARDS, 7, CROSSING, -1, -1},
+      {ANIMATION_REPEAT_FORWARDS, 7, CROSSING, 0, 1},
+      // The forwards-and-backwards modes take the frame in their forward
+      // half; from the last frame they turn back.
+      {ANIMATION_ONCE_FORWARDS_AND_BACKWARDS, 2, TICK, 2, 0},
+      {ANIMATION_ONCE_FORWARDS_AND_BACKWARDS, 2, CROSSING, 3, 0},
+      {ANIMATION_ONCE_FORWARDS_AND_BACKWARDS, 7, CROSSING, 7, 0},
+      {ANIMATION_REPEAT_FORWARDS_AND_BACKWARDS, 5, CROSSING, 6, 0},
+      {ANIMATION_REPEAT_FORWARDS_AND_BACKWARDS, 7, CROSSING, 7, 0},
+   };
+   for (const Case& c : cases) {
+      for (bool paused : {false, true}) {
+         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", frame " << c.frame << ", tick " << c.tick
+                                         << (paused ? ", set while paused" : ""));
+         ClockAnimation anim(c.mode, 8, 1.0);
+         anim.SetAnimationTime(0.6);
+         anim.paused = paused;
+         EXPECT_EQ(anim.SetFrameNumber(c.frame), 0);
+         EXPECT_EQ(anim.frame_num, c.frame);
+         if (paused) {
+            EXPECT_EQ(anim.AdvanceTime(TICK), 0);
+            EXPECT_EQ(anim.frame_num, c.frame);
+            anim.paused = false;
+         }
+         EXPECT_EQ(anim.AdvanceTime(c.tick), c.loop);
+         EXPECT_EQ(anim.frame_num, c.shown);
+      }
+   }
+}
+
+// Every frame of every mode, at frame counts and durations whose frame
+// times k / fps round down onto the frame before: the time set lies at the
+// start of the frame as the mode's first pass reaches it, and the clock
+// read there again, or a tiny tick later, shows the same frame.
+TEST(AnimationClock, SetFrameNumberGivesATimeThatShowsThatFrame) {
+   for (int mode = 0; mode < 6; ++mode) {
+      const bool backward = mode == ANIMATION_ONCE_BACKWARDS || mode == ANIMATION_REPEAT_BACKWARDS;
+      for (int frames : {1, 3, 7, 8, 10, 13, 49}) {
+         for (double seconds : {0.1, 0.3, 1.0 / 3.0, 0.7, 2.0, 7.7}) {
+            ClockAnimation anim(mode, frames, seconds);
+            const double frame_time = seconds / frames;
+            for (int f = 0; f < frames; ++f) {
+               SCOPED_TRACE(testing::Message() << "mode " << mode << ", frame " << f << " of " << frames << " over "
+                                               << seconds << " s");
+               ASSERT_EQ(anim.SetFrameNumber(f), 0);
+               const int k = backward ? frames - 1 - f : f;
+               const double t = anim.anim_time;
+               EXPECT_NEAR(t, k * frame_time, 1e-9 * seconds);
+               ASSERT_EQ(anim.SetAnimationTime(t), 0);
+               ASSERT_EQ(anim.frame_num, f);
+               ASSERT_EQ(anim.AdvanceTime(frame_time / 1000.0), 0);
+               ASSERT_EQ(anim.frame_num, f);
+            }
+         }
+      }
+   }
+}
+
+// Outside the animation there is no frame to show, in every mode; the time
+// set lies before the start or after the end of a pass in the mode's
+// direction, and the loop limit plays no part.
+TEST(AnimationClock, SetFrameNumberOutsideTheFramesShowsNone) {
+   for (int mode = 0; mode < 6; ++mode) {
+      const bool backward = mode == ANIMATION_ONCE_BACKWARDS || mode == ANIMATION_REPEAT_BACKWARDS;
+      for (int frame : {-1, 8, INT_MIN, INT_MAX}) {
+         SCOPED_TRACE(testing::Message() << "mode " << mode << ", frame " << frame);
+         ClockAnimation anim(mode, 8, 1.0);
+         anim.SetMaxLoops(0);
+         EXPECT_EQ(anim.SetFrameNumber(frame), -1);
+         EXPECT_EQ(anim.frame_num, -1);
+         EXPECT_EQ(anim.loop_num, -1);
+         const double k = backward ? 7.0 - frame : static_cast<double>(frame);
+         EXPECT_DOUBLE_EQ(anim.anim_time, k / 8.0);
+      }
+      ClockAnimation limited(mode, 8, 1.0);
+      limited.SetMaxLoops(0);
+      EXPECT_EQ(limited.SetFrameNumber(5), 0) << mode;
+      EXPECT_EQ(limited.loop_num, 0) << mode;
+   }
 }
 
 TEST(AnimationClock, AdvanceTimeFollowsSpeedAndPause) {

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -564,6 +565,159 @@ TEST_F(FullBitmapAnimationTest, RegionAndSubBitmapRangesOutsideTheFramesMakeNoth
                EXPECT_TRUE(anim.bitmap_owned[i]) << i;
             } else {
                EXPECT_EQ(anim.bitmaps[i], kept) << i;
+            }
+         }
+      }
+   }
+}
+
+// Set through the widget, a frame of a backward animation stays shown at
+// the next tick: no redraw is asked for and no loop is reported.
+TEST_F(FullBitmapAnimationTest, FrameSetInABackwardModeStaysShownAtTheNextTick) {
+   for (int mode : {ANIMATION_ONCE_BACKWARDS, ANIMATION_REPEAT_BACKWARDS}) {
+      SCOPED_TRACE(mode);
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), mode, SOLID, 8, 1.0, -1);
+      Adopt(anim);
+      anim.ClearRedrawFlag();
+      EXPECT_EQ(anim.SetFrameNumber(2), 0);
+      EXPECT_TRUE(anim.flags & NEEDS_BG_REDRAW);
+      anim.ClearRedrawFlag();
+      anim.Update(1.0 / 60.0);
+      EXPECT_EQ(anim.frame_num, 2);
+      EXPECT_FALSE(anim.flags & (NEEDS_REDRAW | NEEDS_BG_REDRAW));
+      EXPECT_TRUE(TakeSent(TOPIC_ANIMATION).empty());
+   }
+}
+
+// The area joins the bounding box of the frame turned and scaled with the
+// box the draw type really draws in (SOLID scaled but not turned,
+// TRANSLUCENT at its own size), each with a margin of one pixel.
+TEST_F(FullBitmapAnimationTest, AreaJoinsTheTurnedBoxWithWhereTheDrawTypeDraws) {
+   struct Case {
+      int drawtype, w, h;
+      double scale, degrees;
+      int x, y, aw, ah;
+   };
+   const Case cases[] = {
+      // The turned and scaled box alone: the frame is drawn inside it.
+      {SOLID, 10, 10, 2.0, 0.0, 39, 39, 23, 23},
+      {TRANSPARENT, 10, 10, 2.0, 0.0, 39, 39, 23, 23},
+      {TRANSLUCENT, 10, 10, 2.0, 0.0, 39, 39, 23, 23},
+      // A translucent frame is drawn 10 by 10 at any scale: 45..54.
+      {TRANSLUCENT, 10, 10, 0.5, 0.0, 44, 44, 12, 12},
+      {TRANSLUCENT, 10, 10, 0.5, 45.0, 44, 44, 12, 12},
+      // A solid frame is not turned: it is drawn on 40..59 by 49..50, and
+      // its turned box reaches 41..58 both ways.
+      {SOLID, 20, 2, 1.0, 45.0, 39, 41, 22, 18},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "draw type " << c.drawtype << ", " << c.w << " x " << c.h << " at scale "
+                                      << c.scale << ", " << c.degrees << " degrees");
+      FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_ONCE_FORWARDS, c.drawtype, 1, 1.0, -1);
+      anim.SetAllBitmaps(Kept(c.w, c.h, makecol32(1, 1, 1)), false);
+      anim.SetAllPositions(50, 50);
+      anim.SetAllScales(c.scale);
+      anim.SetAllRotations(c.degrees);
+      anim.CalcDimensions();
+      ExpectRectangle(anim.area, c.x, c.y, c.aw, c.ah);
+   }
+}
+
+namespace {
+
+// A 200 x 200 screen on which an animation is shown as a container shows
+// it: each frame its area is repainted with the background and the
+// animation drawn again. Beside it, each frame drawn alone on a clean
+// background: the screen must show exactly that.
+class AnimationScreen {
+public:
+   explicit AnimationScreen(int background)
+      : bg(background), screen(create_bitmap_ex(32, 200, 200)), alone(create_bitmap_ex(32, 200, 200)) {
+      clear_to_color(screen, bg);
+   }
+   ~AnimationScreen() {
+      destroy_bitmap(screen);
+      destroy_bitmap(alone);
+   }
+   AnimationScreen(const AnimationScreen&) = delete;
+   AnimationScreen& operator=(const AnimationScreen&) = delete;
+
+   void Show(FullBitmapAnimation& anim) {
+      anim.area.Fill(screen, bg);
+      anim.DisplayOn(screen, 0, 0);
+      clear_to_color(alone, bg);
+      anim.DisplayOn(alone, 0, 0);
+   }
+   // Pixels of earlier frames still on the screen.
+   int Leftovers() const {
+      int n = 0;
+      for (int y = 0; y < screen->h; ++y) {
+         const uint32_t* shown = reinterpret_cast<const uint32_t*>(screen->line[y]);
+         const uint32_t* expected = reinterpret_cast<const uint32_t*>(alone->line[y]);
+         for (int x = 0; x < screen->w; ++x) {
+            n += shown[x] != expected[x];
+         }
+      }
+      return n;
+   }
+   // Pixels the current frame draws outside the area.
+   int DrawnOutside(const Rectangle& area) const {
+      int n = 0;
+      for (int y = 0; y < alone->h; ++y) {
+         const uint32_t* drawn = reinterpret_cast<const uint32_t*>(alone->line[y]);
+         for (int x = 0; x < alone->w; ++x) {
+            n += drawn[x] != static_cast<uint32_t>(bg) && !area.Contains(x, y);
+         }
+      }
+      return n;
+   }
+
+private:
+   int bg;
+   BITMAP* screen;
+   BITMAP* alone;
+};
+
+}  // namespace
+
+// Frames that move, turn and change size, played over three loops with a
+// trail: every draw type, at scales 0.5, 1 and 2, unturned and turned,
+// draws every pixel inside the widget area, so no earlier frame is left
+// behind. (A translucent frame at scale 0.5 is drawn at its full size, a
+// solid one unturned, both outside the turned and scaled box.)
+TEST_F(FullBitmapAnimationTest, NoFrameLeavesPixelsBehindAtAnyScaleRotationOrDrawType) {
+   const int bg = makecol32(20, 40, 60);
+   const int frame_color = makeacol32(250, 200, 10, 160);
+   struct Size {
+      int w, h;
+   };
+   const Size sizes[] = {{21, 13}, {20, 2}, {10, 10}, {3, 17}, {1, 1}};
+   for (int drawtype : {SOLID, TRANSPARENT, TRANSLUCENT}) {
+      for (double scale : {0.5, 1.0, 2.0}) {
+         for (double degrees : {0.0, 45.0, 117.0}) {
+            for (const Size& size : sizes) {
+               SCOPED_TRACE(testing::Message() << "draw type " << drawtype << ", " << size.w << " x " << size.h
+                                               << " at scale " << scale << ", " << degrees << " degrees");
+               FullBitmapAnimation anim("full", Rectangle(0, 0, 1, 1), ANIMATION_REPEAT_FORWARDS, drawtype, 8, 1.0,
+                                        -1);
+               anim.SetAllBitmaps(Kept(size.w, size.h, frame_color), false);
+               for (int i = 0; i < 8; ++i) {
+                  anim.SetPosition(70 + 9 * i, 100 - 4 * i, i);
+                  anim.SetScale(scale * (1.0 + 0.07 * i), i);
+                  anim.SetRotation(degrees == 0.0 ? 0.0 : degrees + 19.0 * i, i);
+               }
+               anim.SetTrails(1, 3);
+               anim.Init();
+               AnimationScreen screen(bg);
+               int worst_leftovers = 0, worst_outside = 0;
+               for (int tick = 0; tick < 24; ++tick) {
+                  screen.Show(anim);
+                  worst_leftovers = std::max(worst_leftovers, screen.Leftovers());
+                  worst_outside = std::max(worst_outside, screen.DrawnOutside(anim.area));
+                  anim.Update(1.0 / 8.0);
+               }
+               EXPECT_EQ(worst_leftovers, 0);
+               EXPECT_EQ(worst_outside, 0);
             }
          }
       }

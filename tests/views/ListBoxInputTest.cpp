@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <list>
 #include <string>
 #include <vector>
 
@@ -296,4 +297,58 @@ TEST_F(ListBoxInputTest, BarsTakeThePressesOnThemAndMoveTheRows) {
    EXPECT_EQ(box.yoffset, 1);
    EXPECT_FALSE(box.AnySelected());
    EXPECT_TRUE(TakeSent().empty());
+}
+
+// 3000 rows in a box 200 pixels high: 15 rows show, and the bar's scroller
+// has 144 pixels of inner track. The handle stays as long as the 16-pixel bar
+// is thick inside its frame, 14 pixels, and a drag over the 130 pixels left
+// free runs the rows from the first to the last. Each drag starts at the
+// handle's centre; afterwards a click on the bottom row of the view picks the
+// row shown there, the last row (2999) once the handle is at the end.
+TEST_F(ListBoxInputTest, DraggingTheHandleOfALongListRunsFromFirstToLastRow) {
+   struct Case {
+      const char* name;
+      int start_row;
+      int travel;
+      int top_row;
+   };
+   const std::vector<Case> cases = {
+      {"80 pixels down", 0, 80, 80 * 2985 / 130},
+      {"all the way down", 0, 130, 2985},
+      {"all the way back up", 2985, -130, 0},
+   };
+   const int rows = 3000;
+   std::list<std::string> texts;
+   for (int i = 0; i < rows; ++i) {
+      texts.push_back("row" + std::to_string(i));
+   }
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      ListBox box("lb", font, false, Rectangle(10, 20, 118, 200), DEFAULT_WIDGET_FLAGS);
+      Adopt(box);
+      box.SetList(texts);
+      box.vbar.SetScrollValue(c.start_row);
+      ASSERT_EQ(box.yoffset, c.start_row);
+      const Scroller& scroller = box.vbar.scroller;
+      ASSERT_EQ(scroller.area.h - 2, 144);
+      EXPECT_EQ(scroller.handle.h, 14);
+
+      const int x = scroller.handle.x + scroller.handle.w / 2;
+      const int y = scroller.handle.y + scroller.handle.h / 2;
+      Pause();
+      synthetic::MouseFrame(x, y, 1);
+      box.CheckInputs(x, y);
+      EXPECT_TRUE(scroller.dragging);
+      EXPECT_EQ(box.yoffset, c.start_row);
+      synthetic::MouseFrame(x, y + c.travel, 1);
+      box.CheckInputs(x, y + c.travel);
+      synthetic::MouseFrame(x, y + c.travel, 0);
+      box.CheckInputs(x, y + c.travel);
+      EXPECT_EQ(box.yoffset, c.top_row);
+      EXPECT_FALSE(box.AnySelected());
+
+      Pause();
+      Click(box, 14);
+      EXPECT_EQ(Selected(box), std::vector<int>{c.top_row + 14});
+   }
 }

@@ -173,6 +173,101 @@ TEST_F(CameraTest, TimedMovesFollowTheirCurves) {
    }
 }
 
+namespace {
+
+// Runs frames of Update for secs and expects the view never to step back
+// against a move towards the bottom-right. Returns the camera messages sent.
+std::vector<int> GlideOn(Camera& cam, ProbeWidget* sink, double secs, double frame = 1.0 / 60.0) {
+   std::vector<int> sent;
+   for (double t = 0.0; t < secs; t += frame) {
+      const int x = cam.view.x;
+      const int y = cam.view.y;
+      cam.Update(frame);
+      EXPECT_GE(cam.view.x, x) << "at " << t << " s on";
+      EXPECT_GE(cam.view.y, y) << "at " << t << " s on";
+      for (const WidgetMsg& m : sink->received) {
+         if (m.topic == TOPIC_CAMERA) {
+            sent.push_back(m.msgs);
+         }
+      }
+      sink->received.clear();
+   }
+   return sent;
+}
+
+}  // namespace
+
+// What a container does when it is moved, resized or changes depth while
+// its view glides: it hands the view back where it stands, at the new size
+// or on the converted bitmap. The glide goes on to where it was going (kept
+// on the bitmap for the new size) and stays there.
+TEST_F(CameraTest, ARelayoutKeepsARunningMoveGoingToItsDestination) {
+   struct Case {
+      const char* what;
+      int w, h;
+      int depth;  // of the bitmap handed over
+      int expected_x, expected_y;
+   };
+   const std::vector<Case> cases = {
+      {"same size", 100, 80, 32, 500, 400},
+      {"resized", 150, 120, 32, 500, 400},
+      {"grown past the destination's room", 250, 250, 32, 450, 350},
+      {"another depth", 100, 80, 16, 500, 400},
+   };
+   BITMAP* wide = create_bitmap_ex(32, 700, 600);
+   clear_to_color(wide, makecol32(10, 20, 30));
+   for (const Case& c : cases) {
+      for (bool decelerate : {true, false}) {
+         SCOPED_TRACE(std::string(c.what) + (decelerate ? ", slowing" : ", steady"));
+         BITMAP* converted = create_bitmap_ex(c.depth, wide->w, wide->h);
+         blit(wide, converted, 0, 0, 0, 0, wide->w, wide->h);
+         Camera cam("cam", SOLID, wide, Rectangle(0, 0, 100, 80), Rectangle(0, 0, 100, 80), DEFAULT_WIDGET_FLAGS);
+         cam.parent = sink;
+         if (decelerate) {
+            cam.AccMoveViewTo(500, 400, 1.0);
+         } else {
+            cam.MoveViewTo(500, 400, 1.0);
+         }
+         std::vector<int> sent = GlideOn(cam, sink, 0.3);
+         ASSERT_GT(cam.view.x, 100);
+         ASSERT_LT(cam.view.x, 400);
+         cam.SetView(converted, Rectangle(cam.view.x, cam.view.y, c.w, c.h));
+         EXPECT_EQ(cam.view.w, c.w);
+         EXPECT_EQ(cam.view.h, c.h);
+         const std::vector<int> rest = GlideOn(cam, sink, 3.0);
+         sent.insert(sent.end(), rest.begin(), rest.end());
+         EXPECT_EQ(cam.view.x, c.expected_x);
+         EXPECT_EQ(cam.view.y, c.expected_y);
+         EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 1);
+         destroy_bitmap(converted);
+      }
+   }
+   destroy_bitmap(wide);
+}
+
+// A program that puts the view somewhere else while it glides has the last
+// word: the view stays there and the move it ended reports no arrival.
+TEST_F(CameraTest, PlacingTheViewElsewhereEndsARunningMoveThere) {
+   BITMAP* wide = create_bitmap_ex(32, 700, 600);
+   Camera cam("cam", SOLID, wide, Rectangle(0, 0, 100, 80), Rectangle(0, 0, 100, 80), DEFAULT_WIDGET_FLAGS);
+   cam.parent = sink;
+   cam.AccMoveViewTo(500, 400, 1.0);
+   GlideOn(cam, sink, 0.3);
+   cam.SetViewArea(Rectangle(50, 60, 100, 80));
+   EXPECT_EQ(cam.view.x, 50);
+   EXPECT_EQ(cam.view.y, 60);
+   EXPECT_EQ(cam.move_duration, 0.0);
+   Sent();
+   for (int frame = 0; frame < 120; ++frame) {
+      cam.Update(FRAME);
+   }
+   EXPECT_EQ(cam.view.x, 50);
+   EXPECT_EQ(cam.view.y, 60);
+   const std::vector<int> sent = Sent();
+   EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 0);
+   destroy_bitmap(wide);
+}
+
 TEST_F(CameraTest, ZeroTimeMoveJumpsAndReportsBoth) {
    Camera cam("cam", SOLID, picture, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
    cam.parent = sink;
@@ -330,6 +425,42 @@ TEST_F(CameraTest, MiddleDragPullsTheViewLikePaper) {
    synthetic::MouseFrame(100, 10, 0);
    EXPECT_EQ(cam.CheckInputs(100, 10).msgs, DIALOG_OKAY);
    EXPECT_FALSE(cam.dragging);
+}
+
+// The user's hand ends a running move: a middle-button drag made while the
+// view glides leaves the view where the drag let it go, frames of update and
+// input after frames, as a container runs them.
+TEST_F(CameraTest, MiddleDragEndsARunningMoveWhereTheUserLeavesTheView) {
+   BITMAP* wide = create_bitmap_ex(32, 1200, 300);
+   Camera cam("cam", SOLID, wide, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
+   cam.parent = sink;
+   const auto frame = [&](int mx, int buttons) {
+      synthetic::MouseFrame(mx, 25, buttons);
+      cam.Update(FRAME);
+      cam.CheckInputs(mx, 25);
+   };
+   cam.MoveViewTo(1000, 0, 2.0);
+   for (int i = 0; i < 30; ++i) {
+      frame(50, 0);
+   }
+   Sent();
+   frame(50, 4);
+   ASSERT_TRUE(cam.dragging);
+   const int pressed_at = cam.view.x;
+   for (int mx = 40; mx >= 0; mx -= 10) {
+      frame(mx, 4);
+   }
+   EXPECT_EQ(cam.view.x, pressed_at + 50);
+   frame(0, 0);
+   EXPECT_FALSE(cam.dragging);
+   for (int i = 0; i < 180; ++i) {
+      frame(0, 0);
+      ASSERT_EQ(cam.view.x, pressed_at + 50) << "frame " << i << " after the release";
+   }
+   EXPECT_EQ(cam.view.y, 0);
+   const std::vector<int> sent = Sent();
+   EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 0);
+   destroy_bitmap(wide);
 }
 
 // A camera with no picture keeps its view wherever it is put, the ends of

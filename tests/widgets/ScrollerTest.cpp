@@ -123,10 +123,12 @@ TEST_F(ScrollerTest, HandleFollowsViewAndValue) {
       int total, value, view;
       int offset, length;
    };
-   // Inner track of 100 pixels.
+   // Inner track of 100 pixels. A view's share shorter than the scroller's
+   // 14-pixel thickness is lengthened to it, and the value then spreads over
+   // the 86 pixels left free.
    const std::vector<Case> cases = {
-      {100, 0, 100, 0, 100}, {100, 0, 10, 0, 10},  {100, 90, 10, 90, 10},
-      {300, 100, 100, 33, 33}, {300, 299, 1, 99, 0}, {7, 3, 2, 42, 28},
+      {100, 0, 100, 0, 100}, {100, 0, 10, 0, 14},    {100, 90, 10, 86, 14}, {100, 45, 10, 43, 14},
+      {300, 100, 100, 33, 33}, {300, 299, 1, 86, 14}, {7, 3, 2, 42, 28},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(std::to_string(c.total) + "/" + std::to_string(c.value) + "/" + std::to_string(c.view));
@@ -144,8 +146,10 @@ TEST_F(ScrollerTest, AreaChangesMoveTheHandle) {
    ExpectRectangle(s.handle, 1, 101, 14, 50);
    s.SetArea(30, 40, 16, 102);
    ExpectRectangle(s.handle, 31, 91, 14, 25);
+   // 50 pixels of track leave the view's share 12 pixels, less than the
+   // thickness: 14 pixels, and value 100 of 150 places it 24 of 36 free.
    s.SetDrawDimensions(16, 52);
-   ExpectRectangle(s.handle, 31, 66, 14, 12);
+   ExpectRectangle(s.handle, 31, 65, 14, 14);
 }
 
 TEST_F(ScrollerTest, ParametersAreStoredWithoutMessageOrRedraw) {
@@ -252,6 +256,118 @@ TEST_F(ScrollerTest, DragAcrossTheWholeIntRangeEndsAtTheRangesEnd) {
       EXPECT_EQ(s.value, c.value);
       EXPECT_EQ(Sent(), std::vector<int>{SCROLLER_VALUE_CHANGED});
       Release(s, c.vertical ? across : c.to, c.vertical ? c.to : across);
+   }
+}
+
+// A view that is a sliver of its range: the handle keeps a length the
+// pointer can hit, as long as the scroller is thick (at least 8 pixels, at
+// most the inner track), and its place spreads the range over the track left
+// free beside it.
+TEST_F(ScrollerTest, HandleTooShortToGrabIsAsLongAsTheScrollerIsThick) {
+   struct Case {
+      const char* name;
+      bool vertical;
+      Rectangle area;
+      unsigned int flags;
+      int total, value, view;
+      Rectangle handle;
+      float units_per_pixel;
+   };
+   const unsigned int FIXED = ENABLED | VISIBLE;  // keeps a size under the minimum
+   const std::vector<Case> cases = {
+      {"long range at the start", true, Rectangle(10, 20, 16, 202), DEFAULT_WIDGET_FLAGS, 100000, 0, 10,
+       Rectangle(11, 21, 14, 14), 99990.0f / 186},
+      {"long range half way", true, Rectangle(10, 20, 16, 202), DEFAULT_WIDGET_FLAGS, 100000, 49995, 10,
+       Rectangle(11, 21 + 93, 14, 14), 99990.0f / 186},
+      {"long range at the end", true, Rectangle(10, 20, 16, 202), DEFAULT_WIDGET_FLAGS, 100000, 99990, 10,
+       Rectangle(11, 21 + 186, 14, 14), 99990.0f / 186},
+      {"horizontal, as long as it is high", false, Rectangle(5, 6, 202, 20), DEFAULT_WIDGET_FLAGS, 100000, 99990,
+       10, Rectangle(6 + 182, 7, 18, 18), 99990.0f / 182},
+      {"thinner than the floor", true, Rectangle(0, 0, 6, 102), FIXED, 100000, 0, 10, Rectangle(1, 1, 4, 8),
+       99990.0f / 92},
+      {"track shorter than the least length", true, Rectangle(0, 0, 20, 12), FIXED, 100000, 500, 10,
+       Rectangle(1, 1, 18, 10), 99990.0f / 10},
+      {"share exactly the thickness keeps its figures", true, Rectangle(0, 0, 16, 102), DEFAULT_WIDGET_FLAGS, 700,
+       350, 98, Rectangle(1, 51, 14, 14), 7.0f},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Scroller s("s", c.total, c.value, 1, c.view, c.vertical, c.area, c.flags);
+      ExpectRectangle(s.handle, c.handle.x, c.handle.y, c.handle.w, c.handle.h);
+      EXPECT_FLOAT_EQ(s.units_per_pixel, c.units_per_pixel);
+   }
+}
+
+// Pressed at its centre, the handle is dragged (not paged) over the track
+// left free beside it, to the end: the value reaches total - view exactly,
+// the handle the end of the track; dragged back as far, the value is 0.
+TEST_F(ScrollerTest, DraggingTheHandleOverTheFreeTrackRunsTheWholeRange) {
+   struct Case {
+      const char* name;
+      bool vertical;
+      Rectangle area;
+      int total, view;
+      int travel;  // the free track; the whole inner track when there is none
+   };
+   const std::vector<Case> cases = {
+      {"long range, vertical", true, Rectangle(10, 20, 16, 202), 100000, 10, 186},
+      {"long range, horizontal", false, Rectangle(20, 10, 202, 16), 100000, 10, 186},
+      // 0.7 units per pixel is no float: 90 x 0.7f truncates to 62.
+      {"view's share long enough", true, Rectangle(0, 0, 10, 102), 70, 7, 90},
+      {"handle filling its track", true, Rectangle(0, 0, 20, 20), 100000, 10, 18},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      Scroller s("s", c.total, 0, 1, c.view, c.vertical, c.area, DEFAULT_WIDGET_FLAGS);
+      Adopt(s);
+      const int along = c.vertical ? 1 : 0;  // index of the coordinate along the track
+      auto centre = [&s]() { return Point{s.handle.x + s.handle.w / 2, s.handle.y + s.handle.h / 2}; };
+      auto moved = [along](Point p, int d) { return along ? Point{p.x, p.y + d} : Point{p.x + d, p.y}; };
+      const int track_start = (c.vertical ? c.area.y : c.area.x) + 1;
+      const int track_end = track_start + (c.vertical ? c.area.h : c.area.w) - 2;
+      auto handle_end = [&s, &c]() { return c.vertical ? s.handle.y + s.handle.h : s.handle.x + s.handle.w; };
+
+      for (const int direction : {1, -1}) {
+         SCOPED_TRACE(direction > 0 ? "to the end" : "back to the start");
+         const int start_value = s.value;
+         const Point from = centre();
+         const Point to = moved(from, direction * c.travel);
+         EXPECT_EQ(Press(s, from.x, from.y), 0);
+         EXPECT_TRUE(s.dragging);
+         EXPECT_EQ(s.value, start_value);
+         EXPECT_EQ(Hold(s, to.x, to.y), DIALOG_REDRAW_ME);
+         EXPECT_EQ(s.value, direction > 0 ? c.total - c.view : 0);
+         Release(s, to.x, to.y);
+         EXPECT_FALSE(s.dragging);
+         if (direction > 0) {
+            EXPECT_EQ(handle_end(), track_end);
+         } else {
+            EXPECT_EQ(c.vertical ? s.handle.y : s.handle.x, track_start);
+         }
+         Sent();
+      }
+   }
+}
+
+TEST_F(ScrollerTest, PressesBesideALengthenedHandlePageAndOnItDrag) {
+   // 100000 units, view 10, value 50000: the 14-pixel handle sits 93 of the
+   // 186 free pixels down, rows 114 .. 127.
+   struct Case {
+      int y;
+      int value;
+      bool dragging;
+   };
+   const std::vector<Case> cases = {
+      {113, 49990, false}, {114, 50000, true}, {120, 50000, true}, {127, 50000, true}, {128, 50010, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.y);
+      Scroller s("s", 100000, 50000, 1, 10, true, Rectangle(10, 20, 16, 202), DEFAULT_WIDGET_FLAGS);
+      Adopt(s);
+      ExpectRectangle(s.handle, 11, 114, 14, 14);
+      EXPECT_EQ(Press(s, 15, c.y), c.dragging ? 0 : DIALOG_REDRAW_ME);
+      EXPECT_EQ(s.value, c.value);
+      EXPECT_EQ(s.dragging, c.dragging);
    }
 }
 

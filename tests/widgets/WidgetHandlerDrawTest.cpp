@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -597,6 +598,58 @@ TEST_F(WidgetHandlerDrawTest, SeeThroughNestedHandlerShowsTheStripesBehindItAtEv
       root.SetBackgroundType(BG_COLOR);
       destroy_bitmap(stripes);
       unselect_palette();
+   }
+   set_color_depth(32);
+}
+
+// A nested dialog whose view glides over its large buffer is moved, resized
+// or taken to another depth with its container part way: the glide goes on
+// to where it was going and stays there, arriving once.
+TEST_F(WidgetHandlerDrawTest, ANestedDialogsGlideSurvivesARelayout) {
+   struct Case {
+      const char* what;
+      std::function<void(WidgetHandler& root, WidgetHandler& nested)> interrupt;
+   };
+   const std::vector<Case> cases = {
+      {"moved, same size", [](WidgetHandler&, WidgetHandler& nested) { nested.SetArea(30, 20, 100, 80); }},
+      {"resized", [](WidgetHandler&, WidgetHandler& nested) { nested.SetArea(10, 10, 150, 120); }},
+      {"the root changes depth",
+       [](WidgetHandler& root, WidgetHandler&) {
+          set_color_depth(16);
+          EXPECT_TRUE(root.ChangeBitmapFormat(16, MEMORY, SOLID));
+       }},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      set_color_depth(32);
+      WidgetHandler root("root", nullptr, Rectangle(0, 0, 320, 240), DEFAULT_WIDGET_FLAGS);
+      ASSERT_TRUE(root.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      WidgetHandler* nested = new WidgetHandler("nested", nullptr, Rectangle(10, 10, 100, 80), DEFAULT_WIDGET_FLAGS);
+      root.AddWidget(nested, true);
+      nested->SetBufferDimensions(700, 600);
+      ASSERT_TRUE(nested->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      Camera& cam = nested->cam;
+      int arrivals = 0;
+      const auto glide = [&](double secs) {
+         for (double t = 0.0; t < secs; t += FRAME) {
+            const int x = cam.view.x;
+            const int y = cam.view.y;
+            root.Update(FRAME);
+            EXPECT_GE(cam.view.x, x) << "at " << t << " s on";
+            EXPECT_GE(cam.view.y, y) << "at " << t << " s on";
+            while (root.HasMessages()) {
+               arrivals += root.TakeNextMessage() == WidgetMsg(&cam, TOPIC_CAMERA, CAMERA_VIEW_DEST_REACHED);
+            }
+         }
+      };
+      nested->AccMoveViewTo(500, 400, 1.0);
+      glide(0.3);
+      ASSERT_GT(cam.view.x, 200);
+      c.interrupt(root, *nested);
+      glide(3.0);
+      EXPECT_EQ(cam.view.x, 500);
+      EXPECT_EQ(cam.view.y, 400);
+      EXPECT_EQ(arrivals, 1);
    }
    set_color_depth(32);
 }
