@@ -303,3 +303,7 @@ void Camera::DisplayOn(BITMAP* bmp, int x, int y) {
    }
    ClearRedrawFlag();
 }
+
+void Camera::DropHeldInput() {
+   dragging = false;
+}

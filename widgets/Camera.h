@@ -44,6 +44,7 @@ public:
    void UseColorset(WidgetColorset* colorset) override;
    void UseWidgetColorset() override;
    void SetRedrawFlag() override;
+   void DropHeldInput() override;
 
    virtual void SetDestination(int x, int y);
    virtual void SetViewPos(int x, int y);

@@ -253,3 +253,7 @@ int Scroller::AbsMinWidth() {
 int Scroller::AbsMinHeight() {
    return vertical ? 20 : 10;
 }
+
+void Scroller::DropHeldInput() {
+   dragging = false;
+}

@@ -50,6 +50,7 @@ public:
    void SetArea(const Rectangle& r) override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
+   void DropHeldInput() override;
 
 private:
    // A drag of drag_pixels along the track moves the value by drag_units;

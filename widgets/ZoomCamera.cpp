@@ -395,3 +395,8 @@ void ZoomCamera::StretchPart(BITMAP* bmp, int sx, int sy, int sw, int sh, int dx
       destroy_bitmap(copy);
    }
 }
+
+void ZoomCamera::DropHeldInput() {
+   Camera::DropHeldInput();
+   pressed_here[0] = pressed_here[1] = false;
+}

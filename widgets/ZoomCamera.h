@@ -84,6 +84,8 @@ public:
    void SetArea(int x, int y, int w, int h) override;
    void SetArea(const Rectangle& r) override;
    void SetViewPos(int x, int y) override;
+   // Also forgets the presses that repeat a click zoom while held.
+   void DropHeldInput() override;
 
 private:
    // Whether the left (0) and right (1) buttons' presses, still held, began
