@@ -352,6 +352,12 @@ std::vector<EdgeCase> EdgeCases() {
       {"Empty", [] { return "slh.ALL." + Be32(0); }, nullptr},
       {"NestedToTheLimit", [] { return NestedDatafile(DatafileLimits().max_depth); }, nullptr},
       {"PropertiesToTheLimit", [] { return DatafileOfProperties(DatafileLimits().max_properties); }, nullptr},
+      // Its first reference starts at the ring's byte just before where
+      // unpacking starts writing, a zero the ring starts with, and goes on
+      // into the byte it has just written.
+      {"PackedObjectReferringFirstToTheByteBeforeItsWritePosition",
+       [] { return "slh.ALL." + Body({PackedObject("DATA", "Z", 3, std::string("\x00\xED\xF0", 3))}); },
+       [] { return "slh.ALL." + Body({Object("DATA", "Z", std::string(3, '\0'))}); }},
       {"ObjectPackedBetterThanEightToOne",
        [] { return "slh.ALL." + Body({PackedObject("DATA", "ZEROS", 100000, ZerosStream(100000))}); },
        [] { return "slh.ALL." + Body({Object("DATA", "ZEROS", std::string(100000, '\0'))}); }},
@@ -679,6 +685,17 @@ std::vector<DamagedCase> DamagedCases() {
        "object 2/2 unpacks to", {}},
       {"PackedStreamReferringBeforeItsStart", [] { return std::string("slh!\0\xF0\xF0", 7); },
        "refers to bytes before its start", {}},
+      // Its first reference is to where unpacking starts writing.
+      {"PackedObjectReferringFirstToItsWritePosition",
+       [] { return "slh.ALL." + Body({PackedObject("DATA", "Z", 3, std::string("\x00\xEE\xF0", 3))}); },
+       "object 1: the packed data refers to bytes before its start", {}},
+      // After 17 literals, to the last ring byte not yet written.
+      {"PackedObjectReferringToTheRingsLastUnwrittenByte",
+       [] {
+          const std::string stream = LiteralStream(std::string(16, 'a')) + std::string("\x01" "a" "\xFF\xF0", 4);
+          return "slh.ALL." + Body({PackedObject("DATA", "Z", 20, stream)});
+       },
+       "object 1: the packed data refers to bytes before its start", {}},
       {"PackedStreamReferringToItsWritePosition", [] { return std::string("slh!\x2F" "ALL.\xF2\xF0\x00", 12); },
        "refers to bytes before its start", {}},
       {"PackedStreamCutInsideAReference", [] { return std::string("slh!\x0F" "ALL.\x10", 10); },
