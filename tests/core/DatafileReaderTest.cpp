@@ -352,6 +352,12 @@ std::vector<EdgeCase> EdgeCases() {
       {"Empty", [] { return "slh.ALL." + Be32(0); }, nullptr},
       {"NestedToTheLimit", [] { return NestedDatafile(DatafileLimits().max_depth); }, nullptr},
       {"PropertiesToTheLimit", [] { return DatafileOfProperties(DatafileLimits().max_properties); }, nullptr},
+      // Its first reference starts at the ring's byte just before where
+      // unpacking starts writing, a zero the ring starts with, and goes on
+      // into the byte it has just written.
+      {"PackedObjectReferringFirstToTheByteBeforeItsWritePosition",
+       [] { return "slh.ALL." + Body({PackedObject("DATA", "Z", 3, std::string("\x00\xED\xF0", 3))}); },
+       [] { return "slh.ALL." + Body({Object("DATA", "Z", std::string(3, '\0'))}); }},
       {"ObjectPackedBetterThanEightToOne",
        [] { return "slh.ALL." + Body({PackedObject("DATA", "ZEROS", 100000, ZerosStream(100000))}); },
        [] { return "slh.ALL." + Body({Object("DATA", "ZEROS", std::string(100000, '\0'))}); }},
@@ -376,7 +382,10 @@ TEST_F(DatafileReaderTest, DatafilesAtTheEdgesAreRead) {
 // The plain datafile written to a file is the one written to a string.
 // Files larger than the writer's buffer put a nested datafile's sizes,
 // written after its objects, in bytes already in the file, or on both sides
-// of the buffer's start.
+// of the buffer's start. A small nested datafile whose sizes start just
+// before the first flush has them written while part of them is in the
+// file and the rest still in the buffer, which is flushed over the file
+// later.
 TEST_F(DatafileReaderTest, ThePlainFormWrittenToAFileIsTheSame) {
    std::vector<std::string> files;
    for (const char* seed : kSeedNames) {
@@ -387,6 +396,17 @@ TEST_F(DatafileReaderTest, ThePlainFormWrittenToAFileIsTheSame) {
    const std::string nested = Body({Object("FILE", "IN", Body({Object("DATA", "Z", std::string(200000, 'z'))}))});
    for (std::size_t lead = 65470; lead <= 65490; ++lead) {
       files.push_back("slh.ALL." + Body({Object("DATA", "L", std::string(lead, 'l')), Object("FILE", "BIG", nested)}));
+   }
+   const std::size_t writer_buffer = std::size_t{1} << 16;
+   const auto small_nested_after = [](std::size_t lead) {
+      return "slh.ALL." + Body({Object("DATA", "L", std::string(lead, 'l')),
+                                Object("FILE", "IN", Body({Object("DATA", "Z", "z")}))});
+   };
+   // Its two sizes, eight bytes, start this many bytes before the flush:
+   // every split of them between file and buffer.
+   const std::size_t sizes_at = small_nested_after(0).find("FILE") + 4;
+   for (std::size_t before = 1; before < 8; ++before) {
+      files.push_back(small_nested_after(writer_buffer - sizes_at - before));
    }
    const TempFolder folder;
    for (std::size_t i = 0; i < files.size(); ++i) {
@@ -401,7 +421,10 @@ TEST_F(DatafileReaderTest, ThePlainFormWrittenToAFileIsTheSame) {
          ASSERT_GE(out.Get(), 0) << path;
          ASSERT_TRUE(ReadDatafile(Bytes(file), file.size(), DatafileLimits(), out.Get(), reason)) << reason;
       }
-      EXPECT_TRUE(FileBytes(path) == plain);
+      const std::string written = FileBytes(path);
+      EXPECT_TRUE(written == plain);
+      // A wrong nested size makes Allegro load that datafile short.
+      EXPECT_TRUE(LoadedDescription(folder, written) == LoadedDescription(folder, file));
    }
    std::string reason;
    EXPECT_FALSE(ReadDatafile(Bytes(files[0]), files[0].size(), DatafileLimits(), -1, reason));
@@ -662,6 +685,17 @@ std::vector<DamagedCase> DamagedCases() {
        "object 2/2 unpacks to", {}},
       {"PackedStreamReferringBeforeItsStart", [] { return std::string("slh!\0\xF0\xF0", 7); },
        "refers to bytes before its start", {}},
+      // Its first reference is to where unpacking starts writing.
+      {"PackedObjectReferringFirstToItsWritePosition",
+       [] { return "slh.ALL." + Body({PackedObject("DATA", "Z", 3, std::string("\x00\xEE\xF0", 3))}); },
+       "object 1: the packed data refers to bytes before its start", {}},
+      // After 17 literals, to the last ring byte not yet written.
+      {"PackedObjectReferringToTheRingsLastUnwrittenByte",
+       [] {
+          const std::string stream = LiteralStream(std::string(16, 'a')) + std::string("\x01" "a" "\xFF\xF0", 4);
+          return "slh.ALL." + Body({PackedObject("DATA", "Z", 20, stream)});
+       },
+       "object 1: the packed data refers to bytes before its start", {}},
       {"PackedStreamReferringToItsWritePosition", [] { return std::string("slh!\x2F" "ALL.\xF2\xF0\x00", 12); },
        "refers to bytes before its start", {}},
       {"PackedStreamCutInsideAReference", [] { return std::string("slh!\x0F" "ALL.\x10", 10); },
