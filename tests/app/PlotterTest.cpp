@@ -332,6 +332,24 @@ TEST_F(PlotterTest, DragMovesThePlaneWithThePointer) {
    EXPECT_EQ(p->xmin, xmin_after);
 }
 
+// Hidden in the middle of a drag, the graph would not see the release: back,
+// a press held outside it moves nothing.
+TEST_F(PlotterTest, HidingTheGraphEndsItsDrag) {
+   auto p = StandardPlotter(ConstantValue, Rectangle(100, 100, 200, 200));
+   Frame(*p, 150, 150, 0, 0);
+   Frame(*p, 150, 150, 1, 0);
+   Frame(*p, 170, 150, 1, 0);
+   const double xmin = p->xmin;
+   ASSERT_NE(xmin, -10);
+   p->HideWidget();
+   EXPECT_FALSE(p->dragging);
+   Frame(*p, 170, 150, 0, 0);
+   p->ShowWidget();
+   Frame(*p, 50, 50, 1, 0);
+   Frame(*p, 20, 40, 1, 0);
+   EXPECT_EQ(p->xmin, xmin);
+}
+
 TEST_F(PlotterTest, PressOutsideTheAreaStartsNoDrag) {
    auto p = StandardPlotter(ConstantValue, Rectangle(100, 100, 200, 200));
    Frame(*p, 50, 50, 0, 0);

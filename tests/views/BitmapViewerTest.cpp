@@ -337,6 +337,46 @@ TEST_F(BitmapViewerTest, MiddleDragMovesThePictureWithTheMouseUntilReleasedAnywh
    EXPECT_EQ(v->HScroll(), 200);
 }
 
+// Hidden or disabled during a middle drag, or a bar's drag, the viewer would
+// not see the release: back, it does not take a press far away for the old
+// drag.
+TEST_F(BitmapViewerTest, HidingTheViewerEndsItsDragAndItsBarsDrags) {
+   struct Case {
+      const char* what;
+      int x, y, buttons;  // where and with what the drag starts
+   };
+   const std::vector<Case> cases = {
+      {"middle drag on the picture", 60, 60, 4},
+      {"the vertical bar's handle", 116, 36, 1},
+   };
+   for (const Case& c : cases) {
+      for (bool hide : {true, false}) {
+         SCOPED_TRACE(std::string(c.what) + (hide ? ", hidden" : ", disabled"));
+         std::unique_ptr<BitmapHandler> p = Picture(300, 1200);
+         std::unique_ptr<BitmapViewer> v = Make(p.get());
+         MouseAt(*v, 0, 0, 0);
+         MouseAt(*v, c.x, c.y, c.buttons);
+         MouseAt(*v, c.x - 5, c.y + 10, c.buttons);
+         const int h = v->HScroll();
+         const int vs = v->VScroll();
+         ASSERT_TRUE(h != 0 || vs != 0) << "the drag moved nothing";
+         if (hide) {
+            v->HideWidget();
+         } else {
+            v->SetEnabledState(false);
+         }
+         EXPECT_FALSE(v->dragging);
+         MouseAt(*v, c.x - 5, c.y + 10, 0);
+         v->ShowWidget();
+         for (int i = 0; i < 20; ++i) {
+            MouseAt(*v, 280 - i, 190 - i, c.buttons);
+         }
+         EXPECT_EQ(v->HScroll(), h);
+         EXPECT_EQ(v->VScroll(), vs);
+      }
+   }
+}
+
 TEST_F(BitmapViewerTest, LeftPressOverTheViewerTakesTheFocus) {
    std::unique_ptr<BitmapHandler> p = Picture(300, 200);
    std::unique_ptr<BitmapViewer> v = Make(p.get());

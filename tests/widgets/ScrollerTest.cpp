@@ -422,17 +422,19 @@ TEST_F(ScrollerTest, HorizontalPressAtTheHandleCentrePagesBack) {
    EXPECT_EQ(s.value, 50);
 }
 
-TEST_F(ScrollerTest, DisabledScrollerIgnoresInputButKeepsItsDrag) {
+// Disabled, the scroller would not see the button let go: the drag ends
+// there, and once enabled again the button still held moves nothing.
+TEST_F(ScrollerTest, DisablingTheScrollerIgnoresInputAndEndsItsDrag) {
    Scroller s = ExampleScroller();
    Adopt(s);
    Press(s, 15, 80);
    s.SetEnabledState(false);
+   EXPECT_FALSE(s.dragging);
    EXPECT_EQ(Hold(s, 15, 90), 0);
    EXPECT_EQ(s.value, 100);
-   EXPECT_TRUE(s.dragging);
    s.SetEnabledState(true);
-   EXPECT_EQ(Hold(s, 15, 90), DIALOG_REDRAW_ME);
-   EXPECT_EQ(s.value, 120);
+   EXPECT_EQ(Hold(s, 15, 90), 0);
+   EXPECT_EQ(s.value, 100);
 }
 
 TEST_F(ScrollerTest, UpdateReportsNothing) {

@@ -14,7 +14,12 @@
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "widgets/Button.h"
+#include "widgets/Camera.h"
+#include "widgets/ScrollBar.h"
+#include "widgets/Scroller.h"
+#include "widgets/TextInput.h"
 #include "widgets/WidgetHandler.h"
+#include "widgets/ZoomCamera.h"
 
 namespace {
 
@@ -350,4 +355,120 @@ TEST_F(WidgetHandlerUnshownMembersTest, AMemberRemovedInANestedDialogGoesAtTheNe
       EXPECT_FALSE(dialog.HasWidget(leaving));
       EXPECT_FALSE(gui.HasChangesToShow());
    }
+}
+
+namespace {
+
+// A widget that follows a press or a drag across frames, and what of it a
+// hold moves.
+struct HeldWidget {
+   const char* what;
+   int button;  // 0 left, 2 middle
+   Point start;  // where the hold begins, in the dialog's buffer
+   std::function<WidgetBase*(BITMAP* picture)> make;
+   std::function<long(WidgetBase&)> state;
+};
+
+const std::vector<HeldWidget>& HeldWidgets() {
+   static const std::vector<HeldWidget> widgets = {
+      {"a scroller's handle", 0, {18, 12},
+       [](BITMAP*) -> WidgetBase* {
+          return new Scroller("scroller", 100, 0, 1, 10, true, Rectangle(10, 10, 16, 120), DEFAULT_WIDGET_FLAGS);
+       },
+       [](WidgetBase& w) -> long { return static_cast<Scroller&>(w).value; }},
+      {"a scroll bar's arrow", 0, {18, 125},
+       [](BITMAP*) -> WidgetBase* {
+          return new ScrollBar("bar", 100, 0, 1, 10, true, Rectangle(10, 10, 16, 120), DEFAULT_WIDGET_FLAGS);
+       },
+       [](WidgetBase& w) -> long { return static_cast<ScrollBar&>(w).scroller.value; }},
+      {"a text selection", 0, {12, 14},
+       [](BITMAP*) -> WidgetBase* {
+          TextInput* t = new TextInput("field", TEXT_INPUT, font, 12, 40, 10, 10, DEFAULT_WIDGET_FLAGS);
+          t->SetText("a line of text to select");
+          return t;
+       },
+       [](WidgetBase& w) -> long { return static_cast<TextInput&>(w).select_end; }},
+      {"a camera's middle drag", 2, {60, 60},
+       [](BITMAP* picture) -> WidgetBase* {
+          return new Camera("camera", SOLID, picture, Rectangle(100, 100, 100, 100), Rectangle(10, 10, 100, 100),
+                            DEFAULT_WIDGET_FLAGS);
+       },
+       [](WidgetBase& w) -> long { return static_cast<Camera&>(w).view.x * 1000L + static_cast<Camera&>(w).view.y; }},
+      {"a zoom camera's middle drag", 2, {60, 60},
+       [](BITMAP* picture) -> WidgetBase* {
+          return new ZoomCamera("zoom", 0, picture, Rectangle(100, 100, 100, 100), Rectangle(10, 10, 100, 100),
+                                DEFAULT_WIDGET_FLAGS);
+       },
+       [](WidgetBase& w) -> long {
+          return static_cast<ZoomCamera&>(w).view.x * 1000L + static_cast<ZoomCamera&>(w).view.y;
+       }},
+   };
+   return widgets;
+}
+
+struct Leaving {
+   const char* what;
+   std::function<void(WidgetHandler& dialog, WidgetBase& w)> leave;
+   std::function<void(WidgetHandler& dialog, WidgetBase& w)> come_back;
+};
+
+const std::vector<Leaving>& WaysToLeave() {
+   static const std::vector<Leaving> ways = {
+      {"hidden", [](WidgetHandler&, WidgetBase& w) { w.HideWidget(); },
+       [](WidgetHandler&, WidgetBase& w) { w.ShowWidget(); }},
+      {"disabled", [](WidgetHandler&, WidgetBase& w) { w.SetEnabledState(false); },
+       [](WidgetHandler&, WidgetBase& w) { w.SetEnabledState(true); }},
+      {"its dialog hidden", [](WidgetHandler& d, WidgetBase&) { d.HideWidget(); },
+       [](WidgetHandler& d, WidgetBase&) { d.ShowWidget(); }},
+      {"its dialog minimized", [](WidgetHandler& d, WidgetBase&) { d.Minimize(); },
+       [](WidgetHandler& d, WidgetBase&) { d.Maximize(); }},
+   };
+   return ways;
+}
+
+}  // namespace
+
+// Every widget that follows a press or a drag from frame to frame lets go of
+// it when it, or its dialog, stops being shown: let go meanwhile, and back,
+// it does not take a press made far away for the old one.
+TEST_F(WidgetHandlerUnshownMembersTest, HoldsEndWhenTheWidgetOrItsDialogStopsBeingShown) {
+   BITMAP* picture = create_bitmap_ex(32, 400, 400);
+   ASSERT_NE(picture, nullptr);
+   clear_to_color(picture, makecol32(20, 40, 60));
+   for (const HeldWidget& held : HeldWidgets()) {
+      for (const Leaving& way : WaysToLeave()) {
+         SCOPED_TRACE(std::string(held.what) + ", " + way.what);
+         WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 400, 300), DEFAULT_WIDGET_FLAGS);
+         WidgetHandler dialog("dialog", nullptr, Rectangle(50, 50, 250, 200), DEFAULT_WIDGET_FLAGS);
+         ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+         ASSERT_TRUE(dialog.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+         WidgetBase* w = held.make(picture);
+         gui << dialog;
+         dialog.AddWidget(w, true);
+         Detacher d1{gui}, d2{dialog};
+         const int down = 1 << held.button;
+         const auto frame = [&](int x, int y, int buttons) {
+            MouseFrame(x, y, buttons);
+            gui.DisplayOn(nullptr, 0, 0);
+            gui.Update(FRAME);
+            gui.CheckInputs(x, y);
+         };
+         const Point p{dialog.area.x + held.start.x, dialog.area.y + held.start.y};
+         frame(0, 0, 0);
+         const long initial = held.state(*w);
+         frame(p.x, p.y, down);
+         frame(p.x + 8, p.y + 30, down);
+         ASSERT_NE(held.state(*w), initial) << "the hold moved nothing";
+         way.leave(dialog, *w);
+         frame(p.x + 8, p.y + 30, 0);
+         way.come_back(dialog, *w);
+         const long before = held.state(*w);
+         // A new press far from the widget, held and moved for a second.
+         for (int i = 0; i < 60; ++i) {
+            frame(390 - i, 290 - i, down);
+         }
+         EXPECT_EQ(held.state(*w), before);
+      }
+   }
+   destroy_bitmap(picture);
 }
