@@ -252,6 +252,21 @@ TEST_F(FormAndEngineDrive, TextTypedIntoEachFieldArrivesAndEnterAndSpacePressThe
    })) << "Clear did not empty the table and the status line";
 }
 
+// The example silences the log (the engine's errors show in the form): a
+// click on a step size, which a radio group reports to the log, picks it and
+// the program goes on.
+TEST_F(FormAndEngineDrive, AClickOnAStepSizePicksItWithTheLogSilenced) {
+   Type("x");
+   ClickAt(396, 80);  // the box of "10", third in the column
+   ClickAt(145, 146);  // Evaluate
+   ASSERT_TRUE(Printed("x | x = 0 by 10, 20 steps | ")) << runner->Output();
+   ClickAt(396, 40);  // the box of "0.1"
+   Pause(0.5);        // Evaluate springs back before its next press
+   ClickAt(145, 146);
+   ASSERT_TRUE(Printed("x | x = 0 by 0.1, 20 steps | ")) << runner->Output();
+   EXPECT_TRUE(runner->Running());
+}
+
 TEST_F(FormAndEngineDrive, TheDropDownListOpensAndPicksWithTheKeyboardAndTheMouse) {
    Type("x");
    for (int i = 0; i < 4; ++i) {

@@ -32,11 +32,6 @@ int Xdo(const std::string& args) {
    return XdoWords(words);
 }
 
-void PointerAt(const std::string& title, int x, int y) {
-   XdoWords({"search", "--sync", "--name", "^" + title + "$", "mousemove", "--window", "%1", std::to_string(x),
-             std::to_string(y)});
-}
-
 namespace {
 
 // The "NAME=value" lines that xdotool prints with --shell, as numbers.
@@ -60,6 +55,21 @@ double SecondsSince(std::chrono::steady_clock::time_point start) {
 }
 
 }  // namespace
+
+// Not xdotool's own --sync: it waits for the window without end, and a
+// program that crashed would hang the test instead of failing it.
+void PointerAt(const std::string& title, int x, int y) {
+   const auto start = std::chrono::steady_clock::now();
+   const double limit = 10.0;
+   while (XdoWords({"search", "--name", "^" + title + "$", "mousemove", "--window", "%1", std::to_string(x),
+                    std::to_string(y)}) != 0) {
+      if (SecondsSince(start) >= limit) {
+         std::fprintf(stderr, "PointerAt: no window '%s' within %g s\n", title.c_str(), limit);
+         return;
+      }
+      Pause(0.05);
+   }
+}
 
 bool WaitForPointerPlaced(const std::string& title, double seconds) {
    const auto start = std::chrono::steady_clock::now();
