@@ -2,6 +2,7 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "widgets/Camera.h"
+#include "widgets/ZoomCamera.h"
 
 namespace {
 
@@ -429,37 +431,53 @@ TEST_F(CameraTest, MiddleDragPullsTheViewLikePaper) {
 
 // The user's hand ends a running move: a middle-button drag made while the
 // view glides leaves the view where the drag let it go, frames of update and
-// input after frames, as a container runs them.
+// input after frames, as a container runs them. The zoom camera starts its
+// drags the same way, and its zoom focus follows the view.
 TEST_F(CameraTest, MiddleDragEndsARunningMoveWhereTheUserLeavesTheView) {
    BITMAP* wide = create_bitmap_ex(32, 1200, 300);
-   Camera cam("cam", SOLID, wide, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
-   cam.parent = sink;
-   const auto frame = [&](int mx, int buttons) {
-      synthetic::MouseFrame(mx, 25, buttons);
-      cam.Update(FRAME);
-      cam.CheckInputs(mx, 25);
-   };
-   cam.MoveViewTo(1000, 0, 2.0);
-   for (int i = 0; i < 30; ++i) {
+   for (bool zooms : {false, true}) {
+      SCOPED_TRACE(zooms ? "zoom camera" : "camera");
+      std::unique_ptr<Camera> cam;
+      if (zooms) {
+         cam.reset(new ZoomCamera("zoom", 0, wide, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50),
+                                  DEFAULT_WIDGET_FLAGS));
+      } else {
+         cam.reset(new Camera("cam", SOLID, wide, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50),
+                              DEFAULT_WIDGET_FLAGS));
+      }
+      Adopt(*cam);
+      const auto frame = [&](int mx, int buttons) {
+         synthetic::MouseFrame(mx, 25, buttons);
+         cam->Update(FRAME);
+         cam->CheckInputs(mx, 25);
+      };
       frame(50, 0);
-   }
-   Sent();
-   frame(50, 4);
-   ASSERT_TRUE(cam.dragging);
-   const int pressed_at = cam.view.x;
-   for (int mx = 40; mx >= 0; mx -= 10) {
-      frame(mx, 4);
-   }
-   EXPECT_EQ(cam.view.x, pressed_at + 50);
-   frame(0, 0);
-   EXPECT_FALSE(cam.dragging);
-   for (int i = 0; i < 180; ++i) {
+      cam->MoveViewTo(1000, 0, 2.0);
+      for (int i = 0; i < 30; ++i) {
+         frame(50, 0);
+      }
+      TakeSent();
+      frame(50, 4);
+      ASSERT_TRUE(cam->dragging);
+      const int pressed_at = cam->view.x;
+      for (int mx = 40; mx >= 0; mx -= 10) {
+         frame(mx, 4);
+      }
+      EXPECT_EQ(cam->view.x, pressed_at + 50);
       frame(0, 0);
-      ASSERT_EQ(cam.view.x, pressed_at + 50) << "frame " << i << " after the release";
+      EXPECT_FALSE(cam->dragging);
+      for (int i = 0; i < 180; ++i) {
+         frame(0, 0);
+         ASSERT_EQ(cam->view.x, pressed_at + 50) << "frame " << i << " after the release";
+      }
+      EXPECT_EQ(cam->view.y, 0);
+      if (zooms) {
+         const ZoomCamera& z = static_cast<const ZoomCamera&>(*cam);
+         EXPECT_EQ(z.focus_x, z.center_x);
+      }
+      const std::vector<int> sent = TakeSent(TOPIC_CAMERA);
+      EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 0);
    }
-   EXPECT_EQ(cam.view.y, 0);
-   const std::vector<int> sent = Sent();
-   EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 0);
    destroy_bitmap(wide);
 }
 

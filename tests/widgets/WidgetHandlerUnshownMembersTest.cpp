@@ -64,13 +64,18 @@ struct DialogBetweenButtons {
       gui.CheckInputs(x, y);
    }
 
+   // A key down for a frame, then up for a frame.
+   void Key(int code) {
+      synthetic::KeyFrame(code, true);
+      Frame();
+      synthetic::KeyFrame(code, false);
+      Frame();
+   }
+
    void Tab(bool shift) {
       synthetic::SetKey(KEY_LSHIFT, shift);
-      synthetic::KeyFrame(KEY_TAB, true);
-      Frame();
-      synthetic::KeyFrame(KEY_TAB, false);
+      Key(KEY_TAB);
       synthetic::SetKey(KEY_LSHIFT, false);
-      Frame();
    }
 
    std::string Focus() const { return gui.wfocus ? gui.wfocus->name : "none"; }
@@ -92,11 +97,15 @@ struct DialogBetweenButtons {
       return Point{dialog.area.x + r.x + r.w / 2 - dialog.cam.view.x, dialog.area.y + r.y + r.h / 2 - dialog.cam.view.y};
    }
 
+   // One frame with the mouse at (x, y) and these buttons down.
+   void MouseAt(int x, int y, int buttons) {
+      MouseFrame(x, y, buttons);
+      Frame(x, y);
+   }
+
    void Click(Point p) {
-      MouseFrame(p.x, p.y, 1);
-      Frame(p.x, p.y);
-      MouseFrame(p.x, p.y, 0);
-      Frame(p.x, p.y);
+      MouseAt(p.x, p.y, 1);
+      MouseAt(p.x, p.y, 0);
    }
 };
 
@@ -150,10 +159,7 @@ TEST_F(WidgetHandlerUnshownMembersTest, TabPassesOverADialogThatStopsBeingShown)
          s.Tab(true);
          EXPECT_EQ(s.Focus(), "D") << "Shift+TAB from the first member wraps to the last";
          // Enter reaches the focused button only: nothing of the dialog.
-         synthetic::KeyFrame(KEY_ENTER, true);
-         s.Frame();
-         synthetic::KeyFrame(KEY_ENTER, false);
-         s.Frame();
+         s.Key(KEY_ENTER);
          EXPECT_EQ(s.Clicks(), std::vector<WidgetMsg>{WidgetMsg(&s.d, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED)});
       }
    }
@@ -166,18 +172,13 @@ TEST_F(WidgetHandlerUnshownMembersTest, AMinimizedDialogTakesTheFocusAsAWholeThr
    ASSERT_TRUE(s.gui.GiveWidgetFocus(&s.b, true));
    s.dialog.Minimize();
    const Rectangle bar = s.dialog.GetMinimizedTitleBarArea();
-   MouseFrame(bar.x + 5, bar.y + bar.h / 2, 1);
-   s.Frame(bar.x + 5, bar.y + bar.h / 2);
-   MouseFrame(bar.x + 5, bar.y + bar.h / 2, 0);
-   s.Frame(bar.x + 5, bar.y + bar.h / 2);
+   s.MouseAt(bar.x + 5, bar.y + bar.h / 2, 1);
+   s.MouseAt(bar.x + 5, bar.y + bar.h / 2, 0);
    EXPECT_EQ(s.Focus(), "dialog");
    EXPECT_TRUE(s.dialog.mintitlebar.flags & HASFOCUS);
    EXPECT_FALSE(s.b.flags & HASFOCUS);
    EXPECT_FALSE(s.c.flags & HASFOCUS);
-   synthetic::KeyFrame(KEY_SPACE, true);
-   s.Frame();
-   synthetic::KeyFrame(KEY_SPACE, false);
-   s.Frame();
+   s.Key(KEY_SPACE);
    EXPECT_TRUE(s.Clicks().empty());
    s.Tab(false);
    EXPECT_EQ(s.Focus(), "D");
@@ -196,21 +197,16 @@ TEST_F(WidgetHandlerUnshownMembersTest, ADialogHiddenWhileDraggedDropsTheDrag) {
       DialogBetweenButtons s;
       MouseFrame(0, 0, 0);
       // Press on the caption, then drag the dialog by (60, 55).
-      MouseFrame(60, 55, 1);
-      s.Frame(60, 55);
-      MouseFrame(120, 110, 1);
-      s.Frame(120, 110);
+      s.MouseAt(60, 55, 1);
+      s.MouseAt(120, 110, 1);
       ASSERT_EQ(s.dialog.area.x, 110);
       ASSERT_EQ(s.dialog.area.y, 105);
       way.leave(s);
-      MouseFrame(120, 110, 0);
-      s.Frame(120, 110);
+      s.MouseAt(120, 110, 0);
       s.dialog.ShowWidget();
       s.dialog.Maximize();
-      MouseFrame(380, 290, 1);
-      s.Frame(380, 290);
-      MouseFrame(390, 295, 1);
-      s.Frame(390, 295);
+      s.MouseAt(380, 290, 1);
+      s.MouseAt(390, 295, 1);
       EXPECT_EQ(s.dialog.area.x, 110);
       EXPECT_EQ(s.dialog.area.y, 105);
       EXPECT_FALSE(s.dialog.titlebar.dragging);
@@ -225,8 +221,7 @@ TEST_F(WidgetHandlerUnshownMembersTest, AButtonHeldInADialogThatStopsBeingShownL
       DialogBetweenButtons s;
       MouseFrame(0, 0, 0);
       const Point on_b{s.dialog.area.x + 20, s.dialog.area.y + 50};
-      MouseFrame(on_b.x, on_b.y, 1);
-      s.Frame(on_b.x, on_b.y);
+      s.MouseAt(on_b.x, on_b.y, 1);
       ASSERT_TRUE(s.b.held_by_mouse);
       way.leave(s);
       EXPECT_FALSE(s.b.IsHeld());
@@ -236,8 +231,7 @@ TEST_F(WidgetHandlerUnshownMembersTest, AButtonHeldInADialogThatStopsBeingShownL
       std::vector<int> sent;
       // The left button is still down, far from B.
       for (int i = 0; i < 3; ++i) {
-         MouseFrame(200, 280, 1);
-         s.Frame(200, 280);
+         s.MouseAt(200, 280, 1);
       }
       while (s.gui.HasMessages()) {
          const WidgetMsg m = s.gui.TakeNextMessage();

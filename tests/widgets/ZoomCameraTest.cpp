@@ -497,41 +497,6 @@ TEST_F(ZoomCameraTest, MiddleDragMovesTheViewAndTheFocus) {
    EXPECT_FALSE(cam->dragging);
 }
 
-// As for the plain camera: a middle-button drag made while the view glides
-// ends the glide, and the view stays where the drag let it go.
-TEST_F(ZoomCameraTest, MiddleDragEndsARunningMoveWhereTheUserLeavesTheView) {
-   BITMAP* wide = create_bitmap_ex(32, 1200, 300);
-   ZoomCamera z("wide", 0, wide, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
-   Adopt(z);
-   const auto frame = [&](int mx, int buttons) {
-      MouseFrame(mx, 25, buttons);
-      z.Update(1.0 / 60.0);
-      z.CheckInputs(mx, 25);
-   };
-   z.MoveViewTo(1000, 0, 2.0);
-   for (int i = 0; i < 30; ++i) {
-      frame(50, 0);
-   }
-   TakeSent();
-   frame(50, 4);
-   ASSERT_TRUE(z.dragging);
-   const int pressed_at = z.view.x;
-   for (int mx = 40; mx >= 0; mx -= 10) {
-      frame(mx, 4);
-   }
-   EXPECT_EQ(z.view.x, pressed_at + 50);
-   frame(0, 0);
-   EXPECT_FALSE(z.dragging);
-   for (int i = 0; i < 180; ++i) {
-      frame(0, 0);
-      ASSERT_EQ(z.view.x, pressed_at + 50) << "frame " << i << " after the release";
-   }
-   EXPECT_EQ(z.focus_x, z.center_x);
-   const std::vector<int> sent = TakeSent(TOPIC_CAMERA);
-   EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 0);
-   destroy_bitmap(wide);
-}
-
 TEST_F(ZoomCameraTest, DisplayAreaIsFittedIntoTheWidget) {
    ZoomCamera small("small", 0, picture, Rectangle(0, 0, 40, 40), Rectangle(0, 0, 40, 40), DEFAULT_WIDGET_FLAGS);
    struct Case {
