@@ -712,8 +712,9 @@ TEST_F(DropDownListInHandlerTest, RepaintUnderTheOpenListAloneRedrawsTheList) {
 }
 
 // One row leaves the list's scroller a 16-pixel interior, less than a
-// free-standing scroller's least height; with thirty items its handle is
-// thinner than its grips.
+// free-standing scroller's least height; with thirty items the view's share
+// of it would be thinner than the grips, and the handle, kept as long as the
+// scroller is thick, fills the track.
 TEST_F(OneRowDropDownListInHandlerTest, OpenListDrawsOnlyInsideWhatItReportsAndLeavesNothingBehind) {
    struct Case {
       int items;
