@@ -195,34 +195,33 @@ bool FullBitmapAnimation::DrawnBox(int i, int x, int y, Rectangle* box) const {
 }
 
 void FullBitmapAnimation::DrawFrame(BITMAP* bmp, int x, int y, int i) {
+   BITMAP* src = bitmaps[i];
+   if (drawtype == TRANSPARENT) {
+      // The rotating routine places the picture itself: the turned box
+      // matters only to the area, and is not worked out on every drawing.
+      if (!src || src->w <= 0 || src->h <= 0) {
+         return;
+      }
+      DepthMatchedBitmap from(src, bmp, false, true);
+      if (from.get()) {
+         pivot_scaled_sprite(bmp, from.get(), x + anim_x + xposition[i], y + anim_y + yposition[i], src->w / 2,
+                             src->h / 2, AllegroAngle(rotation[i]), AllegroScale(scale[i]));
+      }
+      return;
+   }
    Rectangle box;
    if (!DrawnBox(i, x + anim_x, y + anim_y, &box)) {
       return;
    }
-   BITMAP* src = bitmaps[i];
-   switch (drawtype) {
-      case SOLID: {
-         DepthMatchedBitmap from(src, bmp, true, false);
-         if (from.get()) {
-            stretch_blit(from.get(), bmp, 0, 0, src->w, src->h, box.x, box.y, box.w, box.h);
-         }
-         break;
+   if (drawtype == SOLID) {
+      DepthMatchedBitmap from(src, bmp, true, false);
+      if (from.get()) {
+         stretch_blit(from.get(), bmp, 0, 0, src->w, src->h, box.x, box.y, box.w, box.h);
       }
-      case TRANSPARENT: {
-         DepthMatchedBitmap from(src, bmp, false, true);
-         if (from.get()) {
-            pivot_scaled_sprite(bmp, from.get(), x + anim_x + xposition[i], y + anim_y + yposition[i], src->w / 2,
-                                src->h / 2, AllegroAngle(rotation[i]), AllegroScale(scale[i]));
-         }
-         break;
-      }
-      case TRANSLUCENT: {
-         set_alpha_blender();
-         DrawTransSpriteAnyDepth(bmp, src, box.x, box.y);
-         break;
-      }
-      default:
-         break;
+   } else {
+      // DrawnBox knows no other draw type: this one is TRANSLUCENT.
+      set_alpha_blender();
+      DrawTransSpriteAnyDepth(bmp, src, box.x, box.y);
    }
 }
 

@@ -276,7 +276,11 @@ void WidgetHandler::RemoveQueuedWidgets() {
       EraseValue(removal_queue, w);
    }
    // Nested dialogs empty theirs now too: one that is hidden or not redrawn
-   // this frame would keep a member that still takes input.
+   // this frame would keep a member that still takes input. Every drawing
+   // comes here, so the members are walked only when something waits.
+   if (!HasQueuedRemovals()) {
+      return;
+   }
    const std::vector<WidgetBase*> members = wlist;
    for (WidgetBase* w : members) {
       WidgetHandler* nested = w->GetWidgetHandler();
@@ -530,6 +534,11 @@ void WidgetHandler::DropHeldInput() {
    if (painting_unseen) {
       return;
    }
+   DropShownPartsHeldInput();
+   mintitlebar.DropHeldInput();
+}
+
+void WidgetHandler::DropShownPartsHeldInput() {
    // A member's release may make the program change the lists: walk a copy.
    const std::vector<WidgetBase*> members = wlist;
    for (WidgetBase* w : members) {
@@ -537,7 +546,6 @@ void WidgetHandler::DropHeldInput() {
          w->DropHeldInput();
       }
    }
-   mintitlebar.DropHeldInput();
    cam.DropHeldInput();
 }
 
@@ -547,13 +555,7 @@ void WidgetHandler::MinimizedStateChanged() {
       return;
    }
    GiveUpFocus();
-   const std::vector<WidgetBase*> members = wlist;
-   for (WidgetBase* w : members) {
-      if (OwnsWidget(w)) {
-         w->DropHeldInput();
-      }
-   }
-   cam.DropHeldInput();
+   DropShownPartsHeldInput();
 }
 
 void WidgetHandler::SetDrawingTarget(BITMAP* target) {

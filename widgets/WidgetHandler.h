@@ -216,6 +216,9 @@ private:
    // restoring the small bar: what is no longer shown lets go of any press
    // or drag, and a minimized dialog gives up the focus.
    void MinimizedStateChanged();
+   // The members (the full title bar among them) and the camera, what a
+   // dialog shows unless minimized, let go.
+   void DropShownPartsHeldInput();
    // Whether the TAB search may enter or stop at a member: enabled, shown,
    // on camera, and not a minimized dialog.
    bool IsFocusCandidate(WidgetBase* w);
