@@ -68,7 +68,9 @@ void WidgetBase::MarkOldAreaDirty() {
    }
    WidgetHandler* handler = dynamic_cast<WidgetHandler*>(parent);
    if (handler) {
-      handler->MakeAreaDirty(area);
+      // All the widget painted, an open list or menu beside it included:
+      // nothing of it may stay behind at the old place.
+      handler->MakeAreaDirty(DrawnArea());
    }
 }
 
@@ -153,6 +155,8 @@ void WidgetBase::SetVisibilityState(bool state) {
    if (old == state) {
       return;
    }
+   // Read while the widget is still shown: an open list or menu counts.
+   const Rectangle drawn = DrawnArea();
    flags = state ? (flags | VISIBLE) : (flags & ~VISIBLE);
    if (state) {
       // A widget hidden with a redraw pending was never drawn, so its flag is
@@ -165,8 +169,21 @@ void WidgetBase::SetVisibilityState(bool state) {
       DropHeldInput();
       WidgetHandler* handler = NearestWidgetHandler();
       if (handler) {
-         handler->MakeAreaDirty(area);
+         handler->MakeAreaDirty(drawn);
       }
+      LetGoOfFocus();
+   }
+}
+
+// A widget nobody sees must take no key: the root, which decides where the
+// focus goes, drops it. A dialog looks after the focus inside it itself.
+void WidgetBase::LetGoOfFocus() {
+   if (IsWidgetHandler()) {
+      return;
+   }
+   WidgetHandler* root = RootWidgetHandler();
+   if (root && root->GetFocusWidget() == this) {
+      root->GiveWidgetFocus(nullptr, false);
    }
 }
 

@@ -128,9 +128,12 @@ public:
    bool HasFlags(unsigned int f) const { return (flags & f) == f; }
 
 protected:
-   // Records the current area as dirty in a direct WidgetHandler parent
-   // before a visible widget moves or changes size.
+   // Records what the widget paints (DrawnArea) as dirty in a direct
+   // WidgetHandler parent before a visible widget moves or changes size.
    void MarkOldAreaDirty();
+
+private:
+   void LetGoOfFocus();
 };
 
 // The draw-order comparison of containers (ascending display priority).

@@ -143,12 +143,17 @@ std::vector<WidgetBase*>::iterator WidgetHandler::FindInInputOrder(const WidgetB
    return std::find(inputlist.begin(), inputlist.end(), w);
 }
 
+// A hidden member draws nothing, an open menu or list of its included.
+bool WidgetHandler::ShowsPopUp(WidgetBase* w) {
+   return (w->flags & VISIBLE) && w->HasOpenPopUp();
+}
+
 // Ascending display priority, except that members showing an open menu or
 // list come after all others: such a pop-up lies on top of every dialog,
 // whatever priority its owner has.
 bool WidgetHandler::DrawsBelow(WidgetBase* a, WidgetBase* b) {
-   const bool a_up = a->HasOpenPopUp();
-   const bool b_up = b->HasOpenPopUp();
+   const bool a_up = ShowsPopUp(a);
+   const bool b_up = ShowsPopUp(b);
    if (a_up != b_up) {
       return b_up;
    }
@@ -172,7 +177,7 @@ void WidgetHandler::KeepDrawOrder() {
    // In add order, which sorting leaves alone, so that the lists compare.
    std::vector<WidgetBase*> showing;
    for (WidgetBase* w : wlist) {
-      if (w->HasOpenPopUp()) {
+      if (ShowsPopUp(w)) {
          showing.push_back(w);
       }
    }
@@ -201,7 +206,7 @@ bool WidgetHandler::HasOpenPopUp() {
       return false;
    }
    for (WidgetBase* w : wlist) {
-      if ((w->flags & VISIBLE) && w->HasOpenPopUp()) {
+      if (ShowsPopUp(w)) {
          return true;
       }
    }

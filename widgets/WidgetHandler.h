@@ -229,6 +229,8 @@ private:
    bool FocusIsInside(const WidgetBase* w) const;
    // The visible member drawn last at a point of the buffer, or null.
    WidgetBase* TopmostMemberAt(int bx, int by);
+   // Whether a member shows an open menu or list: open and not hidden.
+   static bool ShowsPopUp(WidgetBase* w);
    // The order of drawlist: whether a is drawn before (beneath) b.
    static bool DrawsBelow(WidgetBase* a, WidgetBase* b);
    // Keeps drawlist in that order as pop-ups open and close and display

@@ -1,10 +1,12 @@
 #include "widgets/WidgetHandler.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "core/DirtyRectangles.h"
 #include "core/Input.h"
 #include "core/InputState.h"
+#include "widgets/Button.h"
 #include "widgets/TabGroup.h"
 
 // The dialog container's input, focus and update.
@@ -40,18 +42,56 @@ bool DrawsAt(WidgetBase& w, int bx, int by) {
    return (w.flags & VISIBLE) && w.IsMouseOver(bx, by) && w.DrawnArea().Contains(bx, by);
 }
 
-// A member's input with this frame's mouse presses hidden from it. Releases
-// and held buttons stay, so that whatever the member began earlier (a drag,
-// a button held down) ends as it should.
-WidgetMsg CheckInputsWithoutPress(WidgetBase& w, int bx, int by) {
-   const int press = mouse_press_bits;
-   const int double_click = mouse_double_click_bits;
-   mouse_press_bits = 0;
-   mouse_double_click_bits = 0;
-   const WidgetMsg m = w.CheckInputs(bx, by);
-   mouse_press_bits = press;
-   mouse_double_click_bits = double_click;
-   return m;
+// While it lives, the input of this frame is held back from whoever reads
+// it: the mouse presses (and double clicks) always, and with keys every key
+// edge and held key and the queue of key presses. Releases and held mouse
+// buttons stay, so that whatever a member began earlier (a drag, a button
+// held down) ends as it should. Everything comes back at the end.
+class HeldBackInput {
+public:
+   explicit HeldBackInput(bool keys)
+      : press(mouse_press_bits), double_click(mouse_double_click_bits), with_keys(keys) {
+      mouse_press_bits = 0;
+      mouse_double_click_bits = 0;
+      if (with_keys) {
+         std::copy(std::begin(key_states), std::end(key_states), std::begin(saved_keys));
+         std::fill(std::begin(key_states), std::end(key_states), 0);
+         saved_press_count = key_press_count;
+         saved_release_count = key_release_count;
+         key_press_count = 0;
+         key_release_count = 0;
+      }
+   }
+   ~HeldBackInput() {
+      mouse_press_bits = press;
+      mouse_double_click_bits = double_click;
+      if (with_keys) {
+         std::copy(std::begin(saved_keys), std::end(saved_keys), std::begin(key_states));
+         key_press_count = saved_press_count;
+         key_release_count = saved_release_count;
+      }
+   }
+   HeldBackInput(const HeldBackInput&) = delete;
+   HeldBackInput& operator=(const HeldBackInput&) = delete;
+
+private:
+   const int press;
+   const int double_click;
+   const bool with_keys;
+   unsigned char saved_keys[NUM_KEY_STATES] = {};
+   int saved_press_count = 0;
+   int saved_release_count = 0;
+};
+
+// A member covered at the pointer gets no press. A hidden member gets no
+// press either (it would answer a click on a place where nobody sees it),
+// and no key: nobody sees what a key would do to it. Only a button keeps
+// its keys while hidden: it answers its own key condition alone (Enter and
+// Space only when shown and focused), which is how a program gives itself
+// hot keys.
+WidgetMsg CheckInputsHeldBack(WidgetBase& w, int bx, int by, bool hidden) {
+   const HeldBackInput held_back(hidden && !dynamic_cast<Button*>(&w));
+   return w.CheckInputs(bx, by);
 }
 
 }  // namespace
@@ -129,8 +169,8 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
       // belongs to the member drawn on top at the pointer: the members
       // beneath it there do not see the press (members elsewhere do, and
       // take it as a press outside them, which closes an open menu). A
-      // hidden member sees no press at all: it would answer a click on a
-      // place where nobody sees it, and before the visible member there.
+      // hidden member sees no press at all, and no key (see
+      // CheckInputsHeldBack).
       WidgetBase* topmost = nullptr;
       if (mouse_press_bits) {
          KeepDrawOrder();
@@ -144,7 +184,8 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
          }
          const bool covered = topmost && w != topmost && DrawsAt(*w, bx, by);
          const bool hidden = !(w->flags & VISIBLE);
-         const WidgetMsg m = (covered || hidden) ? CheckInputsWithoutPress(*w, bx, by) : w->CheckInputs(bx, by);
+         const WidgetMsg m =
+            (covered || hidden) ? CheckInputsHeldBack(*w, bx, by, hidden) : w->CheckInputs(bx, by);
          const int msgs = FoldMemberAnswer(*this, m, bits);
          if (msgs & DIALOG_CLOSE) {
             return m;
@@ -192,7 +233,9 @@ bool WidgetHandler::GiveWidgetFocus(WidgetBase* w, bool notify_parent) {
       SetFocusState(false);
       return true;
    }
-   if (!HasWidget(w) || !w->AcceptsFocus() || InsideUnshownDialog(w)) {
+   // Nobody sees a hidden widget, nor one in a dialog that is not shown:
+   // it must take no key.
+   if (!HasWidget(w) || !w->AcceptsFocus() || !(w->flags & VISIBLE) || InsideUnshownDialog(w)) {
       return false;
    }
    if (wfocus) {

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "core/DirtyRectangles.h"
+
 namespace {
 
 // The script's next entry, used up, or the default once it is empty.
@@ -53,8 +55,23 @@ void ProbeWidget::DisplayOn(BITMAP* bmp, int x, int y) {
    Note("DisplayOn");
    if (bmp) {
       rectfill(bmp, area.x + x, area.y + y, area.brx + x, area.bry + y, fill_color);
+      if (popup_open) {
+         rectfill(bmp, popup.x + x, popup.y + y, popup.brx + x, popup.bry + y, popup_color);
+      }
    }
    ClearRedrawFlag();
+}
+
+Rectangle ProbeWidget::DrawnArea() {
+   return popup_open ? BoundingRectangle(area, popup) : area;
+}
+
+bool ProbeWidget::HasOpenPopUp() {
+   return popup_open;
+}
+
+bool ProbeWidget::IsMouseOver(int msx, int msy) {
+   return area.Contains(msx, msy) || (popup_open && popup.Contains(msx, msy));
 }
 
 bool ProbeWidget::AcceptsFocus() {

@@ -43,6 +43,16 @@ public:
    int redraw_requests = 0;
    void SetRedrawFlag() override;
 
+   // A pop-up of its own, as an open menu or list shows one beside its
+   // owner: while popup_open, drawn in popup_color and counted in
+   // DrawnArea and HasOpenPopUp; IsMouseOver then takes its points too.
+   Rectangle popup;
+   bool popup_open = false;
+   int popup_color = 0;
+   Rectangle DrawnArea() override;
+   bool HasOpenPopUp() override;
+   bool IsMouseOver(int msx, int msy) override;
+
    // Messages sent to this widget; passed on upward as usual.
    std::vector<WidgetMsg> received;
    void QueueUserMessage(const WidgetMsg& msg) override;

@@ -108,9 +108,10 @@ InputGroup CtrlE() {
 }
 
 // A button given the hot key as its input condition fires from a focused
-// field, takes the focus, visible or not, and from then on the keys typed go
-// to the button: letters reach no field, and Space fires it again when it is
-// shown; a hidden one answers its hot key alone.
+// field. A visible one takes the focus, and from then on the keys typed go
+// to the button: letters reach no field, and Space fires it again. A hidden
+// one answers its hot key alone and takes no focus: typing goes on in the
+// field.
 TEST_F(FormKeysTest, AButtonFiredByItsInputConditionTakesTheFocusFromTheField) {
    for (const bool visible : {true, false}) {
       SCOPED_TRACE(visible ? "visible button" : "hidden button");
@@ -128,11 +129,11 @@ TEST_F(FormKeysTest, AButtonFiredByItsInputConditionTakesTheFocusFromTheField) {
 
       Tap(KEY_E, 5, {KEY_LCONTROL});
       EXPECT_EQ(Count(Messages(), clicked), 1);
-      EXPECT_EQ(gui->GetFocusWidget(), hot);
-      EXPECT_FALSE(field->flags & HASFOCUS);
+      EXPECT_EQ(gui->GetFocusWidget(), visible ? static_cast<WidgetBase*>(hot) : field);
+      EXPECT_EQ((field->flags & HASFOCUS) != 0, !visible);
       Idle(0.1);
       Tap(KEY_B, 'b');
-      EXPECT_EQ(field->GetText(), "a") << "a key after the hot key reached the field";
+      EXPECT_EQ(field->GetText(), visible ? "a" : "ab") << "the key after the hot key went astray";
       Tap(KEY_SPACE, ' ');
       EXPECT_EQ(Count(Messages(), clicked), visible ? 1 : 0) << "Space and the button's visibility disagree";
    }

@@ -107,14 +107,17 @@ TEST_F(WidgetHandlerInputTest, PressedMemberTakesTheFocusAndMovesInBothOrders) {
    EXPECT_EQ(gui.focus_index, 2);
 }
 
-TEST_F(WidgetHandlerInputTest, HiddenMemberKeepsTheFocusItTakes) {
+// Nobody sees a hidden member: it would take keys with the focus, so it is
+// refused the focus it asks for.
+TEST_F(WidgetHandlerInputTest, HiddenMemberIsRefusedTheFocusItAsksFor) {
    WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 100, 100), DEFAULT_WIDGET_FLAGS);
    ProbeWidget hidden("hidden", Rectangle(0, 0, 10, 10), ENABLED);
    gui << hidden;
    Detacher detach{gui};
    hidden.check_script = {DIALOG_TAKE_FOCUS};
    EXPECT_EQ(gui.CheckInputs(5, 5).msgs, DIALOG_OKAY);
-   EXPECT_EQ(gui.wfocus, &hidden);
+   EXPECT_EQ(gui.wfocus, nullptr);
+   EXPECT_FALSE(hidden.flags & HASFOCUS);
 }
 
 TEST_F(WidgetHandlerInputTest, HotKeyButtonsOfAPlotLikeWindowReportTheirClicks) {
