@@ -242,6 +242,16 @@ void WidgetHandler::RemoveWidget(WidgetBase* w) {
    if (whover == w) {
       whover = nullptr;
    }
+   // No handler above may keep the widget, or one inside it, to give the
+   // focus back to: it may be deleted next.
+   WidgetHandler* leaving = w->GetWidgetHandler();
+   for (WidgetBase* p = this; p; p = p->parent) {
+      WidgetHandler* handler = p->GetWidgetHandler();
+      if (handler && handler->focus_to_restore &&
+          (handler->focus_to_restore == w || (leaving && leaving->HasWidget(handler->focus_to_restore)))) {
+         handler->focus_to_restore = nullptr;
+      }
+   }
    if (!had_focus && wfocus) {
       GiveWidgetFocus(wfocus, true);
    }
@@ -511,15 +521,19 @@ void WidgetHandler::SetTitle(std::string title) {
 }
 
 void WidgetHandler::SetEnabledState(bool state) {
+   const bool was = (flags & ENABLED) != 0;
    WidgetBase::SetEnabledState(state);
    mintitlebar.WidgetBase::SetEnabledState(state);
    if (!state) {
       GiveUpFocus();
+   } else if (!was) {
+      HandBackFocus();
    }
 }
 
 void WidgetHandler::SetVisibilityState(bool state) {
-   const bool hiding_small_bar = minimized && !state && (flags & VISIBLE);
+   const bool was = (flags & VISIBLE) != 0;
+   const bool hiding_small_bar = minimized && !state && was;
    WidgetBase::SetVisibilityState(state);
    mintitlebar.WidgetBase::SetVisibilityState(state);
    // A minimized dialog shows as its small bar, which can lie outside the
@@ -532,6 +546,8 @@ void WidgetHandler::SetVisibilityState(bool state) {
    }
    if (!state) {
       GiveUpFocus();
+   } else if (!was) {
+      HandBackFocus();
    }
 }
 
@@ -557,6 +573,7 @@ void WidgetHandler::DropShownPartsHeldInput() {
 void WidgetHandler::MinimizedStateChanged() {
    if (!minimized) {
       mintitlebar.DropHeldInput();
+      HandBackFocus();
       return;
    }
    GiveUpFocus();

@@ -222,6 +222,17 @@ private:
    // Whether the TAB search may enter or stop at a member: enabled, shown,
    // on camera, and not a minimized dialog.
    bool IsFocusCandidate(WidgetBase* w);
+   // Every handler above the focused widget, this one included, notes it
+   // as the widget to give the focus back to (see TakeFocusAsDialog).
+   void RememberFocus();
+   // The dialog is made the active one (a press on its title bar or inside
+   // it): the focus stays where it is when it lies inside the dialog, or
+   // goes back to the widget inside that had it last, or else to the dialog.
+   // Moving a window must not take the focus from the field typed into.
+   void TakeFocusAsDialog();
+   // Shown, enabled or restored again while nothing else took the focus,
+   // the dialog gives it back to the widget inside that had it.
+   void HandBackFocus();
    // Whether w sits inside a nested dialog that is hidden, disabled or
    // minimized; no key may reach it then.
    bool InsideUnshownDialog(const WidgetBase* w) const;
@@ -240,6 +251,11 @@ private:
    // compared with the members' current state, never followed: one may
    // have left the handler since.
    std::vector<WidgetBase*> popup_members;
+   // The widget in this handler's tree that had the focus last, for
+   // TakeFocusAsDialog and HandBackFocus. Only ever followed after HasWidget
+   // found it still here, and cleared when it, or a dialog holding it,
+   // leaves the tree (RemoveWidget).
+   WidgetBase* focus_to_restore = nullptr;
    // Set while Init hides the handler for a moment to paint its buffer.
    bool painting_unseen = false;
 };

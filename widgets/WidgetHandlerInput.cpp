@@ -195,8 +195,14 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
          }
          const bool take_focus = (msgs & DIALOG_TAKE_FOCUS) != 0;
          if (take_focus) {
-            // A title bar asks for its whole dialog.
-            GiveWidgetFocus(w == &titlebar ? this : w, true);
+            // A title bar asks for its whole dialog, a nested dialog pressed
+            // where none of its members took the press for itself.
+            WidgetHandler* dialog = w == &titlebar ? this : w->GetWidgetHandler();
+            if (dialog) {
+               dialog->TakeFocusAsDialog();
+            } else {
+               GiveWidgetFocus(w, true);
+            }
          }
          if (msgs & DIALOG_INPUT_USED) {
             return WidgetMsg(this, TOPIC_DIALOG, bits | DIALOG_INPUT_USED);
@@ -229,6 +235,7 @@ bool WidgetHandler::GiveWidgetFocus(WidgetBase* w, bool notify_parent) {
    if (parent && notify_parent) {
       return parent->GiveWidgetFocus(w, true);
    }
+   RememberFocus();
    if (!w) {
       SetFocusState(false);
       return true;
@@ -271,6 +278,43 @@ bool WidgetHandler::GiveWidgetFocus(WidgetBase* w, bool notify_parent) {
       SortDrawOrder();
    }
    return true;
+}
+
+void WidgetHandler::RememberFocus() {
+   if (!wfocus) {
+      return;
+   }
+   for (WidgetBase* p = wfocus->parent; p; p = p->parent) {
+      if (WidgetHandler* handler = p->GetWidgetHandler()) {
+         handler->focus_to_restore = wfocus;
+      }
+      if (p == this) {
+         break;
+      }
+   }
+}
+
+void WidgetHandler::TakeFocusAsDialog() {
+   WidgetHandler* root = RootWidgetHandler();
+   const WidgetBase* focus = root ? root->GetFocusWidget() : wfocus;
+   if (focus && focus != this && HasWidget(focus)) {
+      return;
+   }
+   if (focus_to_restore && HasWidget(focus_to_restore) && GiveWidgetFocus(focus_to_restore, true)) {
+      return;
+   }
+   GiveWidgetFocus(this, true);
+}
+
+void WidgetHandler::HandBackFocus() {
+   WidgetHandler* root = RootWidgetHandler();
+   if (!root || painting_unseen || !focus_to_restore || !HasWidget(focus_to_restore)) {
+      return;
+   }
+   const WidgetBase* focus = root->GetFocusWidget();
+   if (!focus || focus == this) {
+      GiveWidgetFocus(focus_to_restore, true);
+   }
 }
 
 bool WidgetHandler::FocusIsInside(const WidgetBase* w) const {
