@@ -197,6 +197,8 @@ public:
 private:
    WidgetBase* FindFocusWidget(int step);
    void MoveFocus(int step);
+   void BringFocusIntoView(WidgetBase* w);
+   void BringIntoView(const Rectangle& r);
    void Construct(bool hide_titlebar, bool size_from_area);
    void FinishResize();
    // The small bar of the minimized dialog moved or changed size.
@@ -220,7 +222,7 @@ private:
    // dialog shows unless minimized, let go.
    void DropShownPartsHeldInput();
    // Whether the TAB search may enter or stop at a member: enabled, shown,
-   // on camera, and not a minimized dialog.
+   // and not a minimized dialog.
    bool IsFocusCandidate(WidgetBase* w);
    // Every handler above the focused widget, this one included, notes it
    // as the widget to give the focus back to (see TakeFocusAsDialog).

@@ -378,7 +378,47 @@ void WidgetHandler::MoveFocus(int step) {
    if (!w) {
       w = FindFocusWidget(step);
    }
-   GiveWidgetFocus(w, true);
+   if (GiveWidgetFocus(w, true) && w) {
+      BringFocusIntoView(w);
+   }
+}
+
+// Every dialog between us and the newly focused widget scrolls its view so
+// that the part holding it shows, the innermost first.
+void WidgetHandler::BringFocusIntoView(WidgetBase* w) {
+   for (WidgetBase* p = w; p->parent; p = p->parent) {
+      if (WidgetHandler* handler = dynamic_cast<WidgetHandler*>(p->parent)) {
+         handler->BringIntoView(p->Area());
+      }
+      if (p->parent == this) {
+         break;
+      }
+   }
+}
+
+// The view moves as little as it can to show r whole below the title bar,
+// or, when r is larger than the view, its top-left part.
+void WidgetHandler::BringIntoView(const Rectangle& r) {
+   const Rectangle& v = cam.view;
+   const int top_inset =
+      (OwnsWidget(&titlebar) && (titlebar.flags & VISIBLE)) ? titlebar.area.bry - v.y + 1 : 0;
+   int x = v.x;
+   int y = v.y;
+   if (r.brx > x + v.w - 1) {
+      x = r.brx - v.w + 1;
+   }
+   if (r.x < x) {
+      x = r.x;
+   }
+   if (r.bry > y + v.h - 1) {
+      y = r.bry - v.h + 1;
+   }
+   if (r.y < y + top_inset) {
+      y = r.y - top_inset;
+   }
+   if (x != v.x || y != v.y) {
+      cam.MoveViewTo(x, y, 0.0);
+   }
 }
 
 WidgetBase* WidgetHandler::FindNextFocusWidget() {
@@ -433,8 +473,11 @@ WidgetBase* WidgetHandler::FindFocusWidget(int step) {
    return nullptr;
 }
 
+// A member outside the camera's view is a candidate too: TAB reaches every
+// field, and the view is brought to the one it focuses. Only one lying
+// wholly off the buffer, where no view can go, is passed over.
 bool WidgetHandler::IsFocusCandidate(WidgetBase* w) {
-   if (!w->HasFlags(ENABLED | VISIBLE) || !IsOnCamera(w)) {
+   if (!w->HasFlags(ENABLED | VISIBLE) || !RectanglesOverlap(Rectangle(0, 0, buffer_w, buffer_h), w->Area())) {
       return false;
    }
    WidgetHandler* nested = w->GetWidgetHandler();
