@@ -1,5 +1,6 @@
 #include "widgets/TitleBar.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/Input.h"
@@ -148,7 +149,10 @@ WidgetMsg TitleBar::CheckInputs(int msx, int msy) {
    // The drag follows Allegro's live mouse, in screen coordinates, so it does
    // not depend on the bar's own coordinates while the window moves.
    if (drag_allowed && dragging && Input(INPUT_MOUSE, INPUT_HELD, 0) && window) {
-      window->SetDrawPos(drag_start_area.x + mouse_x - drag_start_x, drag_start_area.y + mouse_y - drag_start_y);
+      int x = drag_start_area.x + mouse_x - drag_start_x;
+      int y = drag_start_area.y + mouse_y - drag_start_y;
+      KeepGripInView(x, y);
+      window->SetDrawPos(x, y);
       bits |= DIALOG_INPUT_USED;
    }
    if (Input(INPUT_MOUSE, INPUT_RELEASE, 0)) {
@@ -163,6 +167,34 @@ WidgetMsg TitleBar::CheckInputs(int msx, int msy) {
       bits |= DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
    }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+// A window inside another one is dragged no further than leaves the bar's
+// whole height and a grip of its length inside the view of the window
+// around it: a window dragged out of sight could never be dragged back.
+void TitleBar::KeepGripInView(int& x, int& y) {
+   const WidgetHandler* holder = dynamic_cast<const WidgetHandler*>(window->parent);
+   if (!holder) {
+      return;
+   }
+   const Rectangle& v = holder->cam.view;
+   // The bar in the holder's buffer, relative to the window's corner: the
+   // small bar is the window's whole area, the full bar lies in the
+   // window's own buffer, shown from its view's corner.
+   const Rectangle corner = window->Area();
+   Rectangle bar = area;
+   if (window->IsMinimized()) {
+      bar.SetPos(corner.x, corner.y);
+   } else {
+      bar.MoveBy(corner.x - window->cam.view.x, corner.y - window->cam.view.y);
+   }
+   const int dx = bar.x - corner.x;
+   const int dy = bar.y - corner.y;
+   const int grip = std::min({kDragGrip, bar.w, v.w});
+   const int bx = std::max(v.x + grip - bar.w, std::min(x + dx, v.brx - grip + 1));
+   const int by = std::max(v.y, std::min(y + dy, v.bry - bar.h + 1));
+   x = bx - dx;
+   y = by - dy;
 }
 
 // A drag that goes on after the bar was hidden would take the window along

@@ -53,7 +53,14 @@ public:
    void DropHeldInput() override;
 
 private:
+   // Pixels of the bar's length that a drag leaves inside the view of the
+   // window around the dragged one.
+   static const int kDragGrip = 40;
+
    void ChildrenUse(WidgetColorset* colorset);
+   // Moves the window corner (x, y) a drag asks for to the nearest one that
+   // leaves a grip of the bar in view.
+   void KeepGripInView(int& x, int& y);
 };
 
 #endif

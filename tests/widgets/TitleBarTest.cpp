@@ -178,3 +178,81 @@ TEST_F(TitleBarTest, BarTooSmallForItsLayoutDrawsNoTitle) {
    EXPECT_EQ(bmp->cb, 30);
    destroy_bitmap(bmp);
 }
+
+namespace {
+
+// A titled window inside a titled window, both draggable, in a root: the
+// inner one at (20, 40) of the outer one's buffer, which shows 260 x 220.
+struct NestedWindows {
+   WidgetHandler gui{"gui", nullptr, Rectangle(0, 0, 640, 480), DEFAULT_WIDGET_FLAGS};
+   WidgetHandler outer{"outer", font, "Outer", false, true, nullptr, Rectangle(100, 100, 260, 220),
+                       DEFAULT_WIDGET_FLAGS};
+   WidgetHandler inner{"inner", font, "Inner", false, true, nullptr, Rectangle(20, 40, 120, 80),
+                       DEFAULT_WIDGET_FLAGS};
+
+   NestedWindows() {
+      for (WidgetHandler* h : {&gui, &outer, &inner}) {
+         EXPECT_TRUE(h->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      }
+      gui << outer;
+      outer << inner;
+   }
+   ~NestedWindows() {
+      outer.ClearLayout();
+      gui.ClearLayout();
+   }
+   void Frame(int x, int y, int buttons) {
+      MouseFrame(x, y, buttons);
+      gui.DisplayOn(nullptr, 0, 0);
+      gui.Update(1.0 / 60.0);
+      gui.CheckInputs(x, y);
+   }
+   // The inner window's bar as the outer window's buffer holds it.
+   Rectangle Bar() {
+      if (inner.IsMinimized()) {
+         return inner.Area();
+      }
+      Rectangle r = inner.titlebar.area;
+      r.MoveBy(inner.area.x - inner.cam.view.x, inner.area.y - inner.cam.view.y);
+      return r;
+   }
+};
+
+}  // namespace
+
+// Dragged 400 px out of its window in any direction, minimized or not, a
+// window keeps its bar's whole height and 40 px of its length inside the
+// view of the window around it; dragged back, it follows the pointer again.
+TEST_F(TitleBarTest, ADraggedInnerWindowKeepsAGripInsideItsOuterWindowsView) {
+   struct Case {
+      int dx, dy;
+   };
+   for (bool minimized : {false, true}) {
+      for (const Case& c : {Case{400, 0}, Case{-400, 0}, Case{0, 400}, Case{0, -400}, Case{400, 400}}) {
+         SCOPED_TRACE(std::string(minimized ? "minimized, " : "") + std::to_string(c.dx) + ", " + std::to_string(c.dy));
+         NestedWindows w;
+         if (minimized) {
+            w.inner.Minimize();
+         }
+         const Rectangle start = w.Bar();
+         // The caption, left of the buttons, on the screen.
+         const int sx = w.outer.area.x + start.x + start.h + 4 - w.outer.cam.view.x;
+         const int sy = w.outer.area.y + start.y + start.h / 2 - w.outer.cam.view.y;
+         w.Frame(sx, sy, 0);
+         w.Frame(sx, sy, 1);
+         for (int step = 1; step <= 4; ++step) {
+            w.Frame(sx + c.dx * step / 4, sy + c.dy * step / 4, 1);
+         }
+         const Rectangle v = w.outer.cam.view;
+         const Rectangle bar = w.Bar();
+         EXPECT_GE(std::min(bar.brx, v.brx) - std::max(bar.x, v.x) + 1, 40) << "too little of the bar in view";
+         EXPECT_GE(bar.y, v.y);
+         EXPECT_LE(bar.bry, v.bry);
+         // Back where it started, the pointer takes the bar along again.
+         w.Frame(sx, sy, 1);
+         EXPECT_EQ(w.Bar().x, start.x);
+         EXPECT_EQ(w.Bar().y, start.y);
+         w.Frame(sx, sy, 0);
+      }
+   }
+}
