@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/DirtyRectangles.h"
+
 // The dialog container's members, the routing of messages and the title
 // bars. Input, focus and update are in WidgetHandlerInput.cpp; bitmaps,
 // background, geometry and drawing in WidgetHandlerDrawing.cpp.
@@ -176,19 +178,34 @@ void WidgetHandler::SortDrawOrder() {
 void WidgetHandler::KeepDrawOrder() {
    // In add order, which sorting leaves alone, so that the lists compare.
    std::vector<WidgetBase*> showing;
+   std::vector<Rectangle> areas;
    for (WidgetBase* w : wlist) {
       if (ShowsPopUp(w)) {
          showing.push_back(w);
+         areas.push_back(w->DrawnArea());
       }
    }
    const bool popups_changed = showing != popup_members;
-   if (!popups_changed && std::is_sorted(drawlist.begin(), drawlist.end(), DrawsBelow)) {
-      return;
+   if (!popups_changed) {
+      // The same members still show a pop-up, but one that shrank (a
+      // sub-menu closed) or moved leaves its old place to repaint.
+      for (size_t i = 0; i < areas.size(); ++i) {
+         const Rectangle& was = popup_areas[i];
+         const Rectangle& now = areas[i];
+         if (was.x != now.x || was.y != now.y || was.w != now.w || was.h != now.h) {
+            MakeAreaDirty(was);
+         }
+      }
+      popup_areas = areas;
+      if (std::is_sorted(drawlist.begin(), drawlist.end(), DrawsBelow)) {
+         return;
+      }
    }
    const bool closed_any = std::any_of(popup_members.begin(), popup_members.end(), [&showing](WidgetBase* w) {
       return std::find(showing.begin(), showing.end(), w) == showing.end();
    });
    popup_members = showing;
+   popup_areas = areas;
    SortDrawOrder();
    if (closed_any) {
       SetRedrawAllFlag();
@@ -199,6 +216,19 @@ void WidgetHandler::KeepDrawOrder() {
          w->SetRedrawFlag();
       }
    }
+}
+
+Rectangle WidgetHandler::DrawnArea() {
+   Rectangle drawn = Area();
+   if (minimized || !(flags & VISIBLE)) {
+      return drawn;
+   }
+   for (WidgetBase* w : wlist) {
+      if (ShowsPopUp(w)) {
+         drawn = BoundingRectangle(drawn, BufferToTarget(w->DrawnArea()));
+      }
+   }
+   return drawn;
 }
 
 bool WidgetHandler::HasOpenPopUp() {
@@ -512,7 +542,7 @@ Rectangle WidgetHandler::Area() {
 }
 
 bool WidgetHandler::IsMouseOver(int msx, int msy) {
-   return Area().Contains(msx, msy);
+   return Area().Contains(msx, msy) || PopUpMemberAt(msx, msy);
 }
 
 void WidgetHandler::SetTitle(std::string title) {

@@ -98,11 +98,15 @@ public:
    WidgetHandler* GetWidgetHandler() override;
    Rectangle Area() override;
    // Over Area(): while minimized the small bar, wherever it was moved, and
-   // not the full area, which is neither drawn nor moved meanwhile.
+   // not the full area, which is neither drawn nor moved meanwhile. Also the
+   // points of a member's open menu or list that lie outside the view.
    bool IsMouseOver(int msx, int msy) override;
    std::ostream& PrintTo(std::ostream& os, Indenter& indent) override;
    // A member (or a member of a nested handler) shows an open menu or list.
    bool HasOpenPopUp() override;
+   // Area(), and the open menus and lists of the members, which are drawn
+   // whole on the drawing target, also where they reach past the view.
+   Rectangle DrawnArea() override;
    // Every member, both title bars and the camera let go.
    void DropHeldInput() override;
 
@@ -193,6 +197,10 @@ public:
    int TargetToBufferY(int msy) const { return cam.view.y + msy - area.y; }
    int TargetToCameraX(int msx) const { return msx - area.x; }
    int TargetToCameraY(int msy) const { return msy - area.y; }
+   // A rectangle of the buffer where the drawing target shows it.
+   Rectangle BufferToTarget(const Rectangle& r) const {
+      return Rectangle(r.x - cam.view.x + area.x, r.y - cam.view.y + area.y, r.w, r.h);
+   }
 
 private:
    WidgetBase* FindFocusWidget(int step);
@@ -240,6 +248,13 @@ private:
    bool InsideUnshownDialog(const WidgetBase* w) const;
    void DrawMember(WidgetBase* w);
    bool FocusIsInside(const WidgetBase* w) const;
+   // The member whose open menu or list lies at a point of the drawing
+   // target, or null; none while the dialog is hidden or minimized.
+   WidgetBase* PopUpMemberAt(int msx, int msy);
+   // Draws on the drawing target what the members' open menus and lists
+   // show outside the view: the camera shows only the view, yet a pop-up
+   // is chosen from wherever it lies.
+   void DrawPopUpsOutsideView(BITMAP* bmp, int x, int y);
    // The visible member drawn last at a point of the buffer, or null.
    WidgetBase* TopmostMemberAt(int bx, int by);
    // Whether a member shows an open menu or list: open and not hidden.
@@ -253,6 +268,9 @@ private:
    // compared with the members' current state, never followed: one may
    // have left the handler since.
    std::vector<WidgetBase*> popup_members;
+   // What each of them painted then (DrawnArea), in the same order: a menu
+   // of theirs that closed while another stays open left its place behind.
+   std::vector<Rectangle> popup_areas;
    // The widget in this handler's tree that had the focus last, for
    // TakeFocusAsDialog and HandBackFocus. Only ever followed after HasWidget
    // found it still here, and cleared when it, or a dialog holding it,

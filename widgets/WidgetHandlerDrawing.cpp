@@ -1,6 +1,7 @@
 #include "widgets/WidgetHandler.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/ColorDepth.h"
 #include "core/DirtyRectangles.h"
@@ -13,6 +14,31 @@ namespace {
 // The depth of the screen; without one (headless) the library's current depth.
 int ScreenDepth() {
    return screen ? bitmap_color_depth(screen) : get_color_depth();
+}
+
+// The parts of r outside hole: at most four bands, above, below, left and
+// right of it.
+std::vector<Rectangle> PartsOutside(const Rectangle& r, const Rectangle& hole) {
+   std::vector<Rectangle> parts;
+   if (!RectanglesOverlap(r, hole)) {
+      parts.push_back(r);
+      return parts;
+   }
+   if (r.y < hole.y) {
+      parts.push_back(Rectangle(r.x, r.y, r.w, hole.y - r.y));
+   }
+   if (r.bry > hole.bry) {
+      parts.push_back(Rectangle(r.x, hole.bry + 1, r.w, r.bry - hole.bry));
+   }
+   const int top = std::max(r.y, hole.y);
+   const int bottom = std::min(r.bry, hole.bry);
+   if (r.x < hole.x) {
+      parts.push_back(Rectangle(r.x, top, hole.x - r.x, bottom - top + 1));
+   }
+   if (r.brx > hole.brx) {
+      parts.push_back(Rectangle(hole.brx + 1, top, r.brx - hole.brx, bottom - top + 1));
+   }
+   return parts;
 }
 
 }  // namespace
@@ -516,9 +542,32 @@ void WidgetHandler::DisplayOn(BITMAP* bmp, int x, int y) {
          mintitlebar.DisplayOn(bmp, x, y);
       } else if (bmp) {
          cam.DisplayOn(bmp, x + area.x, y + area.y);
+         DrawPopUpsOutsideView(bmp, x, y);
       }
    }
    ClearRedrawFlag();
+}
+
+void WidgetHandler::DrawPopUpsOutsideView(BITMAP* bmp, int x, int y) {
+   Rectangle target_clip;
+   target_clip.GetClipRect(bmp);
+   const Rectangle shown(x + area.x, y + area.y, cam.view.w, cam.view.h);
+   const int dx = x + area.x - cam.view.x;
+   const int dy = y + area.y - cam.view.y;
+   const std::vector<WidgetBase*> order = drawlist;
+   for (WidgetBase* w : order) {
+      if (!ShowsPopUp(w)) {
+         continue;
+      }
+      Rectangle drawn = w->DrawnArea();
+      drawn.MoveBy(dx, dy);
+      for (const Rectangle& part : PartsOutside(drawn, shown)) {
+         if (RectanglesOverlap(part, target_clip)) {
+            ClipScope clip(bmp, part);
+            w->DisplayOn(bmp, dx, dy);
+         }
+      }
+   }
 }
 
 void WidgetHandler::SetCameraBlenderType(int type) {

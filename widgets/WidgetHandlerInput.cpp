@@ -129,6 +129,20 @@ WidgetBase* WidgetHandler::TopmostMemberAt(int bx, int by) {
    return nullptr;
 }
 
+WidgetBase* WidgetHandler::PopUpMemberAt(int msx, int msy) {
+   if (minimized || !(flags & VISIBLE)) {
+      return nullptr;
+   }
+   const int bx = TargetToBufferX(msx);
+   const int by = TargetToBufferY(msy);
+   for (auto it = drawlist.rbegin(); it != drawlist.rend(); ++it) {
+      if (ShowsPopUp(*it) && DrawsAt(**it, bx, by)) {
+         return *it;
+      }
+   }
+   return nullptr;
+}
+
 WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_DISABLED);

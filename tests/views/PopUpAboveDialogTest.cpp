@@ -503,3 +503,155 @@ TEST_F(PopUpAboveDialogTest, PressInAnEmptyCornerOfAnOpenMenuTreeReachesTheWidge
       screen.gui.RemoveWidget(&owner);
    }
 }
+
+namespace {
+
+// A pop-up that reaches past the dialog that holds it: a File menu of six
+// entries below a menu bar in a dialog 70 px high (in the root's dialog or
+// one dialog further down), or a drop-down list near the bottom of a dialog
+// whose view is scrolled down.
+struct PopUpPastItsDialog {
+   std::vector<std::unique_ptr<MenuItem>> entries;
+   Menu menu{"long_menu"};
+   MenuBarItem item{"item", font, "&File", InputGroup(), &menu, Rectangle(0, 0, 40, 16), DEFAULT_WIDGET_FLAGS};
+   MenuBar bar{"long_bar", Rectangle(10, 20, 1, 1), DEFAULT_WIDGET_FLAGS};
+   DropDownList list{"list", font, 3, Rectangle(20, 170, 120, 20), DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS};
+   WidgetHandler outer;
+   WidgetHandler inner{"inner", font, "Inner", false, true, nullptr, Rectangle(10, 24, 200, 50),
+                       DEFAULT_WIDGET_FLAGS};
+   // The dialog that holds the pop-up's owner, and the one the root holds.
+   WidgetHandler* holder;
+   WidgetBase* owner;
+   std::unique_ptr<MenuScreen> screen;
+
+   enum Kind { MENU, LIST, DEEP_MENU };
+
+   static Rectangle OuterArea(Kind kind) {
+      return kind == MENU ? Rectangle(40, 30, 200, 70)
+                          : kind == LIST ? Rectangle(40, 30, 200, 100) : Rectangle(20, 20, 240, 90);
+   }
+
+   explicit PopUpPastItsDialog(Kind kind)
+      : outer("outer", font, "Outer", false, true, nullptr, OuterArea(kind), DEFAULT_WIDGET_FLAGS),
+        holder(kind == DEEP_MENU ? &inner : &outer),
+        owner(kind == LIST ? static_cast<WidgetBase*>(&list) : &bar) {
+      for (int i = 0; i < 6; ++i) {
+         entries.emplace_back(new MenuItem("entry" + std::to_string(i), InputGroup(), font,
+                                           "Entry " + std::to_string(i), "", nullptr, Rectangle(0, 0, 1, 1),
+                                           DEFAULT_WIDGET_FLAGS));
+         menu << entries.back().get();
+      }
+      bar << &item;
+      list << "red" << "green" << "blue";
+      if (kind == LIST) {
+         EXPECT_TRUE(outer.SetBufferDimensions(200, 300));
+      }
+      EXPECT_TRUE(outer.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      EXPECT_TRUE(inner.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      if (kind == DEEP_MENU) {
+         outer << inner;
+      }
+      *holder << *owner;
+      if (kind == LIST) {
+         outer.MoveViewTo(0, 100, 0.0);
+      }
+      screen.reset(new MenuScreen(outer));
+   }
+   ~PopUpPastItsDialog() {
+      screen.reset();
+      holder->RemoveWidget(owner);
+      outer.RemoveWidget(&inner);
+   }
+
+   // Where a point of the holder's buffer shows on the screen.
+   Point OnScreen(Point p) {
+      Rectangle r = holder->BufferToTarget(Rectangle(p.x, p.y, 1, 1));
+      if (holder != &outer) {
+         r = outer.BufferToTarget(r);
+      }
+      return {r.x, r.y};
+   }
+   Rectangle OnScreen(const Rectangle& r) {
+      const Point p = OnScreen(Point{r.x, r.y});
+      return Rectangle(p.x, p.y, r.w, r.h);
+   }
+   Point Opener() { return OnScreen(owner == &list ? Point{130, 180} : Center(&item)); }
+   Rectangle PopUp() { return OnScreen(owner == &list ? list.list_area : menu.area); }
+   Point Choice() {
+      return OnScreen(owner == &list ? Point{60, list.list_area.y + 1 + 16 * 2 + 8} : Center(entries.back().get()));
+   }
+   // What the owner draws inside r of the screen, alone on a blank screen.
+   std::vector<int> DrawnAlone(const Rectangle& r) {
+      Canvas alone(create_bitmap_ex(32, 300, 200), &destroy_bitmap);
+      clear_to_color(alone.get(), 0);
+      const Point corner = OnScreen(Point{0, 0});
+      owner->DisplayOn(alone.get(), corner.x, corner.y);
+      std::vector<int> pixels;
+      for (int y = r.y; y <= r.bry; ++y) {
+         for (int x = r.x; x <= r.brx; ++x) {
+            pixels.push_back(getpixel(alone.get(), x, y));
+         }
+      }
+      return pixels;
+   }
+};
+
+}  // namespace
+
+// A pop-up that reaches past its dialog, however deep the dialog sits, is
+// seen whole where it is chosen: the screen shows all of it, a click on an
+// entry outside the dialog picks that entry, and once closed it leaves
+// nothing behind.
+TEST_F(PopUpAboveDialogTest, APopUpReachingPastItsDialogIsShownWholeAndChosenThere) {
+   struct Case {
+      const char* what;
+      PopUpPastItsDialog::Kind kind;
+   };
+   const std::vector<Case> cases = {
+      {"a menu below a bar in a small dialog", PopUpPastItsDialog::MENU},
+      {"a list in a dialog scrolled down", PopUpPastItsDialog::LIST},
+      {"a menu in a dialog two levels down", PopUpPastItsDialog::DEEP_MENU},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      PopUpPastItsDialog s(c.kind);
+      MenuScreen& screen = *s.screen;
+      screen.Click(s.Opener());
+      ASSERT_TRUE(s.owner->HasOpenPopUp());
+      const Rectangle popup = s.PopUp();
+      const Point choice = s.Choice();
+      ASSERT_FALSE(s.outer.Area().Contains(choice.x, choice.y)) << "the choice lies inside the dialog";
+      ASSERT_TRUE(Rectangle(0, 0, 300, 200).Contains(popup.brx, popup.bry)) << "the pop-up is off the screen";
+      EXPECT_EQ(screen.Pixels(popup), s.DrawnAlone(popup));
+      // A button of the root beneath the choice: the pop-up, drawn above
+      // it, takes the click, and the button does not.
+      Button beneath("beneath", RECTANGLE_BTN, SPRING_BTN, font, "", InputGroup(),
+                     Rectangle(choice.x - 3, choice.y - 3, 7, 7), DEFAULT_WIDGET_FLAGS);
+      beneath.SetDisplayPriority(250);
+      screen.gui << beneath;
+      // Asked first, were the press its own.
+      screen.gui.GiveWidgetFocus(&beneath, true);
+      screen.Frame({299, 199});
+      ASSERT_TRUE(s.owner->HasOpenPopUp());
+      ASSERT_EQ(screen.Pixels(popup), s.DrawnAlone(popup)) << "the pop-up is not drawn above the button";
+      Taken(screen.gui);
+      screen.Click(choice);
+      std::vector<WidgetMsg> sent = Taken(screen.gui);
+      screen.gui.RemoveWidget(&beneath);
+      screen.Frame({299, 199});
+      EXPECT_EQ(std::find(sent.begin(), sent.end(), WidgetMsg(&beneath, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED)),
+                sent.end())
+         << "one click acted on the pop-up and on the button beneath it";
+      if (c.kind == PopUpPastItsDialog::LIST) {
+         EXPECT_EQ(s.list.SelectedText(), "blue");
+         EXPECT_NE(std::find(sent.begin(), sent.end(), WidgetMsg(&s.list, TOPIC_DDL, DDL_SELECTION_CHANGED)),
+                   sent.end());
+      } else {
+         const WidgetMsg chosen(s.entries.back().get(), TOPIC_MENU_ITEM, MENU_ITEM_CLICKED);
+         EXPECT_NE(std::find(sent.begin(), sent.end(), chosen), sent.end());
+      }
+      EXPECT_FALSE(s.owner->HasOpenPopUp());
+      const std::vector<int> shown = screen.Pixels(Rectangle(0, 0, 300, 200));
+      EXPECT_EQ(shown, Repainted(screen)) << "the pop-up left something behind";
+   }
+}
