@@ -653,3 +653,47 @@ TEST_F(WidgetHandlerDrawTest, ANestedDialogsGlideSurvivesARelayout) {
    }
    set_color_depth(32);
 }
+
+// An open pop-up of a nested dialog's member reaches past the dialog and is
+// drawn there on the root; when it shrinks (a sub-menu closes while its menu
+// stays open) or the member moves, the root repaints the place it left.
+TEST_F(WidgetHandlerDrawTest, APopUpPastANestedDialogLeavesNothingWhenItShrinksOrMoves) {
+   struct Case {
+      const char* what;
+      std::function<void(ProbeWidget&)> change;
+   };
+   const std::vector<Case> cases = {
+      {"shrunk",
+       [](ProbeWidget& w) {
+          w.popup = Rectangle(10, 20, 80, 30);
+          w.SetRedrawFlag();
+       }},
+      {"moved", [](ProbeWidget& w) {
+          w.SetDrawPos(50, 10);
+          w.popup.SetPos(50, 20);
+       }},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      set_color_depth(32);
+      WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 300, 200), DEFAULT_WIDGET_FLAGS);
+      WidgetHandler dialog("dialog", nullptr, Rectangle(20, 20, 100, 60), DEFAULT_WIDGET_FLAGS);
+      ProbeWidget owner("owner", Rectangle(10, 10, 30, 10));
+      gui.UseWidgetColorset();
+      ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      gui.SetWidgetColor(1, 0x102030);
+      ASSERT_TRUE(dialog.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      owner.popup = Rectangle(10, 20, 80, 120);
+      owner.popup_color = 0xe01020;
+      owner.popup_open = true;
+      gui << dialog;
+      dialog << owner;
+      gui.DisplayOn(nullptr, 0, 0);
+      ASSERT_EQ(getpixel(gui.buffer.bmp, 40, 150), 0xe01020) << "the pop-up is not drawn past its dialog";
+      c.change(owner);
+      gui.DisplayOn(nullptr, 0, 0);
+      EXPECT_EQ(getpixel(gui.buffer.bmp, 40, 150), 0x102030);
+      dialog.ClearLayout();
+      gui.ClearLayout();
+   }
+}
