@@ -466,3 +466,102 @@ TEST_F(WidgetHandlerUnshownMembersTest, HoldsEndWhenTheWidgetOrItsDialogStopsBei
    }
    destroy_bitmap(picture);
 }
+
+namespace {
+
+// gui { a, outer { inner { b, c } } }: buttons, the inner dialog two levels
+// below the root.
+struct TwoLevelsDown {
+   WidgetHandler gui{"gui", nullptr, Rectangle(0, 0, 400, 300), DEFAULT_WIDGET_FLAGS};
+   WidgetHandler outer{"outer", nullptr, Rectangle(20, 20, 300, 250), DEFAULT_WIDGET_FLAGS};
+   WidgetHandler inner{"inner", font, "Inner", false, true, nullptr, Rectangle(20, 20, 200, 150),
+                       DEFAULT_WIDGET_FLAGS};
+   Button a{"A", RECTANGLE_BTN, SPRING_BTN, font, "A", InputGroup(), Rectangle(330, 5, 30, 20), DEFAULT_WIDGET_FLAGS};
+   Button b{"B", RECTANGLE_BTN, SPRING_BTN, font, "B", InputGroup(), Rectangle(10, 40, 30, 20),
+            DEFAULT_WIDGET_FLAGS};
+   Button c{"C", RECTANGLE_BTN, SPRING_BTN, font, "C", InputGroup(), Rectangle(60, 40, 30, 20),
+            DEFAULT_WIDGET_FLAGS};
+   Detacher d1{gui}, d2{outer}, d3{inner};
+
+   TwoLevelsDown() {
+      for (WidgetHandler* h : {&gui, &outer, &inner}) {
+         EXPECT_TRUE(h->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      }
+      gui << a << outer;
+      outer << inner;
+      inner << b << c;
+   }
+   void Frame() {
+      gui.DisplayOn(nullptr, 0, 0);
+      gui.Update(FRAME);
+      gui.CheckInputs(399, 299);
+   }
+};
+
+}  // namespace
+
+// The inner dialog, two levels down, hidden, minimized or disabled: its
+// widgets lose the focus and cannot be given it, and Enter presses none of
+// its buttons.
+TEST_F(WidgetHandlerUnshownMembersTest, ADialogTwoLevelsDownThatIsNotShownTakesNoFocusAndNoEnter) {
+   struct Way {
+      const char* what;
+      std::function<void(WidgetHandler&)> leave;
+   };
+   const std::vector<Way> cases = {
+      {"hidden", [](WidgetHandler& d) { d.HideWidget(); }},
+      {"made invisible", [](WidgetHandler& d) { d.SetVisibilityState(false); }},
+      {"minimized", [](WidgetHandler& d) { d.Minimize(); }},
+      {"disabled", [](WidgetHandler& d) { d.SetEnabledState(false); }},
+   };
+   for (const Way& way : cases) {
+      SCOPED_TRACE(way.what);
+      TwoLevelsDown s;
+      ASSERT_TRUE(s.gui.GiveWidgetFocus(&s.b, true));
+      way.leave(s.inner);
+      EXPECT_FALSE(s.b.flags & HASFOCUS);
+      EXPECT_EQ(s.gui.GetFocusWidget(), nullptr);
+      EXPECT_FALSE(s.gui.GiveWidgetFocus(&s.c, true)) << "a widget nobody sees took the focus";
+      EXPECT_FALSE(s.c.flags & HASFOCUS);
+      for (bool down : {true, false}) {
+         synthetic::KeyFrame(KEY_ENTER, down);
+         s.Frame();
+      }
+      while (s.gui.HasMessages()) {
+         const WidgetMsg m = s.gui.TakeNextMessage();
+         EXPECT_FALSE(m.topic == TOPIC_BUTTON_WIDGET && (m.from == &s.b || m.from == &s.c))
+            << m.from->name << " was pressed";
+      }
+   }
+}
+
+// A member two dialogs below the root, in a dialog inside an invisible one,
+// that asks to be removed: the root has a change to show until its next
+// drawing, which removes the member.
+TEST_F(WidgetHandlerUnshownMembersTest, AMemberRemovedTwoDialogsDownGoesAtTheNextDrawing) {
+   WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 300, 300), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler unseen("unseen", nullptr, Rectangle(20, 20, 250, 250), DEFAULT_WIDGET_FLAGS);
+   WidgetHandler dialog("dialog", nullptr, Rectangle(20, 20, 150, 150), DEFAULT_WIDGET_FLAGS);
+   for (WidgetHandler* h : {&gui, &unseen, &dialog}) {
+      ASSERT_TRUE(h->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   }
+   ProbeWidget* leaving = new ProbeWidget("leaving", Rectangle(10, 10, 20, 20));
+   int gone = 0;
+   leaving->destroyed = &gone;
+   gui << unseen;
+   unseen << dialog;
+   dialog.AddWidget(leaving, true);
+   Detacher d1{gui}, d2{unseen}, d3{dialog};
+   unseen.SetVisibilityState(false);
+   gui.DisplayOn(nullptr, 0, 0);
+   ASSERT_FALSE(gui.HasChangesToShow());
+   leaving->check_script = {DIALOG_REMOVE_ME};
+   gui.CheckInputs(299, 299);
+   ASSERT_EQ(leaving->check_count, 1);
+   EXPECT_TRUE(gui.HasChangesToShow());
+   EXPECT_EQ(gone, 0);
+   gui.DisplayOn(nullptr, 0, 0);
+   EXPECT_EQ(gone, 1);
+   EXPECT_FALSE(dialog.HasWidget(leaving));
+   EXPECT_FALSE(gui.HasChangesToShow());
+}
