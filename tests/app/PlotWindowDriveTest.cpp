@@ -204,7 +204,7 @@ TEST_F(PlotWindowDriveTest, APressOnTheTopLeftPixelLeavesTheWindowOpen) {
    EXPECT_GE(seconds, 1.5) << "the press closed the window";
 }
 
-// Control and S fire the hidden save button, which takes the focus; still
+// Control and S fire the hidden save button, which takes no focus; still
 // nothing but its hot key fires it: neither a click where it lies nor Enter
 // or Space. Tab hands the focus on to the graph.
 TEST_F(PlotWindowDriveTest, AfterASaveOnlyControlSSavesAndTabHandsTheFocusToTheGraph) {
