@@ -380,9 +380,12 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
       SetRedrawFlag();
    };
 
+   // Keys belong to the focused widget, and only to one the user sees: a
+   // hidden list that kept the focus must not open, move or pick unseen.
+   const bool takes_keys = (flags & VISIBLE) && (flags & HASFOCUS);
    // A keyboard pick closes the list, yet the mouse still gets its turn.
    const bool was_open = open;
-   if (open && (flags & HASFOCUS)) {
+   if (open && takes_keys) {
       // From no row (the mouse left the list, or rests below the last
       // item) either key starts where the user looks: the first row shown.
       if (KeyPress(KEY_UP)) {
@@ -399,6 +402,12 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
       }
       if (EnterOrSpace()) {
          pick(h);
+      } else if (KeyPress(KEY_ESC)) {
+         // Leaves the selection as it was; the key goes no further, so a
+         // Cancel button on Escape does not also close the dialog.
+         Close();
+         bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+         SetRedrawFlag();
       }
       if (mouse_delta_z != 0) {
          moved = true;
@@ -429,9 +438,12 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
             SetRedrawFlag();
          }
       }
-   } else if ((flags & HASFOCUS) && EnterOrSpace()) {
+   } else if (takes_keys && EnterOrSpace()) {
+      // Used up, so that the same press does not also work a default
+      // button of the dialog.
       Open();
       h = 0;
+      bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
    }
 
    if (h != hover) {

@@ -9,6 +9,7 @@
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "views/DropDownList.h"
+#include "widgets/Button.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -190,7 +191,7 @@ TEST_F(DropDownListTest, KeyboardNavigationStopsAtBothEndsAndScrollsTheRows) {
       std::unique_ptr<DropDownList> d = Make(6);
       d->SetFocusState(true);
       MouseAt(*d, 0, 0);
-      EXPECT_EQ(Key(*d, KEY_ENTER), DIALOG_OKAY);
+      EXPECT_EQ(Key(*d, KEY_ENTER), DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
       ASSERT_TRUE(d->open);
       for (int k : c.keys) {
          EXPECT_TRUE(Key(*d, k) & DIALOG_INPUT_USED);
@@ -273,6 +274,73 @@ TEST_F(DropDownListTest, KeysKeepTheHighlightedRowInView) {
       EXPECT_EQ(d->SelectedIndex(), on_row ? static_cast<unsigned int>(c.hover) : 0u);
       EXPECT_EQ(Sent(), std::vector<int>{PICKED});
    }
+}
+
+// Enter, Down, Enter in turn: only a list that is shown and has the focus
+// opens, moves its highlight and picks; any other keeps its selection and
+// state and sends nothing.
+TEST_F(DropDownListTest, KeysReachOnlyAShownListThatHasTheFocus) {
+   enum Setup { SHOWN_FOCUSED, HIDDEN_FOCUSED, SHOWN_UNFOCUSED, OPEN_THEN_FOCUS_LOST };
+   struct Case {
+      const char* what;
+      Setup setup;
+      bool open_after;
+      unsigned int selected;
+   };
+   const std::vector<Case> cases = {
+      {"shown and focused", SHOWN_FOCUSED, false, 1},
+      {"hidden with the focus", HIDDEN_FOCUSED, false, 0},
+      {"shown without the focus", SHOWN_UNFOCUSED, false, 0},
+      {"opened, then the focus went elsewhere", OPEN_THEN_FOCUS_LOST, true, 0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<DropDownList> d = Make(3);
+      MouseAt(*d, 0, 0);
+      switch (c.setup) {
+      case SHOWN_FOCUSED: d->SetFocusState(true); break;
+      case HIDDEN_FOCUSED:
+         d->SetFocusState(true);
+         d->SetVisibilityState(false);
+         break;
+      case SHOWN_UNFOCUSED: break;
+      case OPEN_THEN_FOCUS_LOST:
+         d->SetFocusState(true);
+         Key(*d, KEY_ENTER);
+         ASSERT_TRUE(d->open);
+         d->SetFocusState(false);
+         break;
+      }
+      Sent();
+      const int opened = Key(*d, KEY_ENTER);
+      const int moved = Key(*d, KEY_DOWN);
+      const int picked = Key(*d, KEY_ENTER);
+      const bool takes = c.setup == SHOWN_FOCUSED;
+      EXPECT_EQ((opened | moved | picked) & DIALOG_INPUT_USED, takes ? DIALOG_INPUT_USED : 0);
+      EXPECT_EQ(d->open, c.open_after);
+      EXPECT_EQ(d->SelectedIndex(), c.selected);
+      EXPECT_EQ(Sent(), takes ? std::vector<int>{PICKED} : std::vector<int>{});
+   }
+}
+
+// Escape closes an open list as if nothing had been chosen, and uses the
+// key; on a closed list it leaves the key to others (a Cancel button).
+TEST_F(DropDownListTest, EscapeClosesTheOpenListAndKeepsTheSelection) {
+   std::unique_ptr<DropDownList> d = Make(4);
+   d->SetSelectedIndex(2);
+   d->SetFocusState(true);
+   MouseAt(*d, 0, 0);
+   Key(*d, KEY_ENTER);
+   Key(*d, KEY_DOWN);
+   ASSERT_TRUE(d->open);
+   const int bits = Key(*d, KEY_ESC);
+   EXPECT_FALSE(d->open);
+   EXPECT_EQ(bits & (DIALOG_REDRAW_ALL | DIALOG_INPUT_USED), DIALOG_REDRAW_ALL | DIALOG_INPUT_USED);
+   EXPECT_EQ(d->SelectedIndex(), 2u);
+   EXPECT_EQ(d->list_btn.direction, 2);
+   EXPECT_TRUE(Sent().empty());
+   EXPECT_EQ(Key(*d, KEY_ESC) & DIALOG_INPUT_USED, 0);
+   EXPECT_FALSE(d->open);
 }
 
 TEST_F(DropDownListTest, EnterPicksTheHighlightedRowAndClosesWithAFullRepaint) {
@@ -649,6 +717,41 @@ TEST_F(DropDownListInHandlerTest, EveryWayOfClosingPaintsTheListAway) {
       closer.second();
       EXPECT_FALSE(ddl->open);
       EXPECT_EQ(ListPixel(), bg);
+      synthetic::Step(1.0);
+   }
+}
+
+// The keys that open and close the focused list are used up there: a
+// button of the dialog that answers the same key (a default OK on Enter, a
+// Cancel on Escape) stays still.
+TEST_F(DropDownListInHandlerTest, KeysTheListUsesWorkNoButtonOfTheDialog) {
+   struct Case {
+      const char* what;
+      int key;
+   };
+   const std::vector<Case> cases = {{"enter opens", KEY_ENTER}, {"escape closes", KEY_ESC}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Button hot("hot", RECTANGLE_BTN, SPRING_BTN, font, "Hot", InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, c.key)),
+                 Rectangle(200, 10, 60, 20), DEFAULT_WIDGET_FLAGS);
+      *gui << hot;
+      gui->GiveWidgetFocus(ddl.get(), true);
+      if (c.key == KEY_ESC) {
+         KeyFrames(KEY_ENTER);
+         ASSERT_TRUE(ddl->open);
+      }
+      while (gui->HasMessages()) gui->TakeNextMessage();
+      KeyFrames(c.key);
+      EXPECT_EQ(ddl->open, c.key == KEY_ENTER);
+      int clicks = 0;
+      while (gui->HasMessages()) {
+         clicks += gui->TakeNextMessage() == WidgetMsg(&hot, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED);
+      }
+      EXPECT_EQ(clicks, 0);
+      gui->RemoveWidget(&hot);
+      if (ddl->open) {
+         KeyFrames(KEY_ESC);
+      }
       synthetic::Step(1.0);
    }
 }

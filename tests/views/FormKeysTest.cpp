@@ -230,9 +230,9 @@ TEST_F(FormKeysTest, MouseOnlyWidgetsTakeTheTabFocusAndIgnoreTheKeys) {
 }
 
 // The list opens on its first row whatever the selection, so Enter or Space
-// at once picks that row. Escape leaves it open, and so does a Tab that
-// takes the focus elsewhere.
-TEST_F(FormKeysTest, TheDropDownListOpensOnItsFirstRowHasNoEscapeAndStaysOpenOverATab) {
+// at once picks that row. Escape closes it and keeps the selection; a Tab
+// that takes the focus elsewhere leaves it open.
+TEST_F(FormKeysTest, TheDropDownListOpensOnItsFirstRowClosesOnEscapeAndStaysOpenOverATab) {
    DropDownList* list =
       Add(new DropDownList("list", font, 4, Rectangle(10, 10, 100, 16), DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS));
    *list << "as typed" << "sin" << "cos" << "sqrt";
@@ -244,7 +244,10 @@ TEST_F(FormKeysTest, TheDropDownListOpensOnItsFirstRowHasNoEscapeAndStaysOpenOve
       ASSERT_TRUE(list->open);
       EXPECT_EQ(list->hover, 0);
       Tap(KEY_ESC, 27);
-      EXPECT_TRUE(list->open) << "Escape closed the list";
+      EXPECT_FALSE(list->open) << "Escape left the list open";
+      EXPECT_EQ(list->SelectedIndex(), 3u);
+      Tap(opener, opener == KEY_SPACE ? ' ' : '\r');
+      ASSERT_TRUE(list->open);
       Tap(KEY_ENTER, '\r');
       EXPECT_FALSE(list->open);
       EXPECT_EQ(list->SelectedIndex(), 0u);
