@@ -323,11 +323,16 @@ void DropDownList::Close() {
 }
 
 void DropDownList::Pick(int row) {
-   if (row >= 0) {
+   // A pick of no row, or of the row already chosen, changes nothing and
+   // so reports nothing.
+   const bool changes = IsItem(row) && static_cast<unsigned int>(row) != selected;
+   if (changes) {
       SetSelectedIndex(static_cast<unsigned int>(row));
    }
    Close();
-   QueueUserMessage(WidgetMsg(this, TOPIC_DDL, DDL_SELECTION_CHANGED));
+   if (changes) {
+      QueueUserMessage(WidgetMsg(this, TOPIC_DDL, DDL_SELECTION_CHANGED));
+   }
 }
 
 // ------------------------------------------------------ messages and input
@@ -370,7 +375,11 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
    if (LeftPress() && area.Contains(msx, msy)) {
       bits |= DIALOG_TAKE_FOCUS;
    }
-   bool moved = mouse_delta_x != 0 || mouse_delta_y != 0;
+   const bool moved = mouse_delta_x != 0 || mouse_delta_y != 0;
+   // The wheel moves the rows under a resting pointer: the highlight
+   // follows the pointer then only if it lies on the rows. Elsewhere the
+   // row chosen with the keys stays chosen.
+   bool wheeled = false;
    int h = hover;
    // A pick closes the list with a full repaint: the list lay outside the
    // box, where nothing else would paint over it.
@@ -410,7 +419,7 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
          SetRedrawFlag();
       }
       if (mouse_delta_z != 0) {
-         moved = true;
+         wheeled = true;
          list_scroller.Scroll(-mouse_delta_z);
          bits |= DIALOG_INPUT_USED;
       }
@@ -421,7 +430,7 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
       if (interior.Contains(msx, msy)) {
          const Rectangle rows = RowArea();
          if (rows.Contains(msx, msy)) {
-            if (moved) {
+            if (moved || wheeled) {
                h = (msy - interior.y) / item_height + top_item;
             }
             if (LeftPress()) {

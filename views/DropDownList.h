@@ -17,8 +17,9 @@ enum DropDownDirection { DDL_OPEN_ABOVE = 0, DDL_OPEN_BELOW = 1 };
 // A one-line box showing the chosen text of a list of unique texts, with an
 // arrow button at its right end. The button, or Enter or Space while
 // focused, opens the list right above or below the box; a row picked with
-// the mouse, Enter or Space becomes the selection and is reported as
-// DDL_SELECTION_CHANGED on TOPIC_DDL. The open list lies outside the box's
+// the mouse, Enter or Space becomes the selection and, when that changes it,
+// is reported as DDL_SELECTION_CHANGED on TOPIC_DDL; Escape closes the list
+// and keeps the selection. The open list lies outside the box's
 // own area, so the box hit-tests and draws it itself, and asks its container
 // for a full repaint whenever the list goes away.
 class DropDownList : public WidgetBase {

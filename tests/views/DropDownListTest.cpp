@@ -269,10 +269,11 @@ TEST_F(DropDownListTest, KeysKeepTheHighlightedRowInView) {
       Sent();
       Key(*d, KEY_ENTER);
       EXPECT_FALSE(d->open);
-      // On no row Enter closes the list and the first item stays chosen.
+      // On no row Enter closes the list and the first item stays chosen;
+      // only a change is reported.
       const bool on_row = c.hover < static_cast<int>(d->items.size());
       EXPECT_EQ(d->SelectedIndex(), on_row ? static_cast<unsigned int>(c.hover) : 0u);
-      EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+      EXPECT_EQ(Sent(), on_row && c.hover != 0 ? std::vector<int>{PICKED} : std::vector<int>{});
    }
 }
 
@@ -358,7 +359,7 @@ TEST_F(DropDownListTest, EnterPicksTheHighlightedRowAndClosesWithAFullRepaint) {
    EXPECT_EQ(Sent(), std::vector<int>{PICKED});
 }
 
-TEST_F(DropDownListTest, EmptyListOpensAndItsPickStillReports) {
+TEST_F(DropDownListTest, EmptyListOpensAndClosesWithoutAReport) {
    std::unique_ptr<DropDownList> d = Make(0);
    d->SetFocusState(true);
    Key(*d, KEY_ENTER);
@@ -366,7 +367,80 @@ TEST_F(DropDownListTest, EmptyListOpensAndItsPickStillReports) {
    Key(*d, KEY_ENTER);
    EXPECT_FALSE(d->open);
    EXPECT_EQ(d->SelectedText(), "");
-   EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+   EXPECT_TRUE(Sent().empty());
+}
+
+// Picks that leave the selection as it was close the list and report
+// nothing: a report would tell the program of a change that is not.
+TEST_F(DropDownListTest, APickThatChangesNothingReportsNothing) {
+   enum How { ENTER, CLICK };
+   struct Case {
+      const char* what;
+      How how;
+      int row;  // the row highlighted, or clicked; 4 is an empty row, 6 none
+      std::vector<int> sent;
+   };
+   const std::vector<Case> cases = {
+      {"enter on the chosen row", ENTER, 1, {}},
+      {"enter on no row", ENTER, 6, {}},
+      {"enter on another row", ENTER, 2, {PICKED}},
+      {"click on the chosen row", CLICK, 1, {}},
+      {"click on an empty row", CLICK, 4, {}},
+      {"click on another row", CLICK, 0, {PICKED}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<DropDownList> d = Make(3, 5);
+      d->SetSelectedIndex(1);
+      d->SetFocusState(true);
+      OpenByArrow(*d);
+      if (c.how == ENTER) {
+         MouseAt(*d, c.row == 6 ? 5 : ROW_X, c.row == 6 ? 5 : BelowRowY(c.row));
+         ASSERT_EQ(d->hover, c.row == 6 ? 3 : c.row);
+         Key(*d, KEY_ENTER);
+      } else {
+         ClickAt(*d, ROW_X, BelowRowY(c.row));
+      }
+      EXPECT_FALSE(d->open);
+      EXPECT_EQ(d->SelectedIndex(), c.sent.empty() ? 1u : static_cast<unsigned int>(c.row));
+      EXPECT_EQ(Sent(), c.sent);
+   }
+}
+
+// Open by the arrow, Down to the third row, one notch of the wheel, Enter: the wheel
+// scrolls the rows, and the highlight chosen with the keys stays unless
+// the pointer lies on the rows that moved under it.
+TEST_F(DropDownListTest, TheWheelKeepsTheKeyboardHighlightUnlessThePointerIsOnTheRows) {
+   struct Case {
+      const char* what;
+      int x, y;
+      int downs;  // to reach blue: a pointer moved off the list highlights no row
+      unsigned int picked;
+   };
+   const std::vector<Case> cases = {
+      {"pointer resting on the arrow", ARROW_X, ARROW_Y, 2, 2},
+      {"pointer away from the list", 300, 20, 3, 2},
+      {"pointer on the first row shown", ROW_X, BelowRowY(0), 2, 1},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<DropDownList> d = Make(6);
+      d->SetFocusState(true);
+      OpenByArrow(*d);
+      MouseAt(*d, c.x, c.y);
+      for (int i = 0; i < c.downs; ++i) {
+         Key(*d, KEY_DOWN);
+      }
+      ASSERT_EQ(d->hover, 2);
+      synthetic::SetMouse(c.x, c.y, 0, -1);
+      synthetic::Step();
+      EXPECT_TRUE(d->CheckInputs(c.x, c.y).msgs & DIALOG_INPUT_USED);
+      EXPECT_EQ(d->top_item, 1);
+      Key(*d, KEY_ENTER);
+      EXPECT_FALSE(d->open);
+      EXPECT_EQ(d->SelectedIndex(), c.picked);
+      EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+   }
 }
 
 TEST_F(DropDownListTest, TheMouseHighlightsRowsOnlyWhenItMoves) {
@@ -395,7 +469,7 @@ TEST_F(DropDownListTest, ClickOnARowPicksIt) {
    EXPECT_EQ(Sent(), std::vector<int>{PICKED});
 }
 
-TEST_F(DropDownListTest, ClickOnAnEmptyRowClosesKeepsTheSelectionAndReports) {
+TEST_F(DropDownListTest, ClickOnAnEmptyRowClosesKeepsTheSelectionAndReportsNothing) {
    std::unique_ptr<DropDownList> d = Make(2, 4);
    d->SetSelectedIndex(1);
    OpenByArrow(*d);
@@ -404,7 +478,7 @@ TEST_F(DropDownListTest, ClickOnAnEmptyRowClosesKeepsTheSelectionAndReports) {
    MouseAt(*d, ROW_X, BelowRowY(3), 1);
    EXPECT_FALSE(d->open);
    EXPECT_EQ(d->SelectedIndex(), 1u);
-   EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+   EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(DropDownListTest, PressOutsideClosesWithoutAPick) {
