@@ -115,6 +115,10 @@ ListBox& ListBox::operator<<(std::string s) {
 void ListBox::ClearList() {
    items.clear();
    ForgetAllRows();
+   // The rows they named are gone: a Shift-click must not reach back to a
+   // row of the old list by its number.
+   anchor_valid = false;
+   click_row = NO_CLICK_ROW;
    ResetScrollbars();
 }
 
@@ -125,7 +129,31 @@ void ListBox::RemoveListItem(std::string s) {
    const int i = FirstIndexOf(s);
    items.erase(items.begin() + i);
    ForgetRow(s);
+   RowRemoved(i);
    ResetScrollbars();
+}
+
+void ListBox::RowRemoved(int row) {
+   // What the user looks at and clicked stays on its row, which is now one
+   // place up when the row removed lay before it; the anchor and the first
+   // click of a double click are dropped with their own row.
+   if (row < yoffset) {
+      --yoffset;
+   }
+   if (anchor_valid) {
+      if (row == anchor) {
+         anchor_valid = false;
+      } else if (row < anchor) {
+         --anchor;
+      }
+   }
+   if (click_row != NO_CLICK_ROW) {
+      if (row == click_row) {
+         click_row = NO_CLICK_ROW;
+      } else if (row < click_row) {
+         --click_row;
+      }
+   }
 }
 
 void ListBox::SetList(std::list<std::string> ls) {
@@ -339,7 +367,10 @@ void ListBox::ResetPositions() {
 }
 
 void ListBox::ResetScrollbars() {
-   FitScrollbars(0, 0);
+   // Rows added or removed, or a new font, are no reason to lose the place
+   // the user scrolled to: the view stays there as far as the new ranges
+   // reach. A list cleared starts again at its top, having no rows.
+   FitScrollbars(yoffset, xoffset);
 }
 
 void ListBox::FitScrollbars(int first_row, int scroll_x) {

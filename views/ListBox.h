@@ -130,6 +130,9 @@ private:
    // For a row whose text is counted already.
    void AppendCountedRow(std::string text);
    void ForgetRow(const std::string& text);
+   // Keeps the rows that the view, the anchor and a first click refer to
+   // after the row at this index has gone.
+   void RowRemoved(int row);
    void ForgetAllRows();
    // The widths depend on the font: measured again when it changes.
    void MeasureAllRows();
