@@ -549,7 +549,9 @@ WidgetMsg ListBox::CheckInputs(int msx, int msy) {
       bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
       SetRedrawFlag();
    }
-   if (over_rows) {
+   // A hidden box is not under the pointer for anyone: it must neither
+   // scroll unseen nor use up a turn of the wheel meant for what shows.
+   if (over_rows && (flags & VISIBLE)) {
       if (mouse_delta_w != 0) {
          hbar.Scroll(mouse_delta_w * BlankWidth());
          SetRedrawFlag();
@@ -561,7 +563,76 @@ WidgetMsg ListBox::CheckInputs(int msx, int msy) {
          bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
       }
    }
+   // Keys belong to the focused box, and only to one the user sees.
+   if ((flags & VISIBLE) && (flags & HASFOCUS)) {
+      bits |= CheckKeys();
+      if (bits & DIALOG_CLOSE) {
+         return WidgetMsg(this, TOPIC_DIALOG, bits);
+      }
+   }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+namespace {
+
+bool PlainKeyPress(int code) {
+   return Input(INPUT_KEYBOARD, INPUT_PRESS, code) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD);
+}
+
+}  // namespace
+
+int ListBox::KeyRow() const {
+   const int rows = static_cast<int>(items.size());
+   if (anchor_valid && anchor >= 0 && anchor < rows) {
+      return anchor;
+   }
+   for (int i = 0; i < rows; ++i) {
+      if (items[i].selected) {
+         return i;
+      }
+   }
+   return -1;
+}
+
+void ListBox::ScrollToShow(int row) {
+   if (IsRowVisible(row)) {
+      return;
+   }
+   const int visible_rows = std::max(inner.h / row_height, 1);
+   vbar.SetScrollValue(row < yoffset ? row : row - visible_rows + 1);
+}
+
+int ListBox::CheckKeys() {
+   const int rows = static_cast<int>(items.size());
+   const bool up = PlainKeyPress(KEY_UP);
+   const bool down = PlainKeyPress(KEY_DOWN);
+   if ((up || down) && rows > 0) {
+      // From no row either arrow starts where the user looks: the first
+      // row shown. The row the arrows reach is chosen as a plain click
+      // chooses it, and becomes the anchor.
+      const int from = KeyRow();
+      int row = from < 0 ? std::min(yoffset, rows - 1) : from + (down ? 1 : -1);
+      row = std::max(0, std::min(row, rows - 1));
+      ClearSelection();
+      SelectRange(row, row, true);
+      anchor = row;
+      anchor_valid = true;
+      ScrollToShow(row);
+      return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+   }
+   const bool enter = PlainKeyPress(KEY_ENTER) || PlainKeyPress(KEY_ENTER_PAD);
+   const int row = KeyRow();
+   if (enter && row >= 0 && items[row].selected) {
+      // Enter on a chosen row picks it, as a double click does.
+      QueueUserMessage(WidgetMsg(this, TOPIC_LISTBOX, LISTBOX_DOUBLE_CLICK_SELECT));
+      SetRedrawFlag();
+      int bits = DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      if (flags & ALLOW_CLOSE) {
+         bits |= DIALOG_CLOSE;
+      }
+      return bits;
+   }
+   return 0;
 }
 
 // ---------------------------------------------------------------- drawing
