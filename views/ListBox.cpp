@@ -583,7 +583,9 @@ bool PlainKeyPress(int code) {
 
 int ListBox::KeyRow() const {
    const int rows = static_cast<int>(items.size());
-   if (anchor_valid && anchor >= 0 && anchor < rows) {
+   // An anchor whose row the program has since unselected is not where the
+   // user sees the choice.
+   if (anchor_valid && anchor >= 0 && anchor < rows && items[anchor].selected) {
       return anchor;
    }
    for (int i = 0; i < rows; ++i) {

@@ -119,8 +119,8 @@ private:
    // the anchor (the first chosen row without one), Enter picks the chosen
    // row as a double click does. Returns dialog flags.
    int CheckKeys();
-   // The row the keys start from: the anchor on a row, else the first
-   // selected row; -1 for none.
+   // The row the keys start from: the anchor on a selected row, else the
+   // first selected row; -1 for none.
    int KeyRow() const;
    // Scrolls as little as it takes to show the row.
    void ScrollToShow(int row);

@@ -276,3 +276,42 @@ TEST_F(DropDownListOnScreenTest, AListThatStopsBeingShownClosesAndLeavesNothingB
       }
    }
 }
+
+// The list focused in a titled dialog that is then hidden, minimized or
+// disabled: Enter, Down, Enter pressed in the root reach nothing of it.
+TEST_F(DropDownListOnScreenTest, KeysDoNotReachAListInADialogThatIsNotShown) {
+   struct Case {
+      const char* what;
+      std::function<void(WidgetHandler&)> put_away;
+   };
+   const std::vector<Case> cases = {
+      {"dialog hidden", [](WidgetHandler& d) { d.SetVisibilityState(false); }},
+      {"dialog minimized", [](WidgetHandler& d) { d.SetMinimizedState(true); }},
+      {"dialog disabled", [](WidgetHandler& d) { d.SetEnabledState(false); }},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TearDown();
+      SetUp();
+      dialog.reset(new WidgetHandler("dialog", font, "Dialog", false, true, nullptr, Rectangle(20, 20, 260, 200),
+                                     DEFAULT_WIDGET_FLAGS));
+      ASSERT_TRUE(dialog->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      *gui << *dialog;
+      MakeList(20, 40, 3, DDL_OPEN_BELOW);
+      Place();
+      Frame({5, 5});
+      gui->GiveWidgetFocus(list.get(), true);
+      ASSERT_TRUE(list->flags & HASFOCUS);
+      c.put_away(*dialog);
+      Reports();
+      for (int key : {KEY_ENTER, KEY_DOWN, KEY_ENTER}) {
+         for (bool down : {true, false}) {
+            synthetic::KeyFrame(key, down);
+            gui->CheckInputs(5, 5);
+         }
+         EXPECT_FALSE(list->open);
+      }
+      EXPECT_EQ(list->SelectedIndex(), 0u);
+      EXPECT_EQ(Reports(), 0);
+   }
+}

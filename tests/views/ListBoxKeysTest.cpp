@@ -100,6 +100,7 @@ TEST_F(ListBoxKeysTest, ArrowsMoveTheChoiceARowAndKeepItInView) {
       {"up onto a row above the view scrolls back to it", false, {DOWN, DOWN, SCROLL_3, UP}, {0}, 0},
       {"from a clicked row", false, {CLICK_5, DOWN}, {6}, 0},
       {"from a row the program chose", false, {PROGRAM_SELECTS_4, UP}, {3}, 0},
+      {"from a row the program chose after a click", false, {CLICK_5, PROGRAM_SELECTS_4, DOWN}, {5}, 0},
       {"after a Shift range the arrows go on from its anchor", true, {DOWN, DOWN, SHIFT_CLICK_5, DOWN}, {2}, 0},
       {"shift-click runs from the row the arrows reached", true, {DOWN, DOWN, SHIFT_CLICK_5}, {1, 2, 3, 4, 5}, 0},
    };
