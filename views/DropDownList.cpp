@@ -9,6 +9,7 @@
 #include "core/InputGroup.h"
 #include "core/InputState.h"
 #include "core/TextFormat.h"
+#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -41,6 +42,18 @@ void DrawItem(BITMAP* bmp, FONT* f, const std::string& s, int x, int y, int colo
    textout_ex(bmp, f, DisplayText(s).c_str(), x, y, color, -1);
 }
 
+// The pixels two rectangles share; of no size when they share none.
+Rectangle Overlap(const Rectangle& a, const Rectangle& b) {
+   const int x = std::max(a.x, b.x);
+   const int y = std::max(a.y, b.y);
+   const int brx = std::min(a.brx, b.brx);
+   const int bry = std::min(a.bry, b.bry);
+   if (brx < x || bry < y) {
+      return Rectangle(x, y, 0, 0);
+   }
+   return Rectangle(x, y, brx - x + 1, bry - y + 1);
+}
+
 }  // namespace
 
 DropDownList::DropDownList(std::string list_name, FONT* text_font, int shown, Rectangle position,
@@ -59,7 +72,8 @@ DropDownList::DropDownList(std::string list_name, FONT* text_font, int shown, Re
      open_direction(direction),
      list_area(0, 0, 0, 0),
      item_texts(),
-     widest_item(0) {
+     widest_item(0),
+     shown_direction(direction) {
    list_btn.parent = this;
    list_scroller.parent = this;
    ChildrenUse(&wc);
@@ -131,15 +145,68 @@ void DropDownList::ResetButtonPos() {
    list_btn.SetArea(area.brx - 17, area.y + 1, ARROW_STRIP, area.h - 2);
 }
 
-void DropDownList::ResetListArea() {
+Rectangle DropDownList::ListAreaFor(int direction) const {
    const int h = items_shown * item_height + 2;
    int y = 0;
-   if (open_direction == DDL_OPEN_ABOVE) {
+   if (direction == DDL_OPEN_ABOVE) {
       y = area.y - h;
-   } else if (open_direction == DDL_OPEN_BELOW) {
+   } else if (direction == DDL_OPEN_BELOW) {
       y = area.bry + 1;
    }
-   list_area = Rectangle(area.x + 1, y, area.w - 2, h);
+   return Rectangle(area.x + 1, y, area.w - 2, h);
+}
+
+void DropDownList::ResetListArea() {
+   shown_direction = open_direction;
+   Rectangle screen;
+   if (open && (open_direction == DDL_OPEN_ABOVE || open_direction == DDL_OPEN_BELOW) && ScreenArea(screen)) {
+      // A list cut off by the edge of the screen offers rows nobody can see
+      // or reach: it opens the other way when more of it shows there.
+      const int other = open_direction == DDL_OPEN_ABOVE ? DDL_OPEN_BELOW : DDL_OPEN_ABOVE;
+      if (Overlap(ListAreaFor(other), screen).h > Overlap(ListAreaFor(open_direction), screen).h) {
+         shown_direction = other;
+      }
+      SetArrowForState();
+   }
+   list_area = ListAreaFor(shown_direction);
+}
+
+bool DropDownList::ScreenArea(Rectangle& screen) {
+   WidgetHandler* handler = NearestWidgetHandler();
+   if (!handler) {
+      return false;
+   }
+   // Our coordinates plus (dx, dy) are those of the handler in hand. Each
+   // buffer cuts what is drawn into it; a nested dialog's view does not,
+   // since its open pop-ups are drawn whole over its parent; the root's
+   // area is the screen.
+   int dx = 0;
+   int dy = 0;
+   bool first = true;
+   for (;;) {
+      if (BITMAP* bmp = handler->buffer.bmp) {
+         const Rectangle buffer(-dx, -dy, bmp->w, bmp->h);
+         screen = first ? buffer : Overlap(screen, buffer);
+         first = false;
+      }
+      dx -= handler->TargetToBufferX(0);
+      dy -= handler->TargetToBufferY(0);
+      WidgetHandler* outer = handler->NearestWidgetHandler();
+      if (!outer) {
+         const Rectangle root(handler->area.x - dx, handler->area.y - dy, handler->area.w, handler->area.h);
+         screen = first ? root : Overlap(screen, root);
+         return true;
+      }
+      handler = outer;
+   }
+}
+
+bool DropDownList::ShowsListAt(int x, int y) {
+   if (!HasOpenPopUp() || !list_area.Contains(x, y)) {
+      return false;
+   }
+   Rectangle screen;
+   return !ScreenArea(screen) || screen.Contains(x, y);
 }
 
 void DropDownList::PlaceScroller() {
@@ -218,7 +285,7 @@ void DropDownList::SetVisibilityState(bool state) {
 }
 
 bool DropDownList::IsMouseOver(int msx, int msy) {
-   return area.Contains(msx, msy) || (open && list_area.Contains(msx, msy));
+   return area.Contains(msx, msy) || ShowsListAt(msx, msy);
 }
 
 Rectangle DropDownList::DrawnArea() {
@@ -226,7 +293,7 @@ Rectangle DropDownList::DrawnArea() {
 }
 
 bool DropDownList::HasOpenPopUp() {
-   return open;
+   return open && (flags & VISIBLE);
 }
 
 void DropDownList::SetFont(FONT* f) {
@@ -304,7 +371,8 @@ void DropDownList::UseWidgetColorset() {
 // ------------------------------------------------------- open, close, pick
 
 void DropDownList::SetArrowForState() {
-   const bool points_up = (open_direction == DDL_OPEN_ABOVE) != open;
+   const int direction = open ? shown_direction : open_direction;
+   const bool points_up = (direction == DDL_OPEN_ABOVE) != open;
    list_btn.SetDirection(points_up ? SCROLL_UP : SCROLL_DOWN);
 }
 
@@ -312,6 +380,9 @@ void DropDownList::Open() {
    open = true;
    hover = 0;
    top_item = 0;
+   // Where the list fits depends on where the box is now on the screen.
+   ResetListArea();
+   PlaceScroller();
    list_scroller.SetScrollValue(0);
    SetArrowForState();
    SetRedrawFlag();
@@ -323,11 +394,16 @@ void DropDownList::Close() {
 }
 
 void DropDownList::Pick(int row) {
-   if (row >= 0) {
+   // A pick of no row, or of the row already chosen, changes nothing and
+   // so reports nothing.
+   const bool changes = IsItem(row) && static_cast<unsigned int>(row) != selected;
+   if (changes) {
       SetSelectedIndex(static_cast<unsigned int>(row));
    }
    Close();
-   QueueUserMessage(WidgetMsg(this, TOPIC_DDL, DDL_SELECTION_CHANGED));
+   if (changes) {
+      QueueUserMessage(WidgetMsg(this, TOPIC_DDL, DDL_SELECTION_CHANGED));
+   }
 }
 
 // ------------------------------------------------------ messages and input
@@ -370,7 +446,11 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
    if (LeftPress() && area.Contains(msx, msy)) {
       bits |= DIALOG_TAKE_FOCUS;
    }
-   bool moved = mouse_delta_x != 0 || mouse_delta_y != 0;
+   const bool moved = mouse_delta_x != 0 || mouse_delta_y != 0;
+   // The wheel moves the rows under a resting pointer: the highlight
+   // follows the pointer then only if it lies on the rows. Elsewhere the
+   // row chosen with the keys stays chosen.
+   bool wheeled = false;
    int h = hover;
    // A pick closes the list with a full repaint: the list lay outside the
    // box, where nothing else would paint over it.
@@ -380,9 +460,12 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
       SetRedrawFlag();
    };
 
+   // Keys belong to the focused widget, and only to one the user sees: a
+   // hidden list that kept the focus must not open, move or pick unseen.
+   const bool takes_keys = (flags & VISIBLE) && (flags & HASFOCUS);
    // A keyboard pick closes the list, yet the mouse still gets its turn.
    const bool was_open = open;
-   if (open && (flags & HASFOCUS)) {
+   if (open && takes_keys) {
       // From no row (the mouse left the list, or rests below the last
       // item) either key starts where the user looks: the first row shown.
       if (KeyPress(KEY_UP)) {
@@ -399,20 +482,28 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
       }
       if (EnterOrSpace()) {
          pick(h);
+      } else if (KeyPress(KEY_ESC)) {
+         // Leaves the selection as it was; the key goes no further, so a
+         // Cancel button on Escape does not also close the dialog.
+         Close();
+         bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+         SetRedrawFlag();
       }
       if (mouse_delta_z != 0) {
-         moved = true;
+         wheeled = true;
          list_scroller.Scroll(-mouse_delta_z);
          bits |= DIALOG_INPUT_USED;
       }
    }
 
    if (was_open) {
+      // Only where the list is seen: a press beyond the screen's edge, or
+      // past a buffer that cut the list, is a press outside it.
       const Rectangle interior = ListInterior();
-      if (interior.Contains(msx, msy)) {
+      if (interior.Contains(msx, msy) && ShowsListAt(msx, msy)) {
          const Rectangle rows = RowArea();
          if (rows.Contains(msx, msy)) {
-            if (moved) {
+            if (moved || wheeled) {
                h = (msy - interior.y) / item_height + top_item;
             }
             if (LeftPress()) {
@@ -429,9 +520,12 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
             SetRedrawFlag();
          }
       }
-   } else if ((flags & HASFOCUS) && EnterOrSpace()) {
+   } else if (takes_keys && EnterOrSpace()) {
+      // Used up, so that the same press does not also work a default
+      // button of the dialog.
       Open();
       h = 0;
+      bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
    }
 
    if (h != hover) {
@@ -493,6 +587,15 @@ void DropDownList::DisplayOn(BITMAP* bmp, int x, int y) {
 }
 
 void DropDownList::DropHeldInput() {
+   // The arrow, let go, reports its release, which toggles the list: the
+   // list is closed after it, whatever the toggle did.
    list_btn.DropHeldInput();
    list_scroller.DropHeldInput();
+   // Called when the list, or a dialog around it, stops being shown or
+   // taking input: an open list would stay on the screen, over whatever
+   // comes there, and keep taking clicks.
+   if (open) {
+      Close();
+      SetRedrawAllFlag();
+   }
 }

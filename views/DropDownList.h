@@ -16,9 +16,11 @@ enum DropDownDirection { DDL_OPEN_ABOVE = 0, DDL_OPEN_BELOW = 1 };
 
 // A one-line box showing the chosen text of a list of unique texts, with an
 // arrow button at its right end. The button, or Enter or Space while
-// focused, opens the list right above or below the box; a row picked with
-// the mouse, Enter or Space becomes the selection and is reported as
-// DDL_SELECTION_CHANGED on TOPIC_DDL. The open list lies outside the box's
+// focused, opens the list right above or below the box (the other way when
+// more of it shows there on the screen); a row picked with
+// the mouse, Enter or Space becomes the selection and, when that changes it,
+// is reported as DDL_SELECTION_CHANGED on TOPIC_DDL; Escape closes the list
+// and keeps the selection. The open list lies outside the box's
 // own area, so the box hit-tests and draws it itself, and asks its container
 // for a full repaint whenever the list goes away.
 class DropDownList : public WidgetBase {
@@ -75,6 +77,13 @@ public:
    void ResetPositions();
 
 private:
+   // The list's place for a direction, by the box's area.
+   Rectangle ListAreaFor(int direction) const;
+   // Where this widget's drawing can reach the screen, in its own
+   // coordinates; false when no container is around to tell.
+   bool ScreenArea(Rectangle& screen);
+   // Whether the open list is seen at a point: inside it and on the screen.
+   bool ShowsListAt(int x, int y);
    void Open();
    void Close();
    void Pick(int row);
@@ -101,6 +110,9 @@ private:
    // (measured again when the font changes).
    std::unordered_set<std::string> item_texts;
    int widest_item;
+   // The way the open list went: open_direction, unless the other way shows
+   // more of it on the screen.
+   int shown_direction;
    void MeasureAllItems();
 };
 

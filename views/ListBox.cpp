@@ -115,6 +115,10 @@ ListBox& ListBox::operator<<(std::string s) {
 void ListBox::ClearList() {
    items.clear();
    ForgetAllRows();
+   // The rows they named are gone: a Shift-click must not reach back to a
+   // row of the old list by its number.
+   anchor_valid = false;
+   click_row = NO_CLICK_ROW;
    ResetScrollbars();
 }
 
@@ -125,7 +129,31 @@ void ListBox::RemoveListItem(std::string s) {
    const int i = FirstIndexOf(s);
    items.erase(items.begin() + i);
    ForgetRow(s);
+   RowRemoved(i);
    ResetScrollbars();
+}
+
+void ListBox::RowRemoved(int row) {
+   // What the user looks at and clicked stays on its row, which is now one
+   // place up when the row removed lay before it; the anchor and the first
+   // click of a double click are dropped with their own row.
+   if (row < yoffset) {
+      --yoffset;
+   }
+   if (anchor_valid) {
+      if (row == anchor) {
+         anchor_valid = false;
+      } else if (row < anchor) {
+         --anchor;
+      }
+   }
+   if (click_row != NO_CLICK_ROW) {
+      if (row == click_row) {
+         click_row = NO_CLICK_ROW;
+      } else if (row < click_row) {
+         --click_row;
+      }
+   }
 }
 
 void ListBox::SetList(std::list<std::string> ls) {
@@ -339,7 +367,10 @@ void ListBox::ResetPositions() {
 }
 
 void ListBox::ResetScrollbars() {
-   FitScrollbars(0, 0);
+   // Rows added or removed, or a new font, are no reason to lose the place
+   // the user scrolled to: the view stays there as far as the new ranges
+   // reach. A list cleared starts again at its top, having no rows.
+   FitScrollbars(yoffset, xoffset);
 }
 
 void ListBox::FitScrollbars(int first_row, int scroll_x) {
@@ -518,7 +549,9 @@ WidgetMsg ListBox::CheckInputs(int msx, int msy) {
       bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
       SetRedrawFlag();
    }
-   if (over_rows) {
+   // A hidden box is not under the pointer for anyone: it must neither
+   // scroll unseen nor use up a turn of the wheel meant for what shows.
+   if (over_rows && (flags & VISIBLE)) {
       if (mouse_delta_w != 0) {
          hbar.Scroll(mouse_delta_w * BlankWidth());
          SetRedrawFlag();
@@ -530,7 +563,78 @@ WidgetMsg ListBox::CheckInputs(int msx, int msy) {
          bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
       }
    }
+   // Keys belong to the focused box, and only to one the user sees.
+   if ((flags & VISIBLE) && (flags & HASFOCUS)) {
+      bits |= CheckKeys();
+      if (bits & DIALOG_CLOSE) {
+         return WidgetMsg(this, TOPIC_DIALOG, bits);
+      }
+   }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+namespace {
+
+bool PlainKeyPress(int code) {
+   return Input(INPUT_KEYBOARD, INPUT_PRESS, code) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD);
+}
+
+}  // namespace
+
+int ListBox::KeyRow() const {
+   const int rows = static_cast<int>(items.size());
+   // An anchor whose row the program has since unselected is not where the
+   // user sees the choice.
+   if (anchor_valid && anchor >= 0 && anchor < rows && items[anchor].selected) {
+      return anchor;
+   }
+   for (int i = 0; i < rows; ++i) {
+      if (items[i].selected) {
+         return i;
+      }
+   }
+   return -1;
+}
+
+void ListBox::ScrollToShow(int row) {
+   if (IsRowVisible(row)) {
+      return;
+   }
+   const int visible_rows = std::max(inner.h / row_height, 1);
+   vbar.SetScrollValue(row < yoffset ? row : row - visible_rows + 1);
+}
+
+int ListBox::CheckKeys() {
+   const int rows = static_cast<int>(items.size());
+   const bool up = PlainKeyPress(KEY_UP);
+   const bool down = PlainKeyPress(KEY_DOWN);
+   if ((up || down) && rows > 0) {
+      // From no row either arrow starts where the user looks: the first
+      // row shown. The row the arrows reach is chosen as a plain click
+      // chooses it, and becomes the anchor.
+      const int from = KeyRow();
+      int row = from < 0 ? std::min(yoffset, rows - 1) : from + (down ? 1 : -1);
+      row = std::max(0, std::min(row, rows - 1));
+      ClearSelection();
+      SelectRange(row, row, true);
+      anchor = row;
+      anchor_valid = true;
+      ScrollToShow(row);
+      return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+   }
+   const bool enter = PlainKeyPress(KEY_ENTER) || PlainKeyPress(KEY_ENTER_PAD);
+   const int row = KeyRow();
+   if (enter && row >= 0 && items[row].selected) {
+      // Enter on a chosen row picks it, as a double click does.
+      QueueUserMessage(WidgetMsg(this, TOPIC_LISTBOX, LISTBOX_DOUBLE_CLICK_SELECT));
+      SetRedrawFlag();
+      int bits = DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      if (flags & ALLOW_CLOSE) {
+         bits |= DIALOG_CLOSE;
+      }
+      return bits;
+   }
+   return 0;
 }
 
 // ---------------------------------------------------------------- drawing

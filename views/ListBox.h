@@ -24,7 +24,9 @@ public:
 // A framed box of text rows with a vertical and a horizontal scroll bar.
 // Rows are picked with the left button: a plain click selects one row, a
 // double click selects and reports it, and in a multiple-selection box Shift
-// extends from the anchor row and Control toggles a row. Every selection step
+// extends from the anchor row and Control toggles a row. With the focus, Up
+// and Down move the choice a row as a plain click would, and Enter reports
+// the chosen row as a double click does. Every selection step
 // reports LISTBOX_SELECTION_CHANGED on TOPIC_LISTBOX, also one that changed
 // nothing, so receivers read the selection back on each.
 class ListBox : public WidgetBase {
@@ -113,6 +115,15 @@ private:
    void AreaChanged();
    // The row under a point of the drawing target; may lie past the last row.
    int RowAt(int msy) const;
+   // The keys of a focused box: Up and Down choose the row before or after
+   // the anchor (the first chosen row without one), Enter picks the chosen
+   // row as a double click does. Returns dialog flags.
+   int CheckKeys();
+   // The row the keys start from: the anchor on a selected row, else the
+   // first selected row; -1 for none.
+   int KeyRow() const;
+   // Scrolls as little as it takes to show the row.
+   void ScrollToShow(int row);
    // Row of the last left press on the rows, so that a double click counts
    // only on the row of its first click; none after a press elsewhere.
    static const int NO_CLICK_ROW = -1;
@@ -130,6 +141,9 @@ private:
    // For a row whose text is counted already.
    void AppendCountedRow(std::string text);
    void ForgetRow(const std::string& text);
+   // Keeps the rows that the view, the anchor and a first click refer to
+   // after the row at this index has gone.
+   void RowRemoved(int row);
    void ForgetAllRows();
    // The widths depend on the font: measured again when it changes.
    void MeasureAllRows();

@@ -9,6 +9,7 @@
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "views/DropDownList.h"
+#include "widgets/Button.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -190,7 +191,7 @@ TEST_F(DropDownListTest, KeyboardNavigationStopsAtBothEndsAndScrollsTheRows) {
       std::unique_ptr<DropDownList> d = Make(6);
       d->SetFocusState(true);
       MouseAt(*d, 0, 0);
-      EXPECT_EQ(Key(*d, KEY_ENTER), DIALOG_OKAY);
+      EXPECT_EQ(Key(*d, KEY_ENTER), DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
       ASSERT_TRUE(d->open);
       for (int k : c.keys) {
          EXPECT_TRUE(Key(*d, k) & DIALOG_INPUT_USED);
@@ -268,11 +269,79 @@ TEST_F(DropDownListTest, KeysKeepTheHighlightedRowInView) {
       Sent();
       Key(*d, KEY_ENTER);
       EXPECT_FALSE(d->open);
-      // On no row Enter closes the list and the first item stays chosen.
+      // On no row Enter closes the list and the first item stays chosen;
+      // only a change is reported.
       const bool on_row = c.hover < static_cast<int>(d->items.size());
       EXPECT_EQ(d->SelectedIndex(), on_row ? static_cast<unsigned int>(c.hover) : 0u);
-      EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+      EXPECT_EQ(Sent(), on_row && c.hover != 0 ? std::vector<int>{PICKED} : std::vector<int>{});
    }
+}
+
+// Enter, Down, Enter in turn: only a list that is shown and has the focus
+// opens, moves its highlight and picks; any other keeps its selection and
+// state and sends nothing.
+TEST_F(DropDownListTest, KeysReachOnlyAShownListThatHasTheFocus) {
+   enum Setup { SHOWN_FOCUSED, HIDDEN_FOCUSED, SHOWN_UNFOCUSED, OPEN_THEN_FOCUS_LOST };
+   struct Case {
+      const char* what;
+      Setup setup;
+      bool open_after;
+      unsigned int selected;
+   };
+   const std::vector<Case> cases = {
+      {"shown and focused", SHOWN_FOCUSED, false, 1},
+      {"hidden with the focus", HIDDEN_FOCUSED, false, 0},
+      {"shown without the focus", SHOWN_UNFOCUSED, false, 0},
+      {"opened, then the focus went elsewhere", OPEN_THEN_FOCUS_LOST, true, 0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<DropDownList> d = Make(3);
+      MouseAt(*d, 0, 0);
+      switch (c.setup) {
+      case SHOWN_FOCUSED: d->SetFocusState(true); break;
+      case HIDDEN_FOCUSED:
+         d->SetFocusState(true);
+         d->SetVisibilityState(false);
+         break;
+      case SHOWN_UNFOCUSED: break;
+      case OPEN_THEN_FOCUS_LOST:
+         d->SetFocusState(true);
+         Key(*d, KEY_ENTER);
+         ASSERT_TRUE(d->open);
+         d->SetFocusState(false);
+         break;
+      }
+      Sent();
+      const int opened = Key(*d, KEY_ENTER);
+      const int moved = Key(*d, KEY_DOWN);
+      const int picked = Key(*d, KEY_ENTER);
+      const bool takes = c.setup == SHOWN_FOCUSED;
+      EXPECT_EQ((opened | moved | picked) & DIALOG_INPUT_USED, takes ? DIALOG_INPUT_USED : 0);
+      EXPECT_EQ(d->open, c.open_after);
+      EXPECT_EQ(d->SelectedIndex(), c.selected);
+      EXPECT_EQ(Sent(), takes ? std::vector<int>{PICKED} : std::vector<int>{});
+   }
+}
+
+// Escape closes an open list as if nothing had been chosen, and uses the
+// key; on a closed list it leaves the key to others (a Cancel button).
+TEST_F(DropDownListTest, EscapeClosesTheOpenListAndKeepsTheSelection) {
+   std::unique_ptr<DropDownList> d = Make(4);
+   d->SetSelectedIndex(2);
+   d->SetFocusState(true);
+   MouseAt(*d, 0, 0);
+   Key(*d, KEY_ENTER);
+   Key(*d, KEY_DOWN);
+   ASSERT_TRUE(d->open);
+   const int bits = Key(*d, KEY_ESC);
+   EXPECT_FALSE(d->open);
+   EXPECT_EQ(bits & (DIALOG_REDRAW_ALL | DIALOG_INPUT_USED), DIALOG_REDRAW_ALL | DIALOG_INPUT_USED);
+   EXPECT_EQ(d->SelectedIndex(), 2u);
+   EXPECT_EQ(d->list_btn.direction, 2);
+   EXPECT_TRUE(Sent().empty());
+   EXPECT_EQ(Key(*d, KEY_ESC) & DIALOG_INPUT_USED, 0);
+   EXPECT_FALSE(d->open);
 }
 
 TEST_F(DropDownListTest, EnterPicksTheHighlightedRowAndClosesWithAFullRepaint) {
@@ -290,7 +359,7 @@ TEST_F(DropDownListTest, EnterPicksTheHighlightedRowAndClosesWithAFullRepaint) {
    EXPECT_EQ(Sent(), std::vector<int>{PICKED});
 }
 
-TEST_F(DropDownListTest, EmptyListOpensAndItsPickStillReports) {
+TEST_F(DropDownListTest, EmptyListOpensAndClosesWithoutAReport) {
    std::unique_ptr<DropDownList> d = Make(0);
    d->SetFocusState(true);
    Key(*d, KEY_ENTER);
@@ -298,7 +367,80 @@ TEST_F(DropDownListTest, EmptyListOpensAndItsPickStillReports) {
    Key(*d, KEY_ENTER);
    EXPECT_FALSE(d->open);
    EXPECT_EQ(d->SelectedText(), "");
-   EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+   EXPECT_TRUE(Sent().empty());
+}
+
+// Picks that leave the selection as it was close the list and report
+// nothing: a report would tell the program of a change that is not.
+TEST_F(DropDownListTest, APickThatChangesNothingReportsNothing) {
+   enum How { ENTER, CLICK };
+   struct Case {
+      const char* what;
+      How how;
+      int row;  // the row highlighted, or clicked; 4 is an empty row, 6 none
+      std::vector<int> sent;
+   };
+   const std::vector<Case> cases = {
+      {"enter on the chosen row", ENTER, 1, {}},
+      {"enter on no row", ENTER, 6, {}},
+      {"enter on another row", ENTER, 2, {PICKED}},
+      {"click on the chosen row", CLICK, 1, {}},
+      {"click on an empty row", CLICK, 4, {}},
+      {"click on another row", CLICK, 0, {PICKED}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<DropDownList> d = Make(3, 5);
+      d->SetSelectedIndex(1);
+      d->SetFocusState(true);
+      OpenByArrow(*d);
+      if (c.how == ENTER) {
+         MouseAt(*d, c.row == 6 ? 5 : ROW_X, c.row == 6 ? 5 : BelowRowY(c.row));
+         ASSERT_EQ(d->hover, c.row == 6 ? 3 : c.row);
+         Key(*d, KEY_ENTER);
+      } else {
+         ClickAt(*d, ROW_X, BelowRowY(c.row));
+      }
+      EXPECT_FALSE(d->open);
+      EXPECT_EQ(d->SelectedIndex(), c.sent.empty() ? 1u : static_cast<unsigned int>(c.row));
+      EXPECT_EQ(Sent(), c.sent);
+   }
+}
+
+// Open by the arrow, Down to the third row, one notch of the wheel, Enter: the wheel
+// scrolls the rows, and the highlight chosen with the keys stays unless
+// the pointer lies on the rows that moved under it.
+TEST_F(DropDownListTest, TheWheelKeepsTheKeyboardHighlightUnlessThePointerIsOnTheRows) {
+   struct Case {
+      const char* what;
+      int x, y;
+      int downs;  // to reach blue: a pointer moved off the list highlights no row
+      unsigned int picked;
+   };
+   const std::vector<Case> cases = {
+      {"pointer resting on the arrow", ARROW_X, ARROW_Y, 2, 2},
+      {"pointer away from the list", 300, 20, 3, 2},
+      {"pointer on the first row shown", ROW_X, BelowRowY(0), 2, 1},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<DropDownList> d = Make(6);
+      d->SetFocusState(true);
+      OpenByArrow(*d);
+      MouseAt(*d, c.x, c.y);
+      for (int i = 0; i < c.downs; ++i) {
+         Key(*d, KEY_DOWN);
+      }
+      ASSERT_EQ(d->hover, 2);
+      synthetic::SetMouse(c.x, c.y, 0, -1);
+      synthetic::Step();
+      EXPECT_TRUE(d->CheckInputs(c.x, c.y).msgs & DIALOG_INPUT_USED);
+      EXPECT_EQ(d->top_item, 1);
+      Key(*d, KEY_ENTER);
+      EXPECT_FALSE(d->open);
+      EXPECT_EQ(d->SelectedIndex(), c.picked);
+      EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+   }
 }
 
 TEST_F(DropDownListTest, TheMouseHighlightsRowsOnlyWhenItMoves) {
@@ -327,7 +469,7 @@ TEST_F(DropDownListTest, ClickOnARowPicksIt) {
    EXPECT_EQ(Sent(), std::vector<int>{PICKED});
 }
 
-TEST_F(DropDownListTest, ClickOnAnEmptyRowClosesKeepsTheSelectionAndReports) {
+TEST_F(DropDownListTest, ClickOnAnEmptyRowClosesKeepsTheSelectionAndReportsNothing) {
    std::unique_ptr<DropDownList> d = Make(2, 4);
    d->SetSelectedIndex(1);
    OpenByArrow(*d);
@@ -336,7 +478,7 @@ TEST_F(DropDownListTest, ClickOnAnEmptyRowClosesKeepsTheSelectionAndReports) {
    MouseAt(*d, ROW_X, BelowRowY(3), 1);
    EXPECT_FALSE(d->open);
    EXPECT_EQ(d->SelectedIndex(), 1u);
-   EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+   EXPECT_TRUE(Sent().empty());
 }
 
 TEST_F(DropDownListTest, PressOutsideClosesWithoutAPick) {
@@ -649,6 +791,41 @@ TEST_F(DropDownListInHandlerTest, EveryWayOfClosingPaintsTheListAway) {
       closer.second();
       EXPECT_FALSE(ddl->open);
       EXPECT_EQ(ListPixel(), bg);
+      synthetic::Step(1.0);
+   }
+}
+
+// The keys that open and close the focused list are used up there: a
+// button of the dialog that answers the same key (a default OK on Enter, a
+// Cancel on Escape) stays still.
+TEST_F(DropDownListInHandlerTest, KeysTheListUsesWorkNoButtonOfTheDialog) {
+   struct Case {
+      const char* what;
+      int key;
+   };
+   const std::vector<Case> cases = {{"enter opens", KEY_ENTER}, {"escape closes", KEY_ESC}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Button hot("hot", RECTANGLE_BTN, SPRING_BTN, font, "Hot", InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, c.key)),
+                 Rectangle(200, 10, 60, 20), DEFAULT_WIDGET_FLAGS);
+      *gui << hot;
+      gui->GiveWidgetFocus(ddl.get(), true);
+      if (c.key == KEY_ESC) {
+         KeyFrames(KEY_ENTER);
+         ASSERT_TRUE(ddl->open);
+      }
+      while (gui->HasMessages()) gui->TakeNextMessage();
+      KeyFrames(c.key);
+      EXPECT_EQ(ddl->open, c.key == KEY_ENTER);
+      int clicks = 0;
+      while (gui->HasMessages()) {
+         clicks += gui->TakeNextMessage() == WidgetMsg(&hot, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED);
+      }
+      EXPECT_EQ(clicks, 0);
+      gui->RemoveWidget(&hot);
+      if (ddl->open) {
+         KeyFrames(KEY_ESC);
+      }
       synthetic::Step(1.0);
    }
 }

@@ -15,7 +15,6 @@
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "views/DropDownList.h"
-#include "views/ListBox.h"
 #include "widgets/Button.h"
 #include "widgets/Camera.h"
 #include "widgets/RadioButton.h"
@@ -182,8 +181,9 @@ TEST_F(FormKeysTest, ATabInTheSameFrameAsACharacterIsNoFocusMove) {
    EXPECT_EQ(first->GetText(), "a");
 }
 
-// Radio groups, list boxes, scroll bars and cameras are Tab stops, and
-// while focused they leave every key alone: nothing changes, nothing is sent.
+// Radio groups, scroll bars and cameras are Tab stops, and while focused
+// they leave every key alone: nothing changes, nothing is sent. (A focused
+// list box answers its arrows and Enter.)
 TEST_F(FormKeysTest, MouseOnlyWidgetsTakeTheTabFocusAndIgnoreTheKeys) {
    BITMAP* picture = create_bitmap_ex(32, 100, 400);
    ASSERT_NE(picture, nullptr);
@@ -194,9 +194,6 @@ TEST_F(FormKeysTest, MouseOnlyWidgetsTakeTheTabFocusAndIgnoreTheKeys) {
          new RadioButtonItem(name, RECTANGLE_BTN, font, name, 12, 12, 6, Rectangle(0, 0, 80, 16), DEFAULT_WIDGET_FLAGS),
          true);
    }
-   ListBox* list = Add(new ListBox("list", font, false, Rectangle(100, 30, 100, 60), DEFAULT_WIDGET_FLAGS));
-   *list << "a" << "b" << "c";
-   list->SetSelectedIndex(1);
    ScrollBar* bar = Add(new ScrollBar("bar", 100, 40, 10, 20, true, Rectangle(210, 30, 16, 100), DEFAULT_WIDGET_FLAGS));
    Camera* camera = Add(new Camera("camera", SOLID, picture, Rectangle(0, 100, 100, 50), Rectangle(240, 30, 100, 50),
                                    DEFAULT_WIDGET_FLAGS));
@@ -206,7 +203,6 @@ TEST_F(FormKeysTest, MouseOnlyWidgetsTakeTheTabFocusAndIgnoreTheKeys) {
    };
    const std::vector<Stop> stops = {
       {radio, [&] { return radio->ActiveItemName(); }},
-      {list, [&] { return list->GetSelection(); }},
       {bar, [&] { return std::to_string(bar->scroller.value); }},
       {camera, [&] { return std::to_string(camera->view.x) + "," + std::to_string(camera->view.y); }},
    };
@@ -231,9 +227,9 @@ TEST_F(FormKeysTest, MouseOnlyWidgetsTakeTheTabFocusAndIgnoreTheKeys) {
 }
 
 // The list opens on its first row whatever the selection, so Enter or Space
-// at once picks that row. Escape leaves it open, and so does a Tab that
-// takes the focus elsewhere.
-TEST_F(FormKeysTest, TheDropDownListOpensOnItsFirstRowHasNoEscapeAndStaysOpenOverATab) {
+// at once picks that row. Escape closes it and keeps the selection; a Tab
+// that takes the focus elsewhere leaves it open.
+TEST_F(FormKeysTest, TheDropDownListOpensOnItsFirstRowClosesOnEscapeAndStaysOpenOverATab) {
    DropDownList* list =
       Add(new DropDownList("list", font, 4, Rectangle(10, 10, 100, 16), DDL_OPEN_BELOW, DEFAULT_WIDGET_FLAGS));
    *list << "as typed" << "sin" << "cos" << "sqrt";
@@ -245,7 +241,10 @@ TEST_F(FormKeysTest, TheDropDownListOpensOnItsFirstRowHasNoEscapeAndStaysOpenOve
       ASSERT_TRUE(list->open);
       EXPECT_EQ(list->hover, 0);
       Tap(KEY_ESC, 27);
-      EXPECT_TRUE(list->open) << "Escape closed the list";
+      EXPECT_FALSE(list->open) << "Escape left the list open";
+      EXPECT_EQ(list->SelectedIndex(), 3u);
+      Tap(opener, opener == KEY_SPACE ? ' ' : '\r');
+      ASSERT_TRUE(list->open);
       Tap(KEY_ENTER, '\r');
       EXPECT_FALSE(list->open);
       EXPECT_EQ(list->SelectedIndex(), 0u);

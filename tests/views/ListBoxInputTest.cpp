@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <string>
 #include <vector>
@@ -123,6 +124,86 @@ TEST_F(ListBoxInputTest, ShiftRangesRunFromTheLastPlainClick) {
    Pause();
    Click(box, 0, SHIFT);
    EXPECT_EQ(Selected(box), std::vector<int>({0, 1, 2}));
+}
+
+namespace {
+
+// The texts of the selected rows.
+std::vector<std::string> SelectedTexts(const ListBox& box) {
+   std::vector<std::string> out;
+   for (const std::string& s : box.GetSelections()) {
+      out.push_back(s);
+   }
+   return out;
+}
+
+}  // namespace
+
+// Rows a to h, 'f' clicked (the anchor), then the program changes the rows,
+// then a Shift-click on 'h': the range runs from 'f' wherever it now lies.
+// Once 'f' or the whole list is gone, the Shift-click does what it does in
+// a box nobody has clicked yet.
+TEST_F(ListBoxInputTest, TheAnchorStaysOnItsRowWhileRowsComeAndGo) {
+   struct Case {
+      const char* what;
+      std::function<void(ListBox&)> change;
+      std::vector<std::string> selected;  // empty: as in a box never clicked
+   };
+   const std::vector<Case> cases = {
+      {"a row before it removed", [](ListBox& b) { b.RemoveListItem("b"); }, {"f", "g", "h"}},
+      {"a row after it removed", [](ListBox& b) { b.RemoveListItem("g"); }, {"f", "h"}},
+      {"a row appended", [](ListBox& b) { b << "z"; }, {"f", "g", "h"}},
+      {"its own row removed", [](ListBox& b) { b.RemoveListItem("f"); }, {}},
+      {"the list replaced",
+       [](ListBox& b) { b.SetList({"a", "b", "c", "d", "e", "f", "g", "h"}); }, {}},
+      {"the list cleared and filled again",
+       [](ListBox& b) {
+          b.ClearList();
+          for (const char* row : {"a", "b", "c", "d", "e", "f", "g", "h"}) b << row;
+       },
+       {}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+      Fill(box, 8);
+      Click(box, 5);
+      Pause();
+      c.change(box);
+      // A box with the same rows and selection that nobody has clicked.
+      ListBox fresh("fresh", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+      Adopt(fresh);
+      std::list<std::string> rows;
+      for (const ListItem& item : box.items) rows.push_back(item.text);
+      fresh.SetList(rows);
+      for (const ListItem& item : box.items) fresh.SetItemSelected(item.text, item.selected);
+      const auto h = std::find_if(box.items.begin(), box.items.end(), [](const ListItem& i) { return i.text == "h"; });
+      ASSERT_NE(h, box.items.end());
+      const int row = static_cast<int>(h - box.items.begin());
+      Click(box, row, SHIFT);
+      Click(fresh, row, SHIFT);
+      EXPECT_EQ(SelectedTexts(box), c.selected.empty() ? SelectedTexts(fresh) : c.selected);
+   }
+}
+
+// A hundred rows scrolled to row 50 and row 52 clicked; the program removes
+// row 10 and appends a row; a Shift-click on the row shown as row 55 selects
+// rows 52 to 55, on the same screen rows the user saw.
+TEST_F(ListBoxInputTest, AShiftClickAfterTheProgramChangedTheRowsRunsFromTheRowClicked) {
+   ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+   Adopt(box);
+   std::list<std::string> rows;
+   for (int i = 0; i < 100; ++i) rows.push_back("row " + std::to_string(i));
+   box.SetList(rows);
+   box.vbar.SetScrollValue(50);
+   Click(box, 2);
+   ASSERT_EQ(SelectedTexts(box), std::vector<std::string>{"row 52"});
+   Pause();
+   box.RemoveListItem("row 10");
+   box << "row 100";
+   ASSERT_EQ(box.items[box.yoffset].text, "row 50");
+   Click(box, 5, SHIFT);
+   EXPECT_EQ(SelectedTexts(box), std::vector<std::string>({"row 52", "row 53", "row 54", "row 55"}));
 }
 
 TEST_F(ListBoxInputTest, ControlClickDropsTheAnchorSoShiftThenChangesNothing) {

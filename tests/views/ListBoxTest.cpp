@@ -324,6 +324,54 @@ TEST_F(ListBoxTest, AResizeKeepsTheRowsScrolledAsFarAsTheNewSizeAllows) {
    EXPECT_EQ(box.xoffset, 0);
 }
 
+// A hundred rows, scrolled so that row50 is the first shown (8 rows show),
+// the widest row scrolled 40 pixels; then the program changes the rows: the
+// view stays on the rows the user scrolled to, one place up when a row
+// before them went, and as far down as the shorter list still goes.
+TEST_F(ListBoxTest, ChangingTheRowsKeepsTheViewOnTheRowsScrolledTo) {
+   struct Case {
+      const char* what;
+      std::function<void(ListBox&)> change;
+      std::string first_shown;
+      int xoffset;
+   };
+   auto remove_rows = [](int from, int to) {
+      return [from, to](ListBox& box) {
+         for (int i = from; i <= to; ++i) {
+            box.RemoveListItem("row" + std::to_string(i));
+         }
+      };
+   };
+   const std::vector<Case> cases = {
+      {"a row before the view removed", remove_rows(10, 10), "row50", 40},
+      {"the first row shown removed", remove_rows(50, 50), "row51", 40},
+      {"a row after the view removed", remove_rows(60, 60), "row50", 40},
+      {"a row appended", [](ListBox& box) { box << "row100"; }, "row50", 40},
+      {"a selected row appended", [](ListBox& box) { box.AddListItem("row100", true); }, "row50", 40},
+      {"rows after the view removed until it runs short", remove_rows(45, 99), "row37", 40},
+      {"the widest row removed", [](ListBox& box) { box.RemoveListItem(std::string(20, 'w')); }, "row50", 0},
+      {"a new font", [](ListBox& box) { box.SetFont(font); }, "row50", 40},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+      Adopt(box);
+      std::list<std::string> rows = Rows(100);
+      rows.push_front(std::string(20, 'w'));
+      box.SetList(rows);
+      box.vbar.SetScrollValue(51);
+      box.hbar.SetScrollValue(40);
+      ASSERT_EQ(box.items[box.yoffset].text, "row50");
+      c.change(box);
+      ASSERT_GE(box.yoffset, 0);
+      ASSERT_LT(box.yoffset, static_cast<int>(box.items.size()));
+      EXPECT_EQ(box.items[box.yoffset].text, c.first_shown);
+      EXPECT_EQ(box.vbar.scroller.value, box.yoffset);
+      EXPECT_EQ(box.xoffset, c.xoffset);
+      EXPECT_EQ(box.hbar.scroller.value, c.xoffset);
+   }
+}
+
 TEST_F(ListBoxTest, SelectingARowOutOfSightScrollsItToTheTopAsFarAsTheBarGoes) {
    ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
    Adopt(box);

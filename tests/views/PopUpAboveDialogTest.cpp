@@ -290,9 +290,9 @@ TEST_F(PopUpAboveDialogTest, ListOpenedInALowerDialogShowsThatWholeDialogAboveTh
    EXPECT_EQ(screen.Pixels(Rectangle(0, 0, 300, 200)), Repainted(screen));
 }
 
-// A list left open in a dialog that is then hidden or minimized shows
-// nothing: the dialog goes back under the higher one, for drawing and for
-// presses. The minimized dialog's bar is moved under the higher dialog.
+// A list left open in a dialog that is then hidden or minimized closes and
+// shows nothing: the dialog goes back under the higher one, for drawing and
+// for presses. The minimized dialog's bar is moved under the higher dialog.
 TEST_F(PopUpAboveDialogTest, HiddenOrMinimizedDialogWithAListLeftOpenGoesBackUnderTheHigherOne) {
    struct Case {
       const char* what;
@@ -315,7 +315,7 @@ TEST_F(PopUpAboveDialogTest, HiddenOrMinimizedDialogWithAListLeftOpenGoesBackUnd
       ASSERT_GT(IndexIn(screen.gui.drawlist, &dialog), IndexIn(screen.gui.drawlist, &scene.upper));
       c.put_away(dialog);
       screen.Frame({0, 199});
-      ASSERT_TRUE(colours.open);
+      EXPECT_FALSE(colours.open);
       EXPECT_LT(IndexIn(screen.gui.drawlist, &dialog), IndexIn(screen.gui.drawlist, &scene.upper));
       const Point inside_both{120, 148};
       ASSERT_TRUE(scene.upper.Area().Contains(inside_both.x, inside_both.y));
@@ -325,10 +325,9 @@ TEST_F(PopUpAboveDialogTest, HiddenOrMinimizedDialogWithAListLeftOpenGoesBackUnd
       EXPECT_EQ(getpixel(screen.gui.buffer.bmp, inside_both.x, inside_both.y), scene.magenta);
       screen.Click(inside_both);
       EXPECT_EQ(screen.gui.GetFocusWidget(), &scene.upper);
-      // Back as it was, with the list closed, for the next case.
+      // Back as it was, with the list still closed, for the next case.
       dialog.SetMinimizedState(false);
       dialog.ShowWidget();
-      scene.OpenList();
       ASSERT_FALSE(colours.open);
    }
 }
