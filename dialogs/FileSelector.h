@@ -4,6 +4,7 @@
 #include <list>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "dialogs/FolderTree.h"
 #include "views/ListBox.h"
@@ -20,6 +21,15 @@
 // Every path it reports or tests is resolved within the drive of the
 // selected folder first, so a typed name such as "..\..\x" never reaches
 // above that drive's root.
+//
+// Its container sees one widget; which part the keys go to is the
+// selector's own business. While the selector has the focus (and is shown
+// and enabled) exactly one part has it too, marked with a dotted outline:
+// the name field at first, the part last clicked, or the one reached with
+// the container's Tab and Shift+Tab, which walk the parts in the order
+// tree, list, name field, okay, cancel and leave the selector past either
+// end. Escape does what a click on Cancel does. A part hidden or disabled
+// is passed over.
 class FileSelector : public WidgetBase {
 public:
    FolderTree folder_tree;
@@ -55,12 +65,33 @@ public:
    void SetDrawDimensions(int w, int h) override;
    void SetArea(int x, int y, int w, int h) override;
    void SetArea(const Rectangle& r) override;
+   void SetEnabledState(bool state) override;
+   void SetVisibilityState(bool state) override;
    void SetFocusState(bool state) override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
    void DropHeldInput() override;
 
+   // The part that has the focus while the selector has it.
+   WidgetBase* FocusedPart() const { return focus_part; }
+
 private:
+   WidgetBase* focus_part;
+
+   // The parts in the order Tab walks them.
+   std::vector<WidgetBase*> Parts();
+   static bool TakesFocus(WidgetBase* part);
+   // The next part that takes the focus, step (1 or -1) at a time from
+   // part, or from before the first (after the last) when part is null;
+   // null past the end.
+   WidgetBase* NextPart(WidgetBase* part, int step);
+   bool KeysReachParts() const;
+   // Gives the focus to focus_part alone, and to none while the keys do not
+   // reach the parts.
+   void ShowPartFocus();
+   void FocusPart(WidgetBase* part);
+   // 1 for the container's Tab, -1 for its Shift+Tab, 0 for neither.
+   int TabStep();
    // The selected folder with one trailing backslash, ready for a name.
    std::string BaseFolder();
    // base + name, with "." and ".." resolved inside the drive.
