@@ -726,3 +726,52 @@ TEST_F(RadioButtonTest, TabbedOntoTheGroupTheArrowsMoveTheChoice) {
    EXPECT_EQ(std::count(taken.begin(), taken.end(), clicked), 2);
    EXPECT_EQ(gui.GetFocusWidget(), group.get());
 }
+
+// An item nobody can use is no choice for a click either, whatever kind
+// of item it is.
+TEST_F(RadioButtonTest, AHiddenOrDisabledItemIsNotChosenByAClick) {
+   struct Case {
+      const char* what;
+      bool picture;
+      bool hide;  // else disable
+   };
+   const Case cases[] = {
+      {"disabled text item", false, false},
+      {"hidden text item", false, true},
+      {"disabled picture item", true, false},
+      {"hidden picture item", true, true},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<RadioButton> group;
+      WidgetBase* second = nullptr;
+      Point at{0, 0};
+      RadioButtonItem* pqr[3];
+      if (c.picture) {
+         group = MakeGroup(RADIO_ROW, Rectangle(0, 0, 100, 20));
+         for (const char* name : {"A", "B", "C"}) {
+            auto* item = new IconRadioButtonItem(name, name, ICON_DRAW_CENTERED, Rectangle(0, 0, 1, 1),
+                                                 DEFAULT_WIDGET_FLAGS);
+            group->AddItem(item, true);
+            if (!second && std::string(name) == "B") {
+               second = item;
+            }
+         }
+         at = {40, 5};
+      } else {
+         group = MakePQR(pqr);
+         second = pqr[1];
+         at = {118, 18};
+      }
+      if (c.hide) {
+         second->SetVisibilityState(false);
+      } else {
+         second->SetEnabledState(false);
+      }
+      TakeSent();
+      const std::string before = group->ActiveItemName();
+      EXPECT_EQ(Click(*group, at.x, at.y) & DIALOG_TAKE_FOCUS, 0);
+      EXPECT_EQ(group->ActiveItemName(), before);
+      EXPECT_TRUE(TakeSent().empty());
+   }
+}
