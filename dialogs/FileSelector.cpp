@@ -9,7 +9,6 @@
 #include "core/Input.h"
 #include "core/InputGroup.h"
 #include "core/TextFormat.h"
-#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -53,7 +52,7 @@ FileSelector::FileSelector(std::string selector_name, FONT* child_font, bool che
      filter(std::move(extensions)),
      selected_files_text(),
      selected_files(),
-     focus_part(&name_input) {
+     part_focus(*this, {&folder_tree, &file_listbox, &name_input, &okay_button, &cancel_button}, &name_input) {
    SetMinDimensions(AbsMinWidth(), AbsMinHeight());
    ResetPositions();
    folder_tree.parent = this;
@@ -181,7 +180,8 @@ WidgetMsg FileSelector::Update(double tsec) {
 WidgetMsg FileSelector::CheckInputs(int msx, int msy) {
    // Escape is Cancel's click, as long as Cancel could be clicked; it
    // closes as that click does, before any part acts on the same frame.
-   if (KeysReachParts() && cancel_button.HasFlags(ENABLED | VISIBLE) && Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_ESC)) {
+   if (part_focus.KeysReachParts() && cancel_button.HasFlags(ENABLED | VISIBLE) &&
+       Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_ESC)) {
       QueueUserMessage(WidgetMsg(&cancel_button, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED));
       const int close = (cancel_button.flags & ALLOW_CLOSE) ? DIALOG_CLOSE : 0;
       return WidgetMsg(this, TOPIC_DIALOG, close | DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
@@ -192,28 +192,7 @@ WidgetMsg FileSelector::CheckInputs(int msx, int msy) {
    bits |= name_input.CheckInputs(msx, msy).msgs;
    bits |= okay_button.CheckInputs(msx, msy).msgs;
    bits |= cancel_button.CheckInputs(msx, msy).msgs;
-   // A press on a part gives it the focus, also where it asks for none (a
-   // folder's name in the tree).
-   if (Input(INPUT_MOUSE, INPUT_PRESS, 0)) {
-      for (WidgetBase* part : Parts()) {
-         if (TakesFocus(part) && part->Area().Contains(msx, msy)) {
-            FocusPart(part);
-            bits |= DIALOG_TAKE_FOCUS;
-            break;
-         }
-      }
-   }
-   // As in the container, a Tab in a frame whose input a part used is no
-   // focus move. Past the last part (or before the first) the Tab is left to
-   // the container, which moves the focus on out of the selector.
-   const int step = TabStep();
-   if (step != 0 && KeysReachParts() && !(bits & DIALOG_INPUT_USED)) {
-      WidgetBase* next = NextPart(focus_part, step);
-      if (next) {
-         FocusPart(next);
-         bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
-      }
-   }
+   bits |= part_focus.CheckInputs(msx, msy, bits);
    return WidgetMsg(this, TOPIC_DIALOG, bits);
 }
 
@@ -224,18 +203,7 @@ void FileSelector::DisplayOn(BITMAP* bmp, int x, int y) {
       name_input.DisplayOn(bmp, x, y);
       okay_button.DisplayOn(bmp, x, y);
       cancel_button.DisplayOn(bmp, x, y);
-      if (KeysReachParts() && TakesFocus(focus_part)) {
-         // Two pixels outside the part: inside the margins around it, and
-         // clear of the part's own frame.
-         const Rectangle part = focus_part->Area();
-         Rectangle mark(part.x - 2, part.y - 2, part.w + 4, part.h + 4);
-         mark.MoveBy(x, y);
-         Rectangle inside = area;
-         inside.MoveBy(x, y);
-         ClipScope clip(bmp, inside);
-         mark.DottedOutline(bmp, (*wcols)[4].color, true);
-         mark.DottedOutline(bmp, (*wcols)[0].color, false);
-      }
+      part_focus.DrawMark(bmp, x, y);
    }
    ClearRedrawFlag();
 }
@@ -284,98 +252,20 @@ int FileSelector::AbsMinHeight() {
 
 // -------------------------------------------------------- focus, colours
 
-std::vector<WidgetBase*> FileSelector::Parts() {
-   return {&folder_tree, &file_listbox, &name_input, &okay_button, &cancel_button};
-}
-
-bool FileSelector::TakesFocus(WidgetBase* part) {
-   return part && part->HasFlags(ENABLED | VISIBLE) && part->AcceptsFocus();
-}
-
-WidgetBase* FileSelector::NextPart(WidgetBase* part, int step) {
-   const std::vector<WidgetBase*> parts = Parts();
-   const int count = static_cast<int>(parts.size());
-   int i = static_cast<int>(std::find(parts.begin(), parts.end(), part) - parts.begin());
-   if (i == count) {
-      i = (step > 0) ? -1 : count;
-   }
-   for (i += step; i >= 0 && i < count; i += step) {
-      if (TakesFocus(parts[static_cast<size_t>(i)])) {
-         return parts[static_cast<size_t>(i)];
-      }
-   }
-   return nullptr;
-}
-
-bool FileSelector::KeysReachParts() const {
-   return HasFlags(HASFOCUS | VISIBLE | ENABLED);
-}
-
-void FileSelector::ShowPartFocus() {
-   const bool keys = KeysReachParts();
-   for (WidgetBase* part : Parts()) {
-      part->SetFocusState(keys && part == focus_part);
-   }
-}
-
-void FileSelector::FocusPart(WidgetBase* part) {
-   if (part == focus_part) {
-      return;
-   }
-   focus_part = part;
-   ShowPartFocus();
-   // The old mark lies outside every part: repaint the selector whole.
-   SetBgRedrawFlag();
-}
-
-// The container's own conditions, which a program may have changed; the
-// root's, since only the root moves the focus.
-int FileSelector::TabStep() {
-   static const InputGroup tab = Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_TAB) &&
-                                 Input(INPUT_KEYBOARD, INPUT_HELD, KEY_NO_MOD);
-   static const InputGroup shift_tab = Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_TAB) &&
-                                       Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_SHIFT);
-   WidgetHandler* root = RootWidgetHandler();
-   if (root ? static_cast<bool>(root->focus_next_input) : static_cast<bool>(tab)) {
-      return 1;
-   }
-   if (root ? static_cast<bool>(root->focus_prev_input) : static_cast<bool>(shift_tab)) {
-      return -1;
-   }
-   return 0;
-}
-
 void FileSelector::SetFocusState(bool state) {
    const bool gained = state && !(flags & HASFOCUS);
    WidgetBase::SetFocusState(state);
-   if (gained) {
-      // Reached with Tab, the selector starts at its first part; with
-      // Shift+Tab at its last. Otherwise (a click, the program) the part
-      // that had the focus last has it again, the name field at first, so
-      // that typing goes there.
-      const int step = TabStep();
-      WidgetBase* first = (step != 0) ? NextPart(nullptr, step) : nullptr;
-      if (first) {
-         focus_part = first;
-      } else if (!TakesFocus(focus_part)) {
-         if (WidgetBase* any = NextPart(nullptr, 1)) {
-            focus_part = any;
-         }
-      }
-   }
-   ShowPartFocus();
+   part_focus.OwnerFocusChanged(gained);
 }
 
-// Hidden or disabled, the selector takes no keys: its parts let go of the
-// focus, and get it back when it is shown and enabled again.
 void FileSelector::SetEnabledState(bool state) {
    WidgetBase::SetEnabledState(state);
-   ShowPartFocus();
+   part_focus.OwnerShownOrEnabledChanged();
 }
 
 void FileSelector::SetVisibilityState(bool state) {
    WidgetBase::SetVisibilityState(state);
-   ShowPartFocus();
+   part_focus.OwnerShownOrEnabledChanged();
 }
 
 void FileSelector::ChildrenUse(WidgetColorset* colorset) {

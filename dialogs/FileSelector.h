@@ -4,9 +4,9 @@
 #include <list>
 #include <ostream>
 #include <string>
-#include <vector>
 
 #include "dialogs/FolderTree.h"
+#include "dialogs/PartFocus.h"
 #include "views/ListBox.h"
 #include "widgets/Button.h"
 #include "widgets/TextInput.h"
@@ -22,14 +22,10 @@
 // selected folder first, so a typed name such as "..\..\x" never reaches
 // above that drive's root.
 //
-// Its container sees one widget; which part the keys go to is the
-// selector's own business. While the selector has the focus (and is shown
-// and enabled) exactly one part has it too, marked with a dotted outline:
-// the name field at first, the part last clicked, or the one reached with
-// the container's Tab and Shift+Tab, which walk the parts in the order
-// tree, list, name field, okay, cancel and leave the selector past either
-// end. Escape does what a click on Cancel does. A part hidden or disabled
-// is passed over.
+// Which part the keys go to is the selector's own business (PartFocus):
+// the name field at first, so that typing names a file, the part last
+// clicked, or the one reached with Tab and Shift+Tab, in the order tree,
+// list, name field, okay, cancel. Escape does what a click on Cancel does.
 class FileSelector : public WidgetBase {
 public:
    FolderTree folder_tree;
@@ -73,25 +69,11 @@ public:
    void DropHeldInput() override;
 
    // The part that has the focus while the selector has it.
-   WidgetBase* FocusedPart() const { return focus_part; }
+   WidgetBase* FocusedPart() const { return part_focus.Focused(); }
 
 private:
-   WidgetBase* focus_part;
+   PartFocus part_focus;
 
-   // The parts in the order Tab walks them.
-   std::vector<WidgetBase*> Parts();
-   static bool TakesFocus(WidgetBase* part);
-   // The next part that takes the focus, step (1 or -1) at a time from
-   // part, or from before the first (after the last) when part is null;
-   // null past the end.
-   WidgetBase* NextPart(WidgetBase* part, int step);
-   bool KeysReachParts() const;
-   // Gives the focus to focus_part alone, and to none while the keys do not
-   // reach the parts.
-   void ShowPartFocus();
-   void FocusPart(WidgetBase* part);
-   // 1 for the container's Tab, -1 for its Shift+Tab, 0 for neither.
-   int TabStep();
    // The selected folder with one trailing backslash, ready for a name.
    std::string BaseFolder();
    // base + name, with "." and ".." resolved inside the drive.
