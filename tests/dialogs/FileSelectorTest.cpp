@@ -874,3 +874,36 @@ TEST_F(FileSelectorTest, TheFocusedPartIsMarked) {
    EXPECT_EQ(marked(s->name_input), 0);
    EXPECT_GT(marked(s->okay_button), s->okay_button.area.w / 3);
 }
+
+// Alone in its window, the selector is where Tab comes back to: past Cancel
+// it starts again at the tree, before the tree at Cancel.
+TEST_F(FileSelectorTest, AloneInItsWindowTabWrapsRoundItsParts) {
+   std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> target(create_bitmap_ex(32, 640, 400), &destroy_bitmap);
+   WidgetHandler gui("gui", target.get(), Rectangle(0, 0, 640, 400), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   auto s = NewSelector();
+   gui << *s;
+   ASSERT_TRUE(gui.GiveWidgetFocus(s.get(), true));
+   ASSERT_EQ(FocusedPartName(*s), "fs-file_name");
+   auto tab = [&gui](bool shift) {
+      synthetic::SetMouse(620, 390, 0);
+      synthetic::SetKey(KEY_LSHIFT, shift);
+      synthetic::Step();
+      gui.CheckInputs(620, 390);
+      synthetic::KeyFrame(KEY_TAB, true);
+      gui.CheckInputs(620, 390);
+      synthetic::KeyFrame(KEY_TAB, false);
+      synthetic::SetKey(KEY_LSHIFT, false);
+      synthetic::Step();
+      gui.CheckInputs(620, 390);
+   };
+   const std::vector<std::pair<bool, std::string>> steps = {
+      {false, "fs-okay_btn"}, {false, "fs-cancel_btn"}, {false, "fs-ftree"},
+      {true, "fs-cancel_btn"}, {true, "fs-okay_btn"},
+   };
+   for (const auto& step : steps) {
+      tab(step.first);
+      EXPECT_EQ(gui.GetFocusWidget(), s.get());
+      EXPECT_EQ(FocusedPartName(*s), step.second);
+   }
+}
