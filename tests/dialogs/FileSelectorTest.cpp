@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
