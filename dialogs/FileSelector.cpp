@@ -51,7 +51,8 @@ FileSelector::FileSelector(std::string selector_name, FONT* child_font, bool che
      check_typed_folder(check_folder),
      filter(std::move(extensions)),
      selected_files_text(),
-     selected_files() {
+     selected_files(),
+     part_focus(*this, {&folder_tree, &file_listbox, &name_input, &okay_button, &cancel_button}, &name_input) {
    SetMinDimensions(AbsMinWidth(), AbsMinHeight());
    ResetPositions();
    folder_tree.parent = this;
@@ -177,11 +178,21 @@ WidgetMsg FileSelector::Update(double tsec) {
 }
 
 WidgetMsg FileSelector::CheckInputs(int msx, int msy) {
+   // Escape is Cancel's click, as long as Cancel could be clicked; it
+   // closes as that click does, before any part acts on the same frame.
+   if (part_focus.KeysReachParts() && cancel_button.HasFlags(ENABLED | VISIBLE) &&
+       Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_ESC)) {
+      QueueUserMessage(WidgetMsg(&cancel_button, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED));
+      const int close = (cancel_button.flags & ALLOW_CLOSE) ? DIALOG_CLOSE : 0;
+      return WidgetMsg(this, TOPIC_DIALOG, close | DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
+   }
+   // Keys reach only the part with the focus; the mouse reaches them all.
    int bits = folder_tree.CheckInputs(msx, msy).msgs;
    bits |= file_listbox.CheckInputs(msx, msy).msgs;
    bits |= name_input.CheckInputs(msx, msy).msgs;
    bits |= okay_button.CheckInputs(msx, msy).msgs;
    bits |= cancel_button.CheckInputs(msx, msy).msgs;
+   bits |= part_focus.CheckInputs(msx, msy, bits);
    return WidgetMsg(this, TOPIC_DIALOG, bits);
 }
 
@@ -192,6 +203,7 @@ void FileSelector::DisplayOn(BITMAP* bmp, int x, int y) {
       name_input.DisplayOn(bmp, x, y);
       okay_button.DisplayOn(bmp, x, y);
       cancel_button.DisplayOn(bmp, x, y);
+      part_focus.DrawMark(bmp, x, y);
    }
    ClearRedrawFlag();
 }
@@ -241,9 +253,19 @@ int FileSelector::AbsMinHeight() {
 // -------------------------------------------------------- focus, colours
 
 void FileSelector::SetFocusState(bool state) {
+   const bool gained = state && !(flags & HASFOCUS);
    WidgetBase::SetFocusState(state);
-   // Typing goes to the name field while the selector has the focus.
-   name_input.SetFocusState(state);
+   part_focus.OwnerFocusChanged(gained);
+}
+
+void FileSelector::SetEnabledState(bool state) {
+   WidgetBase::SetEnabledState(state);
+   part_focus.OwnerShownOrEnabledChanged();
+}
+
+void FileSelector::SetVisibilityState(bool state) {
+   WidgetBase::SetVisibilityState(state);
+   part_focus.OwnerShownOrEnabledChanged();
 }
 
 void FileSelector::ChildrenUse(WidgetColorset* colorset) {

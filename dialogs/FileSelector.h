@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/FolderTree.h"
+#include "dialogs/PartFocus.h"
 #include "views/ListBox.h"
 #include "widgets/Button.h"
 #include "widgets/TextInput.h"
@@ -20,6 +21,11 @@
 // Every path it reports or tests is resolved within the drive of the
 // selected folder first, so a typed name such as "..\..\x" never reaches
 // above that drive's root.
+//
+// Which part the keys go to is the selector's own business (PartFocus):
+// the name field at first, so that typing names a file, the part last
+// clicked, or the one reached with Tab and Shift+Tab, in the order tree,
+// list, name field, okay, cancel. Escape does what a click on Cancel does.
 class FileSelector : public WidgetBase {
 public:
    FolderTree folder_tree;
@@ -55,12 +61,19 @@ public:
    void SetDrawDimensions(int w, int h) override;
    void SetArea(int x, int y, int w, int h) override;
    void SetArea(const Rectangle& r) override;
+   void SetEnabledState(bool state) override;
+   void SetVisibilityState(bool state) override;
    void SetFocusState(bool state) override;
    int AbsMinWidth() override;
    int AbsMinHeight() override;
    void DropHeldInput() override;
 
+   // The part that has the focus while the selector has it.
+   WidgetBase* FocusedPart() const { return part_focus.Focused(); }
+
 private:
+   PartFocus part_focus;
+
    // The selected folder with one trailing backslash, ready for a name.
    std::string BaseFolder();
    // base + name, with "." and ".." resolved inside the drive.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/FontUtility.h"
+#include "core/Input.h"
 #include "core/InputState.h"
 #include "core/TextFormat.h"
 
@@ -12,6 +13,25 @@ namespace {
 // One pixel of frame on each side plus a bar of 16.
 const int BAR_SIDE = 16;
 const int FRAME_AND_BAR = 2 + BAR_SIDE;
+
+enum TreeKeyAction { STEP_ROWS, STEP_PAGES, TO_FIRST_ROW, TO_LAST_ROW, OPEN_OR_ENTER, CLOSE_OR_LEAVE, TOGGLE_ROW };
+
+struct TreeKey {
+   int code;
+   TreeKeyAction action;
+   int step;
+};
+
+// What the keys do while the tree has the focus. Each acts on the
+// highlighted row as a click would: a row chosen as by a click on its name,
+// a folder opened or closed as by a click on its toggle.
+const TreeKey tree_keys[] = {
+   {KEY_UP, STEP_ROWS, -1},          {KEY_DOWN, STEP_ROWS, 1},
+   {KEY_PGUP, STEP_PAGES, -1},       {KEY_PGDN, STEP_PAGES, 1},
+   {KEY_HOME, TO_FIRST_ROW, 0},      {KEY_END, TO_LAST_ROW, 0},
+   {KEY_RIGHT, OPEN_OR_ENTER, 0},    {KEY_LEFT, CLOSE_OR_LEAVE, 0},
+   {KEY_ENTER, TOGGLE_ROW, 0},       {KEY_ENTER_PAD, TOGGLE_ROW, 0},
+};
 
 }  // namespace
 
@@ -329,7 +349,93 @@ WidgetMsg FolderTree::CheckInputs(int msx, int msy) {
    }
    bits |= hbar.CheckInputs(msx, msy).msgs;
    bits |= vbar.CheckInputs(msx, msy).msgs;
+   if (HasFlags(ENABLED | VISIBLE | HASFOCUS)) {
+      bits |= CheckKeys();
+   }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+// ------------------------------------------------------------------ keys
+
+int FolderTree::HighlightedRow() const {
+   for (size_t i = 0; i < items.size(); ++i) {
+      if (items[i]->selected) {
+         return static_cast<int>(i);
+      }
+   }
+   return -1;
+}
+
+int FolderTree::CheckKeys() {
+   for (const TreeKey& key : tree_keys) {
+      if (Input(INPUT_KEYBOARD, INPUT_PRESS, key.code)) {
+         ActOnKey(key.action, key.step);
+         return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      }
+   }
+   return DIALOG_OKAY;
+}
+
+// Every action ends in a message of a row, which rebuilds the rows: no row
+// is touched after it.
+void FolderTree::ActOnKey(int action, int step) {
+   const int count = static_cast<int>(items.size());
+   if (count == 0) {
+      return;
+   }
+   const int current = HighlightedRow();
+   int target = current;
+   if (current < 0) {
+      // Nothing highlighted (a selection in another form than its row's):
+      // any key starts at one end.
+      target = (action == STEP_ROWS || action == STEP_PAGES) && step < 0 ? count - 1 : 0;
+      if (action == TO_LAST_ROW) {
+         target = count - 1;
+      }
+   } else {
+      FolderItem* row = items[static_cast<size_t>(current)].get();
+      Folder* folder = row->folder;
+      switch (action) {
+      case STEP_ROWS:
+         target = current + step;
+         break;
+      case STEP_PAGES:
+         target = current + step * std::max(VisibleLines(), 1);
+         break;
+      case TO_FIRST_ROW:
+         target = 0;
+         break;
+      case TO_LAST_ROW:
+         target = count - 1;
+         break;
+      case OPEN_OR_ENTER:
+         if (!folder->open) {
+            QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
+            return;
+         }
+         // An open folder's first sub-folder is the row right below it.
+         if (current + 1 < count && items[static_cast<size_t>(current + 1)]->folder->parent == folder) {
+            target = current + 1;
+         }
+         break;
+      case CLOSE_OR_LEAVE:
+         if (folder->open) {
+            QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
+            return;
+         }
+         if (folder->parent) {
+            SelectFolder(folder->parent->full_path);
+         }
+         return;
+      default:
+         QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
+         return;
+      }
+   }
+   target = std::max(0, std::min(target, count - 1));
+   if (target != current) {
+      QueueUserMessage(WidgetMsg(items[static_cast<size_t>(target)].get(), TOPIC_FOLDER_ITEM, FOLDER_ITEM_SELECTED));
+   }
 }
 
 // ---------------------------------------------------------------- drawing

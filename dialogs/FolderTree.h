@@ -19,6 +19,14 @@
 //
 // Rows live in the tree's coordinates whatever the scrolling; the offsets
 // only shift drawing and the mouse position handed to the rows.
+//
+// While it has the focus (and is shown and enabled) the keys move the
+// highlight as clicks on the rows' names would: Up, Down, Page Up, Page
+// Down, Home and End; Right opens a closed folder or goes to the first
+// sub-folder of an open one, Left closes an open folder or goes to the
+// folder above; Enter opens or closes the folder as its toggle does. The
+// focus belongs to the tree as a whole, so rebuilding the rows never loses
+// it.
 class FolderTree : public WidgetBase {
 public:
    FileSystem file_system;
@@ -81,6 +89,10 @@ private:
 
    // Whole rows that fit in the view.
    int VisibleLines() const;
+   // The index of the highlighted row, -1 when none is.
+   int HighlightedRow() const;
+   int CheckKeys();
+   void ActOnKey(int action, int step);
    void RowsUse(WidgetColorset* colorset);
 };
 

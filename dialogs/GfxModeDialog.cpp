@@ -74,7 +74,8 @@ GfxModeDialog::GfxModeDialog(std::string dialog_name, int driver, int w, int h, 
      current_mode(driver, w, h, depth),
      filter(nullptr),
      widgets{&titletext, &drivertext, &restext, &infotext, &cdtext,
-             &modebox,   &resbox,     &cdbox,   &okaybtn,  &cancelbtn} {
+             &modebox,   &resbox,     &cdbox,   &okaybtn,  &cancelbtn},
+     part_focus(*this, {&modebox, &resbox, &cdbox, &okaybtn, &cancelbtn}, &modebox) {
    for (WidgetBase* child : widgets) {
       child->parent = this;
       child->UseColorset(&wc);
@@ -293,8 +294,17 @@ WidgetMsg GfxModeDialog::Update(double tsec) {
 }
 
 WidgetMsg GfxModeDialog::CheckInputs(int msx, int msy) {
-   const WidgetMsg answer = ChildBits([msx, msy](WidgetBase* child) { return child->CheckInputs(msx, msy); });
+   // Escape is Cancel's click, as long as Cancel could be clicked; it
+   // closes as that click does, before any part acts on the same frame.
+   if (part_focus.KeysReachParts() && cancelbtn.HasFlags(ENABLED | VISIBLE) &&
+       Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_ESC)) {
+      QueueUserMessage(WidgetMsg(&cancelbtn, TOPIC_BUTTON_WIDGET, BUTTON_CLICKED));
+      const int close = (cancelbtn.flags & ALLOW_CLOSE) ? DIALOG_CLOSE : 0;
+      return WidgetMsg(this, TOPIC_DIALOG, close | DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
+   }
+   WidgetMsg answer = ChildBits([msx, msy](WidgetBase* child) { return child->CheckInputs(msx, msy); });
    ShowCurrentMode();
+   answer.msgs |= part_focus.CheckInputs(msx, msy, answer.msgs);
    return answer;
 }
 
@@ -307,6 +317,7 @@ void GfxModeDialog::DisplayOn(BITMAP* bmp, int x, int y) {
    for (WidgetBase* child : widgets) {
       child->DisplayOn(bmp, x, y);
    }
+   part_focus.DrawMark(bmp, x, y);
 }
 
 bool GfxModeDialog::Init() {
@@ -351,4 +362,20 @@ void GfxModeDialog::DropHeldInput() {
    for (WidgetBase* child : widgets) {
       child->DropHeldInput();
    }
+}
+
+void GfxModeDialog::SetFocusState(bool state) {
+   const bool gained = state && !(flags & HASFOCUS);
+   WidgetBase::SetFocusState(state);
+   part_focus.OwnerFocusChanged(gained);
+}
+
+void GfxModeDialog::SetEnabledState(bool state) {
+   WidgetBase::SetEnabledState(state);
+   part_focus.OwnerShownOrEnabledChanged();
+}
+
+void GfxModeDialog::SetVisibilityState(bool state) {
+   WidgetBase::SetVisibilityState(state);
+   part_focus.OwnerShownOrEnabledChanged();
 }

@@ -9,6 +9,7 @@
 
 #include "core/GfxModeHandler.h"
 #include "dialogs/GfxModeLists.h"
+#include "dialogs/PartFocus.h"
 #include "dialogs/TypedListBox.h"
 #include "widgets/Button.h"
 #include "widgets/TextWidget.h"
@@ -26,6 +27,10 @@ void GfxModeDialogStaticInit();
 // wherever it is still offered. Okay and Cancel leave as GFX_MODE_OKAYED and
 // GFX_MODE_CANCELLED on TOPIC_GFX_MODE_DIALOG; GetMode gives the choice. The
 // children are laid out once, by the constructor.
+//
+// The keys go to one part at a time (PartFocus): the driver list at first,
+// then as Tab and Shift+Tab walk the three lists and the two buttons, or to
+// the part last clicked. Escape does what a click on Cancel does.
 class GfxModeDialog : public WidgetBase {
 public:
    FONT* font;  // not owned
@@ -74,8 +79,16 @@ public:
    int AbsMinWidth() override;
    int AbsMinHeight() override;
    void DropHeldInput() override;
+   void SetEnabledState(bool state) override;
+   void SetVisibilityState(bool state) override;
+   void SetFocusState(bool state) override;
+
+   // The part that has the focus while the dialog has it.
+   WidgetBase* FocusedPart() const { return part_focus.Focused(); }
 
 private:
+   PartFocus part_focus;
+
    // Selects the rows of current_mode in any list left without a selection.
    void ShowCurrentMode();
    // Runs step on every child in order and returns the OR of their message

@@ -4,8 +4,10 @@
 #include <sstream>
 #include <utility>
 
+#include "core/Input.h"
 #include "core/Log.h"
 #include "core/TalvenError.h"
+#include "widgets/Button.h"
 
 namespace {
 
@@ -84,7 +86,54 @@ WidgetMsg RadioButton::CheckInputs(int msx, int msy) {
          bits |= WidgetOf(item)->CheckInputs(msx, msy).msgs;
       }
    }
+   // The items never hold the focus themselves: the group takes it for
+   // them, so the keys are the group's.
+   if (HasFlags(VISIBLE | HASFOCUS)) {
+      bits |= CheckArrowKeys();
+   }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+// One step per arrow pressed in this frame: Up or Left to the previous item,
+// Down or Right to the next, in either layout, wrapping round at the ends.
+int RadioButton::CheckArrowKeys() {
+   struct ArrowKey {
+      int code;
+      int step;
+   };
+   static const ArrowKey arrows[] = {{KEY_UP, -1}, {KEY_LEFT, -1}, {KEY_DOWN, 1}, {KEY_RIGHT, 1}};
+   for (const ArrowKey& arrow : arrows) {
+      if (Input(INPUT_KEYBOARD, INPUT_PRESS, arrow.code)) {
+         RadioButtonItemBase* next = NeighbourOf(active_item, arrow.step);
+         if (next && next != active_item) {
+            // Exactly what a click on that item sends: its toggle, which
+            // makes it active and reports RADIO_BTN_CLICKED.
+            QueueUserMessage(WidgetMsg(WidgetOf(next), TOPIC_BUTTON_WIDGET, BUTTON_TOGGLED));
+         }
+         return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      }
+   }
+   return DIALOG_OKAY;
+}
+
+// An item a click can choose: shown, enabled, and toggled by a click (a
+// spring picture item reports clicks, which choose nothing).
+bool RadioButton::CanBeChosen(RadioButtonItemBase* item) {
+   WidgetBase* w = WidgetOf(item);
+   const Button* button = dynamic_cast<const Button*>(w);
+   return w->HasFlags(ENABLED | VISIBLE) && !(button && button->action == SPRING_BTN);
+}
+
+RadioButtonItemBase* RadioButton::NeighbourOf(RadioButtonItemBase* item, int step) {
+   const int n = NumItems();
+   const int from = HasItem(item) ? IndexOf(item) : (step > 0 ? n - 1 : 0);
+   for (int k = 1; k <= n; ++k) {
+      RadioButtonItemBase* candidate = items[static_cast<std::size_t>(((from + step * k) % n + n) % n)];
+      if (CanBeChosen(candidate)) {
+         return candidate;
+      }
+   }
+   return nullptr;
 }
 
 void RadioButton::DisplayOn(BITMAP* bmp, int x, int y) {

@@ -12,7 +12,10 @@ enum RadioButtonLayout { RADIO_ROW = 0, RADIO_COLUMN = 1 };
 
 // A group of items of which one is active (pressed). The group lays its items
 // out in a row or a column, passes input, drawing and colours to them and
-// reports RADIO_BTN_CLICKED when an inactive item is clicked. It deletes the
+// reports RADIO_BTN_CLICKED when an inactive item is clicked. While it has
+// the focus (and is shown and enabled), the arrow keys choose the previous
+// (Up, Left) or next (Down, Right) item a click could choose, wrapping round
+// at the ends, with the messages of that click. It deletes the
 // items added with the delete flag; the caller keeps the others, which must
 // outlive their membership: the group lets go of them (parent and colour set)
 // when it removes them or dies.
@@ -72,6 +75,12 @@ public:
 
 private:
    static WidgetBase* WidgetOf(RadioButtonItemBase* item);
+   static bool CanBeChosen(RadioButtonItemBase* item);
+   // The next item a click can choose, step (1 or -1) at a time round the
+   // group; from before the first item (step 1) or after the last (step -1)
+   // when item is none of the group's. Null when no item can be chosen.
+   RadioButtonItemBase* NeighbourOf(RadioButtonItemBase* item, int step);
+   int CheckArrowKeys();
    // An item the group lets go of but does not delete keeps no pointer into
    // the group: it may outlive it.
    void Release(RadioButtonItemBase* item);

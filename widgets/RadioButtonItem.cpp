@@ -44,9 +44,19 @@ bool RadioButtonItem::ButtonUp() { return button.up; }
 
 WidgetMsg RadioButtonItem::Update(double tsec) { return button.Update(tsec); }
 
-WidgetMsg RadioButtonItem::CheckInputs(int msx, int msy) { return button.CheckInputs(msx, msy); }
+// The button has flags of its own, which the item's never reach: a hidden
+// or disabled item would otherwise still be chosen by a click.
+WidgetMsg RadioButtonItem::CheckInputs(int msx, int msy) {
+   if (!HasFlags(ENABLED | VISIBLE)) {
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
+   }
+   return button.CheckInputs(msx, msy);
+}
 
 void RadioButtonItem::DisplayOn(BITMAP* bmp, int x, int y) {
+   if (!(flags & VISIBLE)) {
+      return;
+   }
    button.DisplayOn(bmp, x, y);
    if (!text_font) {
       return;

@@ -9,7 +9,8 @@
 
 // A radio item made of a toggle button with the item's name as a label to
 // its right. The button is a member whose parent is the item; the label's
-// corner is kept in the coordinates of the item's area.
+// corner is kept in the coordinates of the item's area. A hidden item is
+// not drawn; neither a hidden nor a disabled one is chosen by a click.
 class RadioButtonItem : public RadioButtonItemBase, public WidgetBase {
 public:
    Button button;

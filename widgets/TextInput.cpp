@@ -136,6 +136,7 @@ void TextInput::SetScrollRate(double cells_per_second) {
 void TextInput::SetFont(FONT* font) {
    text_font = ChosenFont(font, text_font);
    ResetSize();
+   KeepCaretShown();
 }
 
 void TextInput::SetFocusState(bool state) {
@@ -245,18 +246,19 @@ void TextInput::ClearSelection() {
 // A resize keeps the first cell, so a narrower window can end before the
 // caret, or even before index 0 of an empty field, where a click would then
 // land. The caret goes back to the right edge, as a step right past it would
-// put it; blank cells before the text are dropped while text is cut off at
-// the right, as SetText and Home lay the window out. A wider window keeps its
-// place.
+// put it. A wider window keeps its place as far as the window rule allows.
 void TextInput::KeepCaretShown() {
    if (caret > first_visible + chars_visible) {
       first_visible = caret - chars_visible;
    } else if (caret < first_visible) {
       first_visible = caret;
    }
-   if (first_visible < 0 && first_visible + chars_visible < Length()) {
-      first_visible = std::min(0, Length() - chars_visible);
-   }
+   KeepWindowInRange();
+}
+
+void TextInput::KeepWindowInRange() {
+   const int slack = Length() - chars_visible;
+   first_visible = std::max(std::min(first_visible, std::max(0, slack)), std::min(0, slack));
 }
 
 void TextInput::KeepWindowOnText() {
@@ -274,6 +276,9 @@ void TextInput::RemoveSelection() {
    } else {
       KeepWindowOnText();
    }
+   // A selection reaching past both ends of the window leaves it far before
+   // the shortened text.
+   KeepWindowInRange();
    caret = start;
    ClearSelection();
 }
@@ -466,7 +471,9 @@ int TextInput::CellAt(int x) const {
 }
 
 WidgetMsg TextInput::CheckInputs(int msx, int msy) {
-   if (!(flags & ENABLED)) {
+   // A field nobody sees takes neither clicks nor keys, whoever drives it
+   // and whether or not it still holds the focus.
+   if (!HasFlags(ENABLED | VISIBLE)) {
       return WidgetMsg(this, TOPIC_DIALOG, 0);
    }
    if (Input(INPUT_MOUSE, INPUT_PRESS, 0) && area.Contains(msx, msy)) {
@@ -565,11 +572,10 @@ WidgetMsg TextInput::Update(double tsec) {
       return WidgetMsg(this, TOPIC_DIALOG, bits);
    }
    scroll_remainder = e - n;
-   int f = first_visible + n;
-   if (f <= -chars_visible) {
-      f = 1 - chars_visible;
-   }
-   first_visible = std::min(f, Length() - chars_visible);
+   // Never past the text's end, nor before its start while it fills the
+   // window: a text shorter than the window stays against its right edge.
+   first_visible = std::min(first_visible + n, Length() - chars_visible);
+   KeepWindowInRange();
    SetRedrawFlag();
    bits |= DIALOG_REDRAW_ME;
    return WidgetMsg(this, TOPIC_DIALOG, bits);

@@ -31,7 +31,11 @@ enum TextInputType { TEXT_INPUT = 0, INTEGER_INPUT = 1, DOUBLE_INPUT = 2 };
 //
 // The caret and both selection ends stay within the text, and the window
 // shows the caret (first_visible <= caret <= first_visible + chars_visible)
-// after every resize, text change, click, drag step and key.
+// after every resize, text change, click, drag step and key. The window shows
+// no blank cell while text lies beyond its other edge, edge scrolling
+// included (KeepWindowInRange).
+//
+// A hidden or disabled field takes no input, also while it holds the focus.
 class TextInput : public WidgetBase {
 public:
    int input_type = TEXT_INPUT;
@@ -115,6 +119,11 @@ private:
    void ClearSelection();
    // After text was removed: a window past the text's end is pulled back.
    void KeepWindowOnText();
+   // The window rule: no blank cell shown while text lies beyond the window
+   // on the other side. A text that fills the window starts at index 0 or
+   // later and ends at the right edge or later; a shorter one is shown whole
+   // (first_visible from length - chars_visible up to 0).
+   void KeepWindowInRange();
    void RemoveSelection();
    void ShowNewText(std::string t);
    // Insert or overwrite one character (a code point) at the caret, limited

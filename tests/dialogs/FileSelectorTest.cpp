@@ -1,8 +1,10 @@
 #include <algorithm>
+#include <functional>
 #include <list>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -587,4 +589,323 @@ TEST_F(FileSelectorTest, DrawsItsChildrenOnlyWhileVisible) {
    std::ostringstream out;
    s->PrintFileSystem(out);
    EXPECT_NE(out.str().find("docs"), std::string::npos);
+}
+
+namespace {
+
+// One key pressed in a frame and let go in the next, through the selector
+// alone (the mouse away from it); with shift, Shift is held around it. The
+// selector's answer to the frame of the press.
+int KeyThrough(FileSelector& s, int code, bool shift = false) {
+   synthetic::SetMouse(-50, -50, 0);
+   if (shift) {
+      synthetic::SetKey(KEY_LSHIFT, true);
+      synthetic::Step();
+   }
+   synthetic::KeyFrame(code, true);
+   const int bits = s.CheckInputs(-50, -50).msgs;
+   synthetic::KeyFrame(code, false);
+   if (shift) {
+      synthetic::SetKey(KEY_LSHIFT, false);
+   }
+   synthetic::Step();
+   s.CheckInputs(-50, -50);
+   return bits;
+}
+
+// The name of the one part that has the focus, "" for none; "several" when
+// more than one has it.
+std::string FocusedPartName(FileSelector& s) {
+   std::string found;
+   for (WidgetBase* part : std::vector<WidgetBase*>{&s.folder_tree, &s.file_listbox, &s.name_input, &s.okay_button,
+                                                    &s.cancel_button}) {
+      if (part->HasFlags(HASFOCUS)) {
+         found = found.empty() ? part->name : "several";
+      }
+   }
+   return found;
+}
+
+}  // namespace
+
+// Keyboard alone in a window: a button before the selector and one after
+// it. Tab walks into the selector at its first part, through every part and
+// out again; Shift+Tab the other way.
+TEST_F(FileSelectorTest, TabAndShiftTabWalkThroughEveryPartAndOutAgain) {
+   std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> target(create_bitmap_ex(32, 640, 400), &destroy_bitmap);
+   WidgetHandler gui("gui", target.get(), Rectangle(0, 0, 640, 400), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   Button before("before", RECTANGLE_BTN, SPRING_BTN, font, "<", InputGroup(), Rectangle(500, 10, 60, 20),
+                 DEFAULT_WIDGET_FLAGS);
+   Button after("after", RECTANGLE_BTN, SPRING_BTN, font, ">", InputGroup(), Rectangle(500, 50, 60, 20),
+                DEFAULT_WIDGET_FLAGS);
+   auto s = NewSelector();
+   gui << before << *s << after;
+   ASSERT_TRUE(gui.GiveWidgetFocus(&before, true));
+   auto tab = [&gui](bool shift) {
+      synthetic::SetMouse(620, 390, 0);
+      if (shift) {
+         synthetic::SetKey(KEY_LSHIFT, true);
+         synthetic::Step();
+         gui.CheckInputs(620, 390);
+      }
+      synthetic::KeyFrame(KEY_TAB, true);
+      gui.CheckInputs(620, 390);
+      synthetic::KeyFrame(KEY_TAB, false);
+      synthetic::SetKey(KEY_LSHIFT, false);
+      synthetic::Step();
+      gui.CheckInputs(620, 390);
+   };
+   // Where the focus is: the window's member, and the selector's part.
+   auto where = [&gui, &s]() {
+      WidgetBase* w = gui.GetFocusWidget();
+      return w == s.get() ? FocusedPartName(*s) : (w ? w->name : std::string("nothing"));
+   };
+   const Names forward = {"fs-ftree", "fs-file_list", "fs-file_name", "fs-okay_btn", "fs-cancel_btn", "after"};
+   for (const std::string& expected : forward) {
+      tab(false);
+      EXPECT_EQ(where(), expected);
+   }
+   const Names back = {"fs-cancel_btn", "fs-okay_btn", "fs-file_name", "fs-file_list", "fs-ftree", "before"};
+   for (const std::string& expected : back) {
+      tab(true);
+      EXPECT_EQ(where(), expected);
+   }
+   // Outside the selector none of its parts holds the focus.
+   EXPECT_EQ(FocusedPartName(*s), "");
+   // A part that is hidden or disabled is passed over.
+   s->file_listbox.SetEnabledState(false);
+   s->okay_button.SetVisibilityState(false);
+   const Names skipping = {"fs-ftree", "fs-file_name", "fs-cancel_btn", "after"};
+   for (const std::string& expected : skipping) {
+      tab(false);
+      EXPECT_EQ(where(), expected);
+   }
+}
+
+// Escape sends what a click on Cancel sends, and nothing where the selector
+// takes no keys, or where Cancel could not be clicked.
+TEST_F(FileSelectorTest, EscapeDoesWhatACancelClickDoes) {
+   auto clicked = NewSelector();
+   const int click_bits = Click(*clicked, CANCEL_X, BUTTON_Y);
+   const std::vector<WidgetMsg> click_sent = TakeSent();
+   ASSERT_EQ(click_sent, std::vector<WidgetMsg>{WidgetMsg(clicked.get(), TOPIC_FILE_SELECTOR, FILE_CANCELLED)});
+
+   struct Case {
+      const char* what;
+      std::function<void(FileSelector&)> setup;
+      bool cancels;
+   };
+   const std::vector<Case> cases = {
+      {"focused", [](FileSelector& s) { s.SetFocusState(true); }, true},
+      {"focused on the tree",
+       [](FileSelector& s) {
+          s.SetFocusState(true);
+          Click(s, 40, TreeRowY(1));
+       },
+       true},
+      {"unfocused", [](FileSelector&) {}, false},
+      {"hidden",
+       [](FileSelector& s) {
+          s.SetFocusState(true);
+          s.SetVisibilityState(false);
+       },
+       false},
+      {"disabled",
+       [](FileSelector& s) {
+          s.SetFocusState(true);
+          s.SetEnabledState(false);
+       },
+       false},
+      {"Cancel disabled",
+       [](FileSelector& s) {
+          s.SetFocusState(true);
+          s.cancel_button.SetEnabledState(false);
+       },
+       false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto s = NewSelector();
+      s->CollectSelectedFiles();
+      c.setup(*s);
+      TakeSent();
+      const int bits = KeyThrough(*s, KEY_ESC);
+      const std::vector<WidgetMsg> sent = TakeSent();
+      if (c.cancels) {
+         EXPECT_EQ(sent, std::vector<WidgetMsg>{WidgetMsg(s.get(), TOPIC_FILE_SELECTOR, FILE_CANCELLED)});
+         EXPECT_EQ(bits & DIALOG_CLOSE, click_bits & DIALOG_CLOSE);
+         EXPECT_EQ(s->selected_files, Paths({"T:\\docs\\"}));
+      } else {
+         EXPECT_TRUE(sent.empty());
+         EXPECT_EQ(bits & DIALOG_CLOSE, 0);
+      }
+   }
+}
+
+// With the focus on the tree the keys move the highlight as clicks on the
+// rows would: the list follows each folder chosen.
+TEST_F(FileSelectorTest, KeysMoveThroughTheFolderTreeAsClicksWould) {
+   struct Step {
+      int key;
+      std::string selection;
+      Names rows;  // short names of the rows shown afterwards
+   };
+   const Names closed = {"T:", "docs", "music"};
+   const Names opened = {"T:", "docs", "other", "sub", "music"};
+   const std::vector<Step> steps = {
+      {KEY_DOWN, "T:\\music", closed},
+      {KEY_UP, "T:\\docs", closed},
+      {KEY_RIGHT, "T:\\docs", opened},       // opens docs
+      {KEY_RIGHT, "T:\\docs\\other", opened},  // to its first sub-folder
+      {KEY_DOWN, "T:\\docs\\sub", opened},
+      {KEY_LEFT, "T:\\docs", opened},  // sub is closed: up to docs
+      {KEY_LEFT, "T:\\docs", closed},  // docs is open: closes it
+      {KEY_HOME, "T:\\", closed},
+      {KEY_UP, "T:\\", closed},  // no row above the first
+      {KEY_LEFT, "T:\\", {"T:"}},  // closes the drive
+      {KEY_ENTER, "T:\\", closed},  // opens it again, as its toggle
+      {KEY_END, "T:\\music", closed},
+      {KEY_DOWN, "T:\\music", closed},
+      {KEY_PGUP, "T:\\", closed},
+   };
+   auto s = NewSelector();
+   s->SetFocusState(true);
+   Click(*s, 40, TreeRowY(1));  // docs's name: the tree takes the focus
+   ASSERT_EQ(FocusedPartName(*s), "fs-ftree");
+   s->name_input.SetText("kept");
+   TakeSent();
+   for (const Step& step : steps) {
+      SCOPED_TRACE(KeyName(step.key));
+      EXPECT_EQ(KeyThrough(*s, step.key) & DIALOG_INPUT_USED, DIALOG_INPUT_USED);
+      EXPECT_EQ(s->folder_tree.GetSelection(), step.selection);
+      EXPECT_EQ(Highlighted(*s), Names{step.selection});
+      Names rows;
+      for (const auto& row : s->folder_tree.items) {
+         rows.push_back(row->folder->short_name);
+      }
+      EXPECT_EQ(rows, step.rows);
+      // The focus stays on the tree, whose rows were all replaced.
+      EXPECT_EQ(FocusedPartName(*s), "fs-ftree");
+   }
+   EXPECT_EQ(Listed(*s), Names({"docs", "music"}));  // T:'s, chosen last
+   EXPECT_EQ(s->name_input.GetText(), "kept");
+   EXPECT_TRUE(TakeSent().empty());
+}
+
+// The focus follows a click to the part clicked, also a folder's name or
+// toggle in the tree; keys then go to that part alone.
+TEST_F(FileSelectorTest, AClickedPartTakesTheFocusAndTheKeys) {
+   auto s = NewSelector();
+   s->SetFocusState(true);
+   ASSERT_EQ(FocusedPartName(*s), "fs-file_name");
+   EXPECT_TRUE(Click(*s, 17, TreeRowY(0)) & DIALOG_TAKE_FOCUS);  // T:'s toggle: the rows are rebuilt
+   EXPECT_EQ(FocusedPartName(*s), "fs-ftree");
+   EXPECT_EQ(s->FocusedPart(), &s->folder_tree);
+   ASSERT_EQ(s->folder_tree.GetSelection(), "T:\\");  // closed and chosen
+   keybuffer::Type("zz");
+   KeyThrough(*s, KEY_ENTER);  // opens T: again
+   KeyThrough(*s, KEY_DOWN);
+   EXPECT_EQ(s->folder_tree.GetSelection(), "T:\\docs");
+   EXPECT_EQ(s->name_input.GetText(), "");
+   Click(*s, 20, 255);  // the name field
+   EXPECT_EQ(FocusedPartName(*s), "fs-file_name");
+   keybuffer::Type("ab");
+   KeyThrough(*s, KEY_DOWN);
+   EXPECT_EQ(s->name_input.GetText(), "ab");
+   EXPECT_EQ(s->folder_tree.GetSelection(), "T:\\docs");
+}
+
+// Hidden or disabled, the selector takes no keys, whichever part had the
+// focus; shown and enabled again, that part has it back.
+TEST_F(FileSelectorTest, AHiddenOrDisabledSelectorTakesNoKeysAndGetsItsPartBack) {
+   struct Case {
+      const char* what;
+      std::function<void(FileSelector&, bool)> set;
+   };
+   const std::vector<Case> cases = {
+      {"hidden", [](FileSelector& s, bool on) { s.SetVisibilityState(on); }},
+      {"disabled", [](FileSelector& s, bool on) { s.SetEnabledState(on); }},
+      {"hidden by HideWidget", [](FileSelector& s, bool on) { on ? s.ShowWidget() : s.HideWidget(); }},
+   };
+   for (const Case& c : cases) {
+      for (bool on_tree : {false, true}) {
+         SCOPED_TRACE(std::string(c.what) + (on_tree ? " on the tree" : " on the name field"));
+         auto s = NewSelector();
+         s->SetFocusState(true);
+         if (on_tree) {
+            Click(*s, 40, TreeRowY(1));
+         }
+         const std::string part = FocusedPartName(*s);
+         c.set(*s, false);
+         EXPECT_EQ(FocusedPartName(*s), "");
+         TakeSent();
+         keybuffer::Type("abc");
+         KeyThrough(*s, KEY_DOWN);
+         KeyThrough(*s, KEY_ENTER);
+         KeyThrough(*s, KEY_TAB);
+         EXPECT_EQ(s->name_input.GetText(), "");
+         EXPECT_EQ(s->folder_tree.GetSelection(), "T:\\docs");
+         EXPECT_TRUE(TakeSent().empty());
+         keybuffer::Clear();
+         c.set(*s, true);
+         EXPECT_EQ(FocusedPartName(*s), part);
+      }
+   }
+}
+
+// The focused part is marked with a dotted outline two pixels outside it,
+// only while the selector has the focus.
+TEST_F(FileSelectorTest, TheFocusedPartIsMarked) {
+   auto s = NewSelector();
+   std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> canvas(create_bitmap_ex(32, 420, 320), &destroy_bitmap);
+   auto marked = [&s, &canvas](const WidgetBase& part) {
+      clear_to_color(canvas.get(), 0);
+      s->DisplayOn(canvas.get(), 0, 0);
+      const Rectangle a = const_cast<WidgetBase&>(part).Area();
+      int dots = 0;
+      for (int x = a.x - 2; x <= a.brx + 2; ++x) {
+         dots += getpixel(canvas.get(), x, a.y - 2) == s->wc[4].color;
+      }
+      return dots;
+   };
+   EXPECT_EQ(marked(s->name_input), 0);
+   s->SetFocusState(true);
+   EXPECT_GT(marked(s->name_input), s->name_input.area.w / 3);
+   Click(*s, OKAY_X, BUTTON_Y);
+   EXPECT_EQ(marked(s->name_input), 0);
+   EXPECT_GT(marked(s->okay_button), s->okay_button.area.w / 3);
+}
+
+// Alone in its window, the selector is where Tab comes back to: past Cancel
+// it starts again at the tree, before the tree at Cancel.
+TEST_F(FileSelectorTest, AloneInItsWindowTabWrapsRoundItsParts) {
+   std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> target(create_bitmap_ex(32, 640, 400), &destroy_bitmap);
+   WidgetHandler gui("gui", target.get(), Rectangle(0, 0, 640, 400), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   auto s = NewSelector();
+   gui << *s;
+   ASSERT_TRUE(gui.GiveWidgetFocus(s.get(), true));
+   ASSERT_EQ(FocusedPartName(*s), "fs-file_name");
+   auto tab = [&gui](bool shift) {
+      synthetic::SetMouse(620, 390, 0);
+      synthetic::SetKey(KEY_LSHIFT, shift);
+      synthetic::Step();
+      gui.CheckInputs(620, 390);
+      synthetic::KeyFrame(KEY_TAB, true);
+      gui.CheckInputs(620, 390);
+      synthetic::KeyFrame(KEY_TAB, false);
+      synthetic::SetKey(KEY_LSHIFT, false);
+      synthetic::Step();
+      gui.CheckInputs(620, 390);
+   };
+   const std::vector<std::pair<bool, std::string>> steps = {
+      {false, "fs-okay_btn"}, {false, "fs-cancel_btn"}, {false, "fs-ftree"},
+      {true, "fs-cancel_btn"}, {true, "fs-okay_btn"},
+   };
+   for (const auto& step : steps) {
+      tab(step.first);
+      EXPECT_EQ(gui.GetFocusWidget(), s.get());
+      EXPECT_EQ(FocusedPartName(*s), step.second);
+   }
 }

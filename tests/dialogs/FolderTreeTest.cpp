@@ -466,3 +466,45 @@ TEST_F(FolderTreeTest, PrintsTheFileSystem) {
    tree->PrintFileSystem(out);
    EXPECT_NE(out.str().find("docs"), std::string::npos);
 }
+
+// The keys reach only a tree that is shown, enabled and focused. Page Down
+// moves a view's worth of rows and scrolls the chosen one into the view.
+TEST_F(FolderTreeTest, OnlyAFocusedShownEnabledTreeTakesKeys) {
+   struct Case {
+      const char* what;
+      bool shown, enabled, focused;
+      std::string selection;  // after Right, Right (into T:\many), Page Down
+   };
+   const Case cases[] = {
+      {"focused", true, true, true, "T:\\many\\f10"},
+      {"hidden", false, true, true, "T:\\"},
+      {"disabled", true, false, true, "T:\\"},
+      {"unfocused", true, true, false, "T:\\"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto tree = NewTree();
+      ASSERT_TRUE(tree->SelectFolder("T:\\many"));
+      tree->SelectFolder("T:\\");
+      tree->SetVisibilityState(c.shown);
+      tree->SetEnabledState(c.enabled);
+      tree->SetFocusState(c.focused);
+      Sent();
+      // T: open with docs, many, music; many is the second row below it.
+      for (int key : {KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_RIGHT, KEY_PGDN}) {
+         synthetic::SetMouse(-50, -50, 0);
+         synthetic::KeyFrame(key, true);
+         tree->CheckInputs(-50, -50);
+         synthetic::KeyFrame(key, false);
+      }
+      EXPECT_EQ(tree->GetSelection(), c.selection);
+      if (c.focused && c.shown && c.enabled) {
+         const int row = 3 + 10;  // T:, docs, many, f00 .. f10: ten rows down
+         EXPECT_LE(tree->yoffset, row);
+         EXPECT_GT(tree->yoffset + 10, row);
+         EXPECT_FALSE(Sent().empty());
+      } else {
+         EXPECT_TRUE(Sent().empty());
+      }
+   }
+}

@@ -587,3 +587,92 @@ TEST_F(GfxModeDialogTest, AfterADriverPickTheInfoLineLooksAsInADialogBuiltWithTh
 }
 
 }  // namespace
+
+namespace {
+
+// One key pressed in a frame and let go in the next, through the dialog
+// alone; with shift, Shift is held around it. The answer to the press.
+int KeyThrough(GfxModeDialog& dialog, int code, bool shift = false) {
+   synthetic::SetMouse(-50, -50, 0);
+   synthetic::SetKey(KEY_LSHIFT, shift);
+   synthetic::Step();
+   synthetic::KeyFrame(code, true);
+   const int bits = dialog.CheckInputs(-50, -50).msgs;
+   synthetic::KeyFrame(code, false);
+   synthetic::SetKey(KEY_LSHIFT, false);
+   synthetic::Step();
+   dialog.CheckInputs(-50, -50);
+   return bits;
+}
+
+std::string FocusedPartName(GfxModeDialog& dialog) {
+   std::string found;
+   for (WidgetBase* child : dialog.widgets) {
+      if (child->HasFlags(HASFOCUS)) {
+         found = found.empty() ? child->name : "several";
+      }
+   }
+   return found;
+}
+
+}  // namespace
+
+// Keyboard alone: Tab and Shift+Tab walk the lists and the buttons, Enter
+// presses the button with the focus, Escape cancels as Cancel does.
+TEST_F(GfxModeDialogTest, TheKeyboardReachesEveryPartAndEscapeCancels) {
+   GfxModeDialog dialog = Build(Mode(GFX_AUTODETECT_WINDOWED, 800, 600, 32), nullptr);
+   Adopt(dialog);
+   EXPECT_EQ(FocusedPartName(dialog), "");
+   dialog.SetFocusState(true);
+   EXPECT_EQ(FocusedPartName(dialog), "gfx-modebox");
+   for (const char* part : {"gfx-resbox", "gfx-cdbox", "gfx-okaybtn", "gfx-cancelbtn"}) {
+      EXPECT_EQ(KeyThrough(dialog, KEY_TAB) & DIALOG_INPUT_USED, DIALOG_INPUT_USED);
+      EXPECT_EQ(FocusedPartName(dialog), part);
+   }
+   // Past the last part the Tab is the container's.
+   EXPECT_EQ(KeyThrough(dialog, KEY_TAB) & DIALOG_INPUT_USED, 0);
+   EXPECT_EQ(KeyThrough(dialog, KEY_TAB, true) & DIALOG_INPUT_USED, DIALOG_INPUT_USED);
+   EXPECT_EQ(FocusedPartName(dialog), "gfx-okaybtn");
+   TakeSent();
+   EXPECT_TRUE(KeyThrough(dialog, KEY_ENTER) & DIALOG_CLOSE);
+   EXPECT_EQ(SentOn(TOPIC_GFX_MODE_DIALOG),
+             std::vector<WidgetMsg>{WidgetMsg(&dialog, TOPIC_GFX_MODE_DIALOG, GFX_MODE_OKAYED)});
+   EXPECT_TRUE(KeyThrough(dialog, KEY_ESC) & DIALOG_CLOSE);
+   EXPECT_EQ(SentOn(TOPIC_GFX_MODE_DIALOG),
+             std::vector<WidgetMsg>{WidgetMsg(&dialog, TOPIC_GFX_MODE_DIALOG, GFX_MODE_CANCELLED)});
+   // A click gives the focus to the part clicked.
+   Click(dialog, LEFT_X, LowerRowY(1));
+   EXPECT_EQ(FocusedPartName(dialog), "gfx-cdbox");
+}
+
+// Hidden, disabled or unfocused, the dialog takes no keys; shown and enabled
+// again, the part that had the focus has it back.
+TEST_F(GfxModeDialogTest, ADialogNobodyCanUseTakesNoKeys) {
+   struct Case {
+      const char* what;
+      void (WidgetBase::*set)(bool);
+   };
+   const Case cases[] = {
+      {"hidden", &WidgetBase::SetVisibilityState},
+      {"disabled", &WidgetBase::SetEnabledState},
+      {"unfocused", &WidgetBase::SetFocusState},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      GfxModeDialog dialog = Build(Mode(GFX_AUTODETECT_WINDOWED, 800, 600, 32), nullptr);
+      Adopt(dialog);
+      dialog.SetFocusState(true);
+      KeyThrough(dialog, KEY_TAB, true);  // nothing before the first part: stays
+      ASSERT_EQ(FocusedPartName(dialog), "gfx-modebox");
+      (dialog.*c.set)(false);
+      EXPECT_EQ(FocusedPartName(dialog), "");
+      TakeSent();
+      EXPECT_EQ(KeyThrough(dialog, KEY_ESC), 0);
+      EXPECT_EQ(KeyThrough(dialog, KEY_TAB), 0);
+      EXPECT_TRUE(TakeSent().empty());
+      dialog.SetVisibilityState(true);
+      dialog.SetEnabledState(true);
+      dialog.SetFocusState(true);
+      EXPECT_EQ(FocusedPartName(dialog), "gfx-modebox");
+   }
+}

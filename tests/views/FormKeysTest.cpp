@@ -181,9 +181,10 @@ TEST_F(FormKeysTest, ATabInTheSameFrameAsACharacterIsNoFocusMove) {
    EXPECT_EQ(first->GetText(), "a");
 }
 
-// Radio groups, scroll bars and cameras are Tab stops, and while focused
-// they leave every key alone: nothing changes, nothing is sent. (A focused
-// list box answers its arrows and Enter.)
+// Radio groups, scroll bars and cameras are Tab stops. Focused, scroll bars
+// and cameras leave every key alone: nothing changes, nothing is sent; a
+// radio group answers only its arrows. (A focused list box answers its
+// arrows and Enter.)
 TEST_F(FormKeysTest, MouseOnlyWidgetsTakeTheTabFocusAndIgnoreTheKeys) {
    BITMAP* picture = create_bitmap_ex(32, 100, 400);
    ASSERT_NE(picture, nullptr);
@@ -200,11 +201,15 @@ TEST_F(FormKeysTest, MouseOnlyWidgetsTakeTheTabFocusAndIgnoreTheKeys) {
    struct Stop {
       WidgetBase* w;
       std::function<std::string()> state;
+      int reports;  // messages the keys send
    };
+   // The radio group is no mouse-only widget: each of the four arrows
+   // moves its choice round its two items (and back to where it was), with
+   // the message of a click.
    const std::vector<Stop> stops = {
-      {radio, [&] { return radio->ActiveItemName(); }},
-      {bar, [&] { return std::to_string(bar->scroller.value); }},
-      {camera, [&] { return std::to_string(camera->view.x) + "," + std::to_string(camera->view.y); }},
+      {radio, [&] { return radio->ActiveItemName(); }, 4},
+      {bar, [&] { return std::to_string(bar->scroller.value); }, 0},
+      {camera, [&] { return std::to_string(camera->view.x) + "," + std::to_string(camera->view.y); }, 0},
    };
    gui->GiveWidgetFocus(field, true);
    Idle(0.05);
@@ -219,7 +224,9 @@ TEST_F(FormKeysTest, MouseOnlyWidgetsTakeTheTabFocusAndIgnoreTheKeys) {
          Tap(key, key == KEY_SPACE ? ' ' : key == KEY_ENTER ? '\r' : 0);
       }
       EXPECT_EQ(stop.state(), before);
-      EXPECT_TRUE(Messages().empty());
+      const std::vector<WidgetMsg> sent = Messages();
+      EXPECT_EQ(static_cast<int>(sent.size()), stop.reports);
+      EXPECT_EQ(Count(sent, WidgetMsg(radio, TOPIC_RADIO_BUTTON, RADIO_BTN_CLICKED)), stop.reports);
       EXPECT_EQ(gui->GetFocusWidget(), stop.w);
    }
    members.clear();

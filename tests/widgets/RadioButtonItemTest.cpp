@@ -106,7 +106,6 @@ TEST_F(RadioButtonItemTest, LabelIsDrawnInTextColourClippedToTheArea) {
    // Not resizeable: the area stays narrower than the label.
    RadioButtonItem* item = Make(Rectangle(0, 0, 30, 12), FIXED_SIZE);
    ASSERT_EQ(item->area.w, 30);
-   item->SetVisibilityState(false);  // the label does not ask
    BITMAP* bmp = create_bitmap_ex(32, 200, 100);
    clear_to_color(bmp, 0);
    set_clip_rect(bmp, 1, 2, 150, 90);
@@ -236,4 +235,21 @@ TEST_F(RadioButtonItemTest, DestroyingThroughEitherBaseTearsDownTheWhole) {
    WidgetBase* by_widget = new RadioButtonItem("b", CIRCLE_BTN, font, "B", 10, 10, 2, Rectangle(0, 0, 40, 10),
                                                DEFAULT_WIDGET_FLAGS);
    delete by_widget;
+}
+
+// A hidden item is not drawn: neither its button nor its label.
+TEST_F(RadioButtonItemTest, AHiddenItemDrawsNothing) {
+   RadioButtonItem* item = Make(Rectangle(0, 0, 60, 12));
+   item->SetVisibilityState(false);
+   BITMAP* bmp = create_bitmap_ex(32, 200, 100);
+   clear_to_color(bmp, 0);
+   item->DisplayOn(bmp, 100, 50);
+   int drawn = 0;
+   for (int y = 50; y < 62; ++y) {
+      for (int x = 100; x < 160; ++x) {
+         drawn += getpixel(bmp, x, y) != 0;
+      }
+   }
+   EXPECT_EQ(drawn, 0);
+   destroy_bitmap(bmp);
 }

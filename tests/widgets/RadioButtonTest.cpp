@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -14,6 +15,7 @@
 #include "widgets/IconRadioButtonItem.h"
 #include "widgets/RadioButton.h"
 #include "widgets/RadioButtonItem.h"
+#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -590,4 +592,186 @@ TEST_F(RadioButtonTest, DestroyingTheGroupTouchesNoParent) {
    group->AddItem(new ProbeItem("one"), true);
    delete owner;
    delete group;
+}
+
+namespace {
+
+// One frame with key down, through the group, then the frame it comes up.
+int KeyThrough(RadioButton& group, int code) {
+   synthetic::KeyFrame(code, true);
+   const int bits = group.CheckInputs(-50, -50).msgs;
+   synthetic::KeyFrame(code, false);
+   group.CheckInputs(-50, -50);
+   return bits;
+}
+
+}  // namespace
+
+// The arrows choose the previous or next item a click could choose, round
+// the group, with what that click sends; Space and Enter on the active item
+// change nothing, as a click on it changes nothing.
+TEST_F(RadioButtonTest, ArrowsChooseTheNeighbouringItemAsAClickWould) {
+   struct Step {
+      int key;
+      const char* active;
+      bool reported;
+   };
+   struct Case {
+      const char* what;
+      int disabled;  // index of an item that is disabled, or -1
+      int hidden;    // index of an item that is hidden, or -1
+      std::vector<Step> steps;
+   };
+   const std::vector<Case> cases = {
+      {"all items",
+       -1,
+       -1,
+       {{KEY_DOWN, "Q", true},
+        {KEY_SPACE, "Q", false},
+        {KEY_RIGHT, "R", true},
+        {KEY_ENTER, "R", false},
+        {KEY_RIGHT, "P", true},
+        {KEY_LEFT, "R", true},
+        {KEY_UP, "Q", true}}},
+      {"a disabled item is passed over", 1, -1, {{KEY_DOWN, "R", true}, {KEY_UP, "P", true}, {KEY_LEFT, "R", true}}},
+      {"a hidden item is passed over", -1, 2, {{KEY_DOWN, "Q", true}, {KEY_DOWN, "P", true}, {KEY_UP, "Q", true}}},
+      {"the only item left stays", 1, 2, {{KEY_DOWN, "P", false}, {KEY_UP, "P", false}}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      RadioButtonItem* pqr[3];
+      std::unique_ptr<RadioButton> group = MakePQR(pqr);
+      if (c.disabled >= 0) {
+         pqr[c.disabled]->SetEnabledState(false);
+      }
+      if (c.hidden >= 0) {
+         pqr[c.hidden]->SetVisibilityState(false);
+      }
+      group->SetFocusState(true);
+      TakeSent();
+      for (const Step& s : c.steps) {
+         SCOPED_TRACE(KeyName(s.key));
+         const int bits = KeyThrough(*group, s.key);
+         const bool arrow = s.key != KEY_SPACE && s.key != KEY_ENTER;
+         EXPECT_EQ(bits, arrow ? DIALOG_REDRAW_ME | DIALOG_INPUT_USED : 0);
+         EXPECT_EQ(group->ActiveItemName(), s.active);
+         EXPECT_EQ(TakeSent(), s.reported ? std::vector<WidgetMsg>{WidgetMsg(group.get(), TOPIC_RADIO_BUTTON,
+                                                                              RADIO_BTN_CLICKED)}
+                                          : std::vector<WidgetMsg>{});
+         std::vector<bool> up(3, true);
+         up[static_cast<std::size_t>(group->ActiveIndex())] = false;
+         EXPECT_EQ(UpStates(*group), up);
+      }
+   }
+}
+
+// A group nobody can use takes no arrow: it leaves them to others.
+TEST_F(RadioButtonTest, AHiddenDisabledOrUnfocusedGroupTakesNoArrows) {
+   struct Case {
+      const char* what;
+      bool shown, enabled, focused;
+   };
+   const Case cases[] = {
+      {"hidden but focused", false, true, true},
+      {"disabled but focused", true, false, true},
+      {"unfocused", true, true, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      RadioButtonItem* pqr[3];
+      std::unique_ptr<RadioButton> group = MakePQR(pqr);
+      group->SetVisibilityState(c.shown);
+      group->SetEnabledState(c.enabled);
+      group->SetFocusState(c.focused);
+      TakeSent();
+      for (int key : {KEY_DOWN, KEY_RIGHT, KEY_UP, KEY_LEFT}) {
+         EXPECT_EQ(KeyThrough(*group, key), 0);
+      }
+      EXPECT_EQ(group->ActiveItemName(), "P");
+      EXPECT_TRUE(TakeSent().empty());
+   }
+}
+
+// Keyboard alone in a dialog: Tab from a button onto the group, then Down,
+// Space, Right and Enter.
+TEST_F(RadioButtonTest, TabbedOntoTheGroupTheArrowsMoveTheChoice) {
+   std::unique_ptr<BITMAP, decltype(&destroy_bitmap)> target(create_bitmap_ex(32, 400, 200), &destroy_bitmap);
+   WidgetHandler gui("gui", target.get(), Rectangle(0, 0, 400, 200), DEFAULT_WIDGET_FLAGS);
+   ASSERT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   Button ok("ok", RECTANGLE_BTN, SPRING_BTN, font, "OK", InputGroup(), Rectangle(10, 100, 60, 20),
+             DEFAULT_WIDGET_FLAGS);
+   RadioButtonItem* pqr[3];
+   std::unique_ptr<RadioButton> group = MakePQR(pqr);
+   gui << ok << *group;
+   ASSERT_TRUE(gui.GiveWidgetFocus(&ok, true));
+   auto press = [&gui](int code) {
+      synthetic::KeyFrame(code, true);
+      gui.CheckInputs(-50, -50);
+      synthetic::KeyFrame(code, false);
+      gui.CheckInputs(-50, -50);
+   };
+   press(KEY_TAB);
+   ASSERT_EQ(gui.GetFocusWidget(), group.get());
+   std::vector<std::string> chosen;
+   for (int key : {KEY_DOWN, KEY_SPACE, KEY_RIGHT, KEY_ENTER}) {
+      press(key);
+      chosen.push_back(group->ActiveItemName());
+   }
+   EXPECT_EQ(chosen, (std::vector<std::string>{"Q", "Q", "R", "R"}));
+   std::vector<WidgetMsg> taken;
+   while (gui.HasMessages()) {
+      taken.push_back(gui.TakeNextMessage());
+   }
+   const WidgetMsg clicked(group.get(), TOPIC_RADIO_BUTTON, RADIO_BTN_CLICKED);
+   EXPECT_EQ(std::count(taken.begin(), taken.end(), clicked), 2);
+   EXPECT_EQ(gui.GetFocusWidget(), group.get());
+}
+
+// An item nobody can use is no choice for a click either, whatever kind
+// of item it is.
+TEST_F(RadioButtonTest, AHiddenOrDisabledItemIsNotChosenByAClick) {
+   struct Case {
+      const char* what;
+      bool picture;
+      bool hide;  // else disable
+   };
+   const Case cases[] = {
+      {"disabled text item", false, false},
+      {"hidden text item", false, true},
+      {"disabled picture item", true, false},
+      {"hidden picture item", true, true},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<RadioButton> group;
+      WidgetBase* second = nullptr;
+      Point at{0, 0};
+      RadioButtonItem* pqr[3];
+      if (c.picture) {
+         group = MakeGroup(RADIO_ROW, Rectangle(0, 0, 100, 20));
+         for (const char* name : {"A", "B", "C"}) {
+            auto* item = new IconRadioButtonItem(name, name, ICON_DRAW_CENTERED, Rectangle(0, 0, 1, 1),
+                                                 DEFAULT_WIDGET_FLAGS);
+            group->AddItem(item, true);
+            if (!second && std::string(name) == "B") {
+               second = item;
+            }
+         }
+         at = {40, 5};
+      } else {
+         group = MakePQR(pqr);
+         second = pqr[1];
+         at = {118, 18};
+      }
+      if (c.hide) {
+         second->SetVisibilityState(false);
+      } else {
+         second->SetEnabledState(false);
+      }
+      TakeSent();
+      const std::string before = group->ActiveItemName();
+      EXPECT_EQ(Click(*group, at.x, at.y) & DIALOG_TAKE_FOCUS, 0);
+      EXPECT_EQ(group->ActiveItemName(), before);
+      EXPECT_TRUE(TakeSent().empty());
+   }
 }

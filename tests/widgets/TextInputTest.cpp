@@ -505,6 +505,41 @@ TEST_F(TextInputTest, EnterDropsTheKeysTypedWithIt) {
    }
 }
 
+// Typed characters and Enter reach only a field that is shown, enabled and
+// focused; the others leave the keys where they are and send nothing. A
+// click asks for the focus only where a user can see and use the field.
+TEST_F(TextInputTest, AFieldNobodyCanTypeIntoTakesNoKeysAndNoClicks) {
+   struct Case {
+      const char* what;
+      bool shown, enabled, focused;
+      int click;  // the bits of a press inside
+   };
+   const Case cases[] = {
+      {"hidden but focused", false, true, true, 0},
+      {"disabled but focused", true, false, true, 0},
+      {"unfocused", true, true, false, DIALOG_REDRAW_ME | DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+      Adopt(f);
+      f.SetText("keep");
+      f.SetVisibilityState(c.shown);
+      f.SetEnabledState(c.enabled);
+      f.SetFocusState(c.focused);
+      Sent();
+      EXPECT_EQ(TypeFrame(f, "abc"), 0);
+      EXPECT_EQ(EnterFrame(f), 0);
+      EXPECT_EQ(f.text, "keep");
+      EXPECT_TRUE(Sent().empty());
+      MouseFrame(0, 0, 0);
+      MouseFrame(10, 5, 1);
+      EXPECT_EQ(f.CheckInputs(10, 5).msgs, c.click);
+      MouseFrame(10, 5, 0);
+      keybuffer::Clear();
+   }
+}
+
 TEST_F(TextInputTest, WithoutFocusKeysWaitAndOnlyAPressCounts) {
    TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
    Adopt(f);
@@ -650,13 +685,95 @@ TEST_F(TextInputTest, DragBeyondAnEdgeScrollsWithTheRemainderCarried) {
    EXPECT_EQ(f.first_visible, 17);
 }
 
-TEST_F(TextInputTest, ScrollingLeftStopsOneCellBeforeAnEmptyWindow) {
-   TextInput f("f", TEXT_INPUT, font, 10, 40, 0, 0, DEFAULT_WIDGET_FLAGS);
+// No blank cell is shown while text lies beyond the window's other edge:
+// a text that fills the window starts at index 0 or later and ends at the
+// right edge or later, a shorter one is shown whole. Whatever moves the
+// window (a drag's edge scrolling, a resize, removing a selection) keeps it
+// so.
+TEST_F(TextInputTest, TheWindowShowsNoBlankCellWhileTextLiesBeyondIt) {
+   struct Case {
+      const char* what;
+      int cells;
+      int length;
+      std::function<void(TextInput&)> act;
+      int first_visible;
+   };
+   const auto scroll = [](bool left) {
+      return [left](TextInput& f) {
+         f.scroll_left = left;
+         f.scroll_right = !left;
+         for (int i = 0; i < 10; ++i) {
+            f.Update(0.1);
+         }
+      };
+   };
+   const auto widen_to = [](int cells, bool by_dimensions) {
+      return [cells, by_dimensions](TextInput& f) {
+         f.HandleEditKey(Key(KEY_END));
+         if (by_dimensions) {
+            f.SetDrawDimensions(cells * CELL + 6, 14);
+         } else {
+            f.SetNumCharsVisible(cells);
+         }
+      };
+   };
+   const std::vector<Case> cases = {
+      {"scrolled left, a long text starts at index 0", 20, 200, scroll(true), 0},
+      {"scrolled left, a short text stays whole", 10, 3, scroll(true), -7},
+      {"scrolled right, a long text ends at the right edge", 10, 30, scroll(false), 20},
+      {"scrolled right, a short text stays whole", 10, 3, scroll(false), -7},
+      {"widened by its cell count, a long text fills the window", 20, 200, widen_to(60, false), 140},
+      {"widened by its size, a long text fills the window", 20, 200, widen_to(60, true), 140},
+      {"widened past a long text's length, it is shown whole", 20, 50, widen_to(60, false), 0},
+      {"a selection past both edges removed", 20, 100,
+       [](TextInput& f) {
+          for (int i = 0; i < 50; ++i) {
+             f.HandleEditKey(Key(KEY_RIGHT));
+          }
+          f.first_visible = 50;
+          f.caret = 90;
+          f.select_anchor = 10;
+          f.select_end = 90;
+          f.has_selection = true;
+          f.HandleEditKey(Key(KEY_DEL));
+       },
+       0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TextInput f("f", TEXT_INPUT, font, c.cells, 400, 0, 0, DEFAULT_WIDGET_FLAGS);
+      Field(f);
+      f.SetText(std::string(static_cast<std::size_t>(c.length), 'a'));
+      c.act(f);
+      EXPECT_EQ(f.first_visible, c.first_visible);
+   }
+}
+
+// As a user meets it: a press in a long text and a drag held past the left
+// edge for a while, then past the right edge.
+TEST_F(TextInputTest, ADragPastAnEdgeScrollsNoFurtherThanTheText) {
+   TextInput f("f", TEXT_INPUT, font, 20, 400, 0, 0, DEFAULT_WIDGET_FLAGS);
    Field(f);
-   f.SetText("abc");
-   f.scroll_left = true;
-   f.Update(1.0);
-   EXPECT_EQ(f.first_visible, -9);
+   f.SetText(std::string(200, 'a'));
+   MouseFrame(0, 0, 0);
+   MouseFrame(80, 5, 1);
+   f.CheckInputs(80, 5);
+   for (int frame = 0; frame < 60; ++frame) {
+      MouseFrame(-30, 5, 1);
+      f.CheckInputs(-30, 5);
+      f.Update(1.0 / 30.0);
+      ASSERT_GE(f.first_visible, 0) << frame;
+   }
+   EXPECT_EQ(f.first_visible, 0);
+   EXPECT_EQ(f.caret, 0);
+   for (int frame = 0; frame < 400; ++frame) {
+      MouseFrame(f.area.brx + 30, 5, 1);
+      f.CheckInputs(f.area.brx + 30, 5);
+      f.Update(1.0 / 30.0);
+      ASSERT_LE(f.first_visible, 180) << frame;
+   }
+   EXPECT_EQ(f.first_visible, 180);
+   EXPECT_EQ(f.caret, 200);
 }
 
 TEST_F(TextInputTest, CaretBlinksWithTheFocusAndHidesWithout) {
