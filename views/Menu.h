@@ -48,6 +48,7 @@ public:
    void SetFont(FONT* font) override;
    Rectangle DrawnArea() override;
    bool HasOpenPopUp() override;
+   void DropHeldInput() override;
 
    // Items.
    void AddItem(MenuItem* item, unsigned int group);
@@ -78,6 +79,13 @@ public:
 
 private:
    void SetHover(MenuItem* target);
+   // Where the owner (a menu item or a bar item) puts the menu: beside the
+   // item, or below the bar item. False for a menu with no such owner.
+   bool OwnerSpot(int* x, int* y) const;
+   // Moves a spot next to the owner so that the whole menu is on the screen.
+   void FitBesideOwner(int* x, int* y);
+   // Before the menu moves: the place its open chain covers is repainted.
+   void MarkDrawnAreaDirty();
    // Sends the choice of an item, flips a checkable one and closes the chain.
    void ChooseItem(MenuItem* item, int* bits);
    // Opens a sub-menu in place of any other one that is open.
@@ -86,6 +94,13 @@ private:
    // Neither a sub-menu nor the menu of a bar item in a bar.
    bool IsStandAlone() const;
    std::vector<MenuItem*> AllItems() const;
+
+   // The pass of a menu opened earlier in the same pass by its owner (a
+   // menu above it, or its bar): the mouse counts, the keys do not, for
+   // the press that opened the menu must not act in it too.
+   friend class MenuBar;
+   WidgetMsg CheckInputsWithoutKeys(int msx, int msy);
+   bool keys_withheld = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const Menu& menu);

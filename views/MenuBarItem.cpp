@@ -43,7 +43,9 @@ WidgetMsg MenuBarItem::Update(double /*tsec*/) {
 }
 
 WidgetMsg MenuBarItem::CheckInputs(int msx, int msy) {
-   if (!(flags & ENABLED)) {
+   // Hidden, it shows neither its face nor its menu: neither its hot key
+   // nor a click where it would be may open an unseen menu.
+   if (!HasFlags(ENABLED | VISIBLE)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
    int bits = DIALOG_OKAY;
@@ -124,7 +126,11 @@ bool MenuBarItem::IsMouseOver(int msx, int msy) {
    return IsMouseOverItemTree(msx, msy);
 }
 
+// Only what is drawn can be pointed at: nothing of a hidden item.
 bool MenuBarItem::IsMouseOverItemTree(int msx, int msy) {
+   if (!(flags & VISIBLE)) {
+      return false;
+   }
    if (area.Contains(msx, msy)) {
       return true;
    }
@@ -132,11 +138,11 @@ bool MenuBarItem::IsMouseOverItemTree(int msx, int msy) {
 }
 
 Rectangle MenuBarItem::DrawnArea() {
-   return menu_open && menu ? BoundingRectangle(area, menu->DrawnArea()) : area;
+   return HasOpenPopUp() ? BoundingRectangle(area, menu->DrawnArea()) : area;
 }
 
 bool MenuBarItem::HasOpenPopUp() {
-   return menu_open && menu;
+   return (flags & VISIBLE) && menu_open && menu && menu->HasOpenPopUp();
 }
 
 void MenuBarItem::SetFont(FONT* f) {
@@ -189,6 +195,15 @@ void MenuBarItem::MenuClosed() {
    }
 }
 
+// Hidden, disabled or gone with its dialog, the item closes its menu; in a
+// bar whose highlight it holds, the bar lets go too.
 void MenuBarItem::DropHeldInput() {
    button.DropHeldInput();
+   MenuBar* bar = dynamic_cast<MenuBar*>(parent);
+   if (bar && bar->active_item == this) {
+      bar->Deactivate();
+   }
+   if (menu_open) {
+      SetMenuOpen(false);
+   }
 }
