@@ -530,7 +530,10 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
    // the keys only from the next pass on, so the press that opened it can
    // neither choose in it nor open or close a second level.
    Menu* const sub_at_start = open_sub_menu;
-   const bool deepest = !sub_at_start && !keys_withheld;
+   // A stand-alone menu in a dialog takes the focus as it opens; once the
+   // focus has gone on to another widget, the keys are that widget's.
+   const bool keys_allowed = !keys_withheld && !(parent && parent->IsWidgetHandler() && !(flags & HASFOCUS));
+   const bool deepest = !sub_at_start && keys_allowed;
    bool acted = false;
 
    if (deepest) {
@@ -644,7 +647,7 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
 
    if (open_sub_menu) {
       const bool opened_now = open_sub_menu != sub_at_start;
-      bits |= (opened_now ? open_sub_menu->CheckInputsWithoutKeys(msx, msy)
+      bits |= (opened_now || !keys_allowed ? open_sub_menu->CheckInputsWithoutKeys(msx, msy)
                           : open_sub_menu->CheckInputs(msx, msy)).msgs;
    }
    just_opened = false;

@@ -96,9 +96,11 @@ private:
    std::vector<MenuItem*> AllItems() const;
 
    // The pass of a menu opened earlier in the same pass by its owner (a
-   // menu above it, or its bar): the mouse counts, the keys do not, for
-   // the press that opened the menu must not act in it too.
+   // menu above it, or its bar), for the press that opened the menu must
+   // not act in it too, or of one whose owner has not got the focus: the
+   // mouse counts, the keys do not.
    friend class MenuBar;
+   friend class MenuBarItem;
    WidgetMsg CheckInputsWithoutKeys(int msx, int msy);
    bool keys_withheld = false;
 };

@@ -51,7 +51,10 @@ WidgetMsg MenuBarItem::CheckInputs(int msx, int msy) {
    int bits = DIALOG_OKAY;
    const bool was_open = menu_open;
    if (menu_open && menu) {
-      bits = menu->CheckInputs(msx, msy).msgs;
+      // In a dialog the item takes the focus as it opens its menu; once
+      // the focus has gone on to another widget, the keys are that widget's.
+      const bool keys = !(parent && parent->IsWidgetHandler() && !(flags & HASFOCUS));
+      bits = (keys ? menu->CheckInputs(msx, msy) : menu->CheckInputsWithoutKeys(msx, msy)).msgs;
       if (bits & (DIALOG_REDRAW_ME | DIALOG_REDRAW_ALL)) {
          // The open menu is drawn as part of the item, and the container
          // draws only members that ask: passing its bits on is not enough.
