@@ -183,7 +183,8 @@ TEST_F(MenuBarFocusTest, AltGrLeavesTheBarAloneAndAltActivatesIt) {
 }
 
 // The keys belong to the focused widget: while another dialog has the
-// focus, Alt, Down and Enter do nothing to this bar and its open menu.
+// focus, Alt, Down and Enter do nothing to this bar and its open menu,
+// which closes once the focus has gone.
 TEST_F(MenuBarFocusTest, KeysDoNotReachTheBarWhileAnotherDialogHasTheFocus) {
    Scene scene(*this);
    MenuScreen& screen = scene.screen;
@@ -199,6 +200,9 @@ TEST_F(MenuBarFocusTest, KeysDoNotReachTheBarWhileAnotherDialogHasTheFocus) {
    screen.gui.GiveWidgetFocus(&ok, true);
    screen.Key(KEY_DOWN, Center(&file));
    EXPECT_NE(file_menu.item_highlight, 1);
+   // A menu whose bar lost the focus closes: no key would reach it.
+   EXPECT_FALSE(file_menu.menu_open);
+   EXPECT_FALSE(bar.active);
    screen.Key(KEY_ENTER, Center(&file));
    EXPECT_FALSE(QuitChosen(screen.gui));
    EXPECT_EQ(screen.gui.GetFocusWidget(), &ok);
