@@ -64,6 +64,37 @@ int KeepInside(int want, int len, int lo, int hi) {
 
 }  // namespace
 
+bool Menu::IsShown(WidgetBase* w) {
+   for (WidgetBase* p = w; p; p = p->parent) {
+      if (!p->HasFlags(ENABLED | VISIBLE)) {
+         return false;
+      }
+      WidgetHandler* dialog = p->GetWidgetHandler();
+      if (dialog && dialog->IsMinimized()) {
+         return false;
+      }
+   }
+   return true;
+}
+
+bool Menu::IsInDialog() const {
+   return parent && parent->IsWidgetHandler();
+}
+
+void Menu::GiveFocusBack() {
+   WidgetBase* before = focus_before;
+   focus_before = nullptr;
+   if (!before || before == this || !(flags & HASFOCUS)) {
+      return;
+   }
+   // Membership first: only a widget still in the dialogs may be touched.
+   WidgetHandler* root = RootWidgetHandler();
+   if (!root || !root->HasWidget(before) || !IsShown(before)) {
+      return;
+   }
+   GiveWidgetFocus(before, true);
+}
+
 Menu::Menu(std::string name, Rectangle position, unsigned int widget_flags)
    : WidgetBase(std::move(name), position, widget_flags),
      groups(),
@@ -232,6 +263,10 @@ void Menu::SetHoverIndex(int index) {
 // ---------------------------------------------------------------- opening and closing
 
 void Menu::OpenMenu() {
+   if (IsInDialog() && !(flags & HASFOCUS)) {
+      WidgetHandler* root = RootWidgetHandler();
+      focus_before = root ? root->GetFocusWidget() : nullptr;
+   }
    if (parent) {
       parent->GiveWidgetFocus(this, true);
    }
@@ -464,6 +499,7 @@ bool Menu::HasOpenPopUp() {
 // Hidden or disabled with the rest of its dialog, the menu closes: nobody
 // would see it, and it must not come back open with the dialog.
 void Menu::DropHeldInput() {
+   focus_before = nullptr;
    if (menu_open) {
       CloseMenu();
    }
@@ -532,7 +568,7 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
    Menu* const sub_at_start = open_sub_menu;
    // A stand-alone menu in a dialog takes the focus as it opens; once the
    // focus has gone on to another widget, the keys are that widget's.
-   const bool keys_allowed = !keys_withheld && !(parent && parent->IsWidgetHandler() && !(flags & HASFOCUS));
+   const bool keys_allowed = !keys_withheld && !(IsInDialog() && !(flags & HASFOCUS));
    const bool deepest = !sub_at_start && keys_allowed;
    bool acted = false;
 
@@ -655,6 +691,11 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
    last_mouse_y = msy;
    if (used) {
       bits |= DIALOG_INPUT_USED;
+   }
+   if (!menu_open && IsInDialog()) {
+      // Closed by a choice, Escape or a press outside: the keyboard goes
+      // back to where it was before the menu took it.
+      GiveFocusBack();
    }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
 }

@@ -103,6 +103,18 @@ private:
    friend class MenuBarItem;
    WidgetMsg CheckInputsWithoutKeys(int msx, int msy);
    bool keys_withheld = false;
+
+   // Whether w is on the screen: it and everything around it visible and
+   // enabled, and no dialog around it minimized.
+   static bool IsShown(WidgetBase* w);
+   // Placed on its own in a dialog, whose focus it takes as it opens.
+   bool IsInDialog() const;
+   // The widget that had the focus before the menu took it gets it back,
+   // if it is still in the dialogs and shown.
+   void GiveFocusBack();
+   // Only compared with the dialogs' members, never followed, until found
+   // among them: it may have been removed and destroyed since.
+   WidgetBase* focus_before = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, const Menu& menu);

@@ -18,21 +18,6 @@ bool LeftPressed() {
    return static_cast<bool>(Input(INPUT_MOUSE, INPUT_PRESS, 0));
 }
 
-// Whether w is on the screen: it and everything around it visible and
-// enabled, and no dialog around it minimized.
-bool IsShown(WidgetBase* w) {
-   for (WidgetBase* p = w; p; p = p->parent) {
-      if (!p->HasFlags(ENABLED | VISIBLE)) {
-         return false;
-      }
-      WidgetHandler* dialog = p->GetWidgetHandler();
-      if (dialog && dialog->IsMinimized()) {
-         return false;
-      }
-   }
-   return true;
-}
-
 }  // namespace
 
 MenuBar::MenuBar(std::string name, Rectangle position, unsigned int widget_flags)
@@ -186,7 +171,7 @@ void MenuBar::GiveFocusBack() {
    }
    // Membership first: only a widget still in the dialogs may be touched.
    WidgetHandler* root = RootWidgetHandler();
-   if (!root || !root->HasWidget(before) || !IsShown(before)) {
+   if (!root || !root->HasWidget(before) || !Menu::IsShown(before)) {
       return;
    }
    GiveWidgetFocus(before, true);
@@ -218,7 +203,7 @@ WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
    const bool moved = msx != last_mouse_x || msy != last_mouse_y;
    last_mouse_x = msx;
    last_mouse_y = msy;
-   if (!(flags & ENABLED) || !IsShown(this)) {
+   if (!(flags & ENABLED) || !Menu::IsShown(this)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
    const bool focused = (flags & HASFOCUS) != 0;

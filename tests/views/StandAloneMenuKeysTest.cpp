@@ -121,3 +121,38 @@ TEST_F(StandAloneMenuKeysTest, HiddenOrDisabledMenusCloseAndStayShut) {
       }
    }
 }
+
+// A menu on its own takes the focus as it opens; closed by a choice, by
+// Escape or by a press outside it, it hands the focus back.
+TEST_F(StandAloneMenuKeysTest, ClosingGivesTheFocusBack) {
+   struct Case {
+      const char* what;
+      int key;      // or, with 0, a click at
+      Point click;
+      int chosen;
+   };
+   const std::vector<Case> cases = {
+      {"Enter", KEY_ENTER, {0, 0}, 1},
+      {"Escape", KEY_ESC, {0, 0}, 0},
+      {"press outside", 0, {200, 150}, 0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      MenuScreen screen(menu);
+      screen.gui << field;
+      screen.gui.GiveWidgetFocus(&field, true);
+      screen.Frame(still);
+      menu.OpenMenu();
+      ASSERT_EQ(screen.gui.GetFocusWidget(), &menu);
+      if (c.key) {
+         screen.Key(c.key, still);
+      } else {
+         screen.Frame(c.click);
+         screen.Click(c.click);
+      }
+      EXPECT_FALSE(menu.menu_open);
+      EXPECT_EQ(Chosen(screen.gui), c.chosen);
+      EXPECT_EQ(screen.gui.GetFocusWidget(), &field);
+      screen.gui.RemoveWidget(&field);
+   }
+}
