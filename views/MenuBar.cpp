@@ -384,6 +384,15 @@ void MenuBar::SetArea(const Rectangle& r) {
    SetArea(r.x, r.y, r.w, r.h);
 }
 
+// Hiding repaints the bar's own area only: an open menu outside it must
+// close first, so that its place is repainted as well.
+void MenuBar::SetVisibilityState(bool state) {
+   if (!state) {
+      LetGo();
+   }
+   WidgetBase::SetVisibilityState(state);
+}
+
 bool MenuBar::IsMouseOver(int msx, int msy) {
    return IsMouseOverBarTree(msx, msy);
 }

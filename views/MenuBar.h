@@ -33,6 +33,7 @@ public:
    void SetDrawPos(int x, int y) override;
    void SetArea(int x, int y, int w, int h) override;
    void SetArea(const Rectangle& r) override;
+   void SetVisibilityState(bool state) override;
    bool IsMouseOver(int msx, int msy) override;
    Rectangle DrawnArea() override;
    bool HasOpenPopUp() override;

@@ -198,10 +198,7 @@ void MenuBarItem::MenuClosed() {
    }
 }
 
-// Hidden, disabled or gone with its dialog, the item closes its menu; in a
-// bar whose highlight it holds, the bar lets go too.
-void MenuBarItem::DropHeldInput() {
-   button.DropHeldInput();
+void MenuBarItem::CloseMenuAndBar() {
    MenuBar* bar = dynamic_cast<MenuBar*>(parent);
    if (bar && bar->active_item == this) {
       bar->Deactivate();
@@ -209,4 +206,20 @@ void MenuBarItem::DropHeldInput() {
    if (menu_open) {
       SetMenuOpen(false);
    }
+}
+
+// Hiding repaints the item's own area only: an open menu outside it must
+// close first, so that its place is repainted as well.
+void MenuBarItem::SetVisibilityState(bool state) {
+   if (!state) {
+      CloseMenuAndBar();
+   }
+   WidgetBase::SetVisibilityState(state);
+}
+
+// Hidden, disabled or gone with its dialog, the item closes its menu; in a
+// bar whose highlight it holds, the bar lets go too.
+void MenuBarItem::DropHeldInput() {
+   button.DropHeldInput();
+   CloseMenuAndBar();
 }
