@@ -22,11 +22,78 @@ bool LeftPressed() {
    return static_cast<bool>(Input(INPUT_MOUSE, INPUT_PRESS, 0));
 }
 
-bool IsEnabled(const WidgetBase* w) {
-   return (w->flags & ENABLED) != 0;
+// An entry that is drawn and enabled: one that is hidden shows a blank row,
+// and neither may be chosen or open its sub-menu.
+bool IsUsable(const WidgetBase* w) {
+   return (w->flags & (ENABLED | VISIBLE)) == (ENABLED | VISIBLE);
+}
+
+// The screen (the root dialog's drawing target) in the coordinates of the
+// buffer w draws into: each dialog on the way down shows its buffer through
+// its camera, at its own place in its parent's buffer. False when w is in
+// no dialog or the root draws into nothing.
+bool ScreenInBufferOf(WidgetBase* w, Rectangle* screen) {
+   std::vector<WidgetHandler*> dialogs;
+   for (WidgetBase* p = w->parent; p; p = p->parent) {
+      if (WidgetHandler* h = p->GetWidgetHandler()) {
+         dialogs.push_back(h);
+      }
+   }
+   if (dialogs.empty() || !dialogs.back()->dest) {
+      return false;
+   }
+   BITMAP* target = dialogs.back()->dest;
+   int x = 0;
+   int y = 0;
+   for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
+      x = (*it)->TargetToBufferX(x);
+      y = (*it)->TargetToBufferY(y);
+   }
+   *screen = Rectangle(x, y, target->w, target->h);
+   return true;
+}
+
+// The start of a span of length len placed at want, kept between lo and hi
+// (inclusive) where it fits; where it does not, it starts at lo.
+int KeepInside(int want, int len, int lo, int hi) {
+   if (want + len - 1 > hi) {
+      want = hi - len + 1;
+   }
+   return std::max(want, lo);
 }
 
 }  // namespace
+
+bool Menu::IsShown(WidgetBase* w) {
+   for (WidgetBase* p = w; p; p = p->parent) {
+      if (!p->HasFlags(ENABLED | VISIBLE)) {
+         return false;
+      }
+      WidgetHandler* dialog = p->GetWidgetHandler();
+      if (dialog && dialog->IsMinimized()) {
+         return false;
+      }
+   }
+   return true;
+}
+
+bool Menu::IsInDialog() const {
+   return parent && parent->IsWidgetHandler();
+}
+
+void Menu::GiveFocusBack() {
+   WidgetBase* before = focus_before;
+   focus_before = nullptr;
+   if (!before || before == this || !(flags & HASFOCUS)) {
+      return;
+   }
+   // Membership first: only a widget still in the dialogs may be touched.
+   WidgetHandler* root = RootWidgetHandler();
+   if (!root || !root->HasWidget(before) || !IsShown(before)) {
+      return;
+   }
+   GiveWidgetFocus(before, true);
+}
 
 Menu::Menu(std::string name, Rectangle position, unsigned int widget_flags)
    : WidgetBase(std::move(name), position, widget_flags),
@@ -196,8 +263,22 @@ void Menu::SetHoverIndex(int index) {
 // ---------------------------------------------------------------- opening and closing
 
 void Menu::OpenMenu() {
+   if (IsInDialog() && !(flags & HASFOCUS)) {
+      WidgetHandler* root = RootWidgetHandler();
+      focus_before = root ? root->GetFocusWidget() : nullptr;
+   }
    if (parent) {
       parent->GiveWidgetFocus(this, true);
+   }
+   // The screen, or the menu's size, may have changed since it was placed:
+   // each opening looks again for where it fits.
+   int x = 0;
+   int y = 0;
+   if (OwnerSpot(&x, &y)) {
+      FitBesideOwner(&x, &y);
+      if (x != area.x || y != area.y) {
+         SetDrawPos(x, y);
+      }
    }
    WidgetBase::QueueUserMessage(WidgetMsg(this, TOPIC_MENU, MENU_OPENED));
    menu_open = true;
@@ -327,17 +408,74 @@ void Menu::UseColorset(WidgetColorset* colorset) {
    wcols = colorset;
 }
 
+bool Menu::OwnerSpot(int* x, int* y) const {
+   if (const MenuItem* item = dynamic_cast<const MenuItem*>(parent)) {
+      *x = item->area.x + item->area.w;
+      *y = item->area.y;
+      return true;
+   }
+   if (const MenuBarItem* bar_item = dynamic_cast<const MenuBarItem*>(parent)) {
+      *x = bar_item->area.x;
+      *y = bar_item->area.y + bar_item->area.h;
+      return true;
+   }
+   return false;
+}
+
+// A menu cut off at the screen's edge would offer rows nobody can see. A
+// sub-menu without room on the right opens on the left of its menu, and a
+// bar menu without room below opens above its bar item; where the other
+// side has no room either, the menu is pushed back inside the screen.
+void Menu::FitBesideOwner(int* x, int* y) {
+   const MenuItem* item = dynamic_cast<const MenuItem*>(parent);
+   const MenuBarItem* bar_item = dynamic_cast<const MenuBarItem*>(parent);
+   Rectangle screen;
+   if ((!item && !bar_item) || !ScreenInBufferOf(this, &screen)) {
+      return;
+   }
+   if (item) {
+      if (*x + area.w - 1 > screen.brx) {
+         const Menu* beside = dynamic_cast<const Menu*>(item->parent);
+         const int left = (beside ? beside->area.x : item->area.x) - area.w;
+         *x = left >= screen.x ? left : KeepInside(*x, area.w, screen.x, screen.brx);
+      }
+      *y = KeepInside(*y, area.h, screen.y, screen.bry);
+   } else {
+      if (*y + area.h - 1 > screen.bry) {
+         const int above = bar_item->area.y - area.h;
+         *y = above >= screen.y ? above : KeepInside(*y, area.h, screen.y, screen.bry);
+      }
+      *x = KeepInside(*x, area.w, screen.x, screen.brx);
+   }
+}
+
+void Menu::MarkDrawnAreaDirty() {
+   if (!HasOpenPopUp()) {
+      return;
+   }
+   WidgetHandler* handler = NearestWidgetHandler();
+   if (handler) {
+      handler->MakeAreaDirty(DrawnArea());
+   }
+}
+
+// An open sub-menu or bar menu does not lie in its container's list: only
+// the menu itself can hand back the place it is leaving.
 void Menu::SetDrawPos(int x, int y) {
+   MarkDrawnAreaDirty();
+   FitBesideOwner(&x, &y);
    WidgetBase::SetDrawPos(x, y);
    ResetItemPositions();
 }
 
 void Menu::SetArea(int x, int y, int w, int h) {
+   MarkDrawnAreaDirty();
    WidgetBase::SetArea(x, y, w, h);
    ResetItemPositions();
 }
 
 void Menu::SetArea(const Rectangle& r) {
+   MarkDrawnAreaDirty();
    WidgetBase::SetArea(r);
    ResetItemPositions();
 }
@@ -346,19 +484,33 @@ bool Menu::IsMouseOver(int msx, int msy) {
    return IsMouseOverMenuTree(msx, msy);
 }
 
-// A closed menu draws nothing, so it covers nothing either.
+// A closed or hidden menu draws nothing, so it covers nothing either.
 Rectangle Menu::DrawnArea() {
-   if (!menu_open) {
+   if (!HasOpenPopUp()) {
       return Rectangle(area.x, area.y, 0, 0);
    }
    return open_sub_menu ? BoundingRectangle(area, open_sub_menu->DrawnArea()) : area;
 }
 
 bool Menu::HasOpenPopUp() {
-   return menu_open;
+   return menu_open && (flags & VISIBLE);
 }
 
+// Hidden or disabled with the rest of its dialog, the menu closes: nobody
+// would see it, and it must not come back open with the dialog.
+void Menu::DropHeldInput() {
+   focus_before = nullptr;
+   if (menu_open) {
+      CloseMenu();
+   }
+}
+
+// Only what is drawn can be pointed at: a point where a closed or hidden
+// menu would lie is not over it.
 bool Menu::IsMouseOverMenuTree(int msx, int msy) {
+   if (!HasOpenPopUp()) {
+      return false;
+   }
    if (area.Contains(msx, msy)) {
       return true;
    }
@@ -376,7 +528,8 @@ MenuItem* Menu::ItemUnder(int msx, int msy) const {
       return nullptr;
    }
    for (MenuItem* item : AllItems()) {
-      if (item->area.Contains(msx, msy)) {
+      // A hidden entry leaves a blank row: nothing there to point at.
+      if ((item->flags & VISIBLE) && item->area.Contains(msx, msy)) {
          return item;
       }
    }
@@ -399,7 +552,7 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
-   if (!menu_open) {
+   if (!HasOpenPopUp()) {
       just_opened = false;
       last_mouse_x = msx;
       last_mouse_y = msy;
@@ -408,16 +561,25 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
    int bits = DIALOG_OKAY;
    bool used = false;
    MenuItem* new_hover = nullptr;
+   // Keys belong to the deepest open menu of a chain alone, and one press
+   // acts once: a sub-menu that a key or the mouse opens in this pass sees
+   // the keys only from the next pass on, so the press that opened it can
+   // neither choose in it nor open or close a second level.
+   Menu* const sub_at_start = open_sub_menu;
+   // A stand-alone menu in a dialog takes the focus as it opens; once the
+   // focus has gone on to another widget, the keys are that widget's.
+   const bool keys_allowed = !keys_withheld && !(IsInDialog() && !(flags & HASFOCUS));
+   const bool deepest = !sub_at_start && keys_allowed;
+   bool acted = false;
 
-   // Hot keys. Several may act in one pass; a choice closes the menu but
-   // the scan goes on.
-   if (!open_sub_menu) {
+   if (deepest) {
       for (MenuItem* item : AllItems()) {
          // Not !item->hotkey: that builds the negated group.
-         if (!static_cast<bool>(item->hotkey) || !IsEnabled(item)) {
+         if (!static_cast<bool>(item->hotkey) || !IsUsable(item)) {
             continue;
          }
          used = true;
+         acted = true;
          if (item->sub_menu) {
             OpenSubMenu(item->sub_menu);
             bits |= DIALOG_REDRAW_ME;
@@ -427,26 +589,30 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
          } else {
             ChooseItem(item, &bits);
          }
+         break;
       }
    }
 
    MenuItem* candidate = ItemUnder(msx, msy);
-   if (LeftPressed()) {
+   if (menu_open && LeftPressed()) {
       if (candidate) {
          used = true;
-         if (IsEnabled(candidate) && !candidate->sub_menu) {
+         if (IsUsable(candidate) && !candidate->sub_menu) {
             ChooseItem(candidate, &bits);
+            acted = true;
          }
       } else if (!area.Contains(msx, msy) && !open_sub_menu && IsStandAlone()) {
          CloseMenu();
          bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+         acted = true;
       }
    }
 
+   const bool keys = deepest && !acted && menu_open;
    if (!moved || just_opened) {
       // Keys count only while the mouse rests, or right after opening, so
       // the pointer and the keyboard never fight over the highlight.
-      if (!open_sub_menu) {
+      if (keys) {
          if (KeyPressed(KEY_UP) && item_highlight > 0) {
             --item_highlight;
             bits |= DIALOG_REDRAW_ME;
@@ -460,21 +626,21 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
       }
       MenuItem* h = ItemAt(item_highlight);
       new_hover = h;
-      if (KeyPressed(KEY_ENTER) && h && IsEnabled(h) && !h->sub_menu) {
-         QueueUserMessage(WidgetMsg(h, TOPIC_MENU_ITEM, MENU_ITEM_CLICKED));
-         bits |= DIALOG_REDRAW_ALL;
+      MenuItem* owner = dynamic_cast<MenuItem*>(parent);
+      if (!keys) {
+         // Nothing more for the keys in this menu this pass.
+      } else if (KeyPressed(KEY_ENTER) && h && IsUsable(h) && !h->sub_menu) {
+         // Every way of choosing flips a checkable entry, or its mark and
+         // the program's state would drift apart.
+         ChooseItem(h, &bits);
          used = true;
-         CloseMenuChain();
-         open_sub_menu = nullptr;
-      }
-      if (KeyPressed(KEY_RIGHT) && h && IsEnabled(h) && h->sub_menu) {
+      } else if (KeyPressed(KEY_RIGHT) && h && IsUsable(h) && h->sub_menu) {
          OpenSubMenu(h->sub_menu);
          bits |= DIALOG_REDRAW_ME;
          used = true;
          new_hover = nullptr;
-      }
-      MenuItem* owner = dynamic_cast<MenuItem*>(parent);
-      if (KeyPressed(KEY_LEFT) && owner) {
+      } else if ((KeyPressed(KEY_LEFT) || KeyPressed(KEY_ESC)) && owner) {
+         // One level per press: this sub-menu closes, its menu stays.
          CloseMenu();
          Menu* above = dynamic_cast<Menu*>(owner->parent);
          if (above) {
@@ -483,10 +649,16 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
          }
          bits |= DIALOG_REDRAW_ALL;
          used = true;
+      } else if (KeyPressed(KEY_ESC) && IsStandAlone()) {
+         // A bar menu leaves Escape to its bar, which keeps its item
+         // highlighted.
+         CloseMenu();
+         bits |= DIALOG_REDRAW_ALL;
+         used = true;
       }
-   } else if (candidate) {
+   } else if (candidate && menu_open) {
       new_hover = candidate;
-      Menu* target = IsEnabled(candidate) ? candidate->sub_menu : nullptr;
+      Menu* target = IsUsable(candidate) ? candidate->sub_menu : nullptr;
       if (target != open_sub_menu) {
          CloseSubMenu();
          bits |= DIALOG_REDRAW_ALL;
@@ -510,7 +682,9 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
    item_highlight = ItemIndex(new_hover);
 
    if (open_sub_menu) {
-      bits |= open_sub_menu->CheckInputs(msx, msy).msgs;
+      const bool opened_now = open_sub_menu != sub_at_start;
+      bits |= (opened_now || !keys_allowed ? open_sub_menu->CheckInputsWithoutKeys(msx, msy)
+                          : open_sub_menu->CheckInputs(msx, msy)).msgs;
    }
    just_opened = false;
    last_mouse_x = msx;
@@ -518,7 +692,19 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
    if (used) {
       bits |= DIALOG_INPUT_USED;
    }
+   if (!menu_open && IsInDialog()) {
+      // Closed by a choice, Escape or a press outside: the keyboard goes
+      // back to where it was before the menu took it.
+      GiveFocusBack();
+   }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+WidgetMsg Menu::CheckInputsWithoutKeys(int msx, int msy) {
+   keys_withheld = true;
+   const WidgetMsg result = CheckInputs(msx, msy);
+   keys_withheld = false;
+   return result;
 }
 
 void Menu::DisplayOn(BITMAP* bmp, int x, int y) {

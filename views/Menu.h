@@ -48,6 +48,7 @@ public:
    void SetFont(FONT* font) override;
    Rectangle DrawnArea() override;
    bool HasOpenPopUp() override;
+   void DropHeldInput() override;
 
    // Items.
    void AddItem(MenuItem* item, unsigned int group);
@@ -78,6 +79,13 @@ public:
 
 private:
    void SetHover(MenuItem* target);
+   // Where the owner (a menu item or a bar item) puts the menu: beside the
+   // item, or below the bar item. False for a menu with no such owner.
+   bool OwnerSpot(int* x, int* y) const;
+   // Moves a spot next to the owner so that the whole menu is on the screen.
+   void FitBesideOwner(int* x, int* y);
+   // Before the menu moves: the place its open chain covers is repainted.
+   void MarkDrawnAreaDirty();
    // Sends the choice of an item, flips a checkable one and closes the chain.
    void ChooseItem(MenuItem* item, int* bits);
    // Opens a sub-menu in place of any other one that is open.
@@ -86,6 +94,27 @@ private:
    // Neither a sub-menu nor the menu of a bar item in a bar.
    bool IsStandAlone() const;
    std::vector<MenuItem*> AllItems() const;
+
+   // The pass of a menu opened earlier in the same pass by its owner (a
+   // menu above it, or its bar), for the press that opened the menu must
+   // not act in it too, or of one whose owner has not got the focus: the
+   // mouse counts, the keys do not.
+   friend class MenuBar;
+   friend class MenuBarItem;
+   WidgetMsg CheckInputsWithoutKeys(int msx, int msy);
+   bool keys_withheld = false;
+
+   // Whether w is on the screen: it and everything around it visible and
+   // enabled, and no dialog around it minimized.
+   static bool IsShown(WidgetBase* w);
+   // Placed on its own in a dialog, whose focus it takes as it opens.
+   bool IsInDialog() const;
+   // The widget that had the focus before the menu took it gets it back,
+   // if it is still in the dialogs and shown.
+   void GiveFocusBack();
+   // Only compared with the dialogs' members, never followed, until found
+   // among them: it may have been removed and destroyed since.
+   WidgetBase* focus_before = nullptr;
 };
 
 std::ostream& operator<<(std::ostream& os, const Menu& menu);

@@ -6,6 +6,7 @@
 #include "core/DirtyRectangles.h"
 #include "core/Input.h"
 #include "views/Menu.h"
+#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -58,12 +59,26 @@ int MenuBar::ItemIndex(const MenuBarItem* item) const {
    return static_cast<int>(std::find(items.begin(), items.end(), item) - items.begin());
 }
 
+bool MenuBar::IsUsable(const MenuBarItem* item) {
+   return item->HasFlags(ENABLED | VISIBLE);
+}
+
+MenuBarItem* MenuBar::FirstUsableItem() const {
+   for (MenuBarItem* item : items) {
+      if (IsUsable(item)) {
+         return item;
+      }
+   }
+   return nullptr;
+}
+
 MenuBarItem* MenuBar::ItemUnderMouse(int msx, int msy) const {
    if (!area.Contains(msx, msy)) {
       return nullptr;
    }
    for (MenuBarItem* item : items) {
-      if (item->Area().Contains(msx, msy)) {
+      // A disabled item never opens, and a hidden one is not there to click.
+      if (IsUsable(item) && item->Area().Contains(msx, msy)) {
          return item;
       }
    }
@@ -84,7 +99,7 @@ void MenuBar::ResetItemPositions() {
 // ---------------------------------------------------------------- activation
 
 void MenuBar::ActivateItem(MenuBarItem* item, bool open_menu) {
-   if (!item) {
+   if (!item || !IsUsable(item)) {
       return;
    }
    if (open_menu) {
@@ -125,9 +140,48 @@ int MenuBar::StepIndex(int step) const {
 
 void MenuBar::StepActiveItem(int step, bool open_menu) {
    CloseActiveItem();
-   active_index = StepIndex(step);
-   if (!items.empty()) {
-      ActivateItem(items[active_index], open_menu);
+   // Disabled and hidden items are stepped over; with none left, the bar
+   // stays inactive.
+   for (size_t tries = 0; tries < items.size(); ++tries) {
+      active_index = StepIndex(step);
+      if (IsUsable(items[active_index])) {
+         ActivateItem(items[active_index], open_menu);
+         return;
+      }
+   }
+}
+
+bool MenuBar::TakesAlt() {
+   if (flags & HASFOCUS) {
+      return true;
+   }
+   WidgetHandler* dialog = NearestWidgetHandler();
+   if (!dialog || (dialog->flags & HASFOCUS)) {
+      return true;
+   }
+   WidgetHandler* root = RootWidgetHandler();
+   return !root || !root->GetFocusWidget();
+}
+
+void MenuBar::GiveFocusBack() {
+   WidgetBase* before = focus_before;
+   focus_before = nullptr;
+   if (!before || before == this || !(flags & HASFOCUS)) {
+      return;
+   }
+   // Membership first: only a widget still in the dialogs may be touched.
+   WidgetHandler* root = RootWidgetHandler();
+   if (!root || !root->HasWidget(before) || !Menu::IsShown(before)) {
+      return;
+   }
+   GiveWidgetFocus(before, true);
+}
+
+void MenuBar::LetGo() {
+   focus_before = nullptr;
+   held_focus = false;
+   if (active) {
+      Deactivate();
    }
 }
 
@@ -144,36 +198,52 @@ WidgetMsg MenuBar::Update(double tsec) {
 }
 
 WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
-   if (!(flags & ENABLED)) {
+   // Only a pointer that moves points at another item: one resting on an
+   // item must not take the highlight back from the keys.
+   const bool moved = msx != last_mouse_x || msy != last_mouse_y;
+   last_mouse_x = msx;
+   last_mouse_y = msy;
+   if (!(flags & ENABLED) || !Menu::IsShown(this)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
+   const bool focused = (flags & HASFOCUS) != 0;
+   if (!active) {
+      focus_before = nullptr;
+      held_focus = false;
+   } else if (!focused && held_focus) {
+      // The focus went on elsewhere (TAB, the program, another dialog): the
+      // menus go with it, and nothing is handed back.
+      LetGo();
+      return WidgetMsg(this, TOPIC_DIALOG, DIALOG_REDRAW_ALL);
+   }
+   const bool was_active = active;
+   // Only the focused bar takes keys (Alt aside, which brings the focus).
+   const bool keys = focused;
+   Menu* const menu_at_start = open && active_item ? active_item->menu : nullptr;
    int bits = DIALOG_OKAY;
-   if (KeyPressed(KEY_ANY_ALT)) {
+   // Alt alone: AltGr composes characters in the widget being typed into.
+   if (KeyPressed(KEY_ALT) && TakesAlt()) {
       bits = DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
       if (active) {
          CloseActiveItem();
          bits |= DIALOG_REDRAW_ALL;
-      } else if (!items.empty()) {
-         ActivateItem(items.front(), false);
+      } else {
+         ActivateItem(FirstUsableItem(), false);
       }
       SetRedrawFlag();
    }
 
-   if (active && !open) {
-      const bool left = KeyPressed(KEY_LEFT);
-      const bool right = KeyPressed(KEY_RIGHT);
-      const bool down = KeyPressed(KEY_DOWN);
-      if (left) {
+   if (keys && active && !open) {
+      // One key acts once: the first of these that holds.
+      if (KeyPressed(KEY_LEFT)) {
          StepActiveItem(-1, false);
          bits |= DIALOG_INPUT_USED;
          SetRedrawFlag();
-      }
-      if (right) {
+      } else if (KeyPressed(KEY_RIGHT)) {
          StepActiveItem(1, false);
          bits |= DIALOG_INPUT_USED;
          SetRedrawFlag();
-      }
-      if (down) {
+      } else if (KeyPressed(KEY_DOWN)) {
          CloseActiveItem();
          // The active item may have come from outside the bar: its index is
          // then one past the last.
@@ -182,13 +252,19 @@ WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
          }
          bits |= DIALOG_INPUT_USED;
          SetRedrawFlag();
-      }
-      for (MenuBarItem* item : std::vector<MenuBarItem*>(items)) {
-         if (static_cast<bool>(item->button.input)) {
-            CloseActiveItem();
-            ActivateItem(item, true);
-            bits |= DIALOG_INPUT_USED;
-            SetRedrawFlag();
+      } else if (KeyPressed(KEY_ESC)) {
+         CloseActiveItem();
+         bits |= DIALOG_INPUT_USED;
+         SetRedrawFlag();
+      } else {
+         for (MenuBarItem* item : std::vector<MenuBarItem*>(items)) {
+            if (IsUsable(item) && static_cast<bool>(item->button.input)) {
+               CloseActiveItem();
+               ActivateItem(item, true);
+               bits |= DIALOG_INPUT_USED;
+               SetRedrawFlag();
+               break;
+            }
          }
       }
    }
@@ -203,7 +279,7 @@ WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
    }
 
    if (active) {
-      if (under && under != active_item) {
+      if (moved && under && under != active_item) {
          const bool was_open = open;
          CloseActiveItem();
          ActivateItem(under, was_open);
@@ -218,29 +294,58 @@ WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
          SetRedrawFlag();
       }
       if (open && active_item && active_item->menu && !(bits & DIALOG_INPUT_USED)) {
-         const int menu_bits = active_item->menu->CheckInputs(msx, msy).msgs;
+         // A menu opened in this pass (the pointer moved onto its item) sees
+         // the mouse only: the keys of this pass were not meant for it; nor
+         // are they for the menu of a bar without the focus.
+         Menu* menu = active_item->menu;
+         const bool menu_keys = keys && menu == menu_at_start;
+         const int menu_bits =
+            (menu_keys ? menu->CheckInputs(msx, msy) : menu->CheckInputsWithoutKeys(msx, msy)).msgs;
          if (menu_bits & (DIALOG_REDRAW_ME | DIALOG_REDRAW_ALL)) {
             // The open menu is drawn as part of the bar, and the container
             // draws only members that ask: passing its bits on is not enough.
             SetRedrawFlag();
          }
          bits |= menu_bits;
-         if (!(bits & DIALOG_INPUT_USED)) {
+         if (keys && !(bits & DIALOG_INPUT_USED) && active) {
             // Only keys the open menu left alone move the bar.
-            const bool left = KeyPressed(KEY_LEFT);
-            const bool right = KeyPressed(KEY_RIGHT);
-            if (left) {
+            if (KeyPressed(KEY_LEFT)) {
                StepActiveItem(-1, true);
                bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
                SetRedrawFlag();
-            }
-            if (right) {
+            } else if (KeyPressed(KEY_RIGHT)) {
                StepActiveItem(1, true);
+               bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+               SetRedrawFlag();
+            } else if (KeyPressed(KEY_ESC)) {
+               // One level per press: the menu closes, its item stays
+               // highlighted; the next Escape leaves the bar.
+               MenuBarItem* item = active_item;
+               CloseActiveItem();
+               ActivateItem(item, false);
                bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
                SetRedrawFlag();
             }
          }
       }
+   }
+
+   if (was_active && !active) {
+      // Left by a choice, Escape, Alt or a press outside: the keyboard goes
+      // back to where it was before the bar took it.
+      bits &= ~DIALOG_TAKE_FOCUS;
+      GiveFocusBack();
+      held_focus = false;
+   } else if (active && focused) {
+      held_focus = true;
+   } else if (active) {
+      // Opened by the program, or by a click not yet answered: the keys
+      // come once the focus does.
+      bits |= DIALOG_TAKE_FOCUS;
+   }
+   if ((bits & DIALOG_TAKE_FOCUS) && !focused && !focus_before) {
+      WidgetHandler* root = RootWidgetHandler();
+      focus_before = root ? root->GetFocusWidget() : nullptr;
    }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
 }
@@ -269,19 +374,42 @@ void MenuBar::SetDrawPos(int x, int y) {
    ResetItemPositions();
 }
 
+// The items follow the bar, whose size stays that of its items.
+void MenuBar::SetArea(int x, int y, int w, int h) {
+   WidgetBase::SetArea(x, y, w, h);
+   ResetItemPositions();
+}
+
+void MenuBar::SetArea(const Rectangle& r) {
+   SetArea(r.x, r.y, r.w, r.h);
+}
+
+// Hiding repaints the bar's own area only: an open menu outside it must
+// close first, so that its place is repainted as well.
+void MenuBar::SetVisibilityState(bool state) {
+   if (!state) {
+      LetGo();
+   }
+   WidgetBase::SetVisibilityState(state);
+}
+
 bool MenuBar::IsMouseOver(int msx, int msy) {
    return IsMouseOverBarTree(msx, msy);
 }
 
 Rectangle MenuBar::DrawnArea() {
-   return open && active_item ? BoundingRectangle(area, active_item->DrawnArea()) : area;
+   return HasOpenPopUp() ? BoundingRectangle(area, active_item->DrawnArea()) : area;
 }
 
 bool MenuBar::HasOpenPopUp() {
-   return open && active_item && active_item->HasOpenPopUp();
+   return (flags & VISIBLE) && open && active_item && active_item->HasOpenPopUp();
 }
 
+// Only what is drawn can be pointed at: nothing of a hidden bar.
 bool MenuBar::IsMouseOverBarTree(int msx, int msy) {
+   if (!(flags & VISIBLE)) {
+      return false;
+   }
    if (area.Contains(msx, msy)) {
       return true;
    }
@@ -300,8 +428,12 @@ std::ostream& operator<<(std::ostream& os, const MenuBar& bar) {
    return os;
 }
 
+// Hidden, disabled, minimized with its dialog or removed: the open menus
+// close and the bar is no longer active, so that nothing of it stays on the
+// screen and no key reaches it meanwhile.
 void MenuBar::DropHeldInput() {
    for (MenuBarItem* item : items) {
       item->DropHeldInput();
    }
+   LetGo();
 }

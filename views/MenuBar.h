@@ -31,6 +31,9 @@ public:
    void DisplayOn(BITMAP* bmp, int x, int y) override;
    void UseColorset(WidgetColorset* colorset) override;
    void SetDrawPos(int x, int y) override;
+   void SetArea(int x, int y, int w, int h) override;
+   void SetArea(const Rectangle& r) override;
+   void SetVisibilityState(bool state) override;
    bool IsMouseOver(int msx, int msy) override;
    Rectangle DrawnArea() override;
    bool HasOpenPopUp() override;
@@ -50,8 +53,28 @@ public:
 private:
    // The index one step from active_index, wrapping at both ends.
    int StepIndex(int step) const;
-   // Closes the active item and activates the one a step away, if any.
+   // Closes the active item and activates the next enabled one a step (or
+   // more) away, if any.
    void StepActiveItem(int step, bool open);
+   // An item that can be highlighted and opened: enabled and drawn.
+   static bool IsUsable(const MenuBarItem* item);
+   MenuBarItem* FirstUsableItem() const;
+   // Whether an Alt press is meant for this bar: the bar or another member
+   // of its dialog has the focus, or nothing has.
+   bool TakesAlt();
+   // The widget that had the focus before the bar took it gets it back, if
+   // it is still in the dialogs and shown; the bar keeps it otherwise.
+   void GiveFocusBack();
+   // The bar closed because nobody can see it or use it any more.
+   void LetGo();
+
+   int last_mouse_x = 0;
+   int last_mouse_y = 0;
+   // Only compared with the dialogs' members, never followed, until found
+   // among them: it may have been removed and destroyed since.
+   WidgetBase* focus_before = nullptr;
+   // The bar had the keyboard focus at some time since it became active.
+   bool held_focus = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const MenuBar& bar);

@@ -43,13 +43,18 @@ WidgetMsg MenuBarItem::Update(double /*tsec*/) {
 }
 
 WidgetMsg MenuBarItem::CheckInputs(int msx, int msy) {
-   if (!(flags & ENABLED)) {
+   // Hidden, it shows neither its face nor its menu: neither its hot key
+   // nor a click where it would be may open an unseen menu.
+   if (!HasFlags(ENABLED | VISIBLE)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
    int bits = DIALOG_OKAY;
    const bool was_open = menu_open;
    if (menu_open && menu) {
-      bits = menu->CheckInputs(msx, msy).msgs;
+      // In a dialog the item takes the focus as it opens its menu; once
+      // the focus has gone on to another widget, the keys are that widget's.
+      const bool keys = !(parent && parent->IsWidgetHandler() && !(flags & HASFOCUS));
+      bits = (keys ? menu->CheckInputs(msx, msy) : menu->CheckInputsWithoutKeys(msx, msy)).msgs;
       if (bits & (DIALOG_REDRAW_ME | DIALOG_REDRAW_ALL)) {
          // The open menu is drawn as part of the item, and the container
          // draws only members that ask: passing its bits on is not enough.
@@ -124,7 +129,11 @@ bool MenuBarItem::IsMouseOver(int msx, int msy) {
    return IsMouseOverItemTree(msx, msy);
 }
 
+// Only what is drawn can be pointed at: nothing of a hidden item.
 bool MenuBarItem::IsMouseOverItemTree(int msx, int msy) {
+   if (!(flags & VISIBLE)) {
+      return false;
+   }
    if (area.Contains(msx, msy)) {
       return true;
    }
@@ -132,11 +141,11 @@ bool MenuBarItem::IsMouseOverItemTree(int msx, int msy) {
 }
 
 Rectangle MenuBarItem::DrawnArea() {
-   return menu_open && menu ? BoundingRectangle(area, menu->DrawnArea()) : area;
+   return HasOpenPopUp() ? BoundingRectangle(area, menu->DrawnArea()) : area;
 }
 
 bool MenuBarItem::HasOpenPopUp() {
-   return menu_open && menu;
+   return (flags & VISIBLE) && menu_open && menu && menu->HasOpenPopUp();
 }
 
 void MenuBarItem::SetFont(FONT* f) {
@@ -189,6 +198,28 @@ void MenuBarItem::MenuClosed() {
    }
 }
 
+void MenuBarItem::CloseMenuAndBar() {
+   MenuBar* bar = dynamic_cast<MenuBar*>(parent);
+   if (bar && bar->active_item == this) {
+      bar->Deactivate();
+   }
+   if (menu_open) {
+      SetMenuOpen(false);
+   }
+}
+
+// Hiding repaints the item's own area only: an open menu outside it must
+// close first, so that its place is repainted as well.
+void MenuBarItem::SetVisibilityState(bool state) {
+   if (!state) {
+      CloseMenuAndBar();
+   }
+   WidgetBase::SetVisibilityState(state);
+}
+
+// Hidden, disabled or gone with its dialog, the item closes its menu; in a
+// bar whose highlight it holds, the bar lets go too.
 void MenuBarItem::DropHeldInput() {
    button.DropHeldInput();
+   CloseMenuAndBar();
 }

@@ -32,6 +32,7 @@ public:
    void SetDrawPos(int x, int y) override;
    void SetArea(int x, int y, int w, int h) override;
    void SetArea(const Rectangle& r) override;
+   void SetVisibilityState(bool state) override;
    bool IsMouseOver(int msx, int msy) override;
    void SetFont(FONT* font) override;
    Rectangle DrawnArea() override;
@@ -49,6 +50,8 @@ public:
 private:
    // Keeps the menu right below the item, left edges level.
    void PlaceMenu();
+   // The menu closes, and a bar whose highlight the item holds lets go.
+   void CloseMenuAndBar();
 };
 
 #endif

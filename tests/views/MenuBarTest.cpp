@@ -61,6 +61,10 @@ protected:
       Entry(view_menu, "Grid");
       bar << &file << &edit << &view;
       Adopt(bar);
+      // In a dialog, the bar takes the focus with its first Alt or click;
+      // driven on its own here, it is given it from the start, as only a
+      // focused bar takes keys.
+      bar.SetFocusState(true);
    }
 
    MenuItem* Entry(Menu& menu, const char* label, Menu* sub = nullptr) {
@@ -172,7 +176,8 @@ TEST_F(MenuBarTest, AltHighlightsTheFirstItemAndAltAgainLetsGo) {
    EXPECT_EQ(bar.active_item, &file);
    EXPECT_EQ(Down(), (std::vector<bool>{true, false, false}));
    EXPECT_FALSE(file_menu.menu_open);
-   EXPECT_EQ(Key(KEY_ALT, Away()).msgs, DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS | DIALOG_REDRAW_ALL);
+   // Leaving the bar hands the focus back instead of taking it.
+   EXPECT_EQ(Key(KEY_ALT, Away()).msgs, DIALOG_INPUT_USED | DIALOG_REDRAW_ALL);
    ExpectInactive();
 }
 

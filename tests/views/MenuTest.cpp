@@ -295,15 +295,15 @@ TEST_F(MenuTest, HoveringADisabledItemWithASubMenuOpensNothing) {
    EXPECT_EQ(file.item_hover, save_item);
 }
 
-// Enter sends the choice without checking the item; a click or a hot key
-// checks it too. Every way closes the menu.
+// Every way of choosing flips a checkable item, so that its mark and the
+// program's state never drift apart; every way closes the menu.
 TEST_F(MenuTest, ChoosingACheckableItemByEachWay) {
    enum Way { ENTER, CLICK, HOT_KEY };
    struct Case {
       Way way;
       bool flips;
    };
-   for (const Case& c : std::vector<Case>{{ENTER, false}, {CLICK, true}, {HOT_KEY, true}}) {
+   for (const Case& c : std::vector<Case>{{ENTER, true}, {CLICK, true}, {HOT_KEY, true}}) {
       SCOPED_TRACE(c.way);
       new_item->SetCheckable(true);
       new_item->show_icon = false;
@@ -396,7 +396,8 @@ TEST_F(MenuTest, HotKeyOfAnItemWithASubMenuOpensIt) {
    EXPECT_EQ(file.item_highlight, -1);
 }
 
-// Only one sub-menu is open at a time, even when two hot keys open two.
+// Only one sub-menu is open at a time, even when two items share a hot key:
+// the press acts once, on the first of them.
 TEST_F(MenuTest, TwoSubMenuHotKeysInOnePassLeaveOneSubMenuOpen) {
    Menu other("other");
    save_item->SetSubMenu(&other);
@@ -404,9 +405,9 @@ TEST_F(MenuTest, TwoSubMenuHotKeysInOnePassLeaveOneSubMenuOpen) {
    save_item->hotkey = KeyPress(KEY_O);
    OpenFile();
    Key(file, KEY_O, Away());
-   EXPECT_FALSE(recent.menu_open);
-   EXPECT_TRUE(other.menu_open);
-   EXPECT_EQ(file.open_sub_menu, &other);
+   EXPECT_TRUE(recent.menu_open);
+   EXPECT_FALSE(other.menu_open);
+   EXPECT_EQ(file.open_sub_menu, &recent);
 }
 
 TEST_F(MenuTest, ChoiceThreeLevelsDownClosesTheWholeChain) {
