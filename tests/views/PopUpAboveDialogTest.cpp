@@ -628,8 +628,11 @@ TEST_F(PopUpAboveDialogTest, APopUpReachingPastItsDialogIsShownWholeAndChosenThe
                      Rectangle(choice.x - 3, choice.y - 3, 7, 7), DEFAULT_WIDGET_FLAGS);
       beneath.SetDisplayPriority(250);
       screen.gui << beneath;
-      // Asked first, were the press its own.
-      screen.gui.GiveWidgetFocus(&beneath, true);
+      // Asked first, were the press its own. A menu bar that loses the
+      // focus closes its menu, so there the button only lies beneath.
+      if (c.kind == PopUpPastItsDialog::LIST) {
+         screen.gui.GiveWidgetFocus(&beneath, true);
+      }
       screen.Frame({299, 199});
       ASSERT_TRUE(s.owner->HasOpenPopUp());
       ASSERT_EQ(screen.Pixels(popup), s.DrawnAlone(popup)) << "the pop-up is not drawn above the button";
