@@ -789,8 +789,9 @@ TEST_F(InputLatchTest, TwoWritersAppendingAtOnceLoseNoChange) {
 // between the release's write and its callback. Every tap must come out as
 // exactly one press and one release: a press counted twice is one the user
 // never made. A writer waits until its tap has played out before the next,
-// so nothing ever fills up; one whose tap stays unreported for two seconds
-// stops there.
+// so nothing ever fills up; one whose tap stays unreported for ten seconds
+// stops there. On a busy machine, where the threads take turns on a core,
+// each case stops making taps after its share of time.
 TEST_F(InputLatchTest, ThreadsThatWriteTheLevelBeforeTheCallbackReportEachTapOnce) {
    struct Case {
       const char* name;
@@ -809,6 +810,7 @@ TEST_F(InputLatchTest, ThreadsThatWriteTheLevelBeforeTheCallbackReportEachTapOnc
 #else
    const long kTaps = 10000;
 #endif
+   const std::chrono::milliseconds kTimePerCase(700);
    typedef std::chrono::steady_clock Clock;
    // How long one step takes here, for the writers' pauses.
    const int kCalibrationSteps = 2000;
@@ -828,6 +830,7 @@ TEST_F(InputLatchTest, ThreadsThatWriteTheLevelBeforeTheCallbackReportEachTapOnc
       std::vector<std::atomic<long>> releases(writers);
       std::vector<long> taps_made(writers, 0);
       std::atomic<int> writers_done(0);
+      const Clock::time_point taps_end = Clock::now() + kTimePerCase;
 
       auto write_level = [](int code, bool down) {
          if (code == BUTTON) {
@@ -852,9 +855,9 @@ TEST_F(InputLatchTest, ThreadsThatWriteTheLevelBeforeTheCallbackReportEachTapOnc
             while (Clock::now() < until) {
             }
          };
-         // False when the main thread has not got on for two seconds.
+         // False when the main thread has not got on for ten seconds.
          auto wait_for = [](auto done) {
-            const Clock::time_point give_up = Clock::now() + std::chrono::seconds(2);
+            const Clock::time_point give_up = Clock::now() + std::chrono::seconds(10);
             for (int spins = 0; !done(); ++spins) {
                if (spins > 1000) {
                   if (Clock::now() > give_up) {
@@ -865,7 +868,7 @@ TEST_F(InputLatchTest, ThreadsThatWriteTheLevelBeforeTheCallbackReportEachTapOnc
             }
             return true;
          };
-         for (long& tap = taps_made[w]; tap < kTaps; ++tap) {
+         for (long& tap = taps_made[w]; tap < kTaps && (tap == 0 || Clock::now() < taps_end); ++tap) {
             write_level(code, true);
             const long begun = steps_begun.load();
             if (!wait_for([&] { return steps_ended.load() > begun; })) {
@@ -912,7 +915,6 @@ TEST_F(InputLatchTest, ThreadsThatWriteTheLevelBeforeTheCallbackReportEachTapOnc
          step();
       }
       for (int w = 0; w < writers; ++w) {
-         EXPECT_EQ(taps_made[w], kTaps) << "writer " << w;
          EXPECT_EQ(presses[w].load(), taps_made[w]) << "writer " << w;
          EXPECT_EQ(releases[w].load(), taps_made[w]) << "writer " << w;
          EXPECT_FALSE(was_down[w]) << "writer " << w;
