@@ -20,35 +20,61 @@ bool IsModifier(int channel) {
    return channel >= KEY_LSHIFT && channel <= KEY_ALTGR;
 }
 
-// ------------------------------------------------------ on Allegro's thread
+// ------------------------------------------------- shared by the threads
 //
-// The level of each channel as the callbacks last saw it: X11 repeats a held
-// key's press with no release between, and a key that was down before the
-// latch came is let go without a press the latch saw; neither is a change.
-std::atomic<bool> latched_down[NUM_CHANNELS];
+// Every change goes through the ring below, in one order, whoever tells of
+// it: Allegro's thread through the callbacks, or the main thread when its
+// poll of key[] and mouse_b finds a level nobody has told of yet (a change
+// the callback has not reached, or one no callback reports). Allegro writes
+// key[] and mouse_b before it calls the callback, so both may tell of the
+// same change; the channel's level word decides which one does. A teller
+// takes a place in the ring first, then moves the word from the value it
+// read before to the new level; if someone moved it in between, the place
+// is given up and the teller looks again. Taking the place first keeps the
+// ring in the order the word moved, so the main thread never hears of an
+// older change after a newer one, nor of one change twice.
+//
+// The word holds the level in bit 0 and a count of its moves above it, so
+// that a word moved away and back between a read and the move is not taken
+// for unmoved.
+typedef std::atomic<std::uint32_t> LevelWord;
+LevelWord told[NUM_CHANNELS];
 
-// The changes, oldest first, in a ring that the callbacks write and the main
-// thread reads. A writer claims a place with a compare-and-swap, so the two
-// callbacks may run on different threads, then stores one word: the
-// channel, the level, and a stamp from the place's number. The reader stops
-// at a place whose stamp is not yet there (claimed, not yet written) and
-// goes on from it in the next frame.
+bool LevelOf(std::uint32_t word) {
+   return (word & 1u) != 0;
+}
+
+std::uint32_t Moved(std::uint32_t word, bool down) {
+   return ((word + 2u) & ~1u) | (down ? 1u : 0u);
+}
+
+// The ring: places claimed with a compare-and-swap, so that any number of
+// threads may tell at once; each place then gets one word: what it holds,
+// and a stamp from the place's number. The reader stops at a place whose
+// stamp is not yet there (claimed, not yet written) and goes on from it in
+// the next frame.
 enum : std::uint32_t {
-   CHANGE_CHANNEL = 0xFF,
-   CHANGE_DOWN = 0x100,
+   WORD_CHANNEL = 0xFF,
+   WORD_DOWN = 0x100,
+   WORD_POLLED = 0x200,     // a change the main thread's poll found
+   WORD_NEW_POLL = 0x400,   // the first change of a poll
+   WORD_NOTHING = 0x800,    // a place given up
+   WORD_SETTLE = 0x1000,    // the channel reads at this level, with no edge
+   WORD_FORGET = 0x2000,    // the edges of the keys (channel 0) or buttons before it are dropped
+   WORD_WHAT = 0xFFFF,
    STAMP_SHIFT = 16
 };
-typedef std::atomic<std::uint32_t> ChangeWord;
-static_assert(ChangeWord::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free &&
-                 std::atomic<bool>::is_always_lock_free,
+typedef std::atomic<std::uint32_t> RingWord;
+static_assert(RingWord::is_always_lock_free && std::atomic<unsigned>::is_always_lock_free,
               "the callbacks must not take a lock");
 
 // A frame takes a handful of changes; this holds well over a second of the
-// fastest typing. When it is full (nobody polls), later changes are left to
-// key[] and mouse_b: levels stay right, quick taps are lost.
+// fastest typing. When it is full (nobody polls), a change is not told: its
+// level word stays as it was, so the next poll finds the level in key[] or
+// mouse_b and tells of it. Levels stay right; quick taps are lost.
 const unsigned RING_SIZE = 256;
-ChangeWord ring[RING_SIZE];
-std::atomic<unsigned> ring_claimed(0);  // places claimed by writers
+RingWord ring[RING_SIZE];
+std::atomic<unsigned> ring_claimed(0);  // places claimed by tellers
 std::atomic<unsigned> ring_read(0);     // places the main thread has read
 
 // Distinct for the words of one slot in consecutive laps of the ring, and
@@ -57,24 +83,49 @@ std::uint32_t Stamp(unsigned place) {
    return ((place + 1) & 0xFFFFu) << STAMP_SHIFT;
 }
 
-void Record(int channel, bool down) {
-   unsigned place = ring_claimed.load();
+bool ClaimPlace(unsigned& place) {
+   place = ring_claimed.load();
    do {
-      // Signed: with two writers the reader may pass the place read a moment
-      // ago (the other writer filled it), and an unsigned difference would
-      // wrap to look full. The compare-and-swap then fails and the test runs
+      // Signed: with two tellers the reader may pass the place read a moment
+      // ago (the other one filled it), and an unsigned difference would wrap
+      // to look full. The compare-and-swap then fails and the test runs
       // again with a fresh place.
       if (static_cast<int>(place - ring_read.load()) >= static_cast<int>(RING_SIZE)) {
-         return;
+         return false;
       }
    } while (!ring_claimed.compare_exchange_weak(place, place + 1));
-   const std::uint32_t change = (down ? CHANGE_DOWN : 0u) | static_cast<std::uint32_t>(channel);
-   ring[place % RING_SIZE].store(Stamp(place) | change);
+   return true;
 }
 
+void Put(unsigned place, std::uint32_t what) {
+   ring[place % RING_SIZE].store(Stamp(place) | what);
+}
+
+enum Telling { TOLD, OVERTAKEN, RING_FULL };
+
+// Tells that the channel, whose word read seen, is now at level down.
+Telling Tell(int channel, std::uint32_t seen, bool down, std::uint32_t kind) {
+   unsigned place;
+   if (!ClaimPlace(place)) {
+      return RING_FULL;
+   }
+   if (!told[channel].compare_exchange_strong(seen, Moved(seen, down))) {
+      Put(place, WORD_NOTHING);
+      return OVERTAKEN;
+   }
+   Put(place, kind | (down ? WORD_DOWN : 0u) | static_cast<std::uint32_t>(channel));
+   return TOLD;
+}
+
+// A level from Allegro's thread. X11 repeats a held key's press with no
+// release between, and the main thread may have told of the change already:
+// a level the word has is no change.
 void LatchChange(int channel, bool down) {
-   if (latched_down[channel].exchange(down) != down) {
-      Record(channel, down);
+   for (;;) {
+      const std::uint32_t seen = told[channel].load();
+      if (LevelOf(seen) == down || Tell(channel, seen, down, 0) != OVERTAKEN) {
+         return;
+      }
    }
 }
 
@@ -89,17 +140,44 @@ const int button_up_flags[NUM_LATCHED_BUTTONS] = {MOUSE_FLAG_LEFT_UP, MOUSE_FLAG
 
 // ------------------------------------------------------ on the main thread
 
-// One edge not yet reported, in the order of the changes. Each recorded
-// change is a batch of its own; the edges that one poll finds have no known
-// order among themselves and share one.
+// Tells of every level in key[] and mouse_b that the channel's word does not
+// have. Each word is read before its level: key[] is written before the
+// callback moves the word, so a level read after the word is that word's
+// level or a newer one, never an older one that was told already. A level
+// whose word moved meanwhile is left to whoever moved it.
+void PollLevels() {
+   std::uint32_t kind = WORD_POLLED | WORD_NEW_POLL;
+   auto tell = [&kind](int channel, std::uint32_t seen, bool down) {
+      if (LevelOf(seen) != down && Tell(channel, seen, down, kind) == TOLD) {
+         kind = WORD_POLLED;
+      }
+   };
+   for (int k = 0; k < NUM_LATCHED_KEYS; ++k) {
+      const std::uint32_t seen = told[k].load();
+      tell(k, seen, key[k] != 0);
+   }
+   std::uint32_t seen[NUM_LATCHED_BUTTONS];
+   for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
+      seen[i] = told[ButtonChannel(i)].load();
+   }
+   const int buttons = mouse_b;
+   for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
+      tell(ButtonChannel(i), seen[i], (buttons & (1 << i)) != 0);
+   }
+}
+
+// One edge not yet reported, in the order of the changes. Each change told
+// by a callback is a batch of its own; the changes that one poll finds have
+// no known order among themselves and share one.
 struct Edge {
    unsigned char channel;
    bool down;
    unsigned batch;
 };
 unsigned last_batch = 0;
+unsigned poll_batch = 0;
 // Far more than a frame loop owes: edges come out about as fast as they come
-// in. A change that finds it full is left to the poll.
+// in. While it is full the ring is not read.
 const int MAX_OWED = 512;
 Edge owed[MAX_OWED];
 int owed_count = 0;
@@ -108,11 +186,10 @@ int owed_on[NUM_CHANNELS] = {};
 bool level[NUM_CHANNELS] = {};
 bool latest[NUM_CHANNELS] = {};
 
-// Allegro writes key[] and mouse_b before it calls the callbacks, so the poll
-// can see a change before the ring holds it: such a change, once it comes,
-// repeats the latest level and is no edge.
+// Each change heard moved its channel's word away from the level before, so
+// it is an edge; one that repeated the level would be none.
 void Owe(int channel, bool down, unsigned batch) {
-   if (down == latest[channel] || owed_count == MAX_OWED) {
+   if (down == latest[channel]) {
       return;
    }
    owed[owed_count++] = {static_cast<unsigned char>(channel), down, batch};
@@ -120,32 +197,57 @@ void Owe(int channel, bool down, unsigned batch) {
    latest[channel] = down;
 }
 
-// Hands each change in the ring, oldest first, to take.
-template <typename Take>
-void ReadRing(Take take) {
+// Drops the owed edges of the channels from first to last, which then read
+// at the level after the changes heard so far.
+void DropOwed(int first, int last) {
+   int kept = 0;
+   for (int i = 0; i < owed_count; ++i) {
+      if (owed[i].channel < first || owed[i].channel > last) {
+         owed[kept++] = owed[i];
+      }
+   }
+   owed_count = kept;
+   for (int c = first; c <= last; ++c) {
+      owed_on[c] = 0;
+      level[c] = latest[c];
+   }
+}
+
+void Hear(std::uint32_t word) {
+   const int channel = static_cast<int>(word & WORD_CHANNEL);
+   const bool down = (word & WORD_DOWN) != 0;
+   if (word & WORD_NOTHING) {
+      return;
+   }
+   if (word & WORD_FORGET) {
+      if (channel == 0) {
+         DropOwed(0, NUM_LATCHED_KEYS - 1);
+      } else {
+         DropOwed(ButtonChannel(0), ButtonChannel(NUM_LATCHED_BUTTONS - 1));
+      }
+      return;
+   }
+   if (word & WORD_SETTLE) {
+      DropOwed(channel, channel);
+      level[channel] = latest[channel] = down;
+      return;
+   }
+   if (word & WORD_NEW_POLL) {
+      poll_batch = ++last_batch;
+   }
+   Owe(channel, down, (word & WORD_POLLED) ? poll_batch : ++last_batch);
+}
+
+// Hears each word in the ring, oldest first, while there is room to owe.
+void ReadRing() {
    unsigned place = ring_read.load();
-   while (place != ring_claimed.load()) {
+   while (place != ring_claimed.load() && owed_count < MAX_OWED) {
       const std::uint32_t word = ring[place % RING_SIZE].load();
-      if ((word & ~0xFFFFu) != Stamp(place)) {
+      if ((word & ~WORD_WHAT) != Stamp(place)) {
          break;
       }
-      take(static_cast<int>(word & CHANGE_CHANNEL), (word & CHANGE_DOWN) != 0);
+      Hear(word & WORD_WHAT);
       ring_read.store(++place);
-   }
-}
-
-void OweRecordedChanges() {
-   ReadRing([](int channel, bool down) { Owe(channel, down, ++last_batch); });
-}
-
-void OwePolledLevels() {
-   const unsigned batch = ++last_batch;
-   for (int k = 0; k < NUM_LATCHED_KEYS; ++k) {
-      Owe(k, key[k] != 0, batch);
-   }
-   const int buttons = mouse_b;
-   for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
-      Owe(ButtonChannel(i), (buttons & (1 << i)) != 0, batch);
    }
 }
 
@@ -198,22 +300,30 @@ void ReportOneFrame() {
    owed_count = kept;
 }
 
-// Drops the owed edges of the channels from first to last, which then read
-// as down(channel) says.
+// Drops the edges of the channels from first to last told so far, and has
+// each one read as down(channel) says. Through the ring like any change, so
+// that a change told a moment before, and not yet read, is dropped with
+// the rest, and one told a moment after is kept.
 template <typename Down>
 void Forget(int first, int last, Down down) {
-   OweRecordedChanges();
-   int kept = 0;
-   for (int i = 0; i < owed_count; ++i) {
-      if (owed[i].channel < first || owed[i].channel > last) {
-         owed[kept++] = owed[i];
+   ReadRing();
+   unsigned place;
+   if (ClaimPlace(place)) {
+      Put(place, WORD_FORGET | static_cast<std::uint32_t>(first));
+   } else {
+      // Full, with a change not yet written at its head: what has been
+      // heard is dropped; the rest comes when it is written.
+      DropOwed(first, last);
+   }
+   for (int c = first; c <= last; ++c) {
+      for (;;) {
+         const std::uint32_t seen = told[c].load();
+         if (LevelOf(seen) == down(c) || Tell(c, seen, down(c), WORD_SETTLE) != OVERTAKEN) {
+            break;
+         }
       }
    }
-   owed_count = kept;
-   for (int c = first; c <= last; ++c) {
-      owed_on[c] = 0;
-      level[c] = latest[c] = down(c);
-   }
+   ReadRing();
 }
 
 }  // namespace
@@ -245,23 +355,20 @@ void InputLatchMouseCallback(int flags) {
 }
 
 void InstallInputLatch() {
-   // Until its callback is in place nothing tells the latch of a change, so
-   // it starts again from nothing down; the chained callback is in place
-   // before Allegro's thread can reach it.
+   // The chained callback is in place before Allegro's thread can reach it.
    if (keyboard_lowlevel_callback != InputLatchKeyboardCallback) {
-      for (int k = 0; k < NUM_LATCHED_KEYS; ++k) {
-         latched_down[k].store(false);
-      }
       chained_keyboard_callback.store(keyboard_lowlevel_callback);
       keyboard_lowlevel_callback = InputLatchKeyboardCallback;
    }
    if (mouse_callback != InputLatchMouseCallback) {
-      for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
-         latched_down[ButtonChannel(i)].store(false);
-      }
       chained_mouse_callback.store(mouse_callback);
       mouse_callback = InputLatchMouseCallback;
    }
+   // While the latch was out nothing told it of a change: a key let go
+   // meanwhile would still be down in its word, and the press of the next
+   // quick tap would pass for a repeat. The levels Allegro holds now are
+   // told first.
+   PollLevels();
 }
 
 void RemoveInputLatch() {
@@ -279,10 +386,11 @@ void StepInputLatch() {
    // lose the click made meanwhile. A loop that did not run on purpose drops
    // what came in its absence with ResetInputState where it resumes.
    //
-   // The ring before the poll: the poll has then seen every change the ring
-   // held.
-   OweRecordedChanges();
-   OwePolledLevels();
+   // The ring before the poll too, so that a full ring has room again for
+   // what the poll finds.
+   ReadRing();
+   PollLevels();
+   ReadRing();
    ReportOneFrame();
 }
 

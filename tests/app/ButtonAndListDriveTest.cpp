@@ -51,13 +51,13 @@ void ClickAt(int x, int y) {
    Xdo("click 1");
 }
 
-// Two plain clicks within the double-click time (half a second from press
-// to press); they may fall between the same two frames.
-void DoubleClickAt(int x, int y) {
+// Two plain clicks well within the double-click time (half a second from
+// press to press), however slowly the machine starts xdotool; they may fall
+// between the same two frames.
+bool DoubleClickAt(int x, int y) {
    PointerAt(kTitle, x, y);
    Pause(0.15);
-   Xdo("click 1");
-   Xdo("click 1");
+   return DoubleClick();
 }
 
 class ButtonAndListDrive : public ::testing::Test {
@@ -77,7 +77,7 @@ TEST_F(ButtonAndListDrive, ADoubleClickedRowIsPrintedAndTheButtonEndsTheProgram)
    // A single click selects without printing.
    ClickAt(kRowX, RowY(0));
    Pause(0.6);
-   DoubleClickAt(kRowX, RowY(1));
+   EXPECT_TRUE(DoubleClickAt(kRowX, RowY(1)));
    Pause(0.3);
    ClickAt(kQuitX, kQuitY);
    const ProgramResult result = runner.Finish(10);

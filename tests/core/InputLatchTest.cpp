@@ -779,4 +779,148 @@ TEST_F(InputLatchTest, TwoWritersAppendingAtOnceLoseNoChange) {
    }
 }
 
+
+// As Allegro's input thread makes a change: key[] or mouse_b first, then the
+// callback. The thread may be held up between the two while the main thread
+// steps, and the poll of key[] or mouse_b then finds the change before the
+// callback tells of it. Each writer here taps one key or clicks; after
+// writing the level it waits until a whole step has read it, then a random
+// part of a step more, before it calls the callback, and pauses again
+// between the release's write and its callback. Every tap must come out as
+// exactly one press and one release: a press counted twice is one the user
+// never made. A writer waits until its tap has played out before the next,
+// so nothing ever fills up; one whose tap stays unreported for ten seconds
+// stops there. On a busy machine, where the threads take turns on a core,
+// each case stops making taps after its share of time.
+TEST_F(InputLatchTest, ThreadsThatWriteTheLevelBeforeTheCallbackReportEachTapOnce) {
+   struct Case {
+      const char* name;
+      std::vector<int> codes;  // one writer each
+   };
+   const std::vector<Case> cases = {
+      {"one thread tapping a key", {KEY_MENU}},
+      {"one thread clicking", {BUTTON}},
+      {"two threads tapping a key each", {KEY_A, KEY_MENU}},
+      {"two threads, one tapping a key, one clicking", {KEY_MENU, BUTTON}},
+   };
+   // A fault here shows in about one tap of a thousand or two, when the
+   // thread's writes fall on a step at the wrong moment.
+#ifdef __SANITIZE_ADDRESS__
+   const long kTaps = 4000;
+#else
+   const long kTaps = 10000;
+#endif
+   const std::chrono::milliseconds kTimePerCase(700);
+   typedef std::chrono::steady_clock Clock;
+   // How long one step takes here, for the writers' pauses.
+   const int kCalibrationSteps = 2000;
+   const Clock::time_point calibration_start = Clock::now();
+   for (int i = 0; i < kCalibrationSteps; ++i) {
+      StepInputLatch();
+   }
+   const Clock::duration step_time = (Clock::now() - calibration_start) / kCalibrationSteps;
+
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SetUp();
+      const int writers = static_cast<int>(c.codes.size());
+      std::atomic<long> steps_begun(0);
+      std::atomic<long> steps_ended(0);
+      std::vector<std::atomic<long>> presses(writers);
+      std::vector<std::atomic<long>> releases(writers);
+      std::vector<long> taps_made(writers, 0);
+      std::atomic<int> writers_done(0);
+      const Clock::time_point taps_end = Clock::now() + kTimePerCase;
+
+      auto write_level = [](int code, bool down) {
+         if (code == BUTTON) {
+            mouse_b = down ? 1 : 0;
+         } else {
+            key[code] = down ? 1 : 0;
+         }
+      };
+      auto call_back = [](int code, bool down) {
+         if (code == BUTTON) {
+            InputLatchMouseCallback(down ? MOUSE_FLAG_LEFT_DOWN : MOUSE_FLAG_LEFT_UP);
+         } else {
+            InputLatchKeyboardCallback(down ? code : (code | 0x80));
+         }
+      };
+      auto write = [&](int w) {
+         const int code = c.codes[w];
+         std::mt19937 rng(1234u + static_cast<unsigned>(w));
+         std::uniform_int_distribution<Clock::rep> pause_ticks(0, step_time.count());
+         auto pause = [&] {
+            const Clock::time_point until = Clock::now() + Clock::duration(pause_ticks(rng));
+            while (Clock::now() < until) {
+            }
+         };
+         // False when the main thread has not got on for ten seconds.
+         auto wait_for = [](auto done) {
+            const Clock::time_point give_up = Clock::now() + std::chrono::seconds(10);
+            for (int spins = 0; !done(); ++spins) {
+               if (spins > 1000) {
+                  if (Clock::now() > give_up) {
+                     return false;
+                  }
+                  std::this_thread::yield();
+               }
+            }
+            return true;
+         };
+         for (long& tap = taps_made[w]; tap < kTaps && (tap == 0 || Clock::now() < taps_end); ++tap) {
+            write_level(code, true);
+            const long begun = steps_begun.load();
+            if (!wait_for([&] { return steps_ended.load() > begun; })) {
+               break;
+            }
+            pause();
+            call_back(code, true);
+            write_level(code, false);
+            pause();
+            call_back(code, false);
+            if (!wait_for([&] { return releases[w].load() > tap; })) {
+               ++tap;
+               break;
+            }
+         }
+         ++writers_done;
+      };
+
+      std::vector<bool> was_down(writers, false);
+      auto step = [&] {
+         ++steps_begun;
+         StepInputLatch();
+         ++steps_ended;
+         for (int w = 0; w < writers; ++w) {
+            const bool down = c.codes[w] == BUTTON ? LatchedButtonDown(0) : LatchedKeyDown(c.codes[w]);
+            if (down != was_down[w]) {
+               ++(down ? presses : releases)[w];
+            }
+            was_down[w] = down;
+         }
+      };
+      std::vector<std::thread> threads;
+      for (int w = 0; w < writers; ++w) {
+         threads.emplace_back(write, w);
+      }
+      while (writers_done.load() < writers) {
+         step();
+      }
+      for (std::thread& thread : threads) {
+         thread.join();
+      }
+      // What is still owed plays out in a few frames.
+      for (int frame = 0; frame < 8; ++frame) {
+         step();
+      }
+      for (int w = 0; w < writers; ++w) {
+         EXPECT_EQ(presses[w].load(), taps_made[w]) << "writer " << w;
+         EXPECT_EQ(releases[w].load(), taps_made[w]) << "writer " << w;
+         EXPECT_FALSE(was_down[w]) << "writer " << w;
+      }
+      mouse_b = 0;
+   }
+}
+
 }  // namespace

@@ -285,8 +285,7 @@ TEST_F(FileSelectorWindowDrive, DoubleClicksOpenAFolderAndPickAFileInIt) {
    const auto double_click = [](int x, int y) {
       PointerAt(OwnWindowTitle(), x, y);
       AfterFrames(2);
-      Xdo("click 1");
-      Xdo("click 1");
+      EXPECT_TRUE(DoubleClick());
       AfterFrames(5);
       // The next press, in the same place, must not make a third click of it.
       Pause(mouse_double_click_time + 0.1);

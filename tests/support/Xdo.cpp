@@ -114,6 +114,10 @@ void Drag(const std::string& title, const std::vector<std::pair<int, int>>& path
    Xdo("mouseup 1");
 }
 
+bool DoubleClick(int delay_ms) {
+   return XdoWords({"click", "--repeat", "2", "--delay", std::to_string(delay_ms), "1"}) == 0;
+}
+
 void PressKey(const std::string& key) {
    Xdo("key " + key);
 }

@@ -43,6 +43,14 @@ void Chord(const std::vector<std::string>& modifiers, const std::string& key);
 // the program follows a drag by the pointer's place at each frame.
 void Drag(const std::string& title, const std::vector<std::pair<int, int>>& path);
 
+// Two clicks of the left button, press and release back to back, delay_ms
+// from one click to the next, from one run of xdotool ("xdotool click
+// --repeat 2"): starting xdotool takes a few tenths of a second here and
+// seconds on a heavily loaded machine, so two runs would put that between
+// the presses, past the double-click time. False when xdotool could not be
+// run or failed.
+bool DoubleClick(int delay_ms = 40);
+
 // Taps key ("xdotool key").
 void PressKey(const std::string& key);
 

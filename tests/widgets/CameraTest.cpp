@@ -248,25 +248,70 @@ TEST_F(CameraTest, ARelayoutKeepsARunningMoveGoingToItsDestination) {
 }
 
 // A program that puts the view somewhere else while it glides has the last
-// word: the view stays there and the move it ended reports no arrival.
+// word: the view stays there and the move it ended reports no arrival. A
+// place that differs from the view's in one coordinate only is elsewhere as
+// much as one that differs in both.
 TEST_F(CameraTest, PlacingTheViewElsewhereEndsARunningMoveThere) {
+   struct Case {
+      const char* what;
+      bool keep_x, keep_y;  // the new place takes the view's own coordinate
+   };
+   const std::vector<Case> cases = {
+      {"moved both ways", false, false},
+      {"moved only up", true, false},
+      {"moved only to the left", false, true},
+   };
    BITMAP* wide = create_bitmap_ex(32, 700, 600);
-   Camera cam("cam", SOLID, wide, Rectangle(0, 0, 100, 80), Rectangle(0, 0, 100, 80), DEFAULT_WIDGET_FLAGS);
-   cam.parent = sink;
-   cam.AccMoveViewTo(500, 400, 1.0);
-   GlideOn(cam, sink, 0.3);
-   cam.SetViewArea(Rectangle(50, 60, 100, 80));
-   EXPECT_EQ(cam.view.x, 50);
-   EXPECT_EQ(cam.view.y, 60);
-   EXPECT_EQ(cam.move_duration, 0.0);
-   Sent();
-   for (int frame = 0; frame < 120; ++frame) {
-      cam.Update(FRAME);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Camera cam("cam", SOLID, wide, Rectangle(0, 0, 100, 80), Rectangle(0, 0, 100, 80), DEFAULT_WIDGET_FLAGS);
+      cam.parent = sink;
+      cam.AccMoveViewTo(500, 400, 1.0);
+      GlideOn(cam, sink, 0.3);
+      ASSERT_GT(cam.view.x, 50);
+      ASSERT_GT(cam.view.y, 60);
+      const int x = c.keep_x ? cam.view.x : 50;
+      const int y = c.keep_y ? cam.view.y : 60;
+      cam.SetViewArea(Rectangle(x, y, 100, 80));
+      EXPECT_EQ(cam.view.x, x);
+      EXPECT_EQ(cam.view.y, y);
+      EXPECT_EQ(cam.move_duration, 0.0);
+      Sent();
+      for (int frame = 0; frame < 120; ++frame) {
+         cam.Update(FRAME);
+      }
+      EXPECT_EQ(cam.view.x, x);
+      EXPECT_EQ(cam.view.y, y);
+      const std::vector<int> sent = Sent();
+      EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 0);
    }
-   EXPECT_EQ(cam.view.x, 50);
-   EXPECT_EQ(cam.view.y, 60);
-   const std::vector<int> sent = Sent();
-   EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 0);
+   destroy_bitmap(wide);
+}
+
+// A glide re-laid out part way keeps its own end: a 1 s glide handed back at
+// 0.3 s arrives 0.7 s later, and says so then, neither sooner nor later.
+TEST_F(CameraTest, ARelaidOutGlideArrivesWhenItsTimeIsUp) {
+   BITMAP* wide = create_bitmap_ex(32, 700, 600);
+   for (bool decelerate : {true, false}) {
+      SCOPED_TRACE(decelerate ? "slowing" : "steady");
+      Camera cam("cam", SOLID, wide, Rectangle(0, 0, 100, 80), Rectangle(0, 0, 100, 80), DEFAULT_WIDGET_FLAGS);
+      cam.parent = sink;
+      if (decelerate) {
+         cam.AccMoveViewTo(500, 400, 1.0);
+      } else {
+         cam.MoveViewTo(500, 400, 1.0);
+      }
+      cam.Update(0.3);
+      cam.SetViewArea(Rectangle(cam.view.x, cam.view.y, 150, 120));
+      Sent();
+      cam.Update(0.69);
+      EXPECT_LT(cam.view.x, 500);
+      EXPECT_EQ(Sent(), std::vector<int>{CAMERA_VIEW_MOVED});
+      cam.Update(0.02);
+      EXPECT_EQ(cam.view.x, 500);
+      EXPECT_EQ(cam.view.y, 400);
+      EXPECT_EQ(Sent(), (std::vector<int>{CAMERA_VIEW_MOVED, CAMERA_VIEW_DEST_REACHED}));
+   }
    destroy_bitmap(wide);
 }
 

@@ -349,6 +349,38 @@ TEST_F(ScrollerTest, DraggingTheHandleOverTheFreeTrackRunsTheWholeRange) {
    }
 }
 
+// 99 990 units over 92 free pixels: the ratio rounded to a float,
+// 1086.8478, would take a drag over the whole free track to 99 989 and one
+// over half of it to 49 994. A drag moves by the exact ratio.
+TEST_F(ScrollerTest, ADragPartWayOrAllTheWayMovesByTheExactUnitsPerPixel) {
+   struct Case {
+      const char* name;
+      int travel;
+      int value;
+   };
+   const std::vector<Case> cases = {
+      {"the whole free track", 92, 99990},
+      {"half the free track", 46, 49995},
+   };
+   for (bool vertical : {false, true}) {
+      for (const Case& c : cases) {
+         SCOPED_TRACE(std::string(c.name) + (vertical ? ", vertical" : ", horizontal"));
+         // 100 pixels of inner track, 8 of them the handle.
+         Scroller s("s", 100000, 0, 1, 10, vertical, vertical ? Rectangle(0, 0, 10, 102) : Rectangle(0, 0, 102, 10),
+                    DEFAULT_WIDGET_FLAGS);
+         Adopt(s);
+         ASSERT_EQ(vertical ? s.handle.h : s.handle.w, 8);
+         const int x = s.handle.x + s.handle.w / 2;
+         const int y = s.handle.y + s.handle.h / 2;
+         Press(s, x, y);
+         ASSERT_TRUE(s.dragging);
+         Hold(s, vertical ? x : x + c.travel, vertical ? y + c.travel : y);
+         EXPECT_EQ(s.value, c.value);
+         Release(s, x, y);
+      }
+   }
+}
+
 TEST_F(ScrollerTest, PressesBesideALengthenedHandlePageAndOnItDrag) {
    // 100000 units, view 10, value 50000: the 14-pixel handle sits 93 of the
    // 186 free pixels down, rows 114 .. 127.
