@@ -251,6 +251,12 @@ private:
    // The member whose open menu or list lies at a point of the drawing
    // target, or null; none while the dialog is hidden or minimized.
    WidgetBase* PopUpMemberAt(int msx, int msy);
+   // Whether a point of the drawing target shows the members: a nested
+   // dialog shows them inside its area, through the view, and their open
+   // menus and lists also where these reach past it. Anywhere else the
+   // target shows what lies beneath the dialog. The root shows them
+   // wherever it is asked.
+   bool ShowsMembersAt(int msx, int msy);
    // Draws on the drawing target what the members' open menus and lists
    // show outside the view: the camera shows only the view, yet a pop-up
    // is chosen from wherever it lies.

@@ -43,16 +43,23 @@ bool DrawsAt(WidgetBase& w, int bx, int by) {
 }
 
 // While it lives, the input of this frame is held back from whoever reads
-// it: the mouse presses (and double clicks) always, and with keys every key
-// edge and held key and the queue of key presses. Releases and held mouse
-// buttons stay, so that whatever a member began earlier (a drag, a button
-// held down) ends as it should. Everything comes back at the end.
+// it: the mouse presses (and double clicks) and the wheel always, and with
+// keys every key edge and held key and the queue of key presses. Releases
+// and held mouse buttons stay, so that whatever a member began earlier (a
+// drag, a button held down) ends as it should. Everything comes back at the
+// end.
 class HeldBackInput {
 public:
    explicit HeldBackInput(bool keys)
-      : press(mouse_press_bits), double_click(mouse_double_click_bits), with_keys(keys) {
+      : press(mouse_press_bits),
+        double_click(mouse_double_click_bits),
+        wheel_z(mouse_delta_z),
+        wheel_w(mouse_delta_w),
+        with_keys(keys) {
       mouse_press_bits = 0;
       mouse_double_click_bits = 0;
+      mouse_delta_z = 0;
+      mouse_delta_w = 0;
       if (with_keys) {
          std::copy(std::begin(key_states), std::end(key_states), std::begin(saved_keys));
          std::fill(std::begin(key_states), std::end(key_states), 0);
@@ -65,6 +72,8 @@ public:
    ~HeldBackInput() {
       mouse_press_bits = press;
       mouse_double_click_bits = double_click;
+      mouse_delta_z = wheel_z;
+      mouse_delta_w = wheel_w;
       if (with_keys) {
          std::copy(std::begin(saved_keys), std::end(saved_keys), std::begin(key_states));
          key_press_count = saved_press_count;
@@ -77,14 +86,17 @@ public:
 private:
    const int press;
    const int double_click;
+   const int wheel_z;
+   const int wheel_w;
    const bool with_keys;
    unsigned char saved_keys[NUM_KEY_STATES] = {};
    int saved_press_count = 0;
    int saved_release_count = 0;
 };
 
-// A member covered at the pointer gets no press. A hidden member gets no
-// press either (it would answer a click on a place where nobody sees it),
+// A member covered at the pointer, or lying there unseen outside its
+// dialog's view, gets no press and no turn of the wheel. A hidden member gets
+// none either (it would answer a click on a place where nobody sees it),
 // and no key: nobody sees what a key would do to it. Only a button keeps
 // its keys while hidden: it answers its own key condition alone (Enter and
 // Space only when shown and focused), which is how a program gives itself
@@ -143,6 +155,10 @@ WidgetBase* WidgetHandler::PopUpMemberAt(int msx, int msy) {
    return nullptr;
 }
 
+bool WidgetHandler::ShowsMembersAt(int msx, int msy) {
+   return !parent || area.Contains(msx, msy) || PopUpMemberAt(msx, msy);
+}
+
 WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_DISABLED);
@@ -179,16 +195,21 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
          whover = hovered;
       }
 
-      // The keyboard goes to the focused member first, but a mouse press
-      // belongs to the member drawn on top at the pointer: the members
-      // beneath it there do not see the press (members elsewhere do, and
-      // take it as a press outside them, which closes an open menu). A
-      // hidden member sees no press at all, and no key (see
-      // CheckInputsHeldBack).
+      // The keyboard goes to the focused member first, but a mouse press or
+      // a turn of the wheel belongs to the member drawn on top at the
+      // pointer: the members beneath it there do not see it (members
+      // elsewhere do, and take a press as one outside them, which closes an
+      // open menu). Where the pointer lies outside what the dialog shows,
+      // the target shows what lies beneath the dialog, and no member lying
+      // there unseen takes it. A hidden member sees no press at all, and no
+      // key (see CheckInputsHeldBack).
+      const bool pointing = mouse_press_bits || mouse_double_click_bits || mouse_delta_z || mouse_delta_w;
       WidgetBase* topmost = nullptr;
-      if (mouse_press_bits) {
+      bool unseen = false;
+      if (pointing) {
          KeepDrawOrder();
-         topmost = TopmostMemberAt(bx, by);
+         unseen = !ShowsMembersAt(msx, msy);
+         topmost = unseen ? nullptr : TopmostMemberAt(bx, by);
       }
       // Taking the focus reorders inputlist: walk a copy.
       const std::vector<WidgetBase*> order = inputlist;
@@ -196,7 +217,7 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
          if (!OwnsWidget(w) || !(w->flags & ENABLED)) {
             continue;
          }
-         const bool covered = topmost && w != topmost && DrawsAt(*w, bx, by);
+         const bool covered = unseen ? w->IsMouseOver(bx, by) : topmost && w != topmost && DrawsAt(*w, bx, by);
          const bool hidden = !(w->flags & VISIBLE);
          const WidgetMsg m =
             (covered || hidden) ? CheckInputsHeldBack(*w, bx, by, hidden) : w->CheckInputs(bx, by);

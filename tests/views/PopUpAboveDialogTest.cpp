@@ -622,14 +622,16 @@ TEST_F(PopUpAboveDialogTest, APopUpReachingPastItsDialogIsShownWholeAndChosenThe
       ASSERT_FALSE(s.outer.Area().Contains(choice.x, choice.y)) << "the choice lies inside the dialog";
       ASSERT_TRUE(Rectangle(0, 0, 300, 200).Contains(popup.brx, popup.bry)) << "the pop-up is off the screen";
       EXPECT_EQ(screen.Pixels(popup), s.DrawnAlone(popup));
-      // A button of the root beneath the choice: the pop-up, drawn above
-      // it, takes the click, and the button does not.
+      // A button of the root beneath the choice, of a higher priority than
+      // the dialog: the pop-up, drawn above it, takes the click, and the
+      // button does not.
       Button beneath("beneath", RECTANGLE_BTN, SPRING_BTN, font, "", InputGroup(),
                      Rectangle(choice.x - 3, choice.y - 3, 7, 7), DEFAULT_WIDGET_FLAGS);
       beneath.SetDisplayPriority(250);
       screen.gui << beneath;
-      // Asked first, were the press its own. A menu bar that loses the
-      // focus closes its menu, so there the button only lies beneath.
+      // Beside the list the button also holds the focus, so it is asked
+      // first, were the press its own. A menu bar gives up its menu with
+      // the focus, so beside a menu it only lies beneath.
       if (c.kind == PopUpPastItsDialog::LIST) {
          screen.gui.GiveWidgetFocus(&beneath, true);
       }
