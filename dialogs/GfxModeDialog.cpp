@@ -318,6 +318,10 @@ void GfxModeDialog::DisplayOn(BITMAP* bmp, int x, int y) {
       child->DisplayOn(bmp, x, y);
    }
    part_focus.DrawMark(bmp, x, y);
+   // Drawn: a later request must reach the container again (a request
+   // still pending marks nothing dirty), or a focus mark left behind would
+   // never be painted over.
+   ClearRedrawFlag();
 }
 
 bool GfxModeDialog::Init() {

@@ -43,10 +43,40 @@ void PartFocus::FocusPart(WidgetBase* part) {
    if (part == focused) {
       return;
    }
+   WidgetBase* old = focused;
    focused = part;
    Show();
-   // The old mark lies outside every part: the owner is repainted whole.
-   owner.SetBgRedrawFlag();
+   RepaintMark(old);
+   RepaintMark(part);
+}
+
+Rectangle PartFocus::MarkArea(WidgetBase* part) const {
+   const Rectangle a = part->Area();
+   const Rectangle mark(a.x - 2, a.y - 2, a.w + 4, a.h + 4);
+   const Rectangle inside = owner.Area();
+   const int x = std::max(mark.x, inside.x);
+   const int y = std::max(mark.y, inside.y);
+   const int brx = std::min(mark.brx, inside.brx);
+   const int bry = std::min(mark.bry, inside.bry);
+   return Rectangle(x, y, std::max(brx - x + 1, 0), std::max(bry - y + 1, 0));
+}
+
+// The mark lies outside the part, where the part paints nothing: a part's
+// own redraw leaves the old mark standing, and the owner's background
+// request is no help while a redraw the owner still owes has it pending (it
+// marks nothing dirty twice). The container repaints the mark's place from
+// its background, and with it whatever it overlaps, the owner included.
+void PartFocus::RepaintMark(WidgetBase* part) {
+   if (!part || !owner.HasFlags(VISIBLE)) {
+      return;
+   }
+   WidgetHandler* handler = dynamic_cast<WidgetHandler*>(owner.parent);
+   if (handler) {
+      handler->MakeAreaDirty(MarkArea(part));
+      owner.SetRedrawFlag();
+   } else {
+      owner.SetBgRedrawFlag();
+   }
 }
 
 // The container's own conditions, which a program may have changed; the

@@ -54,6 +54,11 @@ private:
    WidgetBase* NextPart(WidgetBase* part, int step) const;
    void Show();
    void FocusPart(WidgetBase* part);
+   // Where the part's mark is drawn, in the owner's coordinates: two pixels
+   // outside the part, cut to the owner's area.
+   Rectangle MarkArea(WidgetBase* part) const;
+   // Has the mark around the part painted over from what lies beneath it.
+   void RepaintMark(WidgetBase* part);
    // 1 for the root container's Tab, -1 for its Shift+Tab, 0 for neither.
    int TabStep() const;
 };

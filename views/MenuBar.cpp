@@ -14,6 +14,11 @@ bool KeyPressed(int code) {
    return static_cast<bool>(Input(INPUT_KEYBOARD, INPUT_PRESS, code));
 }
 
+// Down, Enter or Space: what opens the highlighted item's menu.
+bool OpensMenu() {
+   return KeyPressed(KEY_DOWN) || KeyPressed(KEY_ENTER) || KeyPressed(KEY_SPACE);
+}
+
 bool LeftPressed() {
    return static_cast<bool>(Input(INPUT_MOUSE, INPUT_PRESS, 0));
 }
@@ -233,7 +238,22 @@ WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
       SetRedrawFlag();
    }
 
-   if (keys && active && !open) {
+   // Reached by Tab the bar has the focus with nothing highlighted: the
+   // arrows start on the first enabled item, the keys that open a menu open
+   // its menu. Having started the bar, the key does nothing more.
+   bool started = false;
+   if (keys && !active) {
+      const bool opens = OpensMenu();
+      if (opens || KeyPressed(KEY_LEFT) || KeyPressed(KEY_RIGHT)) {
+         ActivateItem(FirstUsableItem(), opens);
+         started = active;
+         if (started) {
+            bits |= DIALOG_INPUT_USED;
+         }
+      }
+   }
+
+   if (keys && active && !open && !started) {
       // One key acts once: the first of these that holds.
       if (KeyPressed(KEY_LEFT)) {
          StepActiveItem(-1, false);
@@ -243,7 +263,7 @@ WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
          StepActiveItem(1, false);
          bits |= DIALOG_INPUT_USED;
          SetRedrawFlag();
-      } else if (KeyPressed(KEY_DOWN)) {
+      } else if (OpensMenu()) {
          CloseActiveItem();
          // The active item may have come from outside the bar: its index is
          // then one past the last.

@@ -10,8 +10,10 @@
 
 // A row of bar items side by side from the bar's corner. Alt activates the
 // bar (the first item highlighted, its menu closed) and deactivates it; Left
-// and Right move the highlight with wrap-around; Down, an item's hot key or
-// a click opens a menu; while one is open, pointing at another item moves
+// and Right move the highlight with wrap-around; Down, Enter, Space, an
+// item's hot key or a click opens a menu; a bar given the focus by Tab
+// starts on its first enabled item at Left or Right and opens that item's
+// menu at Down, Enter or Space; while one is open, pointing at another item moves
 // the open menu there, and a press outside the bar and its menus closes all.
 class MenuBar : public WidgetBase {
 public:

@@ -645,6 +645,72 @@ TEST_F(GfxModeDialogTest, TheKeyboardReachesEveryPartAndEscapeCancels) {
    EXPECT_EQ(FocusedPartName(dialog), "gfx-cdbox");
 }
 
+// The focus mark lies two pixels outside its part, where the part paints
+// nothing: each Tab leaves exactly one mark, on the focused part, and the
+// place of the old one looks as after a full repaint.
+TEST_F(GfxModeDialogTest, TabMovesTheFocusMarkWithoutLeavingTheOldOne) {
+   struct Step {
+      bool shift;
+      const char* now;
+   };
+   const Step steps[] = {
+      {false, "gfx-resbox"}, {false, "gfx-cdbox"}, {false, "gfx-okaybtn"},
+      {false, "gfx-cancelbtn"}, {true, "gfx-okaybtn"}, {true, "gfx-cdbox"},
+   };
+   DialogInTitledContainer shown(GFX_AUTODETECT_WINDOWED);
+   GfxModeDialog& dialog = shown.dialog;
+   WidgetHandler& gui = shown.gui;
+   gui.GiveWidgetFocus(&dialog, true);
+   shown.Draw();
+   const int dx = DialogInTitledContainer::DX;
+   const int dy = DialogInTitledContainer::DY;
+   // The dots of the mark's top edge around part, in the container's buffer.
+   auto dots = [&gui, &dialog, dx, dy](WidgetBase* part) {
+      const Rectangle a = part->Area();
+      int count = 0;
+      for (int x = a.x - 2; x <= a.brx + 2; ++x) {
+         count += getpixel(gui.buffer.bmp, x + dx - dialog.area.x, a.y - 2 + dy - dialog.area.y) ==
+                  dialog.wc[4].color;
+      }
+      return count;
+   };
+   const std::vector<WidgetBase*> parts = {&dialog.modebox, &dialog.resbox, &dialog.cdbox,
+                                           &dialog.okaybtn, &dialog.cancelbtn};
+   for (const Step& step : steps) {
+      SCOPED_TRACE(step.now);
+      WidgetBase* old = dialog.FocusedPart();
+      ASSERT_NE(old, nullptr);
+      synthetic::SetMouse(-50, -50, 0);
+      synthetic::SetKey(KEY_LSHIFT, step.shift);
+      synthetic::Step();
+      for (bool down : {true, false}) {
+         synthetic::KeyFrame(KEY_TAB, down);
+         gui.CheckInputs(-50, -50);
+         shown.Draw();
+      }
+      synthetic::SetKey(KEY_LSHIFT, false);
+      ASSERT_EQ(FocusedPartName(dialog), step.now);
+      for (WidgetBase* part : parts) {
+         SCOPED_TRACE(part->name);
+         if (part == dialog.FocusedPart()) {
+            EXPECT_GT(dots(part), part->area.w / 3);
+         } else {
+            EXPECT_EQ(dots(part), 0);
+         }
+      }
+      BITMAP* drawn = create_bitmap_ex(bitmap_color_depth(gui.buffer.bmp), gui.buffer.bmp->w, gui.buffer.bmp->h);
+      ASSERT_NE(drawn, nullptr);
+      blit(gui.buffer.bmp, drawn, 0, 0, 0, 0, drawn->w, drawn->h);
+      gui.SetRedrawAllFlag();
+      shown.Draw();
+      const Rectangle a = old->Area();
+      Rectangle mark(a.x - 2, a.y - 2, a.w + 4, a.h + 4);
+      mark.MoveBy(dx - dialog.area.x, dy - dialog.area.y);
+      EXPECT_EQ(DifferingPixels(drawn, gui.buffer.bmp, mark), 0);
+      destroy_bitmap(drawn);
+   }
+}
+
 // Hidden, disabled or unfocused, the dialog takes no keys; shown and enabled
 // again, the part that had the focus has it back.
 TEST_F(GfxModeDialogTest, ADialogNobodyCanUseTakesNoKeys) {
