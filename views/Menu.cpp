@@ -82,17 +82,21 @@ bool Menu::IsInDialog() const {
 }
 
 void Menu::GiveFocusBack() {
-   WidgetBase* before = focus_before;
-   focus_before = nullptr;
-   if (!before || before == this || !(flags & HASFOCUS)) {
+   HandFocusBack(this, focus_before);
+}
+
+void Menu::HandFocusBack(WidgetBase* holder, WidgetBase*& before) {
+   WidgetBase* const was = before;
+   before = nullptr;
+   if (!was || was == holder || !(holder->flags & HASFOCUS)) {
       return;
    }
    // Membership first: only a widget still in the dialogs may be touched.
-   WidgetHandler* root = RootWidgetHandler();
-   if (!root || !root->HasWidget(before) || !IsShown(before)) {
+   WidgetHandler* root = holder->RootWidgetHandler();
+   if (!root || !root->HasWidget(was) || !IsShown(was)) {
       return;
    }
-   GiveWidgetFocus(before, true);
+   holder->GiveWidgetFocus(was, true);
 }
 
 Menu::Menu(std::string name, Rectangle position, unsigned int widget_flags)

@@ -112,6 +112,9 @@ private:
    // The widget that had the focus before the menu took it gets it back,
    // if it is still in the dialogs and shown.
    void GiveFocusBack();
+   // The same for any holder of the focus (a menu, a menu bar) that
+   // remembered in before whom it took the focus from; before is cleared.
+   static void HandFocusBack(WidgetBase* holder, WidgetBase*& before);
    // Only compared with the dialogs' members, never followed, until found
    // among them: it may have been removed and destroyed since.
    WidgetBase* focus_before = nullptr;

@@ -169,17 +169,7 @@ bool MenuBar::TakesAlt() {
 }
 
 void MenuBar::GiveFocusBack() {
-   WidgetBase* before = focus_before;
-   focus_before = nullptr;
-   if (!before || before == this || !(flags & HASFOCUS)) {
-      return;
-   }
-   // Membership first: only a widget still in the dialogs may be touched.
-   WidgetHandler* root = RootWidgetHandler();
-   if (!root || !root->HasWidget(before) || !Menu::IsShown(before)) {
-      return;
-   }
-   GiveWidgetFocus(before, true);
+   Menu::HandFocusBack(this, focus_before);
 }
 
 void MenuBar::LetGo() {
