@@ -19,6 +19,8 @@ WidgetMsg AnimationWidget::CheckInputs(int /*msx*/, int /*msy*/) {
    return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
 }
 
+bool AnimationWidget::AcceptsFocus() { return false; }
+
 void AnimationWidget::DisplayOn(BITMAP* bmp, int x, int y) {
    if (flags & VISIBLE) {
       DrawOn(bmp, x, y);

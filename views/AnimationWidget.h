@@ -11,7 +11,7 @@
 // background redraw and a loop change posts (this, TOPIC_ANIMATION, new loop
 // number), -1 when the animation finishes. A container cannot move or
 // resize an animation: its area follows its frames (CalcDimensions) and its
-// anchor only.
+// anchor only. An animation takes no keys, so it is no TAB stop.
 class AnimationWidget : public AnimationBase, public WidgetBase {
 public:
    WidgetMsg Update(double tsec) override;
@@ -25,6 +25,7 @@ public:
    void SetDrawDimensions(int w, int h) override;
    void SetArea(int x, int y, int w, int h) override;
    void SetArea(const Rectangle& r) override;
+   bool AcceptsFocus() override;
 
    int SetAnimationTime(double t) override;
    int SetFrameNumber(int frame) override;

@@ -140,6 +140,8 @@ WidgetMsg StateAnimation::CheckInputs(int /*msx*/, int /*msy*/) {
    return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
 }
 
+bool StateAnimation::AcceptsFocus() { return false; }
+
 void StateAnimation::DisplayOn(BITMAP* bmp, int x, int y) {
    if (current_anim && (flags & VISIBLE)) {
       current_anim->DrawOn(bmp, x, y);

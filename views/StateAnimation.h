@@ -17,7 +17,8 @@
 // side has this widget as its parent, so their redraw requests and messages
 // come here, and they are driven from here rather than from a container.
 // An animation must stay alive while it is held; replace its entry before
-// deleting it.
+// deleting it. Like the animations it shows, it takes no keys and so is no
+// TAB stop.
 class StateAnimation : public WidgetBase {
 public:
    std::map<std::string, AnimationBase*> anim_map;
@@ -71,6 +72,7 @@ public:
    void SetDrawDimensions(int w, int h) override;
    void SetArea(int x, int y, int w, int h) override;
    void SetArea(const Rectangle& r) override;
+   bool AcceptsFocus() override;
 
 private:
    // The widget side of an animation; null for none.

@@ -269,6 +269,8 @@ void Camera::StartDrag() {
    drag_view_y = view.y;
 }
 
+bool Camera::AcceptsFocus() { return false; }
+
 void Camera::DisplayOn(BITMAP* bmp, int x, int y) {
    if (view_bitmap && bmp && (flags & VISIBLE)) {
       DrawCentred(bmp, x, y, [&](int tx, int ty) {

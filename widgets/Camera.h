@@ -9,6 +9,12 @@
 // Shows the view, a rectangular part of a larger bitmap (not owned), centred
 // in its own area, and moves the view: at once, in a timed move (slowing to a
 // stop or at constant speed) or by a middle-button drag.
+//
+// A camera takes no keys, so it is no TAB stop and never holds the focus:
+// what moves its view for a keyboard user (a scroll bar beside it, the
+// program) has the focus instead. A left press over it still asks for the
+// focus when `takes_focus` is set; the container refuses, and the focus stays
+// where it was.
 class Camera : public WidgetBase {
 public:
    BITMAP* view_bitmap = nullptr;
@@ -45,6 +51,7 @@ public:
    void UseWidgetColorset() override;
    void SetRedrawFlag() override;
    void DropHeldInput() override;
+   bool AcceptsFocus() override;
 
    virtual void SetDestination(int x, int y);
    virtual void SetViewPos(int x, int y);

@@ -91,6 +91,17 @@ WidgetMsg ScrollBar::CheckInputs(int msx, int msy) {
       bits |= scroller.CheckInputs(msx, msy).msgs;
       bits |= more_btn.CheckInputs(msx, msy).msgs;
       bits |= less_btn.CheckInputs(msx, msy).msgs;
+      // The children never hold the focus: the bar takes it for them.
+      if (HasFlags(VISIBLE | HASFOCUS)) {
+         const ScrollKey key = scroller.PressedScrollKey();
+         if (key != SCROLL_KEY_NONE) {
+            scroller.MoveByKey(key);
+            if (key == SCROLL_KEY_STEP_BACK || key == SCROLL_KEY_STEP_FORWARD) {
+               SendValueChanged();
+            }
+            bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+         }
+      }
    }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
 }

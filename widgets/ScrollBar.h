@@ -11,6 +11,10 @@
 // step, and a button held for half a second steps every frame. The bar owns
 // and drives its three children itself; they are never added to a container.
 // The owner reads the current total, value and view from `scroller`.
+// A focused bar answers the keys as its scroller does (see Scroller), each
+// key sending what the matching mouse action sends: an arrow key what a
+// click on the arrow button sends, a page key what a press on the track
+// sends.
 class ScrollBar : public WidgetBase {
 public:
    // Declared in this order so that teardown destroys the less button first

@@ -41,6 +41,22 @@ int TruncWithin(double x, int lo, int hi) {
    return static_cast<int>(std::trunc(std::max(static_cast<double>(lo), std::min(x, static_cast<double>(hi)))));
 }
 
+// The keys a focused scroller answers, and on which axis. Up and Down
+// would do nothing useful on a horizontal scroller, and the container may
+// want them for something else, so each arrow belongs to one axis only.
+struct ScrollKeyRow {
+   int code;
+   bool on_vertical;
+   bool on_horizontal;
+   ScrollKey move;
+};
+const ScrollKeyRow SCROLL_KEYS[] = {
+   {KEY_UP, true, false, SCROLL_KEY_STEP_BACK},      {KEY_DOWN, true, false, SCROLL_KEY_STEP_FORWARD},
+   {KEY_LEFT, false, true, SCROLL_KEY_STEP_BACK},    {KEY_RIGHT, false, true, SCROLL_KEY_STEP_FORWARD},
+   {KEY_PGUP, true, true, SCROLL_KEY_PAGE_BACK},     {KEY_PGDN, true, true, SCROLL_KEY_PAGE_FORWARD},
+   {KEY_HOME, true, true, SCROLL_KEY_FIRST},         {KEY_END, true, true, SCROLL_KEY_LAST},
+};
+
 }  // namespace
 
 int Scroller::InnerTrackLength() const {
@@ -150,6 +166,40 @@ void Scroller::SetParameters(int new_total, int new_value, int new_step, int new
    ResetHandleArea();
 }
 
+ScrollKey Scroller::PressedScrollKey() const {
+   for (const ScrollKeyRow& row : SCROLL_KEYS) {
+      if ((vertical ? row.on_vertical : row.on_horizontal) && Input(INPUT_KEYBOARD, INPUT_PRESS, row.code)) {
+         return row.move;
+      }
+   }
+   return SCROLL_KEY_NONE;
+}
+
+void Scroller::MoveByKey(ScrollKey key) {
+   switch (key) {
+   case SCROLL_KEY_STEP_BACK:
+      ScrollSteps(-1);
+      break;
+   case SCROLL_KEY_STEP_FORWARD:
+      ScrollSteps(+1);
+      break;
+   case SCROLL_KEY_PAGE_BACK:
+      PageBack();
+      break;
+   case SCROLL_KEY_PAGE_FORWARD:
+      PageForward();
+      break;
+   case SCROLL_KEY_FIRST:
+      SetScrollValue(0);
+      break;
+   case SCROLL_KEY_LAST:
+      SetWideScrollValue(static_cast<long long>(total) - view);
+      break;
+   case SCROLL_KEY_NONE:
+      break;
+   }
+}
+
 WidgetMsg Scroller::Update(double /*tsec*/) {
    return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
 }
@@ -191,6 +241,15 @@ WidgetMsg Scroller::CheckInputs(int msx, int msy) {
       }
       if (Input(INPUT_MOUSE, INPUT_RELEASE, 0)) {
          dragging = false;
+      }
+   }
+   // A scroller owned by another widget never holds the focus itself; one
+   // that a container focused answers the keys.
+   if (HasFlags(VISIBLE | HASFOCUS)) {
+      const ScrollKey key = PressedScrollKey();
+      if (key != SCROLL_KEY_NONE) {
+         MoveByKey(key);
+         bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
       }
    }
    return WidgetMsg(this, TOPIC_DIALOG, bits);

@@ -15,6 +15,22 @@
 // a long range would otherwise leave a handle too short to grab. A handle
 // lengthened so moves over the free track (track minus handle), and a drag
 // over that free track runs the whole range, 0 to total - view.
+//
+// With the focus, the keys move it too: the arrows along its axis (Up and
+// Down when vertical, Left and Right when horizontal) by one step, Page Up
+// and Page Down by one view, Home and End to either end.
+
+// What a key pressed in this frame asks of a focused scroller or scroll bar.
+enum ScrollKey {
+   SCROLL_KEY_NONE = 0,
+   SCROLL_KEY_STEP_BACK,
+   SCROLL_KEY_STEP_FORWARD,
+   SCROLL_KEY_PAGE_BACK,
+   SCROLL_KEY_PAGE_FORWARD,
+   SCROLL_KEY_FIRST,
+   SCROLL_KEY_LAST
+};
+
 class Scroller : public WidgetBase {
 public:
    Rectangle handle;
@@ -41,6 +57,12 @@ public:
    void SetStepSize(int step);
    void SetParameters(int total, int value, int step, int view);
    void ResetHandleArea();
+
+   // The first key of this frame that moves a scroller of this
+   // orientation; SCROLL_KEY_NONE when none was pressed.
+   ScrollKey PressedScrollKey() const;
+   // Moves the value as the key asks, sending what SetScrollValue sends.
+   void MoveByKey(ScrollKey key);
 
    WidgetMsg Update(double tsec) override;
    WidgetMsg CheckInputs(int msx, int msy) override;

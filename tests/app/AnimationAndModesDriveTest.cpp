@@ -288,6 +288,23 @@ TEST_F(AnimationAndModesDrive, TheTextTurnsAndTheButtonsAndTheGroupAnswer) {
    EXPECT_EQ(runner.Output().find("\nBlue\n"), runner.Output().rfind("\nBlue\n"));
 }
 
+// With the keyboard alone: the turning text takes no keys and is no Tab
+// stop, so the first Tab reaches the pause button and Space presses it; the
+// next Tab reaches the play button.
+TEST_F(AnimationAndModesDrive, TabPassesTheTextByAndSpacePressesTheButtons) {
+   ExpectOnlyTheAnimationMoves();
+   PressKey("Tab");
+   Pause(0.3);
+   PressKey("space");
+   ASSERT_TRUE(Printed("paused")) << "the first Tab did not reach the pause button: " << runner.Output();
+   ExpectStill();
+   PressKey("Tab");
+   Pause(0.3);
+   PressKey("space");
+   ASSERT_TRUE(Printed("playing")) << runner.Output();
+   ExpectOnlyTheAnimationMoves();
+}
+
 // A mode of another size and depth, chosen in the dialog and applied with
 // Okay. Cancel and the close button leave the mode as it is.
 struct NewMode {

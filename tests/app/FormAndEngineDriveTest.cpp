@@ -30,7 +30,9 @@ const Rgb kBackground(64, 64, 64);
 const Rgb kMark(255, 255, 255);  // the focus outline
 
 // Where the example puts its controls, in the order Tab visits them; each
-// box is the control's area, which the focus outline follows.
+// box is the control's area, which the focus outline follows. The table is
+// no Tab stop: its camera takes no keys, and the scroll bar beside it moves
+// it.
 struct Control {
    const char* name;
    PixelBox box;
@@ -38,8 +40,9 @@ struct Control {
 const Control kControls[] = {
    {"expression", {100, 10, 601, 23}}, {"variable", {100, 34, 185, 47}}, {"start", {100, 58, 201, 71}},
    {"steps", {100, 82, 137, 95}},      {"apply", {100, 106, 219, 123}},  {"step sizes", {390, 34, 469, 89}},
-   {"Evaluate", {100, 134, 189, 157}}, {"Clear", {200, 134, 289, 157}},  {"table", {10, 190, 309, 389}},
+   {"Evaluate", {100, 134, 189, 157}}, {"Clear", {200, 134, 289, 157}},
    {"scroll bar", {312, 190, 327, 389}}, {"history", {340, 190, 629, 389}}};
+const int kBarControl = 8;
 const int kControlCount = static_cast<int>(sizeof kControls / sizeof kControls[0]);
 
 // The table: rows of 10 pixels, the text of row i from 3 + 10 i in the
@@ -375,6 +378,45 @@ TEST_F(FormAndEngineDrive, TheTableScrollsByTheBarAndShowsItsNewEndWhenItShrinks
    ASSERT_TRUE(SeeThumbAt(total, total - kViewH - kRowH));
    EXPECT_EQ(BoxPixels(picture, TableRows(kTable.y0 + kRowH, kTable.y1)),
              BoxPixels(before, TableRows(kTable.y0, kTable.y1 - kRowH)));
+}
+
+// A keyboard user scrolls the table with the focused bar as with the mouse:
+// Down and Up step a row, Page Down and Page Up a view, End and Home go to
+// either end; the arrows across the bar move nothing. The table follows.
+TEST_F(FormAndEngineDrive, TheFocusedBarScrollsTheTableWithTheKeys) {
+   Type("x");
+   Key("Tab");
+   Key("Tab");
+   Key("Tab");
+   Erase(2);
+   Type("100");
+   Chord({"ctrl"}, "e");
+   ASSERT_TRUE(Printed("x | x = 0 by 1, 100 steps | 100 values")) << runner->Output();
+   const int total = TableHeight(100);
+   ASSERT_TRUE(SeeThumbAt(total, 0));
+   for (int i = 3; i < kBarControl; ++i) {
+      Key("Tab");
+   }
+   ASSERT_TRUE(SeeFocusOn(kBarControl));
+
+   const PngPicture before = picture;
+   Key("Down");
+   ASSERT_TRUE(SeeThumbAt(total, kRowH));
+   EXPECT_EQ(BoxPixels(picture, TableRows(kTable.y0, kTable.y1 - kRowH)),
+             BoxPixels(before, TableRows(kTable.y0 + kRowH, kTable.y1)));
+   struct Step {
+      const char* key;
+      int value;
+   };
+   const Step steps[] = {{"Page_Down", kRowH + kViewH}, {"Up", kViewH},       {"End", total - kViewH},
+                         {"Left", total - kViewH},      {"Right", total - kViewH}, {"Page_Up", total - 2 * kViewH},
+                         {"Home", 0}};
+   for (const Step& step : steps) {
+      Key(step.key);
+      ASSERT_TRUE(SeeThumbAt(total, step.value)) << "after " << step.key;
+   }
+   EXPECT_EQ(BoxPixels(picture, kTable), BoxPixels(before, kTable)) << "Home did not show the first rows";
+   EXPECT_TRUE(SeeFocusOn(kBarControl));
 }
 
 // Each line is typed into the empty expression field and evaluated with

@@ -1,6 +1,6 @@
 // What a program that builds a keyboard form relies on: hot keys beside a
 // focused text field, a Tab typed in one frame with a character, the widgets
-// that take the Tab focus yet answer only the mouse, the drop-down list's
+// that take the Tab focus and the keys (and those that take neither), the drop-down list's
 // keys, a scroll bar given a new range, and where SetText and the number
 // setters leave the caret.
 #include <functional>
@@ -15,11 +15,14 @@
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "views/DropDownList.h"
+#include "views/StateAnimation.h"
+#include "views/TextAnimation.h"
 #include "widgets/Button.h"
 #include "widgets/Camera.h"
 #include "widgets/RadioButton.h"
 #include "widgets/RadioButtonItem.h"
 #include "widgets/ScrollBar.h"
+#include "widgets/Scroller.h"
 #include "widgets/TextInput.h"
 #include "widgets/WidgetHandler.h"
 
@@ -181,11 +184,10 @@ TEST_F(FormKeysTest, ATabInTheSameFrameAsACharacterIsNoFocusMove) {
    EXPECT_EQ(first->GetText(), "a");
 }
 
-// Radio groups, scroll bars and cameras are Tab stops. Focused, scroll bars
-// and cameras leave every key alone: nothing changes, nothing is sent; a
-// radio group answers only its arrows. (A focused list box answers its
-// arrows and Enter.)
-TEST_F(FormKeysTest, MouseOnlyWidgetsTakeTheTabFocusAndIgnoreTheKeys) {
+// Tab stops only at widgets that answer keys: the radio group and the scroll
+// bars and scroller, which the arrows move. The camera and the animations
+// take no keys, so Tab passes them by and they cannot be given the focus.
+TEST_F(FormKeysTest, TabStopsOnlyAtWidgetsThatAnswerKeys) {
    BITMAP* picture = create_bitmap_ex(32, 100, 400);
    ASSERT_NE(picture, nullptr);
    TextInput* field = AddField("field", 5);
@@ -195,42 +197,125 @@ TEST_F(FormKeysTest, MouseOnlyWidgetsTakeTheTabFocusAndIgnoreTheKeys) {
          new RadioButtonItem(name, RECTANGLE_BTN, font, name, 12, 12, 6, Rectangle(0, 0, 80, 16), DEFAULT_WIDGET_FLAGS),
          true);
    }
-   ScrollBar* bar = Add(new ScrollBar("bar", 100, 40, 10, 20, true, Rectangle(210, 30, 16, 100), DEFAULT_WIDGET_FLAGS));
    Camera* camera = Add(new Camera("camera", SOLID, picture, Rectangle(0, 100, 100, 50), Rectangle(240, 30, 100, 50),
                                    DEFAULT_WIDGET_FLAGS));
-   struct Stop {
-      WidgetBase* w;
-      std::function<std::string()> state;
-      int reports;  // messages the keys send
-   };
-   // The radio group is no mouse-only widget: each of the four arrows
-   // moves its choice round its two items (and back to where it was), with
-   // the message of a click.
-   const std::vector<Stop> stops = {
-      {radio, [&] { return radio->ActiveItemName(); }, 4},
-      {bar, [&] { return std::to_string(bar->scroller.value); }, 0},
-      {camera, [&] { return std::to_string(camera->view.x) + "," + std::to_string(camera->view.y); }, 0},
-   };
+   TextAnimation* loading = Add(new TextAnimation("loading", "Loading...", font, false, TEXT_GRADIENT_NONE,
+                                                  ANIMATION_REPEAT_FORWARDS, 4, 1.0, -1));
+   loading->SetAllPositions(0, 0);
+   loading->SetAnimationPos(100, 100);
+   loading->CalcDimensions();
+   StateAnimation* states = Add(new StateAnimation("states"));
+   states->SetArea(100, 130, 60, 20);
+   ScrollBar* vbar = Add(new ScrollBar("vbar", 100, 40, 10, 20, true, Rectangle(210, 30, 16, 100), DEFAULT_WIDGET_FLAGS));
+   ScrollBar* hbar = Add(new ScrollBar("hbar", 100, 40, 10, 20, false, Rectangle(10, 160, 100, 16), DEFAULT_WIDGET_FLAGS));
+   Scroller* scroller = Add(new Scroller("scroller", 100, 40, 10, 20, true, Rectangle(360, 30, 16, 100),
+                                         DEFAULT_WIDGET_FLAGS));
+   ASSERT_TRUE(loading->area.w > 0 && loading->area.h > 0);
    gui->GiveWidgetFocus(field, true);
    Idle(0.05);
-   for (const Stop& stop : stops) {
-      SCOPED_TRACE(stop.w->name);
+   for (WidgetBase* w : std::vector<WidgetBase*>{radio, vbar, hbar, scroller, field}) {
       Tap(KEY_TAB, '\t');
-      ASSERT_EQ(gui->GetFocusWidget(), stop.w);
-      Messages();
-      const std::string before = stop.state();
-      for (int key : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT, KEY_PGUP, KEY_PGDN, KEY_HOME, KEY_END, KEY_ENTER,
-                      KEY_SPACE}) {
-         Tap(key, key == KEY_SPACE ? ' ' : key == KEY_ENTER ? '\r' : 0);
-      }
-      EXPECT_EQ(stop.state(), before);
-      const std::vector<WidgetMsg> sent = Messages();
-      EXPECT_EQ(static_cast<int>(sent.size()), stop.reports);
-      EXPECT_EQ(Count(sent, WidgetMsg(radio, TOPIC_RADIO_BUTTON, RADIO_BTN_CLICKED)), stop.reports);
-      EXPECT_EQ(gui->GetFocusWidget(), stop.w);
+      ASSERT_EQ(gui->GetFocusWidget(), w) << "Tab stopped at " << gui->GetFocusWidget()->name << ", not " << w->name;
    }
+   for (WidgetBase* w : std::vector<WidgetBase*>{scroller, hbar, vbar, radio, field}) {
+      Tap(KEY_TAB, '\t', {KEY_LSHIFT});
+      ASSERT_EQ(gui->GetFocusWidget(), w) << "Shift+Tab stopped at " << gui->GetFocusWidget()->name;
+   }
+   for (WidgetBase* w : std::vector<WidgetBase*>{camera, loading, states}) {
+      EXPECT_FALSE(gui->GiveWidgetFocus(w, true)) << w->name;
+      EXPECT_EQ(gui->GetFocusWidget(), field);
+   }
+   // A left press on the camera asks for the focus, which stays where it was.
+   synthetic::MouseFrame(260, 40, 1);
+   gui->CheckInputs(260, 40);
+   synthetic::MouseFrame(260, 40, 0);
+   gui->CheckInputs(260, 40);
+   EXPECT_EQ(gui->GetFocusWidget(), field);
+   EXPECT_FALSE(camera->flags & HASFOCUS);
+   // Each stop does something with the keys: the radio group's arrows move
+   // its choice round its two items (and back), with the message of a click.
+   gui->GiveWidgetFocus(radio, true);
+   Messages();
+   for (int key : {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT}) {
+      Tap(key);
+   }
+   EXPECT_EQ(Count(Messages(), WidgetMsg(radio, TOPIC_RADIO_BUTTON, RADIO_BTN_CLICKED)), 4);
    members.clear();
    destroy_bitmap(picture);
+}
+
+// A focused scroll bar moves with the keys as it moves with the mouse: the
+// arrows along its axis by one step with what a click on an arrow button
+// sends (the scroller's change and the bar's step: two messages), Page Up
+// and Page Down by a view with what a press on the track sends, Home and End
+// to either end. The arrows across its axis, Enter and Space change nothing
+// and send nothing. A scroller focused on its own answers the same keys,
+// with its one message.
+TEST_F(FormKeysTest, AFocusedScrollBarOrScrollerMovesWithTheKeysAsWithTheMouse) {
+   struct Case {
+      int key;
+      int vertical_value;    // from 40, total 100, step 10, view 20
+      int horizontal_value;
+      int bar_messages;      // on a bar that moved; a scroller sends one
+   };
+   const Case cases[] = {
+      {KEY_UP, 30, 40, 2},   {KEY_DOWN, 50, 40, 2},  {KEY_LEFT, 40, 30, 2}, {KEY_RIGHT, 40, 50, 2},
+      {KEY_PGUP, 20, 20, 1}, {KEY_PGDN, 60, 60, 1},  {KEY_HOME, 0, 0, 1},   {KEY_END, 80, 80, 1},
+      {KEY_ENTER, 40, 40, 0}, {KEY_SPACE, 40, 40, 0},
+   };
+   ScrollBar* vbar = Add(new ScrollBar("vbar", 100, 40, 10, 20, true, Rectangle(210, 30, 16, 100), DEFAULT_WIDGET_FLAGS));
+   ScrollBar* hbar = Add(new ScrollBar("hbar", 100, 40, 10, 20, false, Rectangle(10, 160, 100, 16), DEFAULT_WIDGET_FLAGS));
+   Scroller* vscroller = Add(new Scroller("vscroller", 100, 40, 10, 20, true, Rectangle(360, 30, 16, 100),
+                                          DEFAULT_WIDGET_FLAGS));
+   Scroller* hscroller = Add(new Scroller("hscroller", 100, 40, 10, 20, false, Rectangle(10, 200, 100, 16),
+                                          DEFAULT_WIDGET_FLAGS));
+   struct Target {
+      WidgetBase* w;
+      Scroller* scroller;
+      bool vertical;
+      WidgetMsg changed;
+   };
+   const Target targets[] = {
+      {vbar, &vbar->scroller, true, WidgetMsg(vbar, TOPIC_SCROLLBAR, SCROLLBAR_VALUE_CHANGED)},
+      {hbar, &hbar->scroller, false, WidgetMsg(hbar, TOPIC_SCROLLBAR, SCROLLBAR_VALUE_CHANGED)},
+      {vscroller, vscroller, true, WidgetMsg(vscroller, TOPIC_SCROLLER, SCROLLER_VALUE_CHANGED)},
+      {hscroller, hscroller, false, WidgetMsg(hscroller, TOPIC_SCROLLER, SCROLLER_VALUE_CHANGED)},
+   };
+   for (const Target& target : targets) {
+      const bool is_bar = target.w != target.scroller;
+      for (const Case& c : cases) {
+         SCOPED_TRACE(target.w->name + ", key " + std::to_string(c.key));
+         target.scroller->SetScrollValue(40);
+         ASSERT_TRUE(gui->GiveWidgetFocus(target.w, true));
+         Idle(0.05);
+         Messages();
+         Tap(c.key, c.key == KEY_SPACE ? ' ' : c.key == KEY_ENTER ? '\r' : 0);
+         const int expected = target.vertical ? c.vertical_value : c.horizontal_value;
+         EXPECT_EQ(target.scroller->value, expected);
+         const std::vector<WidgetMsg> sent = Messages();
+         const int messages = expected == 40 ? 0 : is_bar ? c.bar_messages : 1;
+         EXPECT_EQ(static_cast<int>(sent.size()), messages);
+         EXPECT_EQ(Count(sent, target.changed), messages);
+         EXPECT_EQ(gui->GetFocusWidget(), target.w);
+      }
+   }
+   // What the mouse sends for the same moves: a click on the more button,
+   // and a press on the track below the handle.
+   vbar->SetScrollValue(40);
+   Messages();
+   synthetic::MouseFrame(218, 125, 1);
+   gui->CheckInputs(218, 125);
+   synthetic::MouseFrame(218, 125, 0);
+   gui->CheckInputs(218, 125);
+   EXPECT_EQ(vbar->scroller.value, 50);
+   EXPECT_EQ(Count(Messages(), WidgetMsg(vbar, TOPIC_SCROLLBAR, SCROLLBAR_VALUE_CHANGED)), 2);
+   Idle(0.2);
+   synthetic::MouseFrame(218, 110, 1);
+   gui->CheckInputs(218, 110);
+   synthetic::MouseFrame(218, 110, 0);
+   gui->CheckInputs(218, 110);
+   EXPECT_EQ(vbar->scroller.value, 70);
+   EXPECT_EQ(Count(Messages(), WidgetMsg(vbar, TOPIC_SCROLLBAR, SCROLLBAR_VALUE_CHANGED)), 1);
 }
 
 // The list opens on its first row whatever the selection, so Enter or Space
