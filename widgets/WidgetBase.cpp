@@ -146,6 +146,7 @@ void WidgetBase::SetEnabledState(bool state) {
    flags = state ? (flags | ENABLED) : (flags & ~ENABLED);
    if (!state) {
       DropHeldInput();
+      LetGoOfFocus();
    }
    SetBgRedrawFlag();
 }
@@ -175,8 +176,10 @@ void WidgetBase::SetVisibilityState(bool state) {
    }
 }
 
-// A widget nobody sees must take no key: the root, which decides where the
-// focus goes, drops it. A dialog looks after the focus inside it itself.
+// A widget nobody sees or that is disabled must take no key: the root,
+// which decides where the focus goes, drops it, and the dialog holding the
+// widget hands it back to the one that had it before. A dialog looks after
+// the focus inside it itself.
 void WidgetBase::LetGoOfFocus() {
    if (IsWidgetHandler()) {
       return;
@@ -184,6 +187,9 @@ void WidgetBase::LetGoOfFocus() {
    WidgetHandler* root = RootWidgetHandler();
    if (root && root->GetFocusWidget() == this) {
       root->GiveWidgetFocus(nullptr, false);
+      if (WidgetHandler* handler = NearestWidgetHandler()) {
+         handler->GiveFocusToEarlierHolder();
+      }
    }
 }
 

@@ -277,13 +277,19 @@ void WidgetHandler::RemoveWidget(WidgetBase* w) {
    WidgetHandler* leaving = w->GetWidgetHandler();
    for (WidgetBase* p = this; p; p = p->parent) {
       WidgetHandler* handler = p->GetWidgetHandler();
-      if (handler && handler->focus_to_restore &&
-          (handler->focus_to_restore == w || (leaving && leaving->HasWidget(handler->focus_to_restore)))) {
-         handler->focus_to_restore = nullptr;
+      if (!handler) {
+         continue;
+      }
+      for (WidgetBase** kept : {&handler->focus_to_restore, &handler->focus_before}) {
+         if (*kept && (*kept == w || (leaving && leaving->HasWidget(*kept)))) {
+            *kept = nullptr;
+         }
       }
    }
    if (!had_focus && wfocus) {
       GiveWidgetFocus(wfocus, true);
+   } else if (had_focus) {
+      GiveFocusToEarlierHolder();
    }
    bool owned = false;
    auto entry = delete_map.find(w);
@@ -555,7 +561,11 @@ void WidgetHandler::SetEnabledState(bool state) {
    WidgetBase::SetEnabledState(state);
    mintitlebar.WidgetBase::SetEnabledState(state);
    if (!state) {
-      GiveUpFocus();
+      if (GiveUpFocus()) {
+         if (WidgetHandler* handler = NearestWidgetHandler()) {
+            handler->GiveFocusToEarlierHolder();
+         }
+      }
    } else if (!was) {
       HandBackFocus();
    }
@@ -575,7 +585,11 @@ void WidgetHandler::SetVisibilityState(bool state) {
       }
    }
    if (!state) {
-      GiveUpFocus();
+      if (GiveUpFocus()) {
+         if (WidgetHandler* handler = NearestWidgetHandler()) {
+            handler->GiveFocusToEarlierHolder();
+         }
+      }
    } else if (!was) {
       HandBackFocus();
    }

@@ -93,6 +93,11 @@ public:
    void SetRedrawFlag() override;
    void SetRedrawAllFlag() override;
    bool GiveWidgetFocus(WidgetBase* w, bool notify_parent) override;
+   // A member that held the focus, directly or inside it, left, was hidden
+   // or disabled, and the focus went nowhere: it goes back to the widget
+   // that had it before that member took it, when that one is still here,
+   // shown and enabled. Otherwise it stays nowhere.
+   void GiveFocusToEarlierHolder();
    bool SetColorDepth(int color_depth) override;
    bool IsWidgetHandler() override;
    WidgetHandler* GetWidgetHandler() override;
@@ -220,8 +225,8 @@ private:
    bool HasQueuedRemovals() const;
    // Hidden, disabled or minimized, the dialog shows none of its members:
    // when the focus lies on it or inside it, the root drops it, and its
-   // next TAB search goes on after the dialog.
-   void GiveUpFocus();
+   // next TAB search goes on after the dialog. Whether it dropped it.
+   bool GiveUpFocus();
    // Minimizing hides the members, the full title bar and the camera, and
    // restoring the small bar: what is no longer shown lets go of any press
    // or drag, and a minimized dialog gives up the focus.
@@ -235,6 +240,9 @@ private:
    // Every handler above the focused widget, this one included, notes it
    // as the widget to give the focus back to (see TakeFocusAsDialog).
    void RememberFocus();
+   // The focus goes to w: every handler above it, this one included, whose
+   // member holding the focus changes notes the widget that had it before.
+   void RememberFocusBefore(const WidgetBase* w);
    // The dialog is made the active one (a press on its title bar or inside
    // it): the focus stays where it is when it lies inside the dialog, or
    // goes back to the widget inside that had it last, or else to the dialog.
@@ -282,6 +290,11 @@ private:
    // found it still here, and cleared when it, or a dialog holding it,
    // leaves the tree (RemoveWidget).
    WidgetBase* focus_to_restore = nullptr;
+   // The widget in this handler's tree that had the focus before the member
+   // holding it now (the focused widget or a dialog around it) took it: a
+   // focused member that leaves, hides or is disabled hands the focus back
+   // to it. Followed and cleared as focus_to_restore is.
+   WidgetBase* focus_before = nullptr;
    // Set while Init hides the handler for a moment to paint its buffer.
    bool painting_unseen = false;
 };

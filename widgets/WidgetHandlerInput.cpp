@@ -280,6 +280,7 @@ bool WidgetHandler::GiveWidgetFocus(WidgetBase* w, bool notify_parent) {
    if (!HasWidget(w) || !w->AcceptsFocus() || !(w->flags & VISIBLE) || InsideUnshownDialog(w)) {
       return false;
    }
+   RememberFocusBefore(w);
    if (wfocus) {
       SetFocusState(false);
    }
@@ -327,6 +328,36 @@ void WidgetHandler::RememberFocus() {
          break;
       }
    }
+}
+
+void WidgetHandler::RememberFocusBefore(const WidgetBase* w) {
+   for (WidgetBase* p = w->parent; p; p = p->parent) {
+      WidgetHandler* handler = p->GetWidgetHandler();
+      // focus_to_restore is the widget in the handler's tree that had the
+      // focus last (RememberFocus ran just before): the one before w when
+      // it sits in another member. A move inside one member changes nothing.
+      WidgetBase* last = handler ? handler->focus_to_restore : nullptr;
+      if (last && last != w && handler->HasWidget(last) &&
+          handler->IndexOfWidgetContaining(last) != handler->IndexOfWidgetContaining(w)) {
+         handler->focus_before = last;
+      }
+      if (p == this) {
+         break;
+      }
+   }
+}
+
+void WidgetHandler::GiveFocusToEarlierHolder() {
+   WidgetHandler* root = parent ? RootWidgetHandler() : this;
+   WidgetBase* before = focus_before;
+   if (!root || painting_unseen || !before || root->GetFocusWidget()) {
+      return;
+   }
+   // Membership first: only a widget still in the tree may be touched.
+   if (!HasWidget(before) || !before->HasFlags(ENABLED | VISIBLE)) {
+      return;
+   }
+   GiveWidgetFocus(before, true);
 }
 
 void WidgetHandler::TakeFocusAsDialog() {
@@ -530,15 +561,17 @@ bool WidgetHandler::InsideUnshownDialog(const WidgetBase* w) const {
    return false;
 }
 
-void WidgetHandler::GiveUpFocus() {
+bool WidgetHandler::GiveUpFocus() {
    WidgetHandler* root = RootWidgetHandler();
    if (!root || painting_unseen) {
-      return;
+      return false;
    }
    WidgetBase* focus = root->wfocus;
    if (focus && (focus == this || HasWidget(focus))) {
       root->GiveWidgetFocus(nullptr, false);
+      return true;
    }
+   return false;
 }
 
 bool WidgetHandler::IsOnCamera(const WidgetBase* w) {
