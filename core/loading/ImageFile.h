@@ -9,7 +9,7 @@
 #include "core/pictures/PictureReader.h"
 
 // Every path between a picture file and a bitmap: loading (the library reads
-// each format itself, each reader in a file of its own beside this one) and
+// each format itself, each reader in a file of its own in core/pictures/) and
 // saving (through Allegro's savers, written whole).
 
 // Loading. Reads path as a picture: a PNG file by its first bytes whatever

@@ -1,5 +1,5 @@
-#ifndef TESTS_CORE_RESOURCEFILES_H
-#define TESTS_CORE_RESOURCEFILES_H
+#ifndef TESTS_SUPPORT_RESOURCEFILES_H
+#define TESTS_SUPPORT_RESOURCEFILES_H
 
 #include <string>
 #include <vector>
