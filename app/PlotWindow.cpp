@@ -7,8 +7,8 @@
 
 #include "app/Plotter.h"
 #include "core/AllegroSetup.h"
-#include "core/BitmapHandler.h"
-#include "core/ImageFile.h"
+#include "core/resources/BitmapHandler.h"
+#include "core/loading/ImageFile.h"
 #include "core/InputGroup.h"
 #include "core/InputState.h"
 #include "core/Log.h"

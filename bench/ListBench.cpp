@@ -15,8 +15,8 @@
 #include <allegro.h>
 #include <benchmark/benchmark.h>
 
-#include "core/DriveMap.h"
-#include "core/FileListEntry.h"
+#include "core/files/DriveMap.h"
+#include "core/files/FileListEntry.h"
 #include "dialogs/FileSelector.h"
 #include "views/ListBox.h"
 

@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "app/Plotter.h"
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "core/InputState.h"
 #include "engine/CustomFunction.h"
 #include "widgets/WidgetHandler.h"

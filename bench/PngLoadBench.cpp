@@ -21,7 +21,7 @@
 #include <loadpng.h>
 
 #include "BenchFolder.h"
-#include "core/ImageFile.h"
+#include "core/loading/ImageFile.h"
 
 namespace {
 

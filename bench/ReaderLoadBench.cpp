@@ -37,7 +37,7 @@
 #include <allegro.h>
 
 #include "BenchFolder.h"
-#include "core/ImageFile.h"
+#include "core/loading/ImageFile.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/DriveMap.h"
-#include "core/FileListEntry.h"
+#include "core/files/DriveMap.h"
+#include "core/files/FileListEntry.h"
 #include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/InputGroup.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/Folder.h"
+#include "core/files/Folder.h"
 #include "dialogs/FolderIconButton.h"
 #include "widgets/WidgetBase.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FileSystem.h"
+#include "core/files/FileSystem.h"
 #include "dialogs/FolderItem.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/WidgetBase.h"

@@ -7,7 +7,7 @@
 #include <allegro.h>
 
 #include "core/AllegroSetup.h"
-#include "core/DriveMap.h"
+#include "core/files/DriveMap.h"
 #include "core/InputState.h"
 #include "core/TickTimer.h"
 #include "dialogs/FileSelector.h"

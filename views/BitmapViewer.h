@@ -5,7 +5,7 @@
 
 #include <allegro.h>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/WidgetBase.h"
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <utility>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "core/BitmapUtility.h"
 #include "core/ColorDepth.h"
 #include "core/Saturate.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/FileListEntry.h"
+#include "core/files/FileListEntry.h"
 #include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/InputState.h"

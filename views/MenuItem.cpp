@@ -5,7 +5,7 @@
 
 #include "core/FontUtility.h"
 #include "core/Input.h"
-#include "core/ResourceRegistry.h"
+#include "core/resources/ResourceRegistry.h"
 #include "views/Menu.h"
 
 const char menu_item_arrow_text[] = ">>";

@@ -6,7 +6,7 @@
 
 #include <allegro.h>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "core/InputGroup.h"
 #include "widgets/WidgetBase.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "core/ColorFilters.h"
 
 SimpleBitmapAnimation::SimpleBitmapAnimation(std::string name, Rectangle position, int loop_mode, int draw_type,

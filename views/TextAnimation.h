@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "views/ScaledAnimation.h"
 
 // How the text's pixels are recoloured from color1 to color2 of the frame.

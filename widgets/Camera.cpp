@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "core/BitmapUtility.h"
 #include "core/Input.h"
 #include "core/InputState.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "widgets/WidgetBase.h"
 
 // Shows the view, a rectangular part of a larger bitmap (not owned), centred

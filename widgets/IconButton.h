@@ -5,7 +5,7 @@
 #include <string>
 
 #include "core/AreaGroup.h"
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "widgets/Button.h"
 
 // How an icon button places its pictures in its area.

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "core/InputGroup.h"
 #include "widgets/Camera.h"
 #include "widgets/TitleBar.h"

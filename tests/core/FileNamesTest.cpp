@@ -9,11 +9,11 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "ResourceFiles.h"
-#include "core/BitmapHandler.h"
+#include "support/ResourceFiles.h"
+#include "core/resources/BitmapHandler.h"
 #include "core/Color.h"
-#include "core/Resource.h"
-#include "core/ResourceRegistry.h"
+#include "core/resources/Resource.h"
+#include "core/resources/ResourceRegistry.h"
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/NoLocale.h"

@@ -15,8 +15,8 @@
 
 #include "core/AllegroSetup.h"
 #include "core/TickTimer.h"
-#include "core/DriveMap.h"
-#include "core/FileListEntry.h"
+#include "core/files/DriveMap.h"
+#include "core/files/FileListEntry.h"
 #include "dialogs/FileSelector.h"
 #include "dialogs/GfxModeDialog.h"
 #include "support/DrivenFrameLoop.h"

@@ -9,8 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/DriveMap.h"
-#include "core/FileListEntry.h"
+#include "core/files/DriveMap.h"
+#include "core/files/FileListEntry.h"
 #include "dialogs/FileSelector.h"
 #include "support/KeyBuffer.h"
 #include "support/SyntheticInput.h"

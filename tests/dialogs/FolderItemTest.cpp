@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Folder.h"
+#include "core/files/Folder.h"
 #include "dialogs/FolderIconButton.h"
 #include "dialogs/FolderItem.h"
 #include "support/SyntheticInput.h"

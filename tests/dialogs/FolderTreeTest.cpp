@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/DriveMap.h"
-#include "core/FileListEntry.h"
+#include "core/files/DriveMap.h"
+#include "core/files/FileListEntry.h"
 #include "dialogs/FolderTree.h"
 #include "support/SyntheticInput.h"
 #include "support/TempFolder.h"

@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/DriveMap.h"
-#include "core/FileListEntry.h"
+#include "core/files/DriveMap.h"
+#include "core/files/FileListEntry.h"
 #include "dialogs/FileSelector.h"
 #include "dialogs/GfxModeDialog.h"
 #include "support/SyntheticInput.h"

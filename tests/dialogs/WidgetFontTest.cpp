@@ -6,9 +6,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/DriveMap.h"
-#include "core/FileListEntry.h"
-#include "core/Folder.h"
+#include "core/files/DriveMap.h"
+#include "core/files/FileListEntry.h"
+#include "core/files/Folder.h"
 #include "dialogs/FileSelector.h"
 #include "dialogs/FolderIconButton.h"
 #include "dialogs/FolderItem.h"

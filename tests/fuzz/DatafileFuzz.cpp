@@ -17,8 +17,8 @@
 
 #include <allegro.h>
 
-#include "core/DatafileReader.h"
-#include "core/ImageFile.h"
+#include "core/datafiles/DatafileReader.h"
+#include "core/loading/ImageFile.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 
 #include <allegro.h>
 
-#include "core/ImageFile.h"
-#include "core/PictureReader.h"
+#include "core/loading/ImageFile.h"
+#include "core/pictures/PictureReader.h"
 
 #ifndef PICTURE_FORMAT
 #error "PICTURE_FORMAT names the reader to fuzz"

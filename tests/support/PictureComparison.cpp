@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/BitmapUtility.h"
-#include "core/ImageFile.h"
+#include "core/loading/ImageFile.h"
 #include "support/DepthColors.h"
 #include "support/LogCapture.h"
 #include "support/TempFolder.h"

@@ -8,7 +8,7 @@
 
 #include <allegro.h>
 
-#include "core/PictureReader.h"
+#include "core/pictures/PictureReader.h"
 
 // Checks shared by the tests of the picture file readers: a valid file is
 // read exactly as Allegro's (or loadpng's) own loader reads it, and a

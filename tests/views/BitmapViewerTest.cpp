@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "core/BitmapUtility.h"
 #include "support/DepthColors.h"
 #include "support/MaskedPicture.h"

@@ -8,7 +8,7 @@
 #include <allegro/internal/aintern.h>
 #include <gtest/gtest.h>
 
-#include "core/FileListEntry.h"
+#include "core/files/FileListEntry.h"
 #include "support/RectangleChecks.h"
 #include "support/WidgetFixtures.h"
 #include "views/ListBox.h"

@@ -19,7 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "core/AllegroSetup.h"
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "core/GfxModeHandler.h"
 #include "support/FreshProcess.h"
 #include "support/PlotPng.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "support/DepthColors.h"
 #include "support/RectangleChecks.h"
 #include "support/MaskedPicture.h"

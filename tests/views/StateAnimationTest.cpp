@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "support/ContainerDepthChange.h"
 #include "support/MaskedPicture.h"
 #include "support/RectangleChecks.h"

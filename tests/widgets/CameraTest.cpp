@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/BitmapHandler.h"
+#include "core/resources/BitmapHandler.h"
 #include "support/DepthColors.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"

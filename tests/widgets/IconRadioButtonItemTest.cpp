@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Input.h"
-#include "core/ResourceRegistry.h"
+#include "core/resources/ResourceRegistry.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "widgets/IconRadioButtonItem.h"

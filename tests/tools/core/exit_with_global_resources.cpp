@@ -17,10 +17,10 @@
 
 #include <allegro.h>
 
-#include "core/BitmapHandler.h"
-#include "core/Resource.h"
-#include "core/ResourceMap.h"
-#include "core/ResourceRegistry.h"
+#include "core/resources/BitmapHandler.h"
+#include "core/resources/Resource.h"
+#include "core/resources/ResourceMap.h"
+#include "core/resources/ResourceRegistry.h"
 
 BitmapHandler sprite(&resource_registry);
 Resource picture("", RES_TYPE_BITMAP, false, &resource_registry);

@@ -17,7 +17,7 @@
 #include <allegro.h>
 
 #include "core/InputGroup.h"
-#include "core/ResourceRegistry.h"
+#include "core/resources/ResourceRegistry.h"
 #include "views/MenuItem.h"
 
 MenuItem item("open", "icon.bmp", "icon_off.bmp", TRANSPARENT, false, InputGroup(), nullptr, "&Open", "Ctrl+O",
