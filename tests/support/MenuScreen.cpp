@@ -21,6 +21,17 @@ BITMAP* NewTarget() {
 
 }  // namespace
 
+std::vector<WidgetMsg> TakeMenuChoices(WidgetHandler& gui) {
+   std::vector<WidgetMsg> out;
+   while (gui.HasMessages()) {
+      const WidgetMsg m = gui.TakeNextMessage();
+      if (m.topic == TOPIC_MENU_ITEM) {
+         out.push_back(m);
+      }
+   }
+   return out;
+}
+
 MenuScreen::MenuScreen(WidgetBase& w)
    : target(NewTarget()), gui("gui", target, Rectangle(0, 0, 300, 200), DEFAULT_WIDGET_FLAGS), member(w) {
    EXPECT_TRUE(gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));

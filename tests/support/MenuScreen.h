@@ -18,6 +18,10 @@ struct MenuStep {
    std::vector<bool> shown;
 };
 
+// Takes every message the root queued and returns those of menu entries, in
+// order.
+std::vector<WidgetMsg> TakeMenuChoices(WidgetHandler& gui);
+
 // A root container over a 300 x 200 memory target, driven frame by frame as
 // the program's loop drives it (input pass, then drawing), for tests of what
 // a menu widget really shows. The member is taken from whatever parent it

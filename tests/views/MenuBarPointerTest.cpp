@@ -57,16 +57,7 @@ protected:
       return entries.back().get();
    }
 
-   static std::vector<WidgetMsg> Chosen(WidgetHandler& gui) {
-      std::vector<WidgetMsg> out;
-      while (gui.HasMessages()) {
-         const WidgetMsg m = gui.TakeNextMessage();
-         if (m.topic == TOPIC_MENU_ITEM) {
-            out.push_back(m);
-         }
-      }
-      return out;
-   }
+   static std::vector<WidgetMsg> Chosen(WidgetHandler& gui) { return TakeMenuChoices(gui); }
 };
 
 }  // namespace

@@ -42,13 +42,7 @@ protected:
       item_menu << &entry;
    }
 
-   static int Chosen(WidgetHandler& gui) {
-      int count = 0;
-      while (gui.HasMessages()) {
-         count += gui.TakeNextMessage().topic == TOPIC_MENU_ITEM ? 1 : 0;
-      }
-      return count;
-   }
+   static int Chosen(WidgetHandler& gui) { return static_cast<int>(TakeMenuChoices(gui).size()); }
 };
 
 }  // namespace
