@@ -14,6 +14,7 @@ int key_press_queue[KEY_QUEUE_SIZE] = {};
 int key_release_queue[KEY_QUEUE_SIZE] = {};
 int key_press_count = 0;
 int key_release_count = 0;
+int key_repeats[NUM_KEY_CODES] = {};
 
 int mouse_state_pos = 0, mouse_state_z = 0, mouse_state_w = 0, mouse_state_buttons = 0;
 int mouse_state_prev_pos = 0, mouse_state_prev_z = 0, mouse_state_prev_w = 0,
@@ -141,6 +142,7 @@ void ResetKeyStates() {
    for (int k = 0; k < NUM_KEY_CODES; ++k) {
       key_previous[k] = false;
       key_held_time[k] = 0.0;
+      key_repeats[k] = 0;
    }
    for (int k = 0; k < NUM_KEY_STATES; ++k) {
       key_states[k] = OPEN_FLAG;
@@ -158,6 +160,7 @@ void ComputeKeyStates(double dt) {
    latch_stepped_for_mouse = true;
    for (int k = 0; k < NUM_KEY_CODES; ++k) {
       const bool down = LatchedKeyDown(k);
+      key_repeats[k] = 0;
       key_since_press[k] += dt;
       if (down && key_previous[k]) {
          key_states[k] = HELD_FLAG;
@@ -268,6 +271,15 @@ void UpdateMouseButtons(double dt) {
 bool AnyKeyPress() { return AnyKeyWith(PRESS_FLAG); }
 bool AnyKeyRelease() { return AnyKeyWith(RELEASE_FLAG); }
 bool AnyKeyHeld() { return AnyKeyWith(HELD_FLAG); }
+
+int KeyStrokes(int code) {
+   if (code < 0 || code >= NUM_KEY_CODES) {
+      return 0;
+   }
+   const int press = (key_states[code] & PRESS_FLAG) ? 1 : 0;
+   const bool down = (key_states[code] & (PRESS_FLAG | HELD_FLAG)) != 0;
+   return press + (down ? key_repeats[code] : 0);
+}
 bool AnyInputPress() { return AnyKeyPress() || mouse_press_bits != 0; }
 bool AnyInputRelease() { return AnyKeyRelease() || mouse_release_bits != 0; }
 bool AnyInputHeld() { return AnyKeyHeld() || mouse_held_bits != 0; }

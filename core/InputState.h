@@ -60,6 +60,10 @@ extern int key_press_queue[KEY_QUEUE_SIZE];
 extern int key_release_queue[KEY_QUEUE_SIZE];
 extern int key_press_count;
 extern int key_release_count;
+// The presses the system sent again in this frame while each key stayed
+// down (its auto-repeat), which give no edge. The key update fills it;
+// tests may set it after the update, as they set key_states.
+extern int key_repeats[NUM_KEY_CODES];
 
 // Mouse state: copies of Allegro's variables at the last update, and the
 // copies of the update before. mouse_state_buttons holds the buttons as the
@@ -102,6 +106,10 @@ void StoreKeyStates();
 
 void ResetMouseButtonTimers();
 void UpdateMouseButtons(double dt);
+
+// How often the key acts as pressed in this frame: once for its press, and
+// once more for each repeat while it is down. 0 outside the codes 0 to 126.
+int KeyStrokes(int code);
 
 bool AnyKeyPress();
 bool AnyKeyRelease();
