@@ -247,6 +247,7 @@ void TextInput::ClearSelection() {
 // caret, or even before index 0 of an empty field, where a click would then
 // land. The caret goes back to the right edge, as a step right past it would
 // put it. A wider window keeps its place as far as the window rule allows.
+// After an edit, likewise, the window moves only as far as the caret needs.
 void TextInput::KeepCaretShown() {
    if (caret > first_visible + chars_visible) {
       first_visible = caret - chars_visible;
@@ -267,26 +268,40 @@ void TextInput::KeepWindowOnText() {
    }
 }
 
-void TextInput::RemoveSelection() {
-   const int start = SelectionStart();
-   const int count = SelectionEnd() - start;
-   EraseCharacters(text, start, start + count);
-   if (start < first_visible) {
-      first_visible -= count;
+// Text removed from the left of the window takes the window along, so that
+// the text after it keeps its place on screen; otherwise the window stays,
+// pulled back where it would now reach past the text's end.
+void TextInput::RemoveCharacters(int first, int end) {
+   EraseCharacters(text, first, end);
+   if (first < first_visible) {
+      first_visible -= end - first;
    } else {
       KeepWindowOnText();
    }
    // A selection reaching past both ends of the window leaves it far before
    // the shortened text.
    KeepWindowInRange();
-   caret = start;
+   caret = first;
    ClearSelection();
 }
 
+void TextInput::RemoveSelection() {
+   RemoveCharacters(SelectionStart(), SelectionEnd());
+}
+
+// The typed character shows where it was typed: the text before the caret
+// keeps its place, and the window moves only when the caret would pass its
+// right edge. Moving the window on at every character would push each one
+// typed at its left edge out of sight. A text shorter than the window grows
+// to the left from its right end, as it is laid out.
 void TextInput::InsertAtCaret(int c) {
+   const bool shorter_than_window = Length() < chars_visible;
    text.insert(static_cast<std::size_t>(ByteAt(text, caret)), Encoded(c));
-   ++first_visible;
+   if (shorter_than_window) {
+      ++first_visible;
+   }
    ++caret;
+   KeepCaretShown();
    ClearSelection();
 }
 
@@ -295,10 +310,8 @@ void TextInput::OverwriteAtCaret(int c) {
       EraseCharacters(text, caret, caret + 1);
    }
    text.insert(static_cast<std::size_t>(ByteAt(text, caret)), Encoded(c));
-   if (caret == first_visible + chars_visible) {
-      ++first_visible;
-   }
    ++caret;
+   KeepCaretShown();
    ClearSelection();
 }
 
@@ -347,14 +360,7 @@ bool TextInput::HandleEditKey(int k) {
       if (has_selection) {
          RemoveSelection();
       } else if (!text.empty() && caret > 0) {
-         EraseCharacters(text, caret - 1, caret);
-         if (caret <= first_visible) {
-            --first_visible;
-         } else {
-            KeepWindowOnText();
-         }
-         --caret;
-         ClearSelection();
+         RemoveCharacters(caret - 1, caret);
       }
       break;
    case KEY_INSERT:
@@ -364,8 +370,7 @@ bool TextInput::HandleEditKey(int k) {
       if (has_selection) {
          RemoveSelection();
       } else if (caret < Length()) {
-         EraseCharacters(text, caret, caret + 1);
-         KeepWindowOnText();
+         RemoveCharacters(caret, caret + 1);
       }
       break;
    case KEY_HOME:

@@ -113,7 +113,8 @@ private:
    // The text index whose cell boundary lies nearest to x, kept inside the
    // window and the text.
    int CellAt(int x) const;
-   // After chars_visible changed: the window is moved to show the caret.
+   // After chars_visible, the text or the caret changed: the window moves
+   // as little as it must to show the caret, within the window rule.
    void KeepCaretShown();
    // The caret, the anchor and the moving end all at the caret.
    void ClearSelection();
@@ -124,6 +125,9 @@ private:
    // later and ends at the right edge or later; a shorter one is shown whole
    // (first_visible from length - chars_visible up to 0).
    void KeepWindowInRange();
+   // Removes the characters from index first up to, not including, end;
+   // the caret goes to first.
+   void RemoveCharacters(int first, int end);
    void RemoveSelection();
    void ShowNewText(std::string t);
    // Insert or overwrite one character (a code point) at the caret, limited
