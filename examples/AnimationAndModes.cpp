@@ -10,6 +10,7 @@
 #include "core/AllegroSetup.h"
 #include "core/GfxModeHandler.h"
 #include "core/InputState.h"
+#include "core/Log.h"
 #include "core/TickTimer.h"
 #include "dialogs/GfxModeDialog.h"
 #include "views/Menu.h"
@@ -89,6 +90,9 @@ static WidgetHandler* OpenModeDialog(WidgetHandler& gui, GfxModeDialog*& chooser
 
 int main() {
    if (!SetupAllegro(true, true, true)) return 1;
+   // The library's diagnostic lines (mode changes, the radio group's report
+   // of every message it passes on) are not what this program prints.
+   SetLog(nullptr);
    // A refused mode is told through this hook, not in a message box that
    // waits for a click (allegro_message under X11).
    SetMessageHook(Say);

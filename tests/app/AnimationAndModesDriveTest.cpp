@@ -160,18 +160,29 @@ protected:
 
    void Rest() { PointerAt(kTitle, layout.rest_x, layout.rest_y); }
 
-   // The program printed line (a whole line) at least n times.
+   // The program printed line (a whole line) at least n times. Its first
+   // line may be one of them: the library's own lines no longer precede it.
    bool Printed(const std::string& line, int n = 1) {
       return runner.WaitUntil(
          [&](const std::string& out) {
+            const std::string lines = "\n" + out;
             int found = 0;
-            for (std::size_t at = out.find("\n" + line + "\n"); at != std::string::npos;
-                 at = out.find("\n" + line + "\n", at + 1)) {
+            for (std::size_t at = lines.find("\n" + line + "\n"); at != std::string::npos;
+                 at = lines.find("\n" + line + "\n", at + 1)) {
                ++found;
             }
             return found >= n;
          },
          10);
+   }
+
+   // The program prints what it is for; the library's diagnostic lines (the
+   // radio group's report of each message it passes on) stay out of it.
+   void ExpectNoDiagnosticLines() {
+      for (const char* diagnostic : {"QueueUserMessage received", "rbi is"}) {
+         EXPECT_EQ(runner.Output().find(diagnostic), std::string::npos)
+            << "\"" << diagnostic << "\" on standard output:\n" << runner.Output();
+      }
    }
 
    bool DialogOpen(const PngPicture& p) const {
@@ -259,6 +270,7 @@ protected:
                           int times_before) {
       ClickAt(layout.radio_x, y);
       ASSERT_TRUE(Printed(name, times_before + 1)) << runner.Output();
+      ExpectNoDiagnosticLines();
       Rest();
       EXPECT_TRUE(See([&](const PngPicture& p) { return CountWhere(p, layout.animation, color) > 20; }))
          << "the text is not " << name;
@@ -334,7 +346,7 @@ TEST_P(AnimationAndModesNewModeDrive, TheChosenModeIsAppliedAndEveryWidgetStillD
       ASSERT_TRUE(See([&](const PngPicture& p) { return DialogGone(p); })) << way.what << " did not close it";
       EXPECT_EQ(picture.width, 640);
    }
-   EXPECT_EQ(runner.Output().find("\nmode "), std::string::npos) << "a mode was set without Okay";
+   EXPECT_EQ(("\n" + runner.Output()).find("\nmode "), std::string::npos) << "a mode was set without Okay";
 
    ASSERT_TRUE(OpenModeDialog());
    ClickAt(layout.dx + 170, ResolutionRowY(mode.resolution_row));
