@@ -43,6 +43,8 @@ std::ostream& operator<<(std::ostream& os, const GfxModeData& mode) {
 
 namespace {
 
+unsigned int gfx_mode_changes = 0;
+
 bool SizeAccepted(int driver, int w, int h) {
    if (driver == GFX_TEXT || driver == GFX_NONE) {
       return true;
@@ -121,6 +123,14 @@ void WrapWindowSetPalette() {
 
 }  // namespace
 
+unsigned int GfxModeChanges() {
+   return gfx_mode_changes;
+}
+
+void NoteGfxModeChange() {
+   ++gfx_mode_changes;
+}
+
 bool change_res(int driver, int w, int h, int depth, int crm_mode) {
    InstallTraceHandler();
    LogLine("");
@@ -144,6 +154,7 @@ bool change_res(int driver, int w, int h, int depth, int crm_mode) {
       set_color_depth(depth);
       ok = (set_gfx_mode(driver, w, h, 0, 0) == 0);
       if (ok) {
+         NoteGfxModeChange();
          MakeWindowMemoryPrivate();
          WrapWindowSetPalette();
       }

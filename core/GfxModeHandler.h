@@ -56,6 +56,15 @@ enum { MAX_WINDOW_SIDE = 32767 };
 // MAX_WINDOW_SIDE) is refused as a failed change before Allegro is asked.
 bool change_res(int driver, int w, int h, int depth, int crm_mode);
 
+// How many graphics modes have been set so far. Setting a mode puts the
+// mouse pointer at the new window's centre, wherever the user left it: a
+// widget that compares pointer positions from pass to pass takes a change of
+// this count since its last pass for that jump, not for a move of the user.
+// change_res counts every mode it sets; a program that calls set_gfx_mode
+// itself calls NoteGfxModeChange after it.
+unsigned int GfxModeChanges();
+void NoteGfxModeChange();
+
 typedef void (*SwitchFunction)();
 
 class GfxModeHandler {

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "core/DirtyRectangles.h"
+#include "core/GfxModeHandler.h"
 #include "core/Input.h"
+#include "core/InputState.h"
 #include "views/MenuBar.h"
 #include "views/MenuBarItem.h"
 #include "widgets/WidgetHandler.h"
@@ -81,6 +83,10 @@ bool Menu::IsInDialog() const {
    return parent && parent->IsWidgetHandler();
 }
 
+bool Menu::PointerMoved(int msx, int msy, int last_x, int last_y, unsigned int mode_seen) {
+   return (msx != last_x || msy != last_y) && mode_seen == GfxModeChanges();
+}
+
 void Menu::GiveFocusBack() {
    HandFocusBack(this, focus_before);
 }
@@ -115,7 +121,8 @@ Menu::Menu(std::string name, Rectangle position, unsigned int widget_flags)
      open_sub_menu(nullptr),
      item_hover(nullptr),
      last_mouse_x(0),
-     last_mouse_y(0) {}
+     last_mouse_y(0),
+     mode_seen(GfxModeChanges()) {}
 
 Menu::Menu(std::string name)
    : Menu(std::move(name), Rectangle(0, 0, 0, 0), DEFAULT_WIDGET_FLAGS | ALLOW_OVERLAP) {}
@@ -552,7 +559,7 @@ void Menu::ChooseItem(MenuItem* item, int* bits) {
 }
 
 WidgetMsg Menu::CheckInputs(int msx, int msy) {
-   const bool moved = msx != last_mouse_x || msy != last_mouse_y;
+   const bool moved = PointerMoved(msx, msy, last_mouse_x, last_mouse_y, mode_seen);
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
@@ -560,6 +567,7 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
       just_opened = false;
       last_mouse_x = msx;
       last_mouse_y = msy;
+      mode_seen = GfxModeChanges();
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
    int bits = DIALOG_OKAY;
@@ -616,17 +624,9 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
    if (!moved || just_opened) {
       // Keys count only while the mouse rests, or right after opening, so
       // the pointer and the keyboard never fight over the highlight.
-      if (keys) {
-         if (KeyPressed(KEY_UP) && item_highlight > 0) {
-            --item_highlight;
-            bits |= DIALOG_REDRAW_ME;
-            used = true;
-         }
-         if (KeyPressed(KEY_DOWN) && item_highlight < num_items - 1) {
-            ++item_highlight;
-            bits |= DIALOG_REDRAW_ME;
-            used = true;
-         }
+      if (keys && MoveHighlightByKeys()) {
+         bits |= DIALOG_REDRAW_ME;
+         used = true;
       }
       MenuItem* h = ItemAt(item_highlight);
       new_hover = h;
@@ -693,6 +693,7 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
    just_opened = false;
    last_mouse_x = msx;
    last_mouse_y = msy;
+   mode_seen = GfxModeChanges();
    if (used) {
       bits |= DIALOG_INPUT_USED;
    }
@@ -702,6 +703,46 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
       GiveFocusBack();
    }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+int Menu::UsableIndexFrom(int from, int step) const {
+   for (int i = from; i >= 0 && i < num_items; i += step) {
+      if (IsUsable(ItemAt(i))) {
+         return i;
+      }
+   }
+   return -1;
+}
+
+// A hidden or disabled entry can be neither chosen nor opened, so the keys
+// pass over it. Up with nothing highlighted (the pointer left the entries)
+// starts from the bottom as Down starts from the top; at either end the
+// highlight stays, with no wrap-around.
+bool Menu::MoveHighlightByKeys() {
+   const int before = item_highlight;
+   const int first = UsableIndexFrom(0, 1);
+   const int last = UsableIndexFrom(num_items - 1, -1);
+   if (KeyPressed(KEY_HOME) && first >= 0) {
+      item_highlight = first;
+   }
+   if (KeyPressed(KEY_END) && last >= 0) {
+      item_highlight = last;
+   }
+   for (int n = KeyStrokes(KEY_UP); n > 0; --n) {
+      const int next = item_highlight < 0 ? last : UsableIndexFrom(item_highlight - 1, -1);
+      if (next < 0) {
+         break;
+      }
+      item_highlight = next;
+   }
+   for (int n = KeyStrokes(KEY_DOWN); n > 0; --n) {
+      const int next = UsableIndexFrom(item_highlight + 1, 1);
+      if (next < 0) {
+         break;
+      }
+      item_highlight = next;
+   }
+   return item_highlight != before;
 }
 
 WidgetMsg Menu::CheckInputsWithoutKeys(int msx, int msy) {

@@ -91,6 +91,12 @@ private:
    // Opens a sub-menu in place of any other one that is open.
    void OpenSubMenu(Menu* sub);
    MenuItem* ItemUnder(int msx, int msy) const;
+   // The first usable entry from index from on, stepping by step; -1 when
+   // there is none that way.
+   int UsableIndexFrom(int from, int step) const;
+   // Home, End, and every stroke of Up and Down in this pass (a held key
+   // repeats); true when the highlight moved.
+   bool MoveHighlightByKeys();
    // Neither a sub-menu nor the menu of a bar item in a bar.
    bool IsStandAlone() const;
    std::vector<MenuItem*> AllItems() const;
@@ -118,6 +124,14 @@ private:
    // Only compared with the dialogs' members, never followed, until found
    // among them: it may have been removed and destroyed since.
    WidgetBase* focus_before = nullptr;
+
+   // Whether the pointer at (msx, msy) moved since a pass that saw it at
+   // (last_x, last_y) with mode_seen graphics modes set. A pointer that a
+   // mode change put elsewhere since then did not move: the user did not
+   // move it, and it must not take the highlight from the keys.
+   static bool PointerMoved(int msx, int msy, int last_x, int last_y, unsigned int mode_seen);
+   // The graphics modes set when last_mouse_x and last_mouse_y were taken.
+   unsigned int mode_seen;
 };
 
 std::ostream& operator<<(std::ostream& os, const Menu& menu);

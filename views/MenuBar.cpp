@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "core/DirtyRectangles.h"
+#include "core/GfxModeHandler.h"
 #include "core/Input.h"
 #include "views/Menu.h"
 #include "widgets/WidgetHandler.h"
@@ -31,7 +32,8 @@ MenuBar::MenuBar(std::string name, Rectangle position, unsigned int widget_flags
      active(false),
      open(false),
      active_item(nullptr),
-     active_index(0) {}
+     active_index(0),
+     mode_seen(GfxModeChanges()) {}
 
 MenuBar::MenuBar(std::string name) : MenuBar(std::move(name), Rectangle(0, 0, 1, 1), DEFAULT_WIDGET_FLAGS) {}
 
@@ -194,10 +196,12 @@ WidgetMsg MenuBar::Update(double tsec) {
 
 WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
    // Only a pointer that moves points at another item: one resting on an
-   // item must not take the highlight back from the keys.
-   const bool moved = msx != last_mouse_x || msy != last_mouse_y;
+   // item, or put there by a mode change, must not take the highlight back
+   // from the keys.
+   const bool moved = Menu::PointerMoved(msx, msy, last_mouse_x, last_mouse_y, mode_seen);
    last_mouse_x = msx;
    last_mouse_y = msy;
+   mode_seen = GfxModeChanges();
    if (!(flags & ENABLED) || !Menu::IsShown(this)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }

@@ -72,6 +72,8 @@ private:
 
    int last_mouse_x = 0;
    int last_mouse_y = 0;
+   // The graphics modes set when the last mouse position was taken.
+   unsigned int mode_seen = 0;
    // Only compared with the dialogs' members, never followed, until found
    // among them: it may have been removed and destroyed since.
    WidgetBase* focus_before = nullptr;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/InputGroup.h"
+#include "core/InputState.h"
 #include "support/HeadlessAllegro.h"
 #include "support/MenuScreen.h"
 #include "support/WidgetFixtures.h"
@@ -161,8 +162,31 @@ TEST_F(MenuBarPointerTest, DisabledItemIsSkippedAndNeverOpens) {
    EXPECT_FALSE(bar.active);
 }
 
-// A hidden entry shows a blank row: neither the keys nor a click there
-// choose it. A hidden bar item is not there to click.
+// With Edit and View disabled, File is the only item the keys can reach:
+// Left and Right keep it highlighted, however many items they pass over.
+TEST_F(MenuBarPointerTest, OnlyUsableItemStaysHighlightedAtLeftAndRight) {
+   edit.SetEnabledState(false);
+   view.SetEnabledState(false);
+   for (int key : {KEY_RIGHT, KEY_LEFT}) {
+      SCOPED_TRACE(KeyName(key));
+      MenuScreen screen(bar);
+      const Point still{290, 190};
+      screen.Frame(still);
+      screen.Key(KEY_ALT, still);
+      ASSERT_EQ(bar.active_item, &file);
+      screen.Key(key, still);
+      EXPECT_TRUE(bar.active);
+      EXPECT_EQ(bar.active_item, &file);
+      EXPECT_FALSE(file.button.up);
+      EXPECT_FALSE(bar.open);
+      bar.Deactivate();
+   }
+   edit.SetEnabledState(true);
+   view.SetEnabledState(true);
+}
+
+// A hidden entry shows a blank row: the keys pass over it, and neither Enter
+// nor a click there choose it. A hidden bar item is not there to click.
 TEST_F(MenuBarPointerTest, HiddenPartsAreNeitherChosenNorOpened) {
    MenuScreen screen(bar);
    close_entry->SetVisibilityState(false);
@@ -173,10 +197,16 @@ TEST_F(MenuBarPointerTest, HiddenPartsAreNeitherChosenNorOpened) {
    screen.Frame(on_close);
    screen.Click(on_close);
    EXPECT_TRUE(Chosen(screen.gui).empty());
-   // Moved away, the pointer drops the highlight; Down, Down reach Close.
+   // Moved away, the pointer drops the highlight; Down, Down pass over
+   // Close to Quit, and Up comes back over it to Open.
    screen.Frame({290, 190});
    screen.Key(KEY_DOWN, {290, 190});
    screen.Key(KEY_DOWN, {290, 190});
+   EXPECT_EQ(file_menu.item_highlight, 2);
+   screen.Key(KEY_UP, {290, 190});
+   EXPECT_EQ(file_menu.item_highlight, 0);
+   // Highlighted by the program, it is still not chosen by Enter.
+   file_menu.SetHoverItem(close_entry);
    ASSERT_EQ(file_menu.item_highlight, 1);
    screen.Key(KEY_ENTER, {290, 190});
    EXPECT_TRUE(Chosen(screen.gui).empty());

@@ -150,3 +150,24 @@ TEST_F(StandAloneMenuKeysTest, ClosingGivesTheFocusBack) {
       screen.gui.RemoveWidget(&field);
    }
 }
+
+// The program moved the focus on while the menu was open: closing it later
+// gives the focus back to nobody, and it stays where the program put it.
+TEST_F(StandAloneMenuKeysTest, ClosingAfterTheProgramMovedTheFocusLeavesItThere) {
+   ProbeWidget other{"other", Rectangle(100, 170, 80, 20)};
+   MenuScreen screen(menu);
+   screen.gui << field << other;
+   screen.gui.GiveWidgetFocus(&field, true);
+   screen.Frame(still);
+   menu.OpenMenu();
+   ASSERT_EQ(screen.gui.GetFocusWidget(), &menu);
+   screen.Frame(still);
+   screen.gui.GiveWidgetFocus(&other, true);
+   const Point outside{200, 150};
+   screen.Frame(outside);
+   screen.Click(outside);
+   EXPECT_FALSE(menu.menu_open);
+   EXPECT_EQ(screen.gui.GetFocusWidget(), &other);
+   screen.gui.RemoveWidget(&other);
+   screen.gui.RemoveWidget(&field);
+}
