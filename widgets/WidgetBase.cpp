@@ -25,7 +25,10 @@ WidgetBase::WidgetBase(std::string widget_name, Rectangle position, unsigned int
 WidgetBase::WidgetBase(std::string widget_name)
    : WidgetBase(std::move(widget_name), nullptr, Rectangle(0, 0, 1, 1), DEFAULT_WIDGET_FLAGS) {}
 
-WidgetBase::~WidgetBase() = default;
+// Whichever way a widget dies (removed with its dialog, deleted with the
+// composite or dialog around it, or by the program), nothing it sent may
+// stay queued: the program would read a freed sender.
+WidgetBase::~WidgetBase() { WidgetHandler::ForgetMessagesFrom(this); }
 
 bool WidgetBase::Init() { return true; }
 bool WidgetBase::Ready() { return true; }

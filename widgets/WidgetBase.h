@@ -50,6 +50,8 @@ public:
    WidgetBase(std::string name, BITMAP* dest, Rectangle area, unsigned int flags);
    WidgetBase(std::string name, Rectangle area, unsigned int flags);
    explicit WidgetBase(std::string name);
+   // Takes every message the widget sent out of the queues that still hold
+   // one (WidgetHandler::ForgetMessagesFrom).
    virtual ~WidgetBase();
 
    WidgetBase(const WidgetBase&) = delete;

@@ -44,7 +44,30 @@ WidgetHandler::WidgetHandler(std::string name)
    Construct(false, false);
 }
 
+WidgetHandler* WidgetHandler::first_live = nullptr;
+
+void WidgetHandler::LinkLive() {
+   next_live = first_live;
+   if (first_live) {
+      first_live->prev_live = this;
+   }
+   first_live = this;
+}
+
+void WidgetHandler::UnlinkLive() {
+   if (prev_live) {
+      prev_live->next_live = next_live;
+   } else {
+      first_live = next_live;
+   }
+   if (next_live) {
+      next_live->prev_live = prev_live;
+   }
+   prev_live = next_live = nullptr;
+}
+
 void WidgetHandler::Construct(bool hide_titlebar, bool size_from_area) {
+   LinkLive();
    AddWidget(&titlebar, false);
    titlebar.SetWindow(this);
    mintitlebar.SetWindow(this);
@@ -68,6 +91,9 @@ void WidgetHandler::Construct(bool hide_titlebar, bool size_from_area) {
 }
 
 WidgetHandler::~WidgetHandler() {
+   // Our queue dies with us: the members deleted below, the title bars and
+   // the camera need purge only the others.
+   UnlinkLive();
    // Members we do not own may already be gone (declared after us on the
    // same stack): touch only those we delete.
    std::map<WidgetBase*, bool> owned;
@@ -249,11 +275,9 @@ void WidgetHandler::RemoveWidget(WidgetBase* w) {
    if (!w || !OwnsWidget(w)) {
       return;
    }
-   // Added again later, it must not go on with a press it saw before.
-   w->DropHeldInput();
-   if (!OwnsWidget(w)) {
-      return;  // the release it sent had the program remove it already
-   }
+   // Nothing here sends a message of the member to the program: a program
+   // that removes a dialog in answer to one of its messages may delete it
+   // with the removal, and must not take a message of it afterwards.
    MakeAreaDirty(w->Area());
    // Drop the focus while the member is still in our tree, so that every
    // enclosing handler lets go of it too.
@@ -304,6 +328,24 @@ void WidgetHandler::RemoveWidget(WidgetBase* w) {
    w->parent = nullptr;
    w->UseColorset(&w->wc);
    w->SetDrawingTarget(nullptr);
+   DropHeldInputUnheard(w);
+}
+
+void WidgetHandler::DropHeldInputUnheard(WidgetBase* w) {
+   // With no parent, what it and its children send stops at it, except
+   // that a dialog now queues for itself, which the flag keeps it from, and
+   // that its message target, set aside meanwhile, would pass it on.
+   WidgetHandler* dialog = w->GetWidgetHandler();
+   WidgetBase* target = w->message_target;
+   w->message_target = nullptr;
+   if (dialog) {
+      dialog->letting_go_unheard = true;
+   }
+   w->DropHeldInput();
+   if (dialog) {
+      dialog->letting_go_unheard = false;
+   }
+   w->message_target = target;
 }
 
 void WidgetHandler::QueueRemoval(WidgetBase* w) {
@@ -454,8 +496,14 @@ void WidgetHandler::QueueUserMessage(const WidgetMsg& msg) {
    }
    if (message_target || parent) {
       WidgetBase::QueueUserMessage(msg);
-   } else {
+   } else if (!letting_go_unheard) {
       queue.push_back(msg);
+   }
+}
+
+void WidgetHandler::ForgetMessagesFrom(const WidgetBase* w) {
+   for (WidgetHandler* h = first_live; h; h = h->next_live) {
+      h->queue.remove_if([w](const WidgetMsg& m) { return m.from == w; });
    }
 }
 

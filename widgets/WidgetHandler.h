@@ -135,6 +135,11 @@ public:
    bool HasMessages() const { return !queue.empty(); }
    WidgetMsg TakeNextMessage();
    void ClearMessageQueue() { queue.clear(); }
+   // Every live handler's queue lets go of the messages w sent. A widget
+   // calls it as it dies, however it dies, so that the program never takes
+   // a message whose sender is gone (printing one reads the sender's name).
+   // Senders are only compared with w, never followed.
+   static void ForgetMessagesFrom(const WidgetBase* w);
 
    // Title bars and the minimized state.
    void ShowTitleBar(bool show);
@@ -297,6 +302,23 @@ private:
    WidgetBase* focus_before = nullptr;
    // Set while Init hides the handler for a moment to paint its buffer.
    bool painting_unseen = false;
+   // Set while the handler, just removed from its container and kept, lets
+   // go of what it held: what its members send then is no event of the
+   // program's, and its queue takes none of it.
+   bool letting_go_unheard = false;
+   // A member removed and kept lets go of any press or drag, so that it does
+   // not go on with it when added again; nothing it sends meanwhile reaches
+   // anyone. It has no parent any more.
+   static void DropHeldInputUnheard(WidgetBase* w);
+
+   // The live handlers, linked through themselves, for ForgetMessagesFrom.
+   // A plain pointer, set before any constructor runs, so that handlers and
+   // widgets made or destroyed by static initialisers find it valid.
+   static WidgetHandler* first_live;
+   WidgetHandler* prev_live = nullptr;
+   WidgetHandler* next_live = nullptr;
+   void LinkLive();
+   void UnlinkLive();
 };
 
 std::ostream& operator<<(std::ostream& os, WidgetHandler& handler);

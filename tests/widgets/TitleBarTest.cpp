@@ -221,8 +221,8 @@ struct NestedWindows {
 }  // namespace
 
 // Dragged 400 px out of its window in any direction, minimized or not, a
-// window keeps its bar's whole height and 40 px of its length inside the
-// view of the window around it; dragged back, it follows the pointer again.
+// window keeps its bar's whole height and exactly 40 px of its length inside
+// the view of the window around it, stopping right at that grip; dragged back, it follows the pointer again.
 TEST_F(TitleBarTest, ADraggedInnerWindowKeepsAGripInsideItsOuterWindowsView) {
    struct Case {
       int dx, dy;
@@ -245,9 +245,22 @@ TEST_F(TitleBarTest, ADraggedInnerWindowKeepsAGripInsideItsOuterWindowsView) {
          }
          const Rectangle v = w.outer.cam.view;
          const Rectangle bar = w.Bar();
-         EXPECT_GE(std::min(bar.brx, v.brx) - std::max(bar.x, v.x) + 1, 40) << "too little of the bar in view";
+         // Stopped at the grip exactly: not a pixel more of the bar in view
+         // across than the grip, and its edge on the view's edge up or down.
+         const int across = std::min(bar.brx, v.brx) - std::max(bar.x, v.x) + 1;
+         if (c.dx != 0) {
+            EXPECT_EQ(across, 40) << "the bar stopped off its grip";
+         } else {
+            EXPECT_GE(across, 40) << "too little of the bar in view";
+         }
          EXPECT_GE(bar.y, v.y);
          EXPECT_LE(bar.bry, v.bry);
+         if (c.dy > 0) {
+            EXPECT_EQ(bar.bry, v.bry) << "the bar stopped above the view's bottom";
+         }
+         if (c.dy < 0) {
+            EXPECT_EQ(bar.y, v.y) << "the bar stopped below the view's top";
+         }
          // Back where it started, the pointer takes the bar along again.
          w.Frame(sx, sy, 1);
          EXPECT_EQ(w.Bar().x, start.x);

@@ -168,3 +168,32 @@ TEST_F(WidgetHandlerFocusGivenBackTest, AWidgetHiddenMeanwhileIsNotGivenTheFocus
    w.Click(w.Caption());
    EXPECT_EQ(w.Focus(), "dialog");
 }
+
+// Minimized, the dialog gives up the focus; a press on its small bar makes
+// it the active dialog, focused as a whole, for the widget inside cannot
+// take keys while it is not shown. Restored, it hands the focus on to that
+// widget, whichever way it is restored.
+TEST_F(WidgetHandlerFocusGivenBackTest, ADialogFocusedAsAWholeWhileMinimizedGivesTheFocusBackWhenRestored) {
+   const std::vector<Round> restores = {
+      {"restored by the program", [](Window& w) { w.dialog.Maximize(); }},
+      {"restored with its button", [](Window& w) { w.Click(w.MinimizeButton()); }},
+   };
+   for (const Round& restore : restores) {
+      for (const char* focused : {"field", "deep"}) {
+         SCOPED_TRACE(std::string(restore.what) + ", focus on " + focused);
+         Window w;
+         ProbeWidget* target = std::string(focused) == "field" ? w.field : &w.deep;
+         ASSERT_TRUE(w.gui.GiveWidgetFocus(target, true));
+         w.dialog.Minimize();
+         ASSERT_EQ(w.Focus(), "none");
+         const Rectangle bar = w.dialog.mintitlebar.area;
+         w.Click({bar.x + bar.h + 8, bar.y + bar.h / 2});
+         ASSERT_EQ(w.Focus(), "dialog");
+         restore.act(w);
+         ASSERT_FALSE(w.dialog.IsMinimized());
+         EXPECT_EQ(w.Focus(), focused);
+         EXPECT_TRUE(target->flags & HASFOCUS);
+         EXPECT_EQ(w.dialog.GetFocusWidget(), target);
+      }
+   }
+}
