@@ -25,13 +25,16 @@
 #include "views/StateAnimation.h"
 #include "views/TextAnimation.h"
 #include "widgets/Button.h"
+#include "widgets/Camera.h"
 #include "widgets/IconButton.h"
 #include "widgets/IconRadioButtonItem.h"
 #include "widgets/RadioButton.h"
 #include "widgets/RadioButtonItem.h"
+#include "widgets/SBCamera.h"
 #include "widgets/TextInput.h"
 #include "widgets/TextWidget.h"
 #include "widgets/TitleBar.h"
+#include "widgets/ZoomCamera.h"
 
 // Every widget that draws text or pictures, given a label, a font or a
 // picture too large for it, draws nothing outside what it reports as drawn
@@ -275,6 +278,21 @@ const std::vector<BoundsCase> bounds_cases = {
        BitmapHandler* picture = k.Keep(std::make_unique<BitmapHandler>());
        picture->CopyBitmap(m.picture, MEMORY, SOLID);
        return Make<BitmapViewer>(k, "viewer", picture, 8, Rectangle(150, 80, 120, 100), DEFAULT_WIDGET_FLAGS);
+    }},
+   {"CameraOverALargePicture",
+    [](Kept& k, const Materials& m) {
+       return Make<Camera>(k, "camera", SOLID, m.picture, Rectangle(0, 0, 90, 70), Rectangle(150, 80, 40, 30),
+                           DEFAULT_WIDGET_FLAGS);
+    }},
+   {"ScrollingCameraOverALargePicture",
+    [](Kept& k, const Materials& m) {
+       return Make<SBCamera>(k, "camera", m.picture, 0, Rectangle(0, 0, 90, 70), Rectangle(150, 80, 40, 30),
+                             DEFAULT_WIDGET_FLAGS);
+    }},
+   {"ZoomCameraOverALargePicture",
+    [](Kept& k, const Materials& m) {
+       return Make<ZoomCamera>(k, "camera", 0, m.picture, Rectangle(0, 0, 90, 70), Rectangle(150, 80, 40, 30),
+                               DEFAULT_WIDGET_FLAGS);
     }},
    {"TextAnimationScaledAndTurned",
     [](Kept& k, const Materials& m) {
