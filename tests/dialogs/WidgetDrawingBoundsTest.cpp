@@ -98,10 +98,19 @@ Menu* MenuOfLongEntries(Kept& kept, FONT* f) {
    return menu;
 }
 
+// A 30 x 30 icon button showing the picture in a draw mode.
+IconButton* PictureButton(Kept& kept, const Materials& m, int draw_mode) {
+   IconButton* b = Make<IconButton>(kept, "icon", draw_mode, Rectangle(150, 80, 30, 30), DEFAULT_WIDGET_FLAGS);
+   b->SetImage(0, m.picture, MEMORY, SOLID);
+   return b;
+}
+
 // Frames of the picture placed so that the frames spread past the area the
 // animation measured for its first picture.
 template <class Animation>
-Animation* MovedAnimation(Kept& kept, const Materials& m, BITMAP* first) {
+Animation* MovedAnimation(Kept& kept, const Materials& m) {
+   BITMAP* first = create_sub_bitmap(m.picture, 0, 0, 10, 10);
+   kept.Keep(std::unique_ptr<BITMAP, decltype(&destroy_bitmap)>(first, &destroy_bitmap));
    Animation* a = Make<Animation>(kept, "anim", Rectangle(0, 0, 1, 1), ANIMATION_REPEAT_FORWARDS, SOLID, 2, 1.0, -1);
    a->SetAllBitmaps(first, false);
    a->SetAnimationPos(150, 80);
@@ -110,6 +119,17 @@ Animation* MovedAnimation(Kept& kept, const Materials& m, BITMAP* first) {
    // until CalcDimensions.
    a->SetAllBitmaps(m.picture, false);
    a->SetPosition(-20, -10, 0);
+   return a;
+}
+
+// A text of the large font measured at (180, 100); its frames then moved
+// away from there.
+TextAnimation* MovedText(Kept& kept, const Materials& m, const char* text) {
+   TextAnimation* a = Make<TextAnimation>(kept, "anim", text, m.big_font, false, TEXT_GRADIENT_NONE,
+                                          ANIMATION_REPEAT_FORWARDS, 2, 1.0, -1);
+   a->SetAnimationPos(180, 100);
+   a->Init();
+   a->SetAllPositions(-30, 12);
    return a;
 }
 
@@ -137,19 +157,8 @@ const std::vector<BoundsCase> bounds_cases = {
        return b;
     }},
    {"CentredIconButtonWithALargePicture",
-    [](Kept& k, const Materials& m) {
-       IconButton* b = Make<IconButton>(k, "icon", ICON_DRAW_CENTERED, Rectangle(150, 80, 30, 30),
-                                        DEFAULT_WIDGET_FLAGS);
-       b->SetImage(0, m.picture, MEMORY, SOLID);
-       return b;
-    }},
-   {"StretchedIconButton",
-    [](Kept& k, const Materials& m) {
-       IconButton* b = Make<IconButton>(k, "icon", ICON_DRAW_STRETCHED, Rectangle(150, 80, 30, 30),
-                                        DEFAULT_WIDGET_FLAGS);
-       b->SetImage(0, m.picture, MEMORY, SOLID);
-       return b;
-    }},
+    [](Kept& k, const Materials& m) { return PictureButton(k, m, ICON_DRAW_CENTERED); }},
+   {"StretchedIconButton", [](Kept& k, const Materials& m) { return PictureButton(k, m, ICON_DRAW_STRETCHED); }},
    {"RadioButtonItemSmallerThanItsLabel",
     [](Kept& k, const Materials& m) {
        return Make<RadioButtonItem>(k, "item", RECTANGLE_BTN, m.big_font, "Choice", 24, 24, 4,
@@ -305,40 +314,24 @@ const std::vector<BoundsCase> bounds_cases = {
        a->SetFrameNumber(1);
        return a;
     }},
-   {"TextAnimationMovedAfterMeasuring",
-    [](Kept& k, const Materials& m) {
-       TextAnimation* a = Make<TextAnimation>(k, "anim", "Moving", m.big_font, false, TEXT_GRADIENT_NONE,
-                                              ANIMATION_REPEAT_FORWARDS, 2, 1.0, -1);
-       a->SetAnimationPos(180, 100);
-       a->Init();
-       a->SetAllPositions(-30, 12);
-       return a;
-    }},
+   {"TextAnimationMovedAfterMeasuring", [](Kept& k, const Materials& m) { return MovedText(k, m, "Moving"); }},
    {"SimpleBitmapAnimationGivenALargerPicture",
-    [](Kept& k, const Materials& m) {
-       BITMAP* first = create_sub_bitmap(m.picture, 0, 0, 10, 10);
-       k.Keep(std::unique_ptr<BITMAP, decltype(&destroy_bitmap)>(first, &destroy_bitmap));
-       return MovedAnimation<SimpleBitmapAnimation>(k, m, first);
-    }},
+    [](Kept& k, const Materials& m) { return MovedAnimation<SimpleBitmapAnimation>(k, m); }},
    {"FullBitmapAnimationGivenALargerPicture",
     [](Kept& k, const Materials& m) {
-       BITMAP* first = create_sub_bitmap(m.picture, 0, 0, 10, 10);
-       k.Keep(std::unique_ptr<BITMAP, decltype(&destroy_bitmap)>(first, &destroy_bitmap));
-       FullBitmapAnimation* a = MovedAnimation<FullBitmapAnimation>(k, m, first);
+       FullBitmapAnimation* a = MovedAnimation<FullBitmapAnimation>(k, m);
        a->SetAllScales(1.5);
        a->SetAllRotations(20.0);
        return a;
     }},
    {"StateAnimationShowingAMovedText",
     [](Kept& k, const Materials& m) {
-       TextAnimation* a = Make<TextAnimation>(k, "anim", "State", m.big_font, false, TEXT_GRADIENT_NONE,
-                                              ANIMATION_REPEAT_FORWARDS, 2, 1.0, -1);
-       a->SetAnimationPos(180, 100);
-       a->Init();
+       // Made first, so that it outlives the state animation holding it.
+       TextAnimation* a = MovedText(k, m, "State");
        StateAnimation* states = Make<StateAnimation>(k, "states");
        states->AddAnimation("shown", a);
+       // Takes the area the text measured before its frames moved.
        states->SetState("shown");
-       a->SetAllPositions(-30, 12);
        return states;
     }},
    {"FolderIconButtonWithABigFont",
