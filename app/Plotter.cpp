@@ -239,6 +239,9 @@ void Plotter::DrawGraph(BITMAP* bmp, int x, int y) {
    rectfill(bmp, left, top, right, bottom, colors[1].color);
 
    if (!ready) {
+      // A graph too small for the message cuts it at its edges: its
+      // container repaints nothing outside the area.
+      ClipScope clip(bmp, Rectangle(left, top, area.w, area.h));
       const int cx = left + area.w / 2;
       const int th = text_height(font);
       textout_centre_ex(bmp, font, "Not Ready!", cx, top + area.h / 2 - th / 2, colors[5].color, -1);

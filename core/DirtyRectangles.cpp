@@ -49,6 +49,10 @@ bool RectanglesOverlap(const Rectangle& a, const Rectangle& b) {
    return a.x <= b.brx && b.x <= a.brx && a.y <= b.bry && b.y <= a.bry;
 }
 
+bool SameRectangle(const Rectangle& a, const Rectangle& b) {
+   return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+
 Rectangle BoundingRectangle(const Rectangle& a, const Rectangle& b) {
    Rectangle r;
    r.SetCorners(std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.brx, b.brx), std::max(a.bry, b.bry));

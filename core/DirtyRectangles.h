@@ -8,6 +8,9 @@
 // Whether the two share at least one pixel.
 bool RectanglesOverlap(const Rectangle& a, const Rectangle& b);
 
+// Whether the two cover the same pixels at the same place.
+bool SameRectangle(const Rectangle& a, const Rectangle& b);
+
 // The smallest rectangle that holds both.
 Rectangle BoundingRectangle(const Rectangle& a, const Rectangle& b);
 

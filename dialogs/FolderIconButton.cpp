@@ -29,6 +29,8 @@ void FolderIconButton::DisplayOn(BITMAP* bmp, int x, int y) {
    rectfill(bmp, r.x, r.y, r.brx, r.bry, cols[1].color);
    rect(bmp, r.x, r.y, r.brx, r.bry, cols[3].color);
    if (font) {
+      // A sign larger than the button is cut at its edges.
+      ClipScope clip(bmp, r);
       textout_centre_ex(bmp, font, up ? "+" : "-", r.x + r.w / 2, r.y + r.h / 2 - text_height(font) / 2,
                         cols[5].color, -1);
    }

@@ -23,6 +23,12 @@ bool AnimationWidget::AcceptsFocus() { return false; }
 
 void AnimationWidget::DisplayOn(BITMAP* bmp, int x, int y) {
    if (flags & VISIBLE) {
+      // The area holds every frame as last measured; frames moved, turned
+      // or given larger pictures since are cut at it, the only place the
+      // container repaints.
+      Rectangle r = area;
+      r.MoveBy(x, y);
+      ClipScope clip(bmp, r);
       DrawOn(bmp, x, y);
    }
    ClearRedrawFlag();

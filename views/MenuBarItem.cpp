@@ -86,10 +86,17 @@ WidgetMsg MenuBarItem::CheckInputs(int msx, int msy) {
 
 void MenuBarItem::DisplayOn(BITMAP* bmp, int x, int y) {
    if (flags & VISIBLE) {
-      Rectangle r = button.area;
-      r.MoveBy(x, y);
-      r.Fill(bmp, (*wcols)[0].color);
-      button.DisplayOn(bmp, x, y);
+      {
+         // The face keeps its size when the item is made smaller: it is cut
+         // at the item's area, the only place the container repaints.
+         Rectangle own = area;
+         own.MoveBy(x, y);
+         ClipScope clip(bmp, own);
+         Rectangle r = button.area;
+         r.MoveBy(x, y);
+         r.Fill(bmp, (*wcols)[0].color);
+         button.DisplayOn(bmp, x, y);
+      }
       if (menu_open && menu) {
          menu->DisplayOn(bmp, x, y);
       }

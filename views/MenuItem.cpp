@@ -147,6 +147,11 @@ void MenuItem::DrawItem(BITMAP* bmp, int x, int y, int icon_w, int label_w, int 
    const int arrow_x = x0 + icon_w + label_w + key_w + padding;
    const int text_color = cols[enabled ? 5 : 2].color;
    {
+      // The row is the item's area, unless the item may not grow to its
+      // columns: the row is then cut at the area, all its container repaints.
+      Rectangle own = area;
+      own.MoveBy(x, y);
+      ClipScope inside(bmp, own);
       ClipScope clip(bmp, row);
       row.Fill(bmp, cols[3].color);
       GlobalFontScope lend(font);

@@ -144,6 +144,11 @@ bool StateAnimation::AcceptsFocus() { return false; }
 
 void StateAnimation::DisplayOn(BITMAP* bmp, int x, int y) {
    if (current_anim && (flags & VISIBLE)) {
+      // Cut at the area taken from the animation when its state was set:
+      // the container repaints nothing else.
+      Rectangle r = area;
+      r.MoveBy(x, y);
+      ClipScope clip(bmp, r);
       current_anim->DrawOn(bmp, x, y);
    }
    // The held animation is drawn here, never through its own DisplayOn: its

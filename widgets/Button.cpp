@@ -7,6 +7,7 @@
 #include "core/Circle.h"
 #include "core/FontUtility.h"
 #include "core/Input.h"
+#include "core/Rectangle.h"
 
 namespace {
 
@@ -281,6 +282,10 @@ void Button::DisplayOn(BITMAP* bmp, int x, int y) {
    const WidgetColorset& cols = *wcols;
    const int face = up ? cols[3].color : cols[2].color;
    const int shadow = cols[0].color;
+   // A label wider or taller than the button is cut at its edges: the
+   // container repaints only the button's area, so anything drawn past it
+   // would stay on screen after the label, the font or the button changed.
+   ClipScope clip(bmp, r);
    switch (shape) {
    case CIRCLE_BTN:
       up ? r.DrawCircleButtonUp(bmp, radius, face, shadow) : r.DrawCircleButtonDown(bmp, radius, face, shadow);

@@ -172,7 +172,12 @@ WidgetMsg TextWidget::CheckInputs(int /*msx*/, int /*msy*/) {
 
 void TextWidget::DisplayOn(BITMAP* bmp, int x, int y) {
    if (text_font) {
-      textout_ex(bmp, text_font, text.c_str(), area.x + x, area.y + y, (*wcols)[5].color, -1);
+      // The area follows the text, unless the label may not grow: the text
+      // is then cut at the area, the only place its container repaints.
+      Rectangle r = area;
+      r.MoveBy(x, y);
+      ClipScope clip(bmp, r);
+      textout_ex(bmp, text_font, text.c_str(), r.x, r.y, (*wcols)[5].color, -1);
    }
    ClearRedrawFlag();
 }

@@ -218,7 +218,7 @@ void WidgetHandler::KeepDrawOrder() {
       for (size_t i = 0; i < areas.size(); ++i) {
          const Rectangle& was = popup_areas[i];
          const Rectangle& now = areas[i];
-         if (was.x != now.x || was.y != now.y || was.w != now.w || was.h != now.h) {
+         if (!SameRectangle(was, now)) {
             MakeAreaDirty(was);
          }
       }

@@ -259,7 +259,14 @@ private:
    // Whether w sits inside a nested dialog that is hidden, disabled or
    // minimized; no key may reach it then.
    bool InsideUnshownDialog(const WidgetBase* w) const;
+   // Draws a member clipped to what it reports as drawn (DrawnArea), the
+   // only place the handler repaints for it, and notes that place.
    void DrawMember(WidgetBase* w);
+   // Before an incremental pass: a member's place noted when it was drawn
+   // is repainted once the member no longer draws there, whether it moved,
+   // shrank, changed font, was hidden or was removed, and by whichever way
+   // that came about.
+   void RepaintLeftPlaces();
    bool FocusIsInside(const WidgetBase* w) const;
    // The member whose open menu or list lies at a point of the drawing
    // target, or null; none while the dialog is hidden or minimized.
@@ -300,6 +307,10 @@ private:
    // focused member that leaves, hides or is disabled hands the focus back
    // to it. Followed and cleared as focus_to_restore is.
    WidgetBase* focus_before = nullptr;
+   // Where each member drawn since the last full pass was drawn: its
+   // DrawnArea then. Keys are compared, never followed: a member may have
+   // been removed and deleted since.
+   std::map<const WidgetBase*, Rectangle> drawn_places;
    // Set while Init hides the handler for a moment to paint its buffer.
    bool painting_unseen = false;
    // Set while the handler, just removed from its container and kept, lets

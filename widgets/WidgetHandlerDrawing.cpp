@@ -1,6 +1,7 @@
 #include "widgets/WidgetHandler.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "core/ColorDepth.h"
@@ -403,6 +404,46 @@ void WidgetHandler::MakeAreaDirty(const Rectangle& r) {
    SetRedrawFlag();
 }
 
+void WidgetHandler::RepaintLeftPlaces() {
+   // Walked by member, so that a pass costs what the members number and
+   // makes nothing new while nothing changed.
+   size_t still_there = 0;
+   for (WidgetBase* w : drawlist) {
+      auto noted = drawn_places.find(w);
+      if (noted == drawn_places.end()) {
+         continue;
+      }
+      const Rectangle was = noted->second;
+      const bool shown = (w->flags & VISIBLE) != 0;
+      if (shown && SameRectangle(w->DrawnArea(), was)) {
+         ++still_there;
+         continue;
+      }
+      MakeAreaDirty(was);
+      drawn_places.erase(noted);
+      if (shown) {
+         // It may have gone clear of its old place, which alone would not
+         // bring it back where it is now.
+         w->SetRedrawFlag();
+      }
+   }
+   if (drawn_places.size() == still_there) {
+      return;
+   }
+   // The rest belong to members that have left.
+   std::vector<const WidgetBase*> members(drawlist.begin(), drawlist.end());
+   const std::less<const WidgetBase*> before;
+   std::sort(members.begin(), members.end(), before);
+   for (auto noted = drawn_places.begin(); noted != drawn_places.end();) {
+      if (std::binary_search(members.begin(), members.end(), noted->first, before)) {
+         ++noted;
+      } else {
+         MakeAreaDirty(noted->second);
+         noted = drawn_places.erase(noted);
+      }
+   }
+}
+
 void WidgetHandler::MarkDirtyOverlaps() {
    // A member's redraw request may append to dirty while we walk it; list
    // iterators stay valid and the new rectangles are visited too. Each
@@ -492,7 +533,16 @@ void WidgetHandler::DrawFocus() {
 }
 
 void WidgetHandler::DrawMember(WidgetBase* w) {
-   w->DisplayOn(w->dest, 0, 0);
+   const Rectangle place = w->DrawnArea();
+   if (w->dest) {
+      // Whatever a member draws past its place would stay on screen: the
+      // handler repaints only that place when the member changes or goes.
+      ClipScope clip(w->dest, place);
+      w->DisplayOn(w->dest, 0, 0);
+   } else {
+      w->DisplayOn(w->dest, 0, 0);
+   }
+   drawn_places[w] = place;
    if (w == wfocus) {
       DrawFocus();
    }
@@ -509,6 +559,7 @@ void WidgetHandler::DisplayOn(BITMAP* bmp, int x, int y) {
             blit(background.bmp, buffer.bmp, 0, 0, 0, 0, background.bmp->w, background.bmp->h);
          }
          dirty.clear();
+         drawn_places.clear();
          for (WidgetBase* w : order) {
             if (w->flags & VISIBLE) {
                DrawMember(w);
@@ -516,6 +567,7 @@ void WidgetHandler::DisplayOn(BITMAP* bmp, int x, int y) {
          }
          clear_background = false;
       } else {
+         RepaintLeftPlaces();
          MarkDirtyOverlaps();
          std::list<Rectangle> pending = dirty;
          dirty = ConsolidateRectangles(pending);

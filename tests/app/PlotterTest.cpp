@@ -667,6 +667,8 @@ TEST_F(PlotterTest, NotReadyShowsWhatIsMissing) {
       BITMAP* expected = create_bitmap_ex(32, 800, 600);
       clear_to_color(expected, makecol32(255, 0, 255));
       rectfill(expected, 0, 0, 199, 99, Slot(p, 1));
+      // The longer line is wider than the graph and cut at its edges.
+      set_clip_rect(expected, 0, 0, 199, 99);
       const int th = text_height(font);
       textout_centre_ex(expected, font, "Not Ready!", 100, 50 - th / 2, Slot(p, 5), -1);
       textout_centre_ex(expected, font, c.second_line, 100, 50 + th / 2 + 4, Slot(p, 5), -1);
@@ -677,6 +679,28 @@ TEST_F(PlotterTest, NotReadyShowsWhatIsMissing) {
       }
       destroy_bitmap(expected);
    }
+}
+
+// The message is wider and lower than a small graph: whatever it drew past
+// the area would stay on screen, which the container never repaints.
+TEST_F(PlotterTest, NotReadyTextIsCutAtASmallGraphsEdges) {
+   const int marker = makecol32(255, 0, 255);
+   clear_to_color(bmp, marker);
+   Plotter p("p", Rectangle(100, 100, 60, 12));
+   p.DisplayOn(bmp, 5, 7);
+   const Rectangle drawn(105, 107, 60, 12);
+   int outside = 0;
+   int inside = 0;
+   for (int y = 0; y < bmp->h; ++y) {
+      for (int x = 0; x < bmp->w; ++x) {
+         if (Pixel(x, y) == marker) {
+            continue;
+         }
+         ++(drawn.Contains(x, y) ? inside : outside);
+      }
+   }
+   EXPECT_EQ(inside, 60 * 12);
+   EXPECT_EQ(outside, 0);
 }
 
 TEST_F(PlotterTest, ADefinitionThatCallsAnotherDrawsAsTheFormulaWrittenOut) {

@@ -161,6 +161,8 @@ TEST_F(SimpleBitmapAnimationTest, DrawsTheCurrentFrameOnlyUntilFinished) {
    a->SetBitmap(nullptr, false, 0);
    a->DrawOn(canvas, 0, 0);
    a->SetBitmap(Kept(3, 3, makecol32(255, 0, 0)), false, 0);
+   // Measured, as a container's Init does: DisplayOn draws inside the area.
+   a->CalcDimensions();
    a->SetVisibilityState(false);
    a->DisplayOn(canvas, 0, 0);
    EXPECT_EQ(getpixel(canvas, 11, 1), makecol32(0, 0, 0));

@@ -283,6 +283,9 @@ TEST_F(StateAnimationTest, DrawsOnlyTheCurrentStateWhileVisible) {
    blue.SetAllBitmaps(blue_bmp, true);
    red.SetAllPositions(4, 4);
    blue.SetAllPositions(4, 4);
+   // Measured, so that the areas the state takes hold the frames.
+   red.CalcDimensions();
+   blue.CalcDimensions();
    state->AddAnimation("red", &red);
    state->AddAnimation("blue", &blue);
    BITMAP* canvas = create_bitmap_ex(32, 8, 8);
