@@ -1247,7 +1247,13 @@ TEST_F(BmpReaderTest, ImageMagicksBmpFilesReadAsImageMagickReadsThem) {
       write.insert(write.end(), c.options.begin(), c.options.end());
       write.push_back(bmp_path);
       ASSERT_EQ(RunCommand(write, true), 0);
-      ASSERT_EQ(RunCommand({"convert", bmp_path, "PNG32:" + png_path}, true), 0);
+      // Reading a paletted file (RLE or not), ImageMagick leaves its pixels'
+      // alpha unwritten, and an RGBA PNG written from that holds whatever
+      // its memory held: mostly opaque, but other values for a few pixels
+      // with other locales, environments or OpenMP thread counts. "-alpha
+      // set" makes a picture without alpha opaque and leaves a real alpha
+      // channel as it is, so the reference is ImageMagick's reading alone.
+      ASSERT_EQ(RunCommand({"convert", bmp_path, "-alpha", "set", "PNG32:" + png_path}, true), 0);
       const std::string bytes = FileBytes(bmp_path);
       const std::string png = FileBytes(png_path);
       PALETTE palette;
