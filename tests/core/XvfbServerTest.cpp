@@ -2,25 +2,38 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fstream>
 #include <string>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-// After gtest: Xlib's macros (None, Bool) would break its headers.
-#include <X11/Xlib.h>
 
 namespace {
 
+// Whether the server still takes connections on its local socket. Only a
+// connect, never a write: Xlib would write to a server that dies under it,
+// and the SIGPIPE (or its I/O error handler's exit) would end this test
+// instead of answering the question.
 bool DisplayAnswers(const std::string& display) {
-   Display* d = XOpenDisplay(display.c_str());
-   if (!d) {
+   const std::string path = "/tmp/.X11-unix/X" + display.substr(1);
+   sockaddr_un address{};
+   address.sun_family = AF_UNIX;
+   if (path.size() >= sizeof(address.sun_path)) {
       return false;
    }
-   XCloseDisplay(d);
-   return true;
+   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+   const int s = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+   if (s < 0) {
+      return false;
+   }
+   const bool answers = connect(s, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+   close(s);
+   return answers;
 }
 
 }  // namespace
