@@ -381,89 +381,77 @@ int FolderTree::HighlightedRow() const {
 }
 
 int FolderTree::CheckKeys() {
-   // A navigation key with a modifier held is left to others.
    const NavigationKey key = NavigationKey::Read(NAVIGATE_VERTICAL);
+   const TreeKey* tree_key = nullptr;
    if (key.Acts()) {
+      // A navigation key with a modifier held is left to others.
       if (!key.Plain()) {
          return DIALOG_OKAY;
       }
-      MoveByKey(key);
-      return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
-   }
-   for (const TreeKey& tree_key : tree_keys) {
-      if (Input(INPUT_KEYBOARD, INPUT_PRESS, tree_key.code)) {
-         ActOnKey(tree_key.action);
-         return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+   } else {
+      for (const TreeKey& k : tree_keys) {
+         if (Input(INPUT_KEYBOARD, INPUT_PRESS, k.code)) {
+            tree_key = &k;
+            break;
+         }
+      }
+      if (!tree_key) {
+         return DIALOG_OKAY;
       }
    }
-   return DIALOG_OKAY;
+   const int count = static_cast<int>(items.size());
+   if (count > 0) {
+      const int current = HighlightedRow();
+      const int target = tree_key ? ActOnKey(tree_key->action, current) : NavigationTarget(key, current, count);
+      // The highlight moves by a row's message, which rebuilds the rows: no
+      // row is touched after it.
+      if (target >= 0 && target != current) {
+         QueueUserMessage(WidgetMsg(items[static_cast<size_t>(target)].get(), TOPIC_FOLDER_ITEM, FOLDER_ITEM_SELECTED));
+      }
+   }
+   return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
 }
 
-// The highlight moves by a row's message, which rebuilds the rows: no row
-// is touched after it.
-void FolderTree::MoveByKey(const NavigationKey& key) {
-   const int count = static_cast<int>(items.size());
-   if (count == 0) {
-      return;
+int FolderTree::NavigationTarget(const NavigationKey& key, int current, int count) const {
+   if (current >= 0) {
+      return key.Target(current, count, VisibleLines());
    }
-   const int current = HighlightedRow();
-   int target = current;
-   if (current < 0) {
-      // Nothing highlighted (a selection in another form than its row's):
-      // any key starts at one end.
-      const bool back = key.Steps() < 0 || key.Pages() < 0 || key.move == NAVIGATE_LAST;
-      target = back ? count - 1 : 0;
-   } else {
-      target = key.Target(current, count, VisibleLines());
-   }
-   if (target != current) {
-      QueueUserMessage(WidgetMsg(items[static_cast<size_t>(target)].get(), TOPIC_FOLDER_ITEM, FOLDER_ITEM_SELECTED));
-   }
+   // Nothing highlighted (a selection in another form than its row's): any
+   // key starts at one end.
+   const bool back = key.Steps() < 0 || key.Pages() < 0 || key.move == NAVIGATE_LAST;
+   return back ? count - 1 : 0;
 }
 
-// Every action ends in a message of a row, which rebuilds the rows: no row
-// is touched after it.
-void FolderTree::ActOnKey(int action) {
-   const int count = static_cast<int>(items.size());
-   if (count == 0) {
-      return;
-   }
-   const int current = HighlightedRow();
-   int target = current;
+int FolderTree::ActOnKey(int action, int current) {
    if (current < 0) {
-      // Nothing highlighted: any key starts at the first row.
-      target = 0;
-   } else {
-      FolderItem* row = items[static_cast<size_t>(current)].get();
-      Folder* folder = row->folder;
-      switch (action) {
-      case OPEN_OR_ENTER:
-         if (!folder->open) {
-            QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
-            return;
-         }
-         // An open folder's first sub-folder is the row right below it.
-         if (current + 1 < count && items[static_cast<size_t>(current + 1)]->folder->parent == folder) {
-            target = current + 1;
-         }
-         break;
-      case CLOSE_OR_LEAVE:
-         if (folder->open) {
-            QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
-            return;
-         }
-         if (folder->parent) {
-            SelectFolder(folder->parent->full_path);
-         }
-         return;
-      default:
+      // Nothing highlighted: the first row is.
+      return 0;
+   }
+   FolderItem* row = items[static_cast<size_t>(current)].get();
+   Folder* folder = row->folder;
+   // Each message of a row rebuilds the rows: no row is touched after it.
+   switch (action) {
+   case OPEN_OR_ENTER:
+      if (!folder->open) {
          QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
-         return;
+         return -1;
       }
-   }
-   target = std::max(0, std::min(target, count - 1));
-   if (target != current) {
-      QueueUserMessage(WidgetMsg(items[static_cast<size_t>(target)].get(), TOPIC_FOLDER_ITEM, FOLDER_ITEM_SELECTED));
+      // An open folder's first sub-folder is the row right below it.
+      if (static_cast<size_t>(current + 1) < items.size() &&
+          items[static_cast<size_t>(current + 1)]->folder->parent == folder) {
+         return current + 1;
+      }
+      return current;
+   case CLOSE_OR_LEAVE:
+      if (folder->open) {
+         QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
+      } else if (folder->parent) {
+         SelectFolder(folder->parent->full_path);
+      }
+      return -1;
+   default:
+      QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
+      return -1;
    }
 }
 

@@ -98,8 +98,12 @@ private:
    // The index of the highlighted row, -1 when none is.
    int HighlightedRow() const;
    int CheckKeys();
-   void MoveByKey(const NavigationKey& key);
-   void ActOnKey(int action);
+   // The row a navigation key leads to from the highlighted one (current,
+   // -1 for none).
+   int NavigationTarget(const NavigationKey& key, int current, int count) const;
+   // Acts on the highlighted row as the tree's own key asks; the row to
+   // highlight, or -1 when the action has sent its own message.
+   int ActOnKey(int action, int current);
    void RowsUse(WidgetColorset* colorset);
 };
 

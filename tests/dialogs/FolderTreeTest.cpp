@@ -9,7 +9,7 @@
 #include "core/files/DriveMap.h"
 #include "core/files/FileListEntry.h"
 #include "dialogs/FolderTree.h"
-#include "support/KeyRepeats.h"
+#include "support/HeldKeys.h"
 #include "support/SyntheticInput.h"
 #include "support/TempFolder.h"
 #include "support/WidgetFixtures.h"
@@ -103,20 +103,10 @@ protected:
 
    WidgetMsg Selected(FolderTree& tree) { return WidgetMsg(&tree, TOPIC_FOLDER_TREE, FOLDER_SELECTED); }
 
-   // A key held down over frames with the mouse away, with the repeats the
-   // system sent in each (the first frame is its press), the modifiers down
-   // from a frame before; then everything let go. The answers or-ed.
+   // A key held down with the mouse away from the tree (see HoldKey).
    static int Hold(FolderTree& tree, int code, const std::vector<int>& repeats, const std::vector<int>& modifiers = {}) {
       synthetic::SetMouse(-50, -50, 0);
-      synthetic::ModifiersDown(modifiers);
-      int bits = 0;
-      for (int r : repeats) {
-         synthetic::KeyDownFrame(code, r);
-         bits |= tree.CheckInputs(-50, -50).msgs;
-      }
-      synthetic::AllKeysUpFrame();
-      tree.CheckInputs(-50, -50);
-      return bits;
+      return synthetic::HoldKey(tree, -50, -50, code, repeats, modifiers);
    }
 };
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/KeyRepeats.h"
+#include "support/HeldKeys.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -101,20 +101,10 @@ protected:
       return bits;
    }
 
-   // A key held down over frames with the mouse resting, with the repeats
-   // the system sent in each (the first frame is its press), the modifiers
-   // down from a frame before; then everything let go. The answers or-ed.
+   // A key held down with the mouse resting (see HoldKey).
    static int Hold(DropDownList& d, int code, const std::vector<int>& repeats,
                    const std::vector<int>& modifiers = {}) {
-      synthetic::ModifiersDown(modifiers);
-      int bits = 0;
-      for (int r : repeats) {
-         synthetic::KeyDownFrame(code, r);
-         bits |= d.CheckInputs(mouse_state_x, mouse_state_y).msgs;
-      }
-      synthetic::AllKeysUpFrame();
-      d.CheckInputs(mouse_state_x, mouse_state_y);
-      return bits;
+      return synthetic::HoldKey(d, mouse_state_x, mouse_state_y, code, repeats, modifiers);
    }
 
    static void OpenByArrow(DropDownList& d) {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "core/InputState.h"
-#include "support/KeyRepeats.h"
+#include "support/HeldKeys.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "views/ListBox.h"
@@ -73,19 +73,9 @@ protected:
       box.SetList(rows);
    }
 
-   // A key held down over frames, with the repeats the system sent in each
-   // (the first frame is its press), the modifiers down from a frame before;
-   // then everything let go. The box's answers or-ed.
+   // A key held down with the mouse away from the box (see HoldKey).
    static int Hold(ListBox& box, int code, const std::vector<int>& repeats, const std::vector<int>& modifiers = {}) {
-      synthetic::ModifiersDown(modifiers);
-      int bits = 0;
-      for (int r : repeats) {
-         synthetic::KeyDownFrame(code, r);
-         bits |= box.CheckInputs(0, 0).msgs;
-      }
-      synthetic::AllKeysUpFrame();
-      box.CheckInputs(0, 0);
-      return bits;
+      return synthetic::HoldKey(box, 0, 0, code, repeats, modifiers);
    }
 
    static void Click(ListBox& box, int row, int modifier = 0) {
