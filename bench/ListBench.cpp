@@ -1,8 +1,9 @@
 // Lists against their sizes: filling a list box one row at a time, drawing a
-// whole box (only the rows in view should cost), and a file selector opening
-// a folder of many files. Rows are "row N" in Allegro's 8x8 font. Fills and
-// folder openings should grow linearly with the rows; a box of 100 000 rows
-// should draw about as fast as one of 100.
+// whole box (only the rows in view should cost), a focused box at rest and a
+// key pressed in it, and a file selector opening a folder of many files. Rows
+// are "row N" in Allegro's 8x8 font. Fills and folder openings should grow
+// linearly with the rows; a box of 100 000 rows should draw, rest and take a
+// key about as fast as one of 1 000.
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -17,6 +18,7 @@
 
 #include "core/files/DriveMap.h"
 #include "core/files/FileListEntry.h"
+#include "core/InputState.h"
 #include "dialogs/FileSelector.h"
 #include "views/ListBox.h"
 
@@ -81,6 +83,72 @@ void BM_ListBoxDisplayOn(benchmark::State& state) {
    destroy_bitmap(target);
 }
 BENCHMARK(BM_ListBoxDisplayOn)->Arg(100)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A focused box of rows, the input state as after a frame with no key down:
+// the start of the frames below. Where says which row is chosen: none, or
+// one near the end chosen by the program (as a search does), which leaves
+// the box no anchor.
+enum Chosen { CHOSEN_NONE = 0, CHOSEN_BY_PROGRAM = 1 };
+
+void FillFocusedBox(ListBox& box, int rows, int chosen) {
+   std::list<std::string> texts;
+   for (int n = 0; n < rows; ++n) {
+      texts.push_back(RowText(n));
+   }
+   box.SetList(texts);
+   if (chosen == CHOSEN_BY_PROGRAM) {
+      box.SetSelectedIndex(rows - 10);
+   }
+   box.SetFocusState(true);
+   ResetInputState();
+   UpdateInputState(0.0);
+}
+
+// One frame of a focused box with no key down and the mouse elsewhere: what
+// its container asks of it on every frame.
+void BM_ListBoxFocusedAtRest(benchmark::State& state) {
+   if (!StartAllegro()) {
+      state.SkipWithError("Allegro did not start");
+      return;
+   }
+   ListBox box("box", font, false, BOX_AREA, DEFAULT_WIDGET_FLAGS);
+   FillFocusedBox(box, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+   for (auto _ : state) {
+      benchmark::DoNotOptimize(box.Update(1.0 / 60.0));
+      benchmark::DoNotOptimize(box.CheckInputs(BOX_AREA.brx + 50, BOX_AREA.bry + 50));
+   }
+}
+BENCHMARK(BM_ListBoxFocusedAtRest)
+   ->Args({1000, CHOSEN_NONE})
+   ->Args({100000, CHOSEN_NONE})
+   ->Args({1000, CHOSEN_BY_PROGRAM})
+   ->Args({100000, CHOSEN_BY_PROGRAM})
+   ->Unit(benchmark::kMicrosecond);
+
+// A frame in which Down, or Up, is pressed in a focused box: one row on.
+// The keys take turns so that the choice stays where it began.
+void BM_ListBoxKeyPress(benchmark::State& state) {
+   if (!StartAllegro()) {
+      state.SkipWithError("Allegro did not start");
+      return;
+   }
+   ListBox box("box", font, false, BOX_AREA, DEFAULT_WIDGET_FLAGS);
+   FillFocusedBox(box, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+   bool down = true;
+   for (auto _ : state) {
+      const int code = down ? KEY_DOWN : KEY_UP;
+      key_states[code] = PRESS_FLAG;
+      benchmark::DoNotOptimize(box.CheckInputs(BOX_AREA.brx + 50, BOX_AREA.bry + 50));
+      key_states[code] = OPEN_FLAG;
+      down = !down;
+   }
+}
+BENCHMARK(BM_ListBoxKeyPress)
+   ->Args({1000, CHOSEN_NONE})
+   ->Args({100000, CHOSEN_NONE})
+   ->Args({1000, CHOSEN_BY_PROGRAM})
+   ->Args({100000, CHOSEN_BY_PROGRAM})
+   ->Unit(benchmark::kMicrosecond);
 
 // A folder of empty files "file N.txt" on drive T:, mapped to a fresh
 // temporary folder; removed with everything in it when the object dies.

@@ -6,6 +6,7 @@
 #include "core/FontUtility.h"
 #include "core/Input.h"
 #include "core/InputState.h"
+#include "core/NavigationKey.h"
 #include "core/TextFormat.h"
 
 namespace {
@@ -14,23 +15,22 @@ namespace {
 const int BAR_SIDE = 16;
 const int FRAME_AND_BAR = 2 + BAR_SIDE;
 
-enum TreeKeyAction { STEP_ROWS, STEP_PAGES, TO_FIRST_ROW, TO_LAST_ROW, OPEN_OR_ENTER, CLOSE_OR_LEAVE, TOGGLE_ROW };
+enum TreeKeyAction { OPEN_OR_ENTER, CLOSE_OR_LEAVE, TOGGLE_ROW };
 
 struct TreeKey {
    int code;
    TreeKeyAction action;
-   int step;
 };
 
-// What the keys do while the tree has the focus. Each acts on the
-// highlighted row as a click would: a row chosen as by a click on its name,
-// a folder opened or closed as by a click on its toggle.
+// The tree's own keys while it has the focus, beside the navigation keys
+// that move the highlight. Each acts on the highlighted row as a click
+// would: a row chosen as by a click on its name, a folder opened or closed
+// as by a click on its toggle.
 const TreeKey tree_keys[] = {
-   {KEY_UP, STEP_ROWS, -1},          {KEY_DOWN, STEP_ROWS, 1},
-   {KEY_PGUP, STEP_PAGES, -1},       {KEY_PGDN, STEP_PAGES, 1},
-   {KEY_HOME, TO_FIRST_ROW, 0},      {KEY_END, TO_LAST_ROW, 0},
-   {KEY_RIGHT, OPEN_OR_ENTER, 0},    {KEY_LEFT, CLOSE_OR_LEAVE, 0},
-   {KEY_ENTER, TOGGLE_ROW, 0},       {KEY_ENTER_PAD, TOGGLE_ROW, 0},
+   {KEY_RIGHT, OPEN_OR_ENTER},
+   {KEY_LEFT, CLOSE_OR_LEAVE},
+   {KEY_ENTER, TOGGLE_ROW},
+   {KEY_ENTER_PAD, TOGGLE_ROW},
 };
 
 }  // namespace
@@ -178,6 +178,17 @@ int FolderTree::AddFolderItems(Folder* folder, int x, int y) {
 
 int FolderTree::VisibleLines() const {
    return view.h / line_height;
+}
+
+size_t FolderTree::FirstRowInView() const {
+   return static_cast<size_t>(std::max(yoffset, 0));
+}
+
+size_t FolderTree::EndOfRowsInView() const {
+   // The whole rows and one more where the last shows in part.
+   const int reaching = (std::max(view.h, 0) + line_height - 1) / line_height;
+   const long long end = static_cast<long long>(std::max(yoffset, 0)) + reaching;
+   return static_cast<size_t>(std::min(end, static_cast<long long>(items.size())));
 }
 
 void FolderTree::ResetPositions() {
@@ -329,8 +340,11 @@ WidgetMsg FolderTree::CheckInputs(int msx, int msy) {
       items_changed = false;
       checking_rows = true;
       // By index, and no further once a row's input has rebuilt the list:
-      // nothing of the old list is touched after that.
-      for (size_t i = 0; !items_changed && i < items.size(); ++i) {
+      // nothing of the old list is touched after that. Only the rows in the
+      // view can be under the pointer; a pointer resting on a long tree
+      // costs those few, not every row.
+      const size_t end = EndOfRowsInView();
+      for (size_t i = FirstRowInView(); !items_changed && i < end && i < items.size(); ++i) {
          bits |= items[i]->CheckInputs(msx + xoffset, msy + yoffset * line_height).msgs;
       }
       checking_rows = false;
@@ -367,74 +381,77 @@ int FolderTree::HighlightedRow() const {
 }
 
 int FolderTree::CheckKeys() {
-   for (const TreeKey& key : tree_keys) {
-      if (Input(INPUT_KEYBOARD, INPUT_PRESS, key.code)) {
-         ActOnKey(key.action, key.step);
-         return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
-      }
-   }
-   return DIALOG_OKAY;
-}
-
-// Every action ends in a message of a row, which rebuilds the rows: no row
-// is touched after it.
-void FolderTree::ActOnKey(int action, int step) {
-   const int count = static_cast<int>(items.size());
-   if (count == 0) {
-      return;
-   }
-   const int current = HighlightedRow();
-   int target = current;
-   if (current < 0) {
-      // Nothing highlighted (a selection in another form than its row's):
-      // any key starts at one end.
-      target = (action == STEP_ROWS || action == STEP_PAGES) && step < 0 ? count - 1 : 0;
-      if (action == TO_LAST_ROW) {
-         target = count - 1;
+   const NavigationKey key = NavigationKey::Read(NAVIGATE_VERTICAL);
+   const TreeKey* tree_key = nullptr;
+   if (key.Acts()) {
+      // A navigation key with a modifier held is left to others.
+      if (!key.Plain()) {
+         return DIALOG_OKAY;
       }
    } else {
-      FolderItem* row = items[static_cast<size_t>(current)].get();
-      Folder* folder = row->folder;
-      switch (action) {
-      case STEP_ROWS:
-         target = current + step;
-         break;
-      case STEP_PAGES:
-         target = current + step * std::max(VisibleLines(), 1);
-         break;
-      case TO_FIRST_ROW:
-         target = 0;
-         break;
-      case TO_LAST_ROW:
-         target = count - 1;
-         break;
-      case OPEN_OR_ENTER:
-         if (!folder->open) {
-            QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
-            return;
+      for (const TreeKey& k : tree_keys) {
+         if (Input(INPUT_KEYBOARD, INPUT_PRESS, k.code)) {
+            tree_key = &k;
+            break;
          }
-         // An open folder's first sub-folder is the row right below it.
-         if (current + 1 < count && items[static_cast<size_t>(current + 1)]->folder->parent == folder) {
-            target = current + 1;
-         }
-         break;
-      case CLOSE_OR_LEAVE:
-         if (folder->open) {
-            QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
-            return;
-         }
-         if (folder->parent) {
-            SelectFolder(folder->parent->full_path);
-         }
-         return;
-      default:
-         QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
-         return;
+      }
+      if (!tree_key) {
+         return DIALOG_OKAY;
       }
    }
-   target = std::max(0, std::min(target, count - 1));
-   if (target != current) {
-      QueueUserMessage(WidgetMsg(items[static_cast<size_t>(target)].get(), TOPIC_FOLDER_ITEM, FOLDER_ITEM_SELECTED));
+   const int count = static_cast<int>(items.size());
+   if (count > 0) {
+      const int current = HighlightedRow();
+      const int target = tree_key ? ActOnKey(tree_key->action, current) : NavigationTarget(key, current, count);
+      // The highlight moves by a row's message, which rebuilds the rows: no
+      // row is touched after it.
+      if (target >= 0 && target != current) {
+         QueueUserMessage(WidgetMsg(items[static_cast<size_t>(target)].get(), TOPIC_FOLDER_ITEM, FOLDER_ITEM_SELECTED));
+      }
+   }
+   return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+}
+
+int FolderTree::NavigationTarget(const NavigationKey& key, int current, int count) const {
+   if (current >= 0) {
+      return key.Target(current, count, VisibleLines());
+   }
+   // Nothing highlighted (a selection in another form than its row's): any
+   // key starts at one end.
+   const bool back = key.Steps() < 0 || key.Pages() < 0 || key.move == NAVIGATE_LAST;
+   return back ? count - 1 : 0;
+}
+
+int FolderTree::ActOnKey(int action, int current) {
+   if (current < 0) {
+      // Nothing highlighted: the first row is.
+      return 0;
+   }
+   FolderItem* row = items[static_cast<size_t>(current)].get();
+   Folder* folder = row->folder;
+   // Each message of a row rebuilds the rows: no row is touched after it.
+   switch (action) {
+   case OPEN_OR_ENTER:
+      if (!folder->open) {
+         QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
+         return -1;
+      }
+      // An open folder's first sub-folder is the row right below it.
+      if (static_cast<size_t>(current + 1) < items.size() &&
+          items[static_cast<size_t>(current + 1)]->folder->parent == folder) {
+         return current + 1;
+      }
+      return current;
+   case CLOSE_OR_LEAVE:
+      if (folder->open) {
+         QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
+      } else if (folder->parent) {
+         SelectFolder(folder->parent->full_path);
+      }
+      return -1;
+   default:
+      QueueUserMessage(WidgetMsg(row, TOPIC_FOLDER_ITEM, FOLDER_VIEW_TOGGLED));
+      return -1;
    }
 }
 
@@ -449,8 +466,11 @@ void FolderTree::DisplayOn(BITMAP* bmp, int x, int y) {
       Rectangle clip = view;
       clip.MoveBy(x, y);
       ClipScope scope(bmp, clip);
-      for (std::unique_ptr<FolderItem>& row : items) {
-         row->DisplayOn(bmp, x - xoffset, y - yoffset * line_height);
+      // The clipping would cut the rows out of view; drawing them would
+      // make a long tree slow to draw.
+      const size_t end = EndOfRowsInView();
+      for (size_t i = FirstRowInView(); i < end; ++i) {
+         items[i]->DisplayOn(bmp, x - xoffset, y - yoffset * line_height);
       }
    }
    hbar.DisplayOn(bmp, x, y);

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/NavigationKey.h"
 #include "core/files/FileSystem.h"
 #include "dialogs/FolderItem.h"
 #include "widgets/ScrollBar.h"
@@ -22,7 +23,8 @@
 //
 // While it has the focus (and is shown and enabled) the keys move the
 // highlight as clicks on the rows' names would: Up, Down, Page Up, Page
-// Down, Home and End; Right opens a closed folder or goes to the first
+// Down, Home and End (a held key again with each repeat; none with a
+// modifier held); Right opens a closed folder or goes to the first
 // sub-folder of an open one, Left closes an open folder or goes to the
 // folder above; Enter opens or closes the folder as its toggle does. The
 // focus belongs to the tree as a whole, so rebuilding the rows never loses
@@ -89,10 +91,19 @@ private:
 
    // Whole rows that fit in the view.
    int VisibleLines() const;
+   // The rows that reach into the view, by index: the first, and one past
+   // the last.
+   size_t FirstRowInView() const;
+   size_t EndOfRowsInView() const;
    // The index of the highlighted row, -1 when none is.
    int HighlightedRow() const;
    int CheckKeys();
-   void ActOnKey(int action, int step);
+   // The row a navigation key leads to from the highlighted one (current,
+   // -1 for none).
+   int NavigationTarget(const NavigationKey& key, int current, int count) const;
+   // Acts on the highlighted row as the tree's own key asks; the row to
+   // highlight, or -1 when the action has sent its own message.
+   int ActOnKey(int action, int current);
    void RowsUse(WidgetColorset* colorset);
 };
 

@@ -8,6 +8,7 @@
 #include "core/Input.h"
 #include "core/InputGroup.h"
 #include "core/InputState.h"
+#include "core/NavigationKey.h"
 #include "core/TextFormat.h"
 #include "widgets/WidgetHandler.h"
 
@@ -466,17 +467,16 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
    // A keyboard pick closes the list, yet the mouse still gets its turn.
    const bool was_open = open;
    if (open && takes_keys) {
-      // From no row (the mouse left the list, or rests below the last
-      // item) either key starts where the user looks: the first row shown.
-      if (KeyPress(KEY_UP)) {
-         h = IsItem(h) ? std::max(h - 1, 0) : top_item;
-         ScrollToShow(h);
-         bits |= DIALOG_INPUT_USED;
-         SetRedrawFlag();
-      }
-      if (KeyPress(KEY_DOWN) && !items.empty()) {
-         h = IsItem(h) ? std::min(h + 1, ItemCount() - 1) : top_item;
-         ScrollToShow(h);
+      // The open list takes the navigation keys, a held one again with
+      // each repeat; with a modifier held they are left to others. From no
+      // row (the mouse left the list, or rests below the last item) a step
+      // or a page starts where the user looks: the first row shown.
+      const NavigationKey key = NavigationKey::Read(NAVIGATE_VERTICAL);
+      if (key.Plain()) {
+         if (!items.empty()) {
+            h = (!IsItem(h) && !key.IsEnd()) ? top_item : key.Target(h, ItemCount(), items_shown);
+            ScrollToShow(h);
+         }
          bits |= DIALOG_INPUT_USED;
          SetRedrawFlag();
       }

@@ -17,12 +17,15 @@ enum DropDownDirection { DDL_OPEN_ABOVE = 0, DDL_OPEN_BELOW = 1 };
 // A one-line box showing the chosen text of a list of unique texts, with an
 // arrow button at its right end. The button, or Enter or Space while
 // focused, opens the list right above or below the box (the other way when
-// more of it shows there on the screen); a row picked with
-// the mouse, Enter or Space becomes the selection and, when that changes it,
-// is reported as DDL_SELECTION_CHANGED on TOPIC_DDL; Escape closes the list
-// and keeps the selection. The open list lies outside the box's
-// own area, so the box hit-tests and draws it itself, and asks its container
-// for a full repaint whenever the list goes away.
+// more of it shows there on the screen). In the open list the navigation
+// keys move the highlight (Up and Down a row, Page Up and Page Down by the
+// rows shown, Home and End to the ends; a held key again with each repeat;
+// none with a modifier held) and the list scrolls to keep it in view. A row
+// picked with the mouse, Enter or Space becomes the selection and, when
+// that changes it, is reported as DDL_SELECTION_CHANGED on TOPIC_DDL;
+// Escape closes the list and keeps the selection. The open list lies outside
+// the box's own area, so the box hit-tests and draws it itself, and asks its
+// container for a full repaint whenever the list goes away.
 class DropDownList : public WidgetBase {
 public:
    ScrollButton list_btn;

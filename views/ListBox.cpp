@@ -90,6 +90,7 @@ void ListBox::ForgetAllRows() {
 
 void ListBox::MeasureAllRows() {
    width_counts.clear();
+   rows_visited += static_cast<long long>(items.size());
    for (const ListItem& item : items) {
       ++width_counts[RowWidth(font, item.text)];
    }
@@ -119,6 +120,10 @@ void ListBox::ClearList() {
    // row of the old list by its number.
    anchor_valid = false;
    click_row = NO_CLICK_ROW;
+   key_row = -1;
+   selected_count = 0;
+   selected_first = 0;
+   selected_last = -1;
    ResetScrollbars();
 }
 
@@ -127,18 +132,38 @@ void ListBox::RemoveListItem(std::string s) {
       return;
    }
    const int i = FirstIndexOf(s);
+   const bool was_selected = items[i].selected;
    items.erase(items.begin() + i);
    ForgetRow(s);
-   RowRemoved(i);
+   RowRemoved(i, was_selected);
    ResetScrollbars();
 }
 
-void ListBox::RowRemoved(int row) {
+void ListBox::RowRemoved(int row, bool was_selected) {
    // What the user looks at and clicked stays on its row, which is now one
-   // place up when the row removed lay before it; the anchor and the first
-   // click of a double click are dropped with their own row.
+   // place up when the row removed lay before it; the anchor, the row the
+   // keys reached and the first click of a double click are dropped with
+   // their own row.
    if (row < yoffset) {
       --yoffset;
+   }
+   if (key_row == row) {
+      key_row = -1;
+   } else if (row < key_row) {
+      --key_row;
+   }
+   if (was_selected && --selected_count == 0) {
+      selected_first = 0;
+      selected_last = -1;
+   } else {
+      // The rows after it moved up one place; the bounds still hold every
+      // selected row.
+      if (selected_first > row) {
+         --selected_first;
+      }
+      if (selected_last >= row) {
+         --selected_last;
+      }
    }
    if (anchor_valid) {
       if (row == anchor) {
@@ -183,16 +208,50 @@ void ListBox::ReportSelectionStep() {
    SetRedrawFlag();
 }
 
-void ListBox::ClearSelection() {
-   for (ListItem& item : items) {
-      item.selected = false;
+void ListBox::MarkRow(int row, bool state) {
+   ListItem& item = items[static_cast<size_t>(row)];
+   if (item.selected == state) {
+      return;
    }
+   item.selected = state;
+   if (state) {
+      selected_first = selected_count == 0 ? row : std::min(selected_first, row);
+      selected_last = selected_count == 0 ? row : std::max(selected_last, row);
+      ++selected_count;
+   } else if (--selected_count == 0) {
+      selected_first = 0;
+      selected_last = -1;
+   }
+}
+
+void ListBox::UnmarkAll() {
+   // Only the bounds are walked: a single selection costs one row, however
+   // many rows the box holds.
+   for (int i = selected_first; i <= selected_last && selected_count > 0; ++i) {
+      ++rows_visited;
+      MarkRow(i, false);
+   }
+}
+
+int ListBox::FirstSelectedRow() const {
+   for (int i = selected_first; i <= selected_last; ++i) {
+      ++rows_visited;
+      if (items[static_cast<size_t>(i)].selected) {
+         return i;
+      }
+   }
+   return -1;
+}
+
+void ListBox::ClearSelection() {
+   UnmarkAll();
    ReportSelectionStep();
 }
 
 void ListBox::SetSelectedIndex(int index) {
-   for (size_t i = 0; i < items.size(); ++i) {
-      items[i].selected = (static_cast<int>(i) == index);
+   UnmarkAll();
+   if (index >= 0 && static_cast<size_t>(index) < items.size()) {
+      MarkRow(index, true);
    }
    if (!IsRowVisible(index)) {
       vbar.SetScrollValue(index);
@@ -206,7 +265,8 @@ void ListBox::SelectRange(unsigned int first, unsigned int last, bool state) {
       last = first;
    }
    for (size_t i = first; i <= last && i < items.size(); ++i) {
-      items[i].selected = state;
+      ++rows_visited;
+      MarkRow(static_cast<int>(i), state);
    }
    ReportSelectionStep();
 }
@@ -215,7 +275,7 @@ void ListBox::SetRowSelected(unsigned int index, bool state) {
    if (state && !multiple_selection) {
       ClearSelection();
    }
-   items[index].selected = state;
+   MarkRow(static_cast<int>(index), state);
    ReportSelectionStep();
 }
 
@@ -233,11 +293,12 @@ void ListBox::SetIndexSelected(unsigned int index, bool state) {
 }
 
 void ListBox::ToggleRow(unsigned int index) {
+   const int row = static_cast<int>(index);
    if (!multiple_selection && !items[index].selected) {
       ClearSelection();
-      items[index].selected = true;
+      MarkRow(row, true);
    } else {
-      items[index].selected = !items[index].selected;
+      MarkRow(row, !items[index].selected);
    }
    ReportSelectionStep();
 }
@@ -269,35 +330,30 @@ void ListBox::SetMultipleSelection(bool on) {
    }
    // Kept by its place: rows may share a text, and looking the text up
    // would find the last row that has it.
-   const auto first = std::find_if(items.begin(), items.end(), [](const ListItem& item) { return item.selected; });
-   const bool any = first != items.end();
-   const auto index = static_cast<unsigned int>(first - items.begin());
+   const int first = FirstSelectedRow();
    ClearSelection();
-   if (any) {
-      SetIndexSelected(index, true);
+   if (first >= 0) {
+      SetIndexSelected(static_cast<unsigned int>(first), true);
    }
 }
 
 // ---------------------------------------------------------------- reading
 
 bool ListBox::AnySelected() const {
-   return std::any_of(items.begin(), items.end(), [](const ListItem& item) { return item.selected; });
+   return selected_count > 0;
 }
 
 std::string ListBox::GetSelection() const {
-   for (const ListItem& item : items) {
-      if (item.selected) {
-         return item.text;
-      }
-   }
-   return std::string();
+   const int first = FirstSelectedRow();
+   return first < 0 ? std::string() : items[static_cast<size_t>(first)].text;
 }
 
 std::list<std::string> ListBox::GetSelections() const {
    std::list<std::string> out;
-   for (const ListItem& item : items) {
-      if (item.selected) {
-         out.push_back(item.text);
+   for (int i = selected_first; i <= selected_last; ++i) {
+      ++rows_visited;
+      if (items[static_cast<size_t>(i)].selected) {
+         out.push_back(items[static_cast<size_t>(i)].text);
       }
    }
    return out;
@@ -308,7 +364,9 @@ std::string ListBox::GetSelectionsAsString(const char* wrap, const char* separat
    const std::string sep = separator ? separator : "";
    std::string out;
    bool first = true;
-   for (const ListItem& item : items) {
+   for (int i = selected_first; i <= selected_last; ++i) {
+      ++rows_visited;
+      const ListItem& item = items[static_cast<size_t>(i)];
       if (!item.selected) {
          continue;
       }
@@ -338,6 +396,7 @@ bool ListBox::IsRowVisible(int row) {
 
 int ListBox::FirstIndexOf(const std::string& text) const {
    for (size_t i = 0; i < items.size(); ++i) {
+      ++rows_visited;
       if (items[i].text == text) {
          return static_cast<int>(i);
       }
@@ -347,6 +406,7 @@ int ListBox::FirstIndexOf(const std::string& text) const {
 
 int ListBox::LastIndexOf(const std::string& text) const {
    for (size_t i = items.size(); i > 0; --i) {
+      ++rows_visited;
       if (items[i - 1].text == text) {
          return static_cast<int>(i - 1);
       }
@@ -526,6 +586,7 @@ WidgetMsg ListBox::CheckInputs(int msx, int msy) {
          SelectRange(row, row, true);
          anchor = row;
          anchor_valid = true;
+         key_row = row;
          if (double_click) {
             // The next press starts a new pair: a third quick click must not
             // pick again whatever the double click has put under the mouse.
@@ -541,6 +602,7 @@ WidgetMsg ListBox::CheckInputs(int msx, int msy) {
       if (Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_SHIFT) && anchor_valid && multiple_selection) {
          ClearSelection();
          SelectRange(std::min(anchor, row), std::max(anchor, row), true);
+         key_row = row;
       }
       if (Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_CTRL) && multiple_selection) {
          ToggleIndex(row);
@@ -582,18 +644,11 @@ bool PlainKeyPress(int code) {
 }  // namespace
 
 int ListBox::KeyRow() const {
-   const int rows = static_cast<int>(items.size());
    // An anchor whose row the program has since unselected is not where the
    // user sees the choice.
-   if (anchor_valid && anchor >= 0 && anchor < rows && items[anchor].selected) {
-      return anchor;
-   }
-   for (int i = 0; i < rows; ++i) {
-      if (items[i].selected) {
-         return i;
-      }
-   }
-   return -1;
+   const bool live = anchor_valid && anchor >= 0 && static_cast<size_t>(anchor) < items.size() &&
+                     items[static_cast<size_t>(anchor)].selected;
+   return live ? anchor : FirstSelectedRow();
 }
 
 void ListBox::ScrollToShow(int row) {
@@ -604,37 +659,65 @@ void ListBox::ScrollToShow(int row) {
    vbar.SetScrollValue(row < yoffset ? row : row - visible_rows + 1);
 }
 
-int ListBox::CheckKeys() {
+int ListBox::MoveByKey(const NavigationKey& key) {
    const int rows = static_cast<int>(items.size());
-   const bool up = PlainKeyPress(KEY_UP);
-   const bool down = PlainKeyPress(KEY_DOWN);
-   if ((up || down) && rows > 0) {
-      // From no row either arrow starts where the user looks: the first
-      // row shown. The row the arrows reach is chosen as a plain click
-      // chooses it, and becomes the anchor.
-      const int from = KeyRow();
-      int row = from < 0 ? std::min(yoffset, rows - 1) : from + (down ? 1 : -1);
-      row = std::max(0, std::min(row, rows - 1));
+   // As the clicks go: Shift extends only in a multiple-selection box, and
+   // Control or Alt have no meaning for a key that has no row of its own
+   // to toggle, so the key is left to others.
+   const bool extend = key.WithShift() && multiple_selection;
+   if (rows == 0 || !(key.Plain() || extend)) {
+      return 0;
+   }
+   const int page = std::max(inner.h / row_height, 1);
+   // The keys start from the anchor, or from the chosen row the user sees
+   // when the program chose it or a Control-click dropped the anchor.
+   const int from = KeyRow();
+   int row = 0;
+   if (extend && from >= 0) {
+      // The range runs from there to the row the keys reached last, while
+      // that row is still chosen; a Shift-click on the row reached would
+      // select the same rows.
+      const bool lead_chosen = key_row >= 0 && key_row < rows && items[static_cast<size_t>(key_row)].selected;
+      row = key.Target(lead_chosen ? key_row : from, rows, page);
+      ClearSelection();
+      SelectRange(std::min(from, row), std::max(from, row), true);
+   } else {
+      // Plain, or Shift with nothing chosen to extend: the row reached is
+      // chosen as a plain click chooses it. From no row a step or a page
+      // starts where the user looks: the first row shown.
+      row = (from < 0 && !key.IsEnd()) ? std::min(yoffset, rows - 1) : key.Target(from, rows, page);
       ClearSelection();
       SelectRange(row, row, true);
-      anchor = row;
-      anchor_valid = true;
-      ScrollToShow(row);
-      return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
    }
-   const bool enter = PlainKeyPress(KEY_ENTER) || PlainKeyPress(KEY_ENTER_PAD);
-   const int row = KeyRow();
-   if (enter && row >= 0 && items[row].selected) {
-      // Enter on a chosen row picks it, as a double click does.
-      QueueUserMessage(WidgetMsg(this, TOPIC_LISTBOX, LISTBOX_DOUBLE_CLICK_SELECT));
-      SetRedrawFlag();
-      int bits = DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
-      if (flags & ALLOW_CLOSE) {
-         bits |= DIALOG_CLOSE;
-      }
-      return bits;
+   // A range keeps its anchor; a row chosen alone becomes the anchor.
+   anchor = (extend && from >= 0) ? from : row;
+   anchor_valid = true;
+   key_row = row;
+   ScrollToShow(row);
+   return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+}
+
+int ListBox::CheckKeys() {
+   const NavigationKey key = NavigationKey::Read(NAVIGATE_VERTICAL);
+   if (key.Acts()) {
+      return MoveByKey(key);
    }
-   return 0;
+   // The chosen row is looked for only in a frame with Enter: a box at rest
+   // looks at none of its rows.
+   if (!PlainKeyPress(KEY_ENTER) && !PlainKeyPress(KEY_ENTER_PAD)) {
+      return 0;
+   }
+   if (KeyRow() < 0) {
+      return 0;
+   }
+   // Enter on a chosen row picks it, as a double click does.
+   QueueUserMessage(WidgetMsg(this, TOPIC_LISTBOX, LISTBOX_DOUBLE_CLICK_SELECT));
+   SetRedrawFlag();
+   int bits = DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+   if (flags & ALLOW_CLOSE) {
+      bits |= DIALOG_CLOSE;
+   }
+   return bits;
 }
 
 // ---------------------------------------------------------------- drawing
@@ -662,6 +745,7 @@ void ListBox::DisplayOn(BITMAP* bmp, int x, int y) {
       const int end = std::min(rows, first + i.h / row_height + 1);
       int top = i.y + (first - yoffset) * row_height;
       for (int n = first; n < end; ++n) {
+         ++rows_visited;
          const ListItem& item = items[n];
          if (item.selected) {
             rectfill(bmp, left, top, left + highlight_width - 1, top + row_height - 1, (*wcols)[2].color);

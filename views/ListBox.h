@@ -9,6 +9,7 @@
 
 #include <allegro.h>
 
+#include "core/NavigationKey.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/WidgetBase.h"
 
@@ -24,11 +25,19 @@ public:
 // A framed box of text rows with a vertical and a horizontal scroll bar.
 // Rows are picked with the left button: a plain click selects one row, a
 // double click selects and reports it, and in a multiple-selection box Shift
-// extends from the anchor row and Control toggles a row. With the focus, Up
-// and Down move the choice a row as a plain click would, and Enter reports
-// the chosen row as a double click does. Every selection step
-// reports LISTBOX_SELECTION_CHANGED on TOPIC_LISTBOX, also one that changed
-// nothing, so receivers read the selection back on each.
+// extends from the anchor row and Control toggles a row. With the focus, the
+// navigation keys (Up and Down, Page Up and Page Down by the rows shown, Home
+// and End; a held key again with each repeat) choose the row they reach as a
+// plain click would, and in a multiple-selection box the same keys with
+// Shift extend the selection from the anchor to it as a Shift-click does;
+// with Control or Alt held they do nothing. The view follows the row the
+// keys reach. Enter reports the chosen row as a double click does. Every
+// selection step reports LISTBOX_SELECTION_CHANGED on TOPIC_LISTBOX, also one
+// that changed nothing, so receivers read the selection back on each.
+//
+// The rows change only through the box's operations, which keep what they
+// need in step with them; a frame at rest, and a key, then cost what they
+// change and never a walk of every row.
 class ListBox : public WidgetBase {
 public:
    std::vector<ListItem> items;
@@ -95,6 +104,10 @@ public:
    bool HasItem(std::string text) const;
    int WidestItemWidth() const;
    bool IsRowVisible(int row);
+   // How many rows the box has looked at, in walks of its rows, since it
+   // was made: what a frame or a key costs, counted so that a check of it
+   // does not hang on a clock.
+   long long RowsVisited() const { return rows_visited; }
 
    void ResetPositions();
    void ResetScrollbars();
@@ -115,12 +128,18 @@ private:
    void AreaChanged();
    // The row under a point of the drawing target; may lie past the last row.
    int RowAt(int msy) const;
-   // The keys of a focused box: Up and Down choose the row before or after
-   // the anchor (the first chosen row without one), Enter picks the chosen
-   // row as a double click does. Returns dialog flags.
+   // The keys of a focused box: the navigation keys (MoveByKey), then
+   // Enter, which picks the chosen row as a double click does. Returns
+   // dialog flags.
    int CheckKeys();
-   // The row the keys start from: the anchor on a selected row, else the
-   // first selected row; -1 for none.
+   // A plain navigation key chooses the row it reaches from the row the
+   // keys start from (KeyRow); with Shift in a multiple-selection box it
+   // selects the range from there to the row it reaches from the one the
+   // keys reached last. Returns dialog flags; 0 for a key the box leaves to
+   // others.
+   int MoveByKey(const NavigationKey& key);
+   // The row the keys start from: the anchor while its row is selected,
+   // else the first selected row; -1 for none.
    int KeyRow() const;
    // Scrolls as little as it takes to show the row.
    void ScrollToShow(int row);
@@ -128,6 +147,21 @@ private:
    // only on the row of its first click; none after a press elsewhere.
    static const int NO_CLICK_ROW = -1;
    int click_row = NO_CLICK_ROW;
+   // The row the keys (or a click) reached last: the moving end of a range
+   // that Shift with the keys extends; -1 for none.
+   int key_row = -1;
+
+   // The selection's count, and the rows it lies within (first > last when
+   // empty): clearing and reading it walk those rows, not every row.
+   int selected_count = 0;
+   int selected_first = 0;
+   int selected_last = -1;
+   mutable long long rows_visited = 0;
+   // Every change of a row's selected state goes through here.
+   void MarkRow(int row, bool state);
+   // Unselects every row, with no message.
+   void UnmarkAll();
+   int FirstSelectedRow() const;
    void BarsUse(WidgetColorset* colorset);
 
    // What filling and the bars need, kept in step with items by every
@@ -141,9 +175,10 @@ private:
    // For a row whose text is counted already.
    void AppendCountedRow(std::string text);
    void ForgetRow(const std::string& text);
-   // Keeps the rows that the view, the anchor and a first click refer to
-   // after the row at this index has gone.
-   void RowRemoved(int row);
+   // Keeps the rows that the view, the anchor, the keys, a first click and
+   // the selection's bookkeeping refer to after the row at this index has
+   // gone.
+   void RowRemoved(int row, bool was_selected);
    void ForgetAllRows();
    // The widths depend on the font: measured again when it changes.
    void MeasureAllRows();

@@ -93,10 +93,10 @@ WidgetMsg ScrollBar::CheckInputs(int msx, int msy) {
       bits |= less_btn.CheckInputs(msx, msy).msgs;
       // The children never hold the focus: the bar takes it for them.
       if (HasFlags(VISIBLE | HASFOCUS)) {
-         const ScrollKey key = scroller.PressedScrollKey();
-         if (key != SCROLL_KEY_NONE) {
+         const NavigationKey key = scroller.PressedScrollKey();
+         if (key.Acts()) {
             scroller.MoveByKey(key);
-            if (key == SCROLL_KEY_STEP_BACK || key == SCROLL_KEY_STEP_FORWARD) {
+            if (key.IsStep()) {
                SendValueChanged();
             }
             bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;

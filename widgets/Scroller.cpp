@@ -41,22 +41,6 @@ int TruncWithin(double x, int lo, int hi) {
    return static_cast<int>(std::trunc(std::max(static_cast<double>(lo), std::min(x, static_cast<double>(hi)))));
 }
 
-// The keys a focused scroller answers, and on which axis. Up and Down
-// would do nothing useful on a horizontal scroller, and the container may
-// want them for something else, so each arrow belongs to one axis only.
-struct ScrollKeyRow {
-   int code;
-   bool on_vertical;
-   bool on_horizontal;
-   ScrollKey move;
-};
-const ScrollKeyRow SCROLL_KEYS[] = {
-   {KEY_UP, true, false, SCROLL_KEY_STEP_BACK},      {KEY_DOWN, true, false, SCROLL_KEY_STEP_FORWARD},
-   {KEY_LEFT, false, true, SCROLL_KEY_STEP_BACK},    {KEY_RIGHT, false, true, SCROLL_KEY_STEP_FORWARD},
-   {KEY_PGUP, true, true, SCROLL_KEY_PAGE_BACK},     {KEY_PGDN, true, true, SCROLL_KEY_PAGE_FORWARD},
-   {KEY_HOME, true, true, SCROLL_KEY_FIRST},         {KEY_END, true, true, SCROLL_KEY_LAST},
-};
-
 }  // namespace
 
 int Scroller::InnerTrackLength() const {
@@ -166,36 +150,28 @@ void Scroller::SetParameters(int new_total, int new_value, int new_step, int new
    ResetHandleArea();
 }
 
-ScrollKey Scroller::PressedScrollKey() const {
-   for (const ScrollKeyRow& row : SCROLL_KEYS) {
-      if ((vertical ? row.on_vertical : row.on_horizontal) && Input(INPUT_KEYBOARD, INPUT_PRESS, row.code)) {
-         return row.move;
-      }
-   }
-   return SCROLL_KEY_NONE;
+NavigationKey Scroller::PressedScrollKey() const {
+   const NavigationKey key = NavigationKey::Read(vertical ? NAVIGATE_VERTICAL : NAVIGATE_HORIZONTAL);
+   return key.Plain() ? key : NavigationKey();
 }
 
-void Scroller::MoveByKey(ScrollKey key) {
-   switch (key) {
-   case SCROLL_KEY_STEP_BACK:
-      ScrollSteps(-1);
+void Scroller::MoveByKey(const NavigationKey& key) {
+   switch (key.move) {
+   case NAVIGATE_STEP_BACK:
+   case NAVIGATE_STEP_FORWARD:
+      ScrollSteps(key.Steps());
       break;
-   case SCROLL_KEY_STEP_FORWARD:
-      ScrollSteps(+1);
+   case NAVIGATE_PAGE_BACK:
+   case NAVIGATE_PAGE_FORWARD:
+      SetWideScrollValue(static_cast<long long>(value) + static_cast<long long>(key.Pages()) * view);
       break;
-   case SCROLL_KEY_PAGE_BACK:
-      PageBack();
-      break;
-   case SCROLL_KEY_PAGE_FORWARD:
-      PageForward();
-      break;
-   case SCROLL_KEY_FIRST:
+   case NAVIGATE_FIRST:
       SetScrollValue(0);
       break;
-   case SCROLL_KEY_LAST:
+   case NAVIGATE_LAST:
       SetWideScrollValue(static_cast<long long>(total) - view);
       break;
-   case SCROLL_KEY_NONE:
+   case NAVIGATE_NONE:
       break;
    }
 }
@@ -246,8 +222,8 @@ WidgetMsg Scroller::CheckInputs(int msx, int msy) {
    // A scroller owned by another widget never holds the focus itself; one
    // that a container focused answers the keys.
    if (HasFlags(VISIBLE | HASFOCUS)) {
-      const ScrollKey key = PressedScrollKey();
-      if (key != SCROLL_KEY_NONE) {
+      const NavigationKey key = PressedScrollKey();
+      if (key.Acts()) {
          MoveByKey(key);
          bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
       }

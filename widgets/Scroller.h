@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/NavigationKey.h"
 #include "widgets/WidgetBase.h"
 
 // A track with a draggable handle that moves a window of `view` units over a
@@ -18,18 +19,9 @@
 //
 // With the focus, the keys move it too: the arrows along its axis (Up and
 // Down when vertical, Left and Right when horizontal) by one step, Page Up
-// and Page Down by one view, Home and End to either end.
-
-// What a key pressed in this frame asks of a focused scroller or scroll bar.
-enum ScrollKey {
-   SCROLL_KEY_NONE = 0,
-   SCROLL_KEY_STEP_BACK,
-   SCROLL_KEY_STEP_FORWARD,
-   SCROLL_KEY_PAGE_BACK,
-   SCROLL_KEY_PAGE_FORWARD,
-   SCROLL_KEY_FIRST,
-   SCROLL_KEY_LAST
-};
+// and Page Down by one view, Home and End to either end; a held key moves
+// again with each repeat. Keys with Shift, Control or Alt held are left to
+// others.
 
 class Scroller : public WidgetBase {
 public:
@@ -58,11 +50,12 @@ public:
    void SetParameters(int total, int value, int step, int view);
    void ResetHandleArea();
 
-   // The first key of this frame that moves a scroller of this
-   // orientation; SCROLL_KEY_NONE when none was pressed.
-   ScrollKey PressedScrollKey() const;
-   // Moves the value as the key asks, sending what SetScrollValue sends.
-   void MoveByKey(ScrollKey key);
+   // The navigation key of this frame along this scroller's axis, pressed
+   // with no modifier held; one that does not act otherwise.
+   NavigationKey PressedScrollKey() const;
+   // Moves the value as the key asks, all its strokes at once, sending what
+   // SetScrollValue sends.
+   void MoveByKey(const NavigationKey& key);
 
    WidgetMsg Update(double tsec) override;
    WidgetMsg CheckInputs(int msx, int msy) override;

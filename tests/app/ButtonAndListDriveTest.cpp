@@ -91,6 +91,28 @@ TEST_F(ButtonAndListDrive, ADoubleClickedRowIsPrintedAndTheButtonEndsTheProgram)
    EXPECT_EQ(result.output.find("apple"), std::string::npos);
 }
 
+// Down held on the focused list moves the choice on with the server's key
+// repeat, past the next row, as a held letter types again in a text field;
+// Enter then prints the row reached, as a double click would.
+TEST_F(ButtonAndListDrive, AHeldDownMovesTheChoiceOnAtTheKeyRepeat) {
+   ClickAt(kRowX, RowY(0));
+   Pause(0.6);
+   Xdo("keydown Down");
+   Pause(1.5);
+   Xdo("keyup Down");
+   Pause(0.3);
+   PressKey("Return");
+   Pause(0.3);
+   ClickAt(kQuitX, kQuitY);
+   const ProgramResult result = runner.Finish(10);
+   EXPECT_FALSE(result.timed_out) << "the button did not end the program";
+   EXPECT_EQ(result.exit_code, 0) << result.errors;
+   // One step from apple would print pear.
+   const std::size_t printed = result.output.find("\nplum\n");
+   ASSERT_NE(printed, std::string::npos) << result.output;
+   EXPECT_EQ(result.output.substr(printed), "\nplum\n");
+}
+
 TEST_F(ButtonAndListDrive, TheWindowsCloseButtonEndsTheProgram) {
    EXPECT_TRUE(CloseRequestEndsTheProgram(runner, TOOL_close_window, kTitle));
 }

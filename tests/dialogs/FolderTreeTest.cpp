@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -8,6 +9,7 @@
 #include "core/files/DriveMap.h"
 #include "core/files/FileListEntry.h"
 #include "dialogs/FolderTree.h"
+#include "support/HeldKeys.h"
 #include "support/SyntheticInput.h"
 #include "support/TempFolder.h"
 #include "support/WidgetFixtures.h"
@@ -100,6 +102,35 @@ protected:
    std::vector<WidgetMsg> Sent() { return TakeSent(); }
 
    WidgetMsg Selected(FolderTree& tree) { return WidgetMsg(&tree, TOPIC_FOLDER_TREE, FOLDER_SELECTED); }
+
+   // A key held down with the mouse away from the tree (see HoldKey).
+   static int Hold(FolderTree& tree, int code, const std::vector<int>& repeats, const std::vector<int>& modifiers = {}) {
+      synthetic::SetMouse(-50, -50, 0);
+      return synthetic::HoldKey(tree, -50, -50, code, repeats, modifiers);
+   }
+};
+
+// A row that counts the calls it gets, by its place in the tree.
+class CountingRow : public FolderItem {
+public:
+   CountingRow(const FolderItem& row, int index, std::vector<int>& checked, std::vector<int>& drawn)
+      : FolderItem(row.name, row.font, row.folder, row.area.x, row.area.y),
+        index(index),
+        checked(checked),
+        drawn(drawn) {}
+   WidgetMsg CheckInputs(int msx, int msy) override {
+      checked.push_back(index);
+      return FolderItem::CheckInputs(msx, msy);
+   }
+   void DisplayOn(BITMAP* bmp, int x, int y) override {
+      drawn.push_back(index);
+      FolderItem::DisplayOn(bmp, x, y);
+   }
+
+private:
+   int index;
+   std::vector<int>& checked;
+   std::vector<int>& drawn;
 };
 
 }  // namespace
@@ -505,6 +536,89 @@ TEST_F(FolderTreeTest, OnlyAFocusedShownEnabledTreeTakesKeys) {
          EXPECT_FALSE(Sent().empty());
       } else {
          EXPECT_TRUE(Sent().empty());
+      }
+   }
+}
+
+// With T:\many open the tree has 24 rows, 10 shown: T:, docs, many, f00 to
+// f19, music. A held key moves the highlight on each repeat, Page Up and
+// Page Down by the rows shown, Home and End to the ends; with Shift,
+// Control or Alt held the keys are left to others.
+TEST_F(FolderTreeTest, HeldKeysRepeatAndPagesAndEndsMoveTheHighlight) {
+   struct Press {
+      int code;
+      std::vector<int> repeats;
+      std::vector<int> modifiers;
+   };
+   struct Case {
+      const char* what;
+      std::vector<Press> presses;
+      std::string selection;
+      bool used;
+   };
+   const std::vector<Case> cases = {
+      {"Down held: the press, a frame without a repeat, then repeats", {{KEY_DOWN, {0, 0, 3, 5}, {}}},
+       "T:\\many\\f06", true},
+      {"Page Down held with a repeat", {{KEY_PGDN, {1}, {}}}, "T:\\many\\f17", true},
+      {"End", {{KEY_END, {0}, {}}}, "T:\\music", true},
+      {"End, then Up held", {{KEY_END, {0}, {}}, {KEY_UP, {0, 2}, {}}}, "T:\\many\\f17", true},
+      {"End, then Home", {{KEY_END, {0}, {}}, {KEY_HOME, {0}, {}}}, "T:\\", true},
+      {"Shift and Down", {{KEY_DOWN, {0, 2}, {KEY_LSHIFT}}}, "T:\\", false},
+      {"Control and End", {{KEY_END, {0}, {KEY_LCONTROL}}}, "T:\\", false},
+      {"Alt and Page Down", {{KEY_PGDN, {0}, {KEY_ALT}}}, "T:\\", false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto tree = NewTree();
+      ASSERT_TRUE(tree->SelectFolder("T:\\many\\f00"));
+      tree->SelectFolder("T:\\");
+      ASSERT_EQ(tree->items.size(), 24u);
+      tree->SetFocusState(true);
+      Sent();
+      int bits = 0;
+      for (const Press& p : c.presses) {
+         bits |= Hold(*tree, p.code, p.repeats, p.modifiers);
+      }
+      EXPECT_EQ(tree->GetSelection(), c.selection);
+      EXPECT_EQ(bits & DIALOG_INPUT_USED, c.used ? DIALOG_INPUT_USED : 0);
+      EXPECT_EQ(Sent().empty(), !c.used);
+   }
+}
+
+// A pointer resting on the rows, and a drawing of the tree, reach the rows
+// in the view (the whole ones, and one cut at the bottom where the view
+// ends inside a row) and no others, however long the tree.
+TEST_F(FolderTreeTest, ARestingPointerAndADrawingReachOnlyTheRowsInView) {
+   struct Case {
+      int height;  // of the tree: the view is 18 less
+      int rows;    // that reach into the view
+   };
+   for (const Case& c : {Case{138, 10}, Case{144, 11}, Case{140, 11}}) {
+      auto tree = NewTree(Rectangle(0, 0, 200, c.height));
+      ASSERT_TRUE(tree->SelectFolder("T:\\many\\f00"));
+      ASSERT_EQ(tree->items.size(), 24u);
+      Canvas canvas(create_bitmap(200, c.height), &destroy_bitmap);
+      for (int first : {0, 5, 13}) {
+         SCOPED_TRACE("height " + std::to_string(c.height) + ", first row shown " + std::to_string(first));
+         tree->vbar.SetScrollValue(first);
+         ASSERT_EQ(tree->yoffset, first);
+         std::vector<int> checked;
+         std::vector<int> drawn;
+         for (size_t i = 0; i < tree->items.size(); ++i) {
+            tree->items[i] = std::make_unique<CountingRow>(*tree->items[i], static_cast<int>(i), checked, drawn);
+            tree->items[i]->parent = tree.get();
+         }
+         synthetic::SetMouse(150, RowY(4), 0);
+         synthetic::Step();
+         synthetic::Step();
+         tree->CheckInputs(150, RowY(4));
+         tree->DisplayOn(canvas.get(), 0, 0);
+         std::vector<int> in_view;
+         for (int i = first; i < std::min(first + c.rows, 24); ++i) {
+            in_view.push_back(i);
+         }
+         EXPECT_EQ(checked, in_view);
+         EXPECT_EQ(drawn, in_view);
       }
    }
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HeldKeys.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -98,6 +99,12 @@ protected:
       synthetic::KeyFrame(code, false);
       d.CheckInputs(mouse_state_x, mouse_state_y);
       return bits;
+   }
+
+   // A key held down with the mouse resting (see HoldKey).
+   static int Hold(DropDownList& d, int code, const std::vector<int>& repeats,
+                   const std::vector<int>& modifiers = {}) {
+      return synthetic::HoldKey(d, mouse_state_x, mouse_state_y, code, repeats, modifiers);
    }
 
    static void OpenByArrow(DropDownList& d) {
@@ -932,4 +939,91 @@ TEST_F(DropDownListTest, MinimumWidthFollowsTheWidestOfManyItems) {
    *d << std::string(3, 'x') << std::string(14, 'y');
    EXPECT_EQ(d->items.size(), 14u);
    EXPECT_EQ(d->AbsMinWidth(), 14 * 8 + 8 + 21);
+}
+
+// An open list of 100 000 items, 3 rows shown: a held key moves the
+// highlight on each repeat, Page Up and Page Down by the 3 rows shown, Home
+// and End to the ends; the rows scroll to show it, and Enter picks it.
+TEST_F(DropDownListTest, HeldKeysRepeatAndPagesAndEndsMoveTheHighlightOfALongList) {
+   struct Press {
+      int code;
+      std::vector<int> repeats;
+   };
+   struct Case {
+      const char* what;
+      std::vector<Press> presses;
+      int hover;
+      int top_item;
+   };
+   const int LAST = 99999;
+   const std::vector<Case> cases = {
+      {"Down held: the press, a frame without a repeat, then repeats", {{KEY_DOWN, {0, 0, 3, 5}}}, 9, 7},
+      {"Up held back past the first row", {{KEY_DOWN, {0, 4}}, {KEY_UP, {1, 9}}}, 0, 0},
+      {"Page Down", {{KEY_PGDN, {0}}}, 3, 1},
+      {"Page Down held with a repeat", {{KEY_PGDN, {1}}}, 6, 4},
+      {"Page Up back", {{KEY_PGDN, {0, 1}}, {KEY_PGUP, {0}}}, 3, 3},
+      {"Page Up past the first row", {{KEY_DOWN, {0}}, {KEY_PGUP, {0}}}, 0, 0},
+      {"End", {{KEY_END, {0}}}, LAST, LAST - 2},
+      {"End, then Home", {{KEY_END, {0}}, {KEY_HOME, {0}}}, 0, 0},
+      {"End, then Page Up", {{KEY_END, {0}}, {KEY_PGUP, {0}}}, LAST - 3, LAST - 3},
+      {"End, then Up held", {{KEY_END, {0}}, {KEY_UP, {0, 4}}}, LAST - 5, LAST - 5},
+      {"Page Down past the last row", {{KEY_END, {0}}, {KEY_UP, {0}}, {KEY_PGDN, {0}}}, LAST, LAST - 2},
+   };
+   std::unique_ptr<DropDownList> d = Make(LAST + 1);
+   d->SetFocusState(true);
+   MouseAt(*d, 0, 0);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      // Opened afresh on its first row.
+      if (d->open) {
+         Key(*d, KEY_ESC);
+      }
+      Key(*d, KEY_ENTER);
+      ASSERT_TRUE(d->open);
+      ASSERT_EQ(d->hover, 0);
+      for (const Press& p : c.presses) {
+         EXPECT_TRUE(Hold(*d, p.code, p.repeats) & DIALOG_INPUT_USED);
+      }
+      EXPECT_EQ(d->hover, c.hover);
+      EXPECT_EQ(d->top_item, c.top_item);
+      EXPECT_EQ(d->list_scroller.value, c.top_item);
+   }
+   Sent();
+   Key(*d, KEY_ENTER);
+   EXPECT_FALSE(d->open);
+   EXPECT_EQ(d->SelectedIndex(), static_cast<unsigned int>(LAST));
+   EXPECT_EQ(Sent(), std::vector<int>{PICKED});
+}
+
+// With Shift, Control or Alt held the keys leave the open list as it is
+// (highlight and rows) and go to others; the same keys alone act, so the
+// table tells the two apart.
+TEST_F(DropDownListTest, KeysWithAModifierHeldLeaveTheOpenListAsItIs) {
+   struct Modifiers {
+      const char* what;
+      std::vector<int> keys;
+   };
+   const std::vector<Modifiers> modifiers = {
+      {"none", {}},          {"Shift", {KEY_LSHIFT}}, {"Control", {KEY_RCONTROL}},
+      {"Alt", {KEY_ALT}},    {"AltGr", {KEY_ALTGR}},  {"Shift and Control", {KEY_RSHIFT, KEY_LCONTROL}},
+   };
+   for (const Modifiers& m : modifiers) {
+      for (int code : {KEY_UP, KEY_DOWN, KEY_PGUP, KEY_PGDN, KEY_HOME, KEY_END}) {
+         SCOPED_TRACE(std::string(m.what) + ", key " + std::to_string(code));
+         std::unique_ptr<DropDownList> d = Make(20, 3);
+         d->SetFocusState(true);
+         MouseAt(*d, 0, 0);
+         Key(*d, KEY_ENTER);
+         Hold(*d, KEY_DOWN, {0, 6});  // row 7, rows 5 to 7 shown
+         ASSERT_EQ(d->hover, 7);
+         const bool acts = m.keys.empty();
+         const int bits = Hold(*d, code, {0}, m.keys);
+         EXPECT_EQ(bits & DIALOG_INPUT_USED, acts ? DIALOG_INPUT_USED : 0);
+         EXPECT_EQ(d->hover != 7, acts);
+         if (!acts) {
+            EXPECT_EQ(d->top_item, 5);
+         }
+         EXPECT_TRUE(d->open);
+      }
+   }
 }

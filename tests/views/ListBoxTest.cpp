@@ -576,3 +576,65 @@ TEST_F(ListBoxTest, NamesThatAreNotUtf8KeepTheirBytesAndDrawAsLatin1) {
    };
    EXPECT_EQ(draw("caf\xE9.txt"), draw("caf\xC3\xA9.txt"));
 }
+
+// The selection read back (any, first, all, as text) is what the rows hold
+// after every kind of step, rows removed before, inside and after it, and a
+// clear or a new single choice then leaves no row of the old selection.
+TEST_F(ListBoxTest, TheSelectionReadsBackRightAfterStepsAndRemovals) {
+   struct Case {
+      const char* what;
+      std::function<void(ListBox&)> steps;
+      std::vector<int> selected;
+   };
+   const std::vector<Case> cases = {
+      {"the only selected row removed", [](ListBox& b) { b.SetIndexSelected(2, true); b.RemoveListItem("row2"); }, {}},
+      {"the last row, selected alone, removed",
+       [](ListBox& b) { b.SetIndexSelected(9, true); b.RemoveListItem("row9"); }, {}},
+      {"the last of two selected removed",
+       [](ListBox& b) { b.SelectRange(3, 3, true); b.SetIndexSelected(9, true); b.RemoveListItem("row9"); }, {3}},
+      {"the first of two selected removed",
+       [](ListBox& b) { b.SelectRange(3, 3, true); b.SetIndexSelected(9, true); b.RemoveListItem("row3"); }, {8}},
+      {"a row before the selection removed",
+       [](ListBox& b) { b.SelectRange(4, 6, true); b.RemoveListItem("row1"); }, {3, 4, 5}},
+      {"a row inside the selection removed",
+       [](ListBox& b) { b.SelectRange(4, 6, true); b.RemoveListItem("row5"); }, {4, 5}},
+      {"a row after the selection removed",
+       [](ListBox& b) { b.SelectRange(4, 6, true); b.RemoveListItem("row8"); }, {4, 5, 6}},
+      {"toggled on and off", [](ListBox& b) { b.ToggleIndex(4); b.ToggleIndex(7); b.ToggleIndex(4); }, {7}},
+      {"a range unselected in part", [](ListBox& b) { b.SelectRange(2, 8, true); b.SelectRange(2, 5, false); },
+       {6, 7, 8}},
+      {"a range unselected whole", [](ListBox& b) { b.SelectRange(2, 8, true); b.SelectRange(0, 9, false); }, {}},
+      {"one row chosen by the program", [](ListBox& b) { b.SelectRange(2, 8, true); b.SetSelectedIndex(9); }, {9}},
+      {"a choice outside the rows", [](ListBox& b) { b.SelectRange(2, 8, true); b.SetSelectedIndex(12); }, {}},
+      {"rows replaced", [](ListBox& b) { b.SelectRange(2, 8, true); b.SetList(Rows(10)); }, {}},
+      {"rows replaced, then one selected", [](ListBox& b) {
+          b.SelectRange(2, 8, true);
+          b.SetList(Rows(10));
+          b.SetIndexSelected(1, true);
+       }, {1}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+      box.SetList(Rows(10));
+      c.steps(box);
+      ASSERT_EQ(Selected(box), c.selected);
+      std::list<std::string> texts;
+      for (int i : c.selected) {
+         texts.push_back(box.items[static_cast<size_t>(i)].text);
+      }
+      EXPECT_EQ(box.AnySelected(), !c.selected.empty());
+      EXPECT_EQ(box.GetSelection(), texts.empty() ? "" : texts.front());
+      EXPECT_EQ(box.GetSelections(), texts);
+      std::string joined;
+      for (const std::string& t : texts) {
+         joined += (joined.empty() ? "" : ",") + t;
+      }
+      EXPECT_EQ(box.GetSelectionsAsString("", ","), joined);
+      box.SetSelectedIndex(0);
+      EXPECT_EQ(Selected(box), std::vector<int>{0});
+      box.ClearSelection();
+      EXPECT_EQ(Selected(box), std::vector<int>{});
+      EXPECT_FALSE(box.AnySelected());
+   }
+}

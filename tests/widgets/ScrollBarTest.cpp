@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KeyRepeats.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -342,4 +343,40 @@ TEST_F(ScrollBarTest, SettingTheDirectionAsksForARedraw) {
    EXPECT_EQ(b.direction, SCROLL_DOWN);
    EXPECT_TRUE(b.flags & NEEDS_REDRAW);
    EXPECT_EQ(sink->redraw_requests, 1);
+}
+
+// A focused bar moves on every stroke of a held key as its scroller does,
+// and a frame of several strokes sends what one click on the arrow sends;
+// with a modifier held it leaves the key to others and sends nothing.
+TEST_F(ScrollBarTest, AFocusedBarMovesOnEachRepeatOfAHeldKeyAndNotWithAModifier) {
+   struct Case {
+      const char* what;
+      std::vector<int> modifiers;
+      int code;
+      int repeats;
+      int value;  // from 40 of 100, step 5, view 20
+      int messages;
+   };
+   const std::vector<Case> cases = {
+      {"Down pressed with two repeats", {}, KEY_DOWN, 2, 55, 2},
+      {"Page Up pressed with a repeat", {}, KEY_PGUP, 1, 0, 1},
+      {"Shift and Down", {KEY_LSHIFT}, KEY_DOWN, 2, 40, 0},
+      {"Control and Up", {KEY_LCONTROL}, KEY_UP, 0, 40, 0},
+      {"Alt and End", {KEY_ALT}, KEY_END, 0, 40, 0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      synthetic::ResetInput();
+      std::unique_ptr<ScrollBar> bar = VerticalBar();
+      bar->parent = sink;
+      bar->SetScrollValue(40);
+      bar->SetFocusState(true);
+      Sent();
+      synthetic::ModifiersDown(c.modifiers);
+      synthetic::KeyDownFrame(c.code, c.repeats);
+      const int bits = bar->CheckInputs(200, 200).msgs;
+      EXPECT_EQ(bar->scroller.value, c.value);
+      EXPECT_EQ(Sent(), std::vector<int>(c.messages, SCROLLBAR_VALUE_CHANGED));
+      EXPECT_EQ(bits & DIALOG_INPUT_USED, c.messages > 0 ? DIALOG_INPUT_USED : 0);
+   }
 }

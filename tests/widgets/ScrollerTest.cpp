@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/KeyRepeats.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -523,4 +524,55 @@ TEST_F(ScrollerTest, KeepsTheWidgetDefaults) {
    s.ClearRedrawFlag();
    s.SetFont(nullptr);  // a scroller draws no text
    EXPECT_FALSE(s.flags & NEEDS_REDRAW);
+}
+
+// A focused scroller moves on the press of a key and again on each repeat
+// the system sends while it stays down, all of a frame's strokes at once; a
+// frame in which the key is only held moves nothing. With Shift, Control or
+// Alt held the keys are left to others: no move, no message, input not used.
+TEST_F(ScrollerTest, AFocusedScrollerMovesOnEachRepeatOfAHeldKeyAndNotWithAModifier) {
+   struct Frame {
+      int code;
+      int repeats;
+   };
+   struct Case {
+      const char* what;
+      bool vertical;
+      std::vector<int> modifiers;
+      std::vector<Frame> frames;  // the key stays down from one to the next
+      int value;                  // from 100 of 200, step 5, view 50
+      int messages;
+   };
+   const std::vector<Case> cases = {
+      {"Down pressed with two repeats", true, {}, {{KEY_DOWN, 2}}, 115, 1},
+      {"Down pressed, held, then four repeats", true, {}, {{KEY_DOWN, 0}, {KEY_DOWN, 0}, {KEY_DOWN, 4}}, 125, 2},
+      {"Up held with repeats", true, {}, {{KEY_UP, 1}, {KEY_UP, 3}}, 75, 2},
+      {"Page Down pressed with a repeat stops at the end", true, {}, {{KEY_PGDN, 1}}, 150, 1},
+      {"Page Up pressed with a repeat stops at the start", true, {}, {{KEY_PGUP, 1}}, 0, 1},
+      {"End", true, {}, {{KEY_END, 0}}, 150, 1},
+      {"Right along a horizontal one, with a repeat", false, {}, {{KEY_RIGHT, 1}}, 110, 1},
+      {"Down across a horizontal one", false, {}, {{KEY_DOWN, 2}}, 100, 0},
+      {"Shift and Down", true, {KEY_LSHIFT}, {{KEY_DOWN, 2}}, 100, 0},
+      {"Control and Down", true, {KEY_LCONTROL}, {{KEY_DOWN, 0}}, 100, 0},
+      {"Alt and Page Down", true, {KEY_ALT}, {{KEY_PGDN, 0}}, 100, 0},
+      {"Shift and End", true, {KEY_RSHIFT}, {{KEY_END, 0}}, 100, 0},
+      {"Control and Home", true, {KEY_RCONTROL}, {{KEY_HOME, 0}}, 100, 0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      synthetic::ResetInput();
+      Scroller s("s", 200, 100, 5, 50, c.vertical, Rectangle(10, 20, c.vertical ? 16 : 102, c.vertical ? 102 : 16),
+                 DEFAULT_WIDGET_FLAGS);
+      s.parent = sink;
+      s.SetFocusState(true);
+      synthetic::ModifiersDown(c.modifiers);
+      int used = 0;
+      for (const Frame& f : c.frames) {
+         synthetic::KeyDownFrame(f.code, f.repeats);
+         used |= s.CheckInputs(0, 0).msgs & DIALOG_INPUT_USED;
+      }
+      EXPECT_EQ(s.value, c.value);
+      EXPECT_EQ(Sent().size(), static_cast<size_t>(c.messages));
+      EXPECT_EQ(used, c.messages > 0 ? DIALOG_INPUT_USED : 0);
+   }
 }
