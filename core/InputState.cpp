@@ -174,7 +174,7 @@ void ComputeKeyStates(double dt) {
    latch_stepped_for_mouse = true;
    for (int k = 0; k < NUM_KEY_CODES; ++k) {
       const bool down = LatchedKeyDown(k);
-      key_repeats[k] = 0;
+      key_repeats[k] = LatchedKeyRepeats(k);
       key_since_press[k] += dt;
       if (down && key_previous[k]) {
          key_states[k] = HELD_FLAG;
