@@ -279,9 +279,15 @@ void WaitForPress(Accept accept) {
    }
 }
 
-Input PressedInput() {
+bool IsModifierKey(int k) {
+   return k >= KEY_LSHIFT && k <= KEY_ALTGR;
+}
+
+// The lowest key pressed in this update, modifiers left out when asked,
+// else the lowest mouse button pressed, else the default Input.
+Input PressedInput(bool skip_modifiers) {
    for (int k = 1; k < NUM_KEY_CODES; ++k) {
-      if (key_states[k] & PRESS_FLAG) {
+      if ((key_states[k] & PRESS_FLAG) && !(skip_modifiers && IsModifierKey(k))) {
          return Input(INPUT_KEYBOARD, INPUT_PRESS, k);
       }
    }
@@ -298,23 +304,19 @@ Input PressedInput() {
 Input WaitForInputPress() {
    int count = GetTickerCount();
    WaitForPress([] { return true; });
-   Input result = PressedInput();
+   Input result = PressedInput(false);
    SetTickerCount(count);
    return result;
 }
 
 InputGroup WaitForInputGroup() {
    int count = GetTickerCount();
-   WaitForPress([] {
-      for (int k = KEY_LSHIFT; k <= KEY_ALTGR; ++k) {
-         if (key_states[k] & PRESS_FLAG) {
-            return false;
-         }
-      }
-      return true;
-   });
+   // A modifier pressed alone is part of the chord still to come. One
+   // pressed in the same frame as its key is down when the key is, and the
+   // combinations count it: waiting on would lose the key's press.
+   WaitForPress([] { return PressedInput(true) != Input(); });
    InputGroup group;
-   group.AddInput(PressedInput());
+   group.AddInput(PressedInput(true));
    for (int code = KEY_ONLY_SHIFT; code <= KEY_ONLY_CTRL_ALT; ++code) {
       if (key_states[code] & HELD_FLAG) {
          group.AddInput(Input(INPUT_KEYBOARD, INPUT_HELD, code));

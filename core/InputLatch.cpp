@@ -34,18 +34,34 @@ bool IsModifier(int channel) {
 // ring in the order the word moved, so the main thread never hears of an
 // older change after a newer one, nor of one change twice.
 //
-// The word holds the level in bit 0 and a count of its moves above it, so
-// that a word moved away and back between a read and the move is not taken
-// for unmoved.
+// The word holds the level in bit 0 and a count of its moves above bit 1,
+// so that a word moved away and back between a read and the move is not
+// taken for unmoved. Bit 1 marks a level the main thread told of: Allegro's
+// callback for that very change is still to come, and must not be taken for
+// a repeat of the key.
 typedef std::atomic<std::uint32_t> LevelWord;
 LevelWord told[NUM_CHANNELS];
 
+enum : std::uint32_t { LEVEL_BIT = 1, POLLED_BIT = 2, ONE_MOVE = 4 };
+
 bool LevelOf(std::uint32_t word) {
-   return (word & 1u) != 0;
+   return (word & LEVEL_BIT) != 0;
 }
 
-std::uint32_t Moved(std::uint32_t word, bool down) {
-   return ((word + 2u) & ~1u) | (down ? 1u : 0u);
+std::uint32_t Moved(std::uint32_t word, bool down, bool by_main_thread) {
+   return ((word + ONE_MOVE) & ~(ONE_MOVE - 1)) | (by_main_thread ? POLLED_BIT : 0u) |
+          (down ? LEVEL_BIT : 0u);
+}
+
+std::atomic<void (*)()> before_move_hook(nullptr);
+
+// Where a teller has read the word and is about to move it; a test runs a
+// second teller here.
+void BeforeMove() {
+   void (*const hook)() = before_move_hook.load(std::memory_order_relaxed);
+   if (hook) {
+      hook();
+   }
 }
 
 // The ring: places claimed with a compare-and-swap, so that any number of
@@ -61,6 +77,7 @@ enum : std::uint32_t {
    WORD_NOTHING = 0x800,    // a place given up
    WORD_SETTLE = 0x1000,    // the channel reads at this level, with no edge
    WORD_FORGET = 0x2000,    // the edges of the keys (channel 0) or buttons before it are dropped
+   WORD_REPEAT = 0x4000,    // the key, down, was pressed again (the system's auto-repeat)
    WORD_WHAT = 0xFFFF,
    STAMP_SHIFT = 16
 };
@@ -103,27 +120,49 @@ void Put(unsigned place, std::uint32_t what) {
 
 enum Telling { TOLD, OVERTAKEN, RING_FULL };
 
-// Tells that the channel, whose word read seen, is now at level down.
-Telling Tell(int channel, std::uint32_t seen, bool down, std::uint32_t kind) {
+// Puts what into the ring if the channel's word, which read seen, is still
+// at seen when it is moved to next.
+Telling TellMove(int channel, std::uint32_t seen, std::uint32_t next, std::uint32_t what) {
+   BeforeMove();
    unsigned place;
    if (!ClaimPlace(place)) {
       return RING_FULL;
    }
-   if (!told[channel].compare_exchange_strong(seen, Moved(seen, down))) {
+   if (!told[channel].compare_exchange_strong(seen, next)) {
       Put(place, WORD_NOTHING);
       return OVERTAKEN;
    }
-   Put(place, kind | (down ? WORD_DOWN : 0u) | static_cast<std::uint32_t>(channel));
+   Put(place, what | static_cast<std::uint32_t>(channel));
    return TOLD;
 }
 
+// Tells that the channel, whose word read seen, is now at level down; kind
+// is 0 from Allegro's thread.
+Telling Tell(int channel, std::uint32_t seen, bool down, std::uint32_t kind) {
+   return TellMove(channel, seen, Moved(seen, down, kind != 0), kind | (down ? WORD_DOWN : 0u));
+}
+
 // A level from Allegro's thread. X11 repeats a held key's press with no
-// release between, and the main thread may have told of the change already:
-// a level the word has is no change.
+// release between: a press of a key the word has down is a repeat, unless
+// the main thread told of that press first, found in key[], which Allegro
+// writes before it calls back. A repeat leaves the word as it is but is
+// told only while nobody moved it, so that it lands in the ring after the
+// press it repeats and before the release.
 void LatchChange(int channel, bool down) {
    for (;;) {
       const std::uint32_t seen = told[channel].load();
-      if (LevelOf(seen) == down || Tell(channel, seen, down, 0) != OVERTAKEN) {
+      Telling telling;
+      if (LevelOf(seen) != down) {
+         telling = Tell(channel, seen, down, 0);
+      } else if (seen & POLLED_BIT) {
+         std::uint32_t expected = seen;
+         telling = told[channel].compare_exchange_strong(expected, seen & ~POLLED_BIT) ? TOLD : OVERTAKEN;
+      } else if (down && channel < NUM_LATCHED_KEYS) {
+         telling = TellMove(channel, seen, seen, WORD_REPEAT | WORD_DOWN);
+      } else {
+         return;
+      }
+      if (telling != OVERTAKEN) {
          return;
       }
    }
@@ -173,6 +212,7 @@ struct Edge {
    unsigned char channel;
    bool down;
    unsigned batch;
+   int repeats;  // of a press: the repeats heard before the next edge of the key
 };
 unsigned last_batch = 0;
 unsigned poll_batch = 0;
@@ -185,6 +225,11 @@ int owed_on[NUM_CHANNELS] = {};
 // The level reported in this frame, and the level after every owed edge.
 bool level[NUM_CHANNELS] = {};
 bool latest[NUM_CHANNELS] = {};
+// Repeats of a key heard while no edge of it was owed: the repeats of the
+// press reported already, for the next frame. And the repeats this frame
+// reports.
+int repeats_heard[NUM_CHANNELS] = {};
+int repeats_reported[NUM_CHANNELS] = {};
 
 // Each change heard moved its channel's word away from the level before, so
 // it is an edge; one that repeated the level would be none.
@@ -192,7 +237,7 @@ void Owe(int channel, bool down, unsigned batch) {
    if (down == latest[channel]) {
       return;
    }
-   owed[owed_count++] = {static_cast<unsigned char>(channel), down, batch};
+   owed[owed_count++] = {static_cast<unsigned char>(channel), down, batch, 0};
    ++owed_on[channel];
    latest[channel] = down;
 }
@@ -210,6 +255,26 @@ void DropOwed(int first, int last) {
    for (int c = first; c <= last; ++c) {
       owed_on[c] = 0;
       level[c] = latest[c];
+      repeats_heard[c] = 0;
+      repeats_reported[c] = 0;
+   }
+}
+
+// A repeat belongs to the press the key's edges heard so far end with: the
+// last one owed, or the one already reported.
+void HearRepeat(int channel) {
+   if (!latest[channel]) {
+      return;
+   }
+   if (owed_on[channel] == 0) {
+      ++repeats_heard[channel];
+      return;
+   }
+   for (int i = owed_count - 1; i >= 0; --i) {
+      if (owed[i].channel == channel) {
+         ++owed[i].repeats;
+         return;
+      }
    }
 }
 
@@ -225,6 +290,10 @@ void Hear(std::uint32_t word) {
       } else {
          DropOwed(ButtonChannel(0), ButtonChannel(NUM_LATCHED_BUTTONS - 1));
       }
+      return;
+   }
+   if (word & WORD_REPEAT) {
+      HearRepeat(channel);
       return;
    }
    if (word & WORD_SETTLE) {
@@ -268,6 +337,7 @@ struct OrderSoFar {
 // (see StepInputLatch).
 void ReportOneFrame() {
    bool busy[NUM_CHANNELS] = {};  // an edge of the channel came earlier in the walk
+   bool moved[NUM_CHANNELS] = {};  // an edge of the channel is reported
    OrderSoFar before;
    OrderSoFar batch;
    unsigned batch_number = owed_count > 0 ? owed[0].batch : 0;
@@ -291,6 +361,8 @@ void ReportOneFrame() {
       if (report) {
          level[edge.channel] = edge.down;
          --owed_on[edge.channel];
+         moved[edge.channel] = true;
+         repeats_reported[edge.channel] = edge.down ? edge.repeats : 0;
          batch.modifier_pressed = batch.modifier_pressed || (modifier && edge.down);
       } else {
          owed[kept++] = edge;
@@ -298,6 +370,14 @@ void ReportOneFrame() {
       }
    }
    owed_count = kept;
+   // Repeats heard while nothing was owed go with the press reported
+   // before; a key reported let go in this frame has none.
+   for (int c = 0; c < NUM_CHANNELS; ++c) {
+      if (!moved[c]) {
+         repeats_reported[c] = level[c] ? repeats_heard[c] : 0;
+      }
+      repeats_heard[c] = 0;
+   }
 }
 
 // Drops the edges of the channels from first to last told so far, and has
@@ -402,6 +482,10 @@ bool LatchedButtonDown(int button) {
    return button >= 0 && button < NUM_LATCHED_BUTTONS && level[ButtonChannel(button)];
 }
 
+int LatchedKeyRepeats(int code) {
+   return code >= 0 && code < NUM_LATCHED_KEYS && level[code] ? repeats_reported[code] : 0;
+}
+
 bool KeyEdgesOwed(int code) {
    return code >= 0 && code < NUM_LATCHED_KEYS && owed_on[code] > 0;
 }
@@ -414,3 +498,11 @@ void ForgetLatchedButtons(int buttons) {
    Forget(ButtonChannel(0), ButtonChannel(NUM_LATCHED_BUTTONS - 1),
           [buttons](int channel) { return (buttons & (1 << (channel - ButtonChannel(0)))) != 0; });
 }
+
+namespace input_latch_seam {
+
+void SetBeforeMoveHook(void (*hook)()) {
+   before_move_hook.store(hook);
+}
+
+}  // namespace input_latch_seam

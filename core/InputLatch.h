@@ -47,6 +47,11 @@ void StepInputLatch();
 // The level each key code (0 to 126) and latched button has in this frame.
 bool LatchedKeyDown(int code);
 bool LatchedButtonDown(int button);
+// How often the system pressed the key again while it stayed down (its
+// auto-repeat), for a key down in this frame: with its press, the repeats
+// heard before its next edge; once held, those heard since the last frame.
+// 0 for a key up in this frame.
+int LatchedKeyRepeats(int code);
 // Edges of the key still to be reported in later frames.
 bool KeyEdgesOwed(int code);
 // Drop the edges owed on the keys, or on the buttons, with the changes
@@ -54,5 +59,12 @@ bool KeyEdgesOwed(int code);
 // (mouse_b's bits).
 void ForgetLatchedKeys();
 void ForgetLatchedButtons(int buttons);
+
+// For tests only: hook is called by every teller (a callback or the main
+// thread's poll) between its read of a channel's level and its move of it,
+// so that a test can have a second teller act there. nullptr removes it.
+namespace input_latch_seam {
+void SetBeforeMoveHook(void (*hook)());
+}
 
 #endif

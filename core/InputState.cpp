@@ -44,11 +44,25 @@ unsigned char Not4(unsigned char s) {
    return static_cast<unsigned char>(~s & 0x0F);
 }
 
+// A modifier's byte as the combinations take it. One that went down in this
+// very frame is down when the key pressed with it is, and counts as held:
+// without that a chord whose keys all arrive in one frame (a synthetic one,
+// an on-screen keyboard, a remote desktop) would read as no modifier at all,
+// and Shift+Tab would move the focus forward. Its press stays, so ANY keeps
+// the edge and NO the matching release.
+unsigned char AsModifier(unsigned char s) {
+   return (s & PRESS_FLAG) ? static_cast<unsigned char>(s | HELD_FLAG) : s;
+}
+
+unsigned char AnyOf(int left, int right) {
+   return static_cast<unsigned char>(AsModifier(key_states[left]) | AsModifier(key_states[right]));
+}
+
 void ComputeCombinations() {
    unsigned char* s = key_states;
-   s[KEY_ANY_SHIFT] = s[KEY_LSHIFT] | s[KEY_RSHIFT];
-   s[KEY_ANY_CTRL] = s[KEY_LCONTROL] | s[KEY_RCONTROL];
-   s[KEY_ANY_ALT] = s[KEY_ALT] | s[KEY_ALTGR];
+   s[KEY_ANY_SHIFT] = AnyOf(KEY_LSHIFT, KEY_RSHIFT);
+   s[KEY_ANY_CTRL] = AnyOf(KEY_LCONTROL, KEY_RCONTROL);
+   s[KEY_ANY_ALT] = AnyOf(KEY_ALT, KEY_ALTGR);
    s[KEY_NO_SHIFT] = Not4(s[KEY_ANY_SHIFT]);
    s[KEY_NO_CTRL] = Not4(s[KEY_ANY_CTRL]);
    s[KEY_NO_ALT] = Not4(s[KEY_ANY_ALT]);
@@ -160,7 +174,7 @@ void ComputeKeyStates(double dt) {
    latch_stepped_for_mouse = true;
    for (int k = 0; k < NUM_KEY_CODES; ++k) {
       const bool down = LatchedKeyDown(k);
-      key_repeats[k] = 0;
+      key_repeats[k] = LatchedKeyRepeats(k);
       key_since_press[k] += dt;
       if (down && key_previous[k]) {
          key_states[k] = HELD_FLAG;

@@ -20,7 +20,11 @@
 // many such changes fell into one frame.
 
 // Key codes 0 to 126 are Allegro's; 127 to 139 are combinations computed
-// from the modifier keys.
+// from the modifier keys, bitwise over their state bytes (ANY the OR of the
+// two keys, NO its complement kept to four bits, ONLY the AND of ANY and NO
+// forms). A modifier that went down in this frame counts as held there, so
+// HELD_FLAG of a combination says whether it is in force now: a key pressed
+// in the same frame as its modifiers comes with them.
 enum {
    NUM_KEY_CODES = 127,
    KEY_ANY_SHIFT = 127,

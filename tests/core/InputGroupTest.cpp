@@ -1,7 +1,10 @@
 #include "core/InputGroup.h"
 
+#include <atomic>
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <allegro.h>
@@ -282,6 +285,43 @@ TEST_F(InputGroupTest, WaitForInputPressTakesAMouseButton) {
    StartHeadlessAllegro();
    synthetic::SetMouseButtons(4);
    EXPECT_EQ(WaitForInputPress(), Input(INPUT_MOUSE, INPUT_PRESS, 2));
+}
+
+// Control and S down in the same frame, as a synthetic chord comes: the
+// chord is S with Control held, not a lone Control waited past. A thread
+// presses Z after two seconds, should the wait miss the chord, so that a
+// fault ends the test instead of hanging it.
+TEST_F(InputGroupTest, WaitForInputGroupCapturesAChordPressedInOneFrame) {
+   StartHeadlessAllegro();
+   synthetic::SetKeys({KEY_LCONTROL, KEY_S}, true);
+   std::atomic<bool> done(false);
+   std::thread rescue([&done] {
+      const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (!done.load() && std::chrono::steady_clock::now() < give_up) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
+      if (!done.load()) {
+         key[KEY_Z] = 1;
+      }
+   });
+   const InputGroup got = WaitForInputGroup();
+   done.store(true);
+   rescue.join();
+   EXPECT_EQ(Short(got), "(input_key_press(KEY_S) && input_key_held(KEY_ONLY_CTRL))");
+}
+
+// Control pressed alone is the start of a chord, not the chord: the wait
+// goes on until S comes.
+TEST_F(InputGroupTest, WaitForInputGroupWaitsPastAModifierPressedAlone) {
+   StartHeadlessAllegro();
+   synthetic::SetKey(KEY_RCONTROL, true);
+   std::thread later([] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      key[KEY_S] = 1;
+   });
+   const InputGroup got = WaitForInputGroup();
+   later.join();
+   EXPECT_EQ(Short(got), "(input_key_press(KEY_S) && input_key_held(KEY_ONLY_CTRL))");
 }
 
 TEST_F(InputGroupTest, WaitForInputGroupCapturesAChord) {

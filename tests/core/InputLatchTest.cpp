@@ -626,6 +626,182 @@ TEST_F(InputLatchTest, RandomChangesReportEveryPressWithTheModifiersItWasMadeUnd
    }
 }
 
+// Held keys repeat: Allegro's thread calls back a press again, with no
+// release between, at the system's repeat rate. A repeat leaves key[] as
+// it is.
+enum Act { PRESS, REPEAT, RELEASE, PRESS_STATE_ONLY, PRESS_LATCH_ONLY };
+
+struct KeyAct {
+   int code;
+   Act act;
+};
+
+void Do(const KeyAct& a) {
+   switch (a.act) {
+   case PRESS: synthetic::KeyEvent(a.code, true); break;
+   case REPEAT: InputLatchKeyboardCallback(a.code); break;
+   case RELEASE: synthetic::KeyEvent(a.code, false); break;
+   case PRESS_STATE_ONLY: synthetic::SetKey(a.code, true); break;
+   case PRESS_LATCH_ONLY: synthetic::LatchKey(a.code, true); break;
+   }
+}
+
+struct StrokeExpectation {
+   int code;
+   int state;
+   int strokes;  // KeyStrokes
+};
+
+struct RepeatFrame {
+   std::vector<KeyAct> acts;
+   std::vector<StrokeExpectation> expect;
+};
+
+struct RepeatCase {
+   const char* name;
+   std::vector<RepeatFrame> frames;
+};
+
+TEST_F(InputLatchTest, RepeatsOfAHeldKeyAreCountedInTheFrameThatReportsThem) {
+   const int D = KEY_DOWN;
+   const std::vector<RepeatCase> cases = {
+      {"a press and three repeats in one frame act four times, then each frame its own repeats",
+       {{{{D, PRESS}, {D, REPEAT}, {D, REPEAT}, {D, REPEAT}}, {{D, PRESS_FLAG, 4}}},
+        {{}, {{D, HELD_FLAG, 0}}},
+        {{{D, REPEAT}, {D, REPEAT}}, {{D, HELD_FLAG, 2}}},
+        {{{D, REPEAT}}, {{D, HELD_FLAG, 1}}},
+        {{{D, RELEASE}}, {{D, RELEASE_FLAG, 0}}},
+        {{}, {{D, OPEN_FLAG, 0}}}}},
+      {"repeats heard before a release that the same frame reports give nothing",
+       {{{{D, PRESS}}, {{D, PRESS_FLAG, 1}}},
+        {{{D, REPEAT}, {D, REPEAT}, {D, RELEASE}}, {{D, RELEASE_FLAG, 0}}},
+        {{}, {{D, OPEN_FLAG, 0}}}}},
+      {"a press, a repeat, a release and a press with two repeats in one frame: each press keeps its own",
+       {{{{D, PRESS}, {D, REPEAT}, {D, RELEASE}, {D, PRESS}, {D, REPEAT}, {D, REPEAT}}, {{D, PRESS_FLAG, 2}}},
+        {{}, {{D, RELEASE_FLAG, 0}}},
+        {{}, {{D, kPressTwice, 3}}},
+        {{}, {{D, HELD_FLAG, 0}}}}},
+      {"the callback of a press the poll found first is that press, not a repeat",
+       {{{{D, PRESS_STATE_ONLY}}, {{D, PRESS_FLAG, 1}}},
+        {{{D, PRESS_LATCH_ONLY}}, {{D, HELD_FLAG, 0}}},
+        {{{D, REPEAT}}, {{D, HELD_FLAG, 1}}}}},
+      {"each key counts its own repeats",
+       {{{{D, PRESS}}, {{D, PRESS_FLAG, 1}}},
+        {{{D, REPEAT}, {KEY_A, PRESS}, {KEY_A, REPEAT}, {D, REPEAT}, {D, REPEAT}},
+         {{D, HELD_FLAG, 3}, {KEY_A, PRESS_FLAG, 2}}},
+        {{{KEY_A, RELEASE}}, {{D, HELD_FLAG, 0}, {KEY_A, RELEASE_FLAG, 0}}}}},
+      {"a key pressed with Shift in one frame waits behind Shift with its repeats",
+       {{{{KEY_LSHIFT, PRESS}, {D, PRESS}, {D, REPEAT}, {D, REPEAT}},
+         {{KEY_LSHIFT, PRESS_FLAG, 1}, {D, OPEN_FLAG, 0}}},
+        {{{D, REPEAT}}, {{KEY_LSHIFT, HELD_FLAG, 0}, {D, PRESS_FLAG, 4}}},
+        {{}, {{D, HELD_FLAG, 0}}}}},
+      {"a release heard twice is no repeat",
+       {{{{D, PRESS}, {D, RELEASE}}, {{D, PRESS_FLAG, 1}}},
+        {{{D, RELEASE}}, {{D, RELEASE_FLAG, 0}}},
+        {{}, {{D, OPEN_FLAG, 0}}}}},
+   };
+   for (const RepeatCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      SetUp();
+      int frame = 0;
+      for (const RepeatFrame& f : c.frames) {
+         for (const KeyAct& a : f.acts) {
+            Do(a);
+         }
+         synthetic::Step(0.1);
+         for (const StrokeExpectation& e : f.expect) {
+            EXPECT_EQ(key_states[e.code], e.state) << "frame " << frame << ", " << KeyName(e.code);
+            EXPECT_EQ(KeyStrokes(e.code), e.strokes) << "frame " << frame << ", " << KeyName(e.code);
+         }
+         ++frame;
+      }
+   }
+}
+
+// A loop that starts again does not act on repeats heard before it. After
+// a whole reset the key still down is pressed afresh, once; the latch alone
+// forgotten, it is reported down again as it was, with nothing to repeat.
+TEST_F(InputLatchTest, ForgettingTheKeysDropsTheirRepeats) {
+   struct Case {
+      const char* name;
+      void (*forget)();
+      int strokes_after;
+   };
+   const Case cases[] = {{"ResetInputState", ResetInputState, 1}, {"ForgetLatchedKeys", ForgetLatchedKeys, 0}};
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      SetUp();
+      synthetic::KeyEvent(KEY_DOWN, true);
+      synthetic::Step(0.1);
+      InputLatchKeyboardCallback(KEY_DOWN);
+      InputLatchKeyboardCallback(KEY_DOWN);
+      synthetic::Step(0.1);
+      ASSERT_EQ(KeyStrokes(KEY_DOWN), 2);
+      InputLatchKeyboardCallback(KEY_DOWN);
+      InputLatchKeyboardCallback(KEY_DOWN);
+      c.forget();
+      EXPECT_EQ(LatchedKeyRepeats(KEY_DOWN), 0);
+      synthetic::Step(0.1);
+      EXPECT_NE(key_states[KEY_DOWN] & (PRESS_FLAG | HELD_FLAG), 0);
+      EXPECT_EQ(KeyStrokes(KEY_DOWN), c.strokes_after);
+      synthetic::Step(0.1);
+      EXPECT_EQ(KeyStrokes(KEY_DOWN), 0);
+   }
+}
+
+// The second teller, run where the first has read a channel's level word
+// and not yet moved it.
+int seam_code = 0;
+
+void TapWhileThePollIsAboutToTell() {
+   input_latch_seam::SetBeforeMoveHook(nullptr);
+   Apply(Change{seam_code, true, LATCH_ONLY});
+   Apply(Change{seam_code, false});
+}
+
+struct SeamGuard {
+   ~SeamGuard() { input_latch_seam::SetBeforeMoveHook(nullptr); }
+};
+
+// Allegro's thread writes a press to key[] (or mouse_b); the main thread's
+// poll reads the word, finds the press and sets out to tell of it; before
+// it moves the word Allegro's thread calls back the press, writes the
+// release and calls it back too. The word has moved down and up again
+// meanwhile: the poll must not take it for unmoved and tell of the press a
+// second time.
+TEST_F(InputLatchTest, AWordMovedAwayAndBackBeforeThePollMovesItIsNotTakenForUnmoved) {
+   SeamGuard guard;
+   for (int code : {static_cast<int>(KEY_A), BUTTON}) {
+      SCOPED_TRACE(code == BUTTON ? "left button" : "key A");
+      SetUp();
+      // A tap first, all through the callbacks: the word's level was last
+      // moved by Allegro's thread, as most are.
+      Apply(Change{code, true});
+      Apply(Change{code, false});
+      for (int frame = 0; frame < 3; ++frame) {
+         synthetic::Step(0.1);
+      }
+      seam_code = code;
+      Apply(Change{code, true, STATE_ONLY});
+      input_latch_seam::SetBeforeMoveHook(TapWhileThePollIsAboutToTell);
+      int presses = 0;
+      int releases = 0;
+      for (int frame = 0; frame < 6; ++frame) {
+         synthetic::Step(0.1);
+         if (code == BUTTON) {
+            presses += (mouse_press_bits & 1) != 0;
+            releases += (mouse_release_bits & 1) != 0;
+         } else {
+            presses += (key_states[KEY_A] & PRESS_FLAG) != 0;
+            releases += (key_states[KEY_A] & RELEASE_FLAG) != 0;
+         }
+      }
+      EXPECT_EQ(presses, 1);
+      EXPECT_EQ(releases, 1);
+      EXPECT_EQ(code == BUTTON ? mouse_state_buttons & 1 : key_states[KEY_A] & (PRESS_FLAG | HELD_FLAG), 0);
+   }
+}
+
 // Callbacks a program set before the latch came.
 int program_key_calls = 0;
 int program_mouse_calls = 0;

@@ -166,18 +166,23 @@ TEST_F(InputStateTest, NoModHoldsWhileNoModifierIsHeld) {
    EXPECT_EQ(key_states[KEY_NO_MOD] & HELD_FLAG, HELD_FLAG);
    synthetic::SetKey(KEY_ALTGR, true);
    synthetic::Step(0.1);
-   // Pressed this very frame: not held yet.
-   EXPECT_EQ(key_states[KEY_NO_MOD] & HELD_FLAG, HELD_FLAG);
+   // Down from this very frame on: a key pressed with it has a modifier.
+   EXPECT_EQ(key_states[KEY_NO_MOD] & HELD_FLAG, 0);
    synthetic::Step(0.1);
    EXPECT_EQ(key_states[KEY_NO_MOD] & HELD_FLAG, 0);
+   synthetic::SetKey(KEY_ALTGR, false);
+   synthetic::Step(0.1);
+   EXPECT_EQ(key_states[KEY_NO_MOD] & HELD_FLAG, HELD_FLAG);
 }
 
-TEST_F(InputStateTest, ModifierPressedThisFrameIsNotHeldYet) {
+TEST_F(InputStateTest, ModifierPressedThisFrameCountsAsHeldInTheCombinations) {
    synthetic::SetKey(KEY_LCONTROL, true);
    synthetic::Step(1.0);
-   EXPECT_EQ(key_states[KEY_ANY_CTRL] & (PRESS_FLAG | HELD_FLAG), PRESS_FLAG);
-   EXPECT_EQ(key_states[KEY_ONLY_CTRL] & HELD_FLAG, 0);
+   EXPECT_EQ(key_states[KEY_LCONTROL], PRESS_FLAG);
+   EXPECT_EQ(key_states[KEY_ANY_CTRL] & (PRESS_FLAG | HELD_FLAG), PRESS_FLAG | HELD_FLAG);
+   EXPECT_EQ(key_states[KEY_ONLY_CTRL] & HELD_FLAG, HELD_FLAG);
    synthetic::Step(0.1);
+   EXPECT_EQ(key_states[KEY_ANY_CTRL] & (PRESS_FLAG | HELD_FLAG), HELD_FLAG);
    EXPECT_EQ(key_states[KEY_ONLY_CTRL] & HELD_FLAG, HELD_FLAG);
 }
 

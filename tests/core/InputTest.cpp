@@ -55,13 +55,17 @@ TEST_F(InputTest, KeyConditionsFollowTheKeysState) {
 
 TEST_F(InputTest, CombinationCondition) {
    Input only_ctrl(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_CTRL);
+   EXPECT_FALSE(only_ctrl);
+   // In force from the frame Control goes down, and no longer from the one
+   // Shift joins it.
    synthetic::SetKey(KEY_RCONTROL, true);
    synthetic::Step(0.1);
-   EXPECT_FALSE(only_ctrl);
+   EXPECT_TRUE(only_ctrl);
    synthetic::Step(0.1);
    EXPECT_TRUE(only_ctrl);
    synthetic::SetKey(KEY_LSHIFT, true);
    synthetic::Step(0.1);
+   EXPECT_FALSE(only_ctrl);
    synthetic::Step(0.1);
    EXPECT_FALSE(only_ctrl);
 }
