@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 
+#include "core/KeyBufferModifiers.h"
+
 namespace {
 
 // Channels: the key codes 0 to 126, then the latched buttons.
@@ -444,6 +446,7 @@ void InstallInputLatch() {
       chained_mouse_callback.store(mouse_callback);
       mouse_callback = InputLatchMouseCallback;
    }
+   InstallKeyBufferModifiers();
    // While the latch was out nothing told it of a change: a key let go
    // meanwhile would still be down in its word, and the press of the next
    // quick tap would pass for a repeat. The levels Allegro holds now are
@@ -458,6 +461,7 @@ void RemoveInputLatch() {
    if (mouse_callback == InputLatchMouseCallback) {
       mouse_callback = chained_mouse_callback.exchange(nullptr);
    }
+   RemoveKeyBufferModifiers();
 }
 
 void StepInputLatch() {

@@ -20,6 +20,8 @@ void InputLatchMouseCallback(int flags);
 // callback the program had set there is still called after the latch.
 // SetupAllegro installs them with the keyboard and the mouse. Calling it
 // again changes nothing. RemoveInputLatch puts the earlier callbacks back.
+// With them comes the record of each buffered key's modifiers
+// (KeyBufferModifiers.h).
 void InstallInputLatch();
 void RemoveInputLatch();
 

@@ -9,6 +9,7 @@
 
 #include "core/FontUtility.h"
 #include "core/Input.h"
+#include "core/KeyBufferModifiers.h"
 #include "core/TextFormat.h"
 
 namespace {
@@ -70,8 +71,41 @@ std::string Characters(const std::string& s, int first, int end) {
    return s.substr(static_cast<std::size_t>(b), static_cast<std::size_t>(ByteAt(s, end) - b));
 }
 
+// Whether Shift was down for the key being handled. The frame's state may
+// still report the Shift of an earlier chord: two chords typed within one
+// frame both come out of the buffer while it reports one change of Shift.
+// So for a key read from the buffer the Shift recorded as it entered the
+// buffer counts; the frame's counts where nothing was recorded (no keyboard
+// driver, simulated keys) and for an edit key handed over directly.
+enum KeyShift { SHIFT_OF_FRAME, SHIFT_RECORDED_UP, SHIFT_RECORDED_DOWN };
+KeyShift key_shift = SHIFT_OF_FRAME;
+
+// Sets key_shift for one key read from the buffer, back when it goes.
+class ShiftOfBufferedKey {
+public:
+   ShiftOfBufferedKey(int c, int scancode) {
+      int shifts = 0;
+      if (RecordedKeyShifts(c, scancode, shifts)) {
+         key_shift = (shifts & KB_SHIFT_FLAG) ? SHIFT_RECORDED_DOWN : SHIFT_RECORDED_UP;
+      }
+   }
+   ~ShiftOfBufferedKey() { key_shift = SHIFT_OF_FRAME; }
+   ShiftOfBufferedKey(const ShiftOfBufferedKey&) = delete;
+   ShiftOfBufferedKey& operator=(const ShiftOfBufferedKey&) = delete;
+};
+
 bool ShiftHeld() {
+   if (key_shift != SHIFT_OF_FRAME) {
+      return key_shift == SHIFT_RECORDED_DOWN;
+   }
    return static_cast<bool>(Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ANY_SHIFT));
+}
+
+// The records of the keys dropped go too, so that none is taken for a
+// later key of the same character.
+void ClearKeyBuffer() {
+   clear_keybuf();
+   ForgetKeyRecordsIfBufferEmpty();
 }
 
 }  // namespace
@@ -147,7 +181,7 @@ void TextInput::SetFocusState(bool state) {
       // another widget or for the program. Dropped at the moment the field
       // starts reading, never every frame, so that a program reading keys
       // itself keeps those typed while no field has the focus.
-      clear_keybuf();
+      ClearKeyBuffer();
    }
 }
 
@@ -483,7 +517,7 @@ WidgetMsg TextInput::CheckInputs(int msx, int msy) {
    }
    if (Input(INPUT_MOUSE, INPUT_PRESS, 0) && area.Contains(msx, msy)) {
       SetRedrawFlag();
-      clear_keybuf();  // keys typed ahead belong to wherever the focus was
+      ClearKeyBuffer();  // keys typed ahead belong to wherever the focus was
       caret = CellAt(msx);
       ClearSelection();
       drag_selecting = true;
@@ -518,7 +552,7 @@ WidgetMsg TextInput::CheckInputs(int msx, int msy) {
                       Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_ENTER_PAD);
    bool handled = false;
    if (enter) {
-      clear_keybuf();
+      ClearKeyBuffer();
       if (input_type == INTEGER_INPUT) {
          ParseInt();
       } else if (input_type == DOUBLE_INPUT) {
@@ -534,8 +568,10 @@ WidgetMsg TextInput::CheckInputs(int msx, int msy) {
          if (c == 0 && scancode == 0) {
             break;  // nothing was taken: no keyboard driver reads the buffer
          }
+         const ShiftOfBufferedKey shift_of_key(c, scancode);
          handled = HandleKey(scancode, c) || handled;
       }
+      ForgetKeyRecordsIfBufferEmpty();
       if (handled) {
          QueueUserMessage(WidgetMsg(this, TOPIC_TEXT_INPUT, TEXT_VALUE_CHANGED));
       }

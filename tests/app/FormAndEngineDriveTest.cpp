@@ -319,6 +319,24 @@ TEST_F(FormAndEngineDrive, AHotKeyWorksBesideAFocusedFieldAndTypingGoesOnInTheFi
    EXPECT_TRUE(Printed("x+10 | ", 2)) << runner->Output();
 }
 
+// Two Shift chords sent back to back reach the program within one frame:
+// both arrows must extend the selection, so that the digit typed next
+// replaces two characters. Three rounds, each one a fresh chance to see the
+// second arrow taken without its Shift.
+TEST_F(FormAndEngineDrive, TwoShiftChordsInARowSelectTwoCharacters) {
+   for (int round = 1; round <= 3; ++round) {
+      SCOPED_TRACE(round);
+      const std::string typed = "x+31" + std::to_string(round);
+      Type(typed);
+      ASSERT_EQ(Xdo("key shift+Left shift+Left"), 0);
+      Pause(0.3);
+      Type("4");
+      Chord({"ctrl"}, "e");
+      ASSERT_TRUE(Printed("x+34 | ", round)) << runner->Output();
+      Erase(4);
+   }
+}
+
 TEST_F(FormAndEngineDrive, TheTableScrollsByTheBarAndShowsItsNewEndWhenItShrinks) {
    Type("x");
    Key("Tab");

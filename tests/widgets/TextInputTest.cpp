@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/KeyBufferModifiers.h"
 #include "support/KeyBuffer.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
@@ -503,6 +504,111 @@ TEST_F(TextInputTest, EnterDropsTheKeysTypedWithIt) {
       EXPECT_EQ(keybuffer::Pending(), 0);
       EXPECT_EQ(Sent(), (std::vector<int>{TEXT_VALUE_CHANGED, TEXT_VALUE_ENTERED}));
    }
+}
+
+// Two chords typed within one frame (Shift+Left, Shift+Left) both come out
+// of the buffer while the frame's state reports one change of Shift: each
+// key must count with the modifiers it was typed with.
+class TextInputRecordedShiftTest : public TextInputTest {
+protected:
+   void SetUp() override {
+      TextInputTest::SetUp();
+      InstallKeyBufferModifiers();
+   }
+   void TearDown() override {
+      key_shifts = 0;
+      RemoveKeyBufferModifiers();
+      keybuffer::Clear();
+      ForgetKeyRecordsIfBufferEmpty();
+      TextInputTest::TearDown();
+   }
+   // Into the buffer as a keyboard driver puts it, with key_shifts as the
+   // key's event left it.
+   static void PushWith(int shifts, int scancode, int character = 0) {
+      key_shifts = shifts;
+      keybuffer::Push(scancode, character);
+      key_shifts = 0;
+   }
+};
+
+struct RecordedKey {
+   bool recorded;
+   int shifts;
+   int scancode;
+   int character;
+};
+
+TEST_F(TextInputRecordedShiftTest, EachKeyCountsWithTheShiftItWasTypedWith) {
+   const int S = KB_SHIFT_FLAG;
+   struct Case {
+      const char* what;
+      bool frame_shift;
+      std::vector<RecordedKey> keys;  // all in one frame
+      std::string text;
+      int caret;
+      bool has_selection;
+      int select_anchor;
+      int select_end;
+   };
+   const Case cases[] = {
+      {"a chord's Shift counts though the frame reports none", false, {{true, S, KEY_LEFT, 0}}, "hello", 4, true, 5,
+       4},
+      {"two chords in one frame select two characters", false,
+       {{true, S, KEY_LEFT, 0}, {true, S, KEY_LEFT, 0}}, "hello", 3, true, 5, 3},
+      {"two chords then a letter replace two characters", false,
+       {{true, S, KEY_LEFT, 0}, {true, S, KEY_LEFT, 0}, {true, 0, KEY_X, 'x'}}, "helx", 4, false, 4, 4},
+      {"a key typed without Shift moves though the frame reports Shift", true, {{true, 0, KEY_LEFT, 0}}, "hello",
+       4, false, 4, 4},
+      {"a chord then the bare key drops the selection", true, {{true, S, KEY_LEFT, 0}, {true, 0, KEY_LEFT, 0}},
+       "hello", 3, false, 3, 3},
+      {"with nothing recorded the frame's Shift counts", true, {{false, 0, KEY_LEFT, 0}}, "hello", 4, true, 5, 4},
+      {"with nothing recorded and no Shift in the frame the caret moves", false, {{false, S, KEY_LEFT, 0}},
+       "hello", 4, false, 4, 4},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TextInput f("f", TEXT_INPUT, font, 10, 20, 0, 0, DEFAULT_WIDGET_FLAGS);
+      Field(f);
+      f.SetText("hello");
+      f.HandleEditKey(Key(KEY_END));
+      HoldShift(c.frame_shift);
+      for (const RecordedKey& k : c.keys) {
+         if (k.recorded) {
+            PushWith(k.shifts, k.scancode, k.character);
+         } else {
+            RemoveKeyBufferModifiers();
+            PushWith(k.shifts, k.scancode, k.character);
+            InstallKeyBufferModifiers();
+         }
+      }
+      synthetic::Step();
+      f.CheckInputs(-50, -50);
+      EXPECT_EQ(f.text, c.text);
+      EXPECT_EQ(f.caret, c.caret);
+      EXPECT_EQ(f.has_selection, c.has_selection);
+      if (c.has_selection) {
+         EXPECT_EQ(f.select_anchor, c.select_anchor);
+         EXPECT_EQ(f.select_end, c.select_end);
+      }
+      EXPECT_EQ(keybuffer::Pending(), 0);
+      HoldShift(false);
+   }
+}
+
+// A chord dropped with Enter, or with the focus or a click arriving, must
+// not lend its Shift to a later key of the same kind.
+TEST_F(TextInputRecordedShiftTest, KeysDroppedUnreadLeaveNoShiftForLaterKeys) {
+   TextInput f("f", TEXT_INPUT, font, 10, 30, 0, 0, DEFAULT_WIDGET_FLAGS);
+   Field(f);
+   f.SetText("hello");
+   f.HandleEditKey(Key(KEY_END));
+   PushWith(KB_SHIFT_FLAG, KEY_LEFT);
+   EnterFrame(f);
+   ASSERT_EQ(keybuffer::Pending(), 0);
+   PushWith(0, KEY_LEFT);
+   KeysFrame(f, {});
+   EXPECT_EQ(f.caret, 4);
+   EXPECT_FALSE(f.has_selection);
 }
 
 // Typed characters and Enter reach only a field that is shown, enabled and
