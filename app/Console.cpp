@@ -4,7 +4,7 @@
 
 #include "app/ConsoleCommands.h"
 #include "app/ConsoleInput.h"
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "core/TextFormat.h"
 #include "engine/CustomFunction.h"
 #include "engine/Function.h"

@@ -4,7 +4,7 @@
 #include <ostream>
 #include <string>
 
-#include "core/GfxModeHandler.h"
+#include "core/setup/GfxModeHandler.h"
 #include "engine/FunctionBase.h"
 
 class CustomFunction;

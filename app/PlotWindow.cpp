@@ -6,11 +6,11 @@
 #include <allegro.h>
 
 #include "app/Plotter.h"
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "core/resources/BitmapHandler.h"
 #include "core/loading/ImageFile.h"
-#include "core/InputGroup.h"
-#include "core/InputState.h"
+#include "core/input/InputGroup.h"
+#include "core/input/InputState.h"
 #include "core/Log.h"
 #include "core/TextFormat.h"
 #include "core/TickTimer.h"

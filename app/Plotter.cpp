@@ -5,8 +5,8 @@
 
 #include <allegro.h>
 
-#include "core/InputGroup.h"
-#include "core/InputState.h"
+#include "core/input/InputGroup.h"
+#include "core/input/InputState.h"
 #include "core/TalvenError.h"
 
 FunctionBase* plot_target = nullptr;

@@ -6,9 +6,9 @@
 #include "app/Console.h"
 #include "app/ConsoleState.h"
 #include "app/PlotWindow.h"
-#include "core/AllegroSetup.h"
-#include "core/GfxModeHandler.h"
-#include "core/InputState.h"
+#include "core/setup/AllegroSetup.h"
+#include "core/setup/GfxModeHandler.h"
+#include "core/input/InputState.h"
 #include "engine/CustomFunction.h"
 
 int main(int, char**) {

@@ -18,7 +18,7 @@
 
 #include "core/files/DriveMap.h"
 #include "core/files/FileListEntry.h"
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 #include "dialogs/FileSelector.h"
 #include "views/ListBox.h"
 

@@ -10,7 +10,7 @@
 
 #include "app/Plotter.h"
 #include "core/resources/BitmapHandler.h"
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 #include "engine/CustomFunction.h"
 #include "widgets/WidgetHandler.h"
 

@@ -6,8 +6,8 @@
 #include "core/files/DriveMap.h"
 #include "core/files/FileListEntry.h"
 #include "core/FontUtility.h"
-#include "core/Input.h"
-#include "core/InputGroup.h"
+#include "core/input/Input.h"
+#include "core/input/InputGroup.h"
 #include "core/TextFormat.h"
 
 namespace {

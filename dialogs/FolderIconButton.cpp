@@ -3,8 +3,8 @@
 #include <utility>
 
 #include "core/FontUtility.h"
-#include "core/Input.h"
-#include "core/InputGroup.h"
+#include "core/input/Input.h"
+#include "core/input/InputGroup.h"
 
 FolderIconButton::FolderIconButton(std::string name, FONT* sign_font, Rectangle position,
                                    unsigned int widget_flags)

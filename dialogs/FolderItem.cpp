@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "core/FontUtility.h"
-#include "core/Input.h"
+#include "core/input/Input.h"
 #include "core/TextFormat.h"
 #include "dialogs/FolderTree.h"
 

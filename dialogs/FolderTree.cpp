@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "core/FontUtility.h"
-#include "core/Input.h"
-#include "core/InputState.h"
-#include "core/NavigationKey.h"
+#include "core/input/Input.h"
+#include "core/input/InputState.h"
+#include "core/input/NavigationKey.h"
 #include "core/TextFormat.h"
 
 namespace {

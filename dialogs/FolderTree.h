@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/NavigationKey.h"
+#include "core/input/NavigationKey.h"
 #include "core/files/FileSystem.h"
 #include "dialogs/FolderItem.h"
 #include "widgets/ScrollBar.h"

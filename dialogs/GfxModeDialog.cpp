@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/FontUtility.h"
-#include "core/Input.h"
-#include "core/InputGroup.h"
+#include "core/input/Input.h"
+#include "core/input/InputGroup.h"
 
 void GfxModeDialogStaticInit() {
    if (TOPIC_GFX_MODE_DIALOG == 0) {

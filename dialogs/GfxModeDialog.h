@@ -7,7 +7,7 @@
 
 #include <allegro.h>
 
-#include "core/GfxModeHandler.h"
+#include "core/setup/GfxModeHandler.h"
 #include "dialogs/GfxModeLists.h"
 #include "dialogs/PartFocus.h"
 #include "dialogs/TypedListBox.h"

@@ -6,7 +6,7 @@
 
 #include <allegro.h>
 
-#include "core/GfxModeHandler.h"
+#include "core/setup/GfxModeHandler.h"
 
 // The values behind the graphics-mode dialog's three lists (drivers, sizes,
 // colour depths) and the functions that build the complete mode list and

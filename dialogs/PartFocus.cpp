@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/Input.h"
-#include "core/InputGroup.h"
+#include "core/input/Input.h"
+#include "core/input/InputGroup.h"
 #include "widgets/WidgetHandler.h"
 
 PartFocus::PartFocus(WidgetBase& focus_owner, std::vector<WidgetBase*> owner_parts, WidgetBase* first)

@@ -7,9 +7,9 @@
 
 #include <allegro.h>
 
-#include "core/AllegroSetup.h"
-#include "core/GfxModeHandler.h"
-#include "core/InputState.h"
+#include "core/setup/AllegroSetup.h"
+#include "core/setup/GfxModeHandler.h"
+#include "core/input/InputState.h"
 #include "core/Log.h"
 #include "core/TickTimer.h"
 #include "dialogs/GfxModeDialog.h"

@@ -4,8 +4,8 @@
 
 #include <allegro.h>
 
-#include "core/AllegroSetup.h"
-#include "core/InputState.h"
+#include "core/setup/AllegroSetup.h"
+#include "core/input/InputState.h"
 #include "core/TickTimer.h"
 #include "views/ListBox.h"
 #include "widgets/Button.h"

@@ -12,8 +12,8 @@
 
 #include <allegro.h>
 
-#include "core/AllegroSetup.h"
-#include "core/InputState.h"
+#include "core/setup/AllegroSetup.h"
+#include "core/input/InputState.h"
 #include "core/Log.h"
 #include "core/TalvenError.h"
 #include "core/TickTimer.h"

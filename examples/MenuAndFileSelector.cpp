@@ -6,9 +6,9 @@
 
 #include <allegro.h>
 
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "core/files/DriveMap.h"
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 #include "core/TickTimer.h"
 #include "dialogs/FileSelector.h"
 #include "views/Menu.h"

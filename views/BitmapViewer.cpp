@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/Input.h"
-#include "core/InputState.h"
+#include "core/input/Input.h"
+#include "core/input/InputState.h"
 #include "core/Saturate.h"
 #include "widgets/WidgetHandler.h"
 

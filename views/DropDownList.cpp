@@ -5,10 +5,10 @@
 
 #include "core/DirtyRectangles.h"
 #include "core/FontUtility.h"
-#include "core/Input.h"
-#include "core/InputGroup.h"
-#include "core/InputState.h"
-#include "core/NavigationKey.h"
+#include "core/input/Input.h"
+#include "core/input/InputGroup.h"
+#include "core/input/InputState.h"
+#include "core/input/NavigationKey.h"
 #include "core/TextFormat.h"
 #include "widgets/WidgetHandler.h"
 

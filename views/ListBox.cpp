@@ -5,8 +5,8 @@
 
 #include "core/files/FileListEntry.h"
 #include "core/FontUtility.h"
-#include "core/Input.h"
-#include "core/InputState.h"
+#include "core/input/Input.h"
+#include "core/input/InputState.h"
 #include "core/TextFormat.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include <allegro.h>
 
-#include "core/NavigationKey.h"
+#include "core/input/NavigationKey.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/WidgetBase.h"
 

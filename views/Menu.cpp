@@ -4,9 +4,9 @@
 #include <utility>
 
 #include "core/DirtyRectangles.h"
-#include "core/GfxModeHandler.h"
-#include "core/Input.h"
-#include "core/InputState.h"
+#include "core/setup/GfxModeHandler.h"
+#include "core/input/Input.h"
+#include "core/input/InputState.h"
 #include "views/MenuBar.h"
 #include "views/MenuBarItem.h"
 #include "widgets/WidgetHandler.h"

@@ -4,8 +4,8 @@
 #include <utility>
 
 #include "core/DirtyRectangles.h"
-#include "core/GfxModeHandler.h"
-#include "core/Input.h"
+#include "core/setup/GfxModeHandler.h"
+#include "core/input/Input.h"
 #include "views/Menu.h"
 #include "widgets/WidgetHandler.h"
 

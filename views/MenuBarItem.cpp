@@ -4,7 +4,7 @@
 
 #include "core/DirtyRectangles.h"
 #include "core/FontUtility.h"
-#include "core/Input.h"
+#include "core/input/Input.h"
 #include "views/Menu.h"
 #include "views/MenuBar.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/InputGroup.h"
+#include "core/input/InputGroup.h"
 #include "widgets/Button.h"
 #include "widgets/WidgetBase.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/FontUtility.h"
-#include "core/Input.h"
+#include "core/input/Input.h"
 #include "core/resources/ResourceRegistry.h"
 #include "views/Menu.h"
 

@@ -7,7 +7,7 @@
 #include <allegro.h>
 
 #include "core/resources/BitmapHandler.h"
-#include "core/InputGroup.h"
+#include "core/input/InputGroup.h"
 #include "widgets/WidgetBase.h"
 
 class Menu;

@@ -6,7 +6,7 @@
 
 #include "core/Circle.h"
 #include "core/FontUtility.h"
-#include "core/Input.h"
+#include "core/input/Input.h"
 #include "core/Rectangle.h"
 
 namespace {

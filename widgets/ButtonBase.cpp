@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/Input.h"
+#include "core/input/Input.h"
 
 ButtonBase::ButtonBase(std::string name, InputGroup condition, BITMAP* target, Rectangle position,
                        unsigned int widget_flags)

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/InputGroup.h"
+#include "core/input/InputGroup.h"
 #include "widgets/WidgetBase.h"
 
 // A widget fired by an input condition (a hot key, a key combination, a

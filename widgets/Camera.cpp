@@ -6,8 +6,8 @@
 
 #include "core/resources/BitmapHandler.h"
 #include "core/BitmapUtility.h"
-#include "core/Input.h"
-#include "core/InputState.h"
+#include "core/input/Input.h"
+#include "core/input/InputState.h"
 #include "core/Saturate.h"
 
 Camera::Camera(std::string name, int type, BITMAP* bmp, Rectangle view_area, Rectangle position,

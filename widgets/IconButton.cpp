@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/Input.h"
+#include "core/input/Input.h"
 
 IconButton::IconButton(std::string name, int mode, int button_shape, int button_action, InputGroup condition,
                        Rectangle position, unsigned int widget_flags)

@@ -4,7 +4,7 @@
 #include <sstream>
 #include <utility>
 
-#include "core/Input.h"
+#include "core/input/Input.h"
 #include "core/Log.h"
 #include "core/TalvenError.h"
 #include "widgets/Button.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/FontUtility.h"
-#include "core/Input.h"
+#include "core/input/Input.h"
 
 RadioButtonItem::RadioButtonItem(std::string name, int button_shape, FONT* font, std::string item,
                                  int button_w, int button_h, int label_gap, Rectangle position,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/Input.h"
+#include "core/input/Input.h"
 
 ScrollButton::ScrollButton(std::string name, int arrow_direction, Rectangle position, unsigned int widget_flags)
    : Button(std::move(name), RECTANGLE_BTN, SPRING_BTN, ::font, std::string(), InputGroup(Input()), position,

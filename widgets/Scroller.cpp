@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "core/Input.h"
+#include "core/input/Input.h"
 #include "core/Saturate.h"
 
 Scroller::Scroller(std::string name, int range_total, int range_value, int range_step, int range_view,

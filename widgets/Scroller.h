@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "core/NavigationKey.h"
+#include "core/input/NavigationKey.h"
 #include "widgets/WidgetBase.h"
 
 // A track with a draggable handle that moves a window of `view` units over a

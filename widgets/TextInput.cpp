@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "core/FontUtility.h"
-#include "core/Input.h"
-#include "core/KeyBufferModifiers.h"
+#include "core/input/Input.h"
+#include "core/input/KeyBufferModifiers.h"
 #include "core/TextFormat.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/Input.h"
+#include "core/input/Input.h"
 #include "widgets/TitleBarButtonParts.h"
 #include "widgets/WidgetHandler.h"
 

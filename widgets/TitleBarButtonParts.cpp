@@ -1,6 +1,6 @@
 #include "widgets/TitleBarButtonParts.h"
 
-#include "core/Input.h"
+#include "core/input/Input.h"
 
 InputGroup TitleButtonNoHotKey() {
    return InputGroup(Input(INPUT_KEYBOARD, INPUT_PRESS, 0));

@@ -1,7 +1,7 @@
 #ifndef WIDGETS_TITLEBARBUTTONPARTS_H
 #define WIDGETS_TITLEBARBUTTONPARTS_H
 
-#include "core/InputGroup.h"
+#include "core/input/InputGroup.h"
 #include "core/Rectangle.h"
 #include "widgets/Button.h"
 

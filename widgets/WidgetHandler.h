@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/resources/BitmapHandler.h"
-#include "core/InputGroup.h"
+#include "core/input/InputGroup.h"
 #include "widgets/Camera.h"
 #include "widgets/TitleBar.h"
 #include "widgets/WidgetBase.h"

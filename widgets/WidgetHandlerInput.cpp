@@ -4,8 +4,8 @@
 #include <iterator>
 
 #include "core/DirtyRectangles.h"
-#include "core/Input.h"
-#include "core/InputState.h"
+#include "core/input/Input.h"
+#include "core/input/InputState.h"
 #include "widgets/Button.h"
 #include "widgets/TabGroup.h"
 

@@ -7,8 +7,8 @@
 #include <utility>
 
 #include "core/BitmapUtility.h"
-#include "core/Input.h"
-#include "core/InputState.h"
+#include "core/input/Input.h"
+#include "core/input/InputState.h"
 #include "core/Saturate.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/Console.h"
-#include "core/AllegroSetup.h"
-#include "core/GfxModeHandler.h"
+#include "core/setup/AllegroSetup.h"
+#include "core/setup/GfxModeHandler.h"
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/XvfbServer.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "app/Console.h"
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "engine/CustomFunction.h"
 #include "support/ConsoleFixture.h"
 

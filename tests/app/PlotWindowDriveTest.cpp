@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 #include <loadpng.h>
 
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "core/Log.h"
 #include "engine/CustomFunction.h"
 #include "engine/FunctionNames.h"

@@ -12,8 +12,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/InputGroup.h"
-#include "core/InputState.h"
+#include "core/input/InputGroup.h"
+#include "core/input/InputState.h"
 #include "core/Log.h"
 #include "core/TalvenError.h"
 #include "engine/CustomFunction.h"

@@ -6,9 +6,9 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "core/Color.h"
-#include "core/GfxModeHandler.h"
+#include "core/setup/GfxModeHandler.h"
 #include "support/DepthColors.h"
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"

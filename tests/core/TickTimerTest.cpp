@@ -6,7 +6,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "support/FreshProcess.h"
 #include "support/SharedXvfb.h"
 

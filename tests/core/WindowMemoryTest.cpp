@@ -15,9 +15,9 @@
 #include <gtest/gtest.h>
 #include <xalleg.h>
 
-#include "core/AllegroSetup.h"
-#include "core/GfxModeHandler.h"
-#include "core/InputState.h"
+#include "core/setup/AllegroSetup.h"
+#include "core/setup/GfxModeHandler.h"
+#include "core/input/InputState.h"
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/OtherUserXvfb.h"

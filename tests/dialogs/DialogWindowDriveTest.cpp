@@ -13,7 +13,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "core/TickTimer.h"
 #include "core/files/DriveMap.h"
 #include "core/files/FileListEntry.h"

@@ -2,8 +2,8 @@
 
 #include <allegro.h>
 
-#include "core/AllegroSetup.h"
-#include "core/InputState.h"
+#include "core/setup/AllegroSetup.h"
+#include "core/input/InputState.h"
 #include "core/TickTimer.h"
 
 void RunDrivenFrameLoop(WidgetHandler& gui, std::atomic<int>& frames, std::atomic<bool>& looping,

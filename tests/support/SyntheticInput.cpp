@@ -2,7 +2,7 @@
 
 #include <allegro.h>
 
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 
 namespace synthetic {
 

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/InputGroup.h"
+#include "core/input/InputGroup.h"
 #include "support/ProbeWidget.h"
 #include "widgets/WidgetMsg.h"
 

@@ -8,7 +8,7 @@
 
 #include <allegro.h>
 
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "support/Xdo.h"
 
 void WindowDriveTest::OpenWindow(int w, int h, bool show_pointer) {

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 #include "support/KeyBuffer.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"

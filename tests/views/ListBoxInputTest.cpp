@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "views/ListBox.h"

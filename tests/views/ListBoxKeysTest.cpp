@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 #include "support/HeldKeys.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"

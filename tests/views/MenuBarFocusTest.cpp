@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/InputGroup.h"
+#include "core/input/InputGroup.h"
 #include "support/HeadlessAllegro.h"
 #include "support/MenuScreen.h"
 #include "support/ProbeWidget.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Input.h"
-#include "core/InputGroup.h"
+#include "core/input/Input.h"
+#include "core/input/InputGroup.h"
 #include "support/HeadlessAllegro.h"
 #include "support/MenuScreen.h"
 #include "support/RectangleChecks.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/InputGroup.h"
-#include "core/InputState.h"
+#include "core/input/InputGroup.h"
+#include "core/input/InputState.h"
 #include "support/HeadlessAllegro.h"
 #include "support/MenuScreen.h"
 #include "support/SyntheticInput.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/InputGroup.h"
+#include "core/input/InputGroup.h"
 #include "support/HeadlessAllegro.h"
 #include "support/MenuScreen.h"
 #include "support/WidgetFixtures.h"

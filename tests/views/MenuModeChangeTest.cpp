@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/GfxModeHandler.h"
-#include "core/InputGroup.h"
+#include "core/setup/GfxModeHandler.h"
+#include "core/input/InputGroup.h"
 #include "support/HeadlessAllegro.h"
 #include "support/MenuScreen.h"
 #include "support/WidgetFixtures.h"

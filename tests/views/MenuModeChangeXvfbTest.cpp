@@ -9,10 +9,10 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/AllegroSetup.h"
-#include "core/GfxModeHandler.h"
-#include "core/InputGroup.h"
-#include "core/InputState.h"
+#include "core/setup/AllegroSetup.h"
+#include "core/setup/GfxModeHandler.h"
+#include "core/input/InputGroup.h"
+#include "core/input/InputState.h"
 #include "support/FreshProcess.h"
 #include "support/SharedXvfb.h"
 #include "views/Menu.h"

@@ -18,9 +18,9 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "core/resources/BitmapHandler.h"
-#include "core/GfxModeHandler.h"
+#include "core/setup/GfxModeHandler.h"
 #include "support/FreshProcess.h"
 #include "support/PlotPng.h"
 #include "support/SharedXvfb.h"

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "core/Circle.h"
-#include "core/Input.h"
+#include "core/input/Input.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
 #include "support/TempFolder.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Input.h"
+#include "core/input/Input.h"
 #include "core/resources/ResourceRegistry.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"

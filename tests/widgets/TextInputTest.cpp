@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/KeyBufferModifiers.h"
+#include "core/input/KeyBufferModifiers.h"
 #include "support/KeyBuffer.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"

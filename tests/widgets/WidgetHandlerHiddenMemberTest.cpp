@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Input.h"
-#include "core/InputState.h"
+#include "core/input/Input.h"
+#include "core/input/InputState.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"

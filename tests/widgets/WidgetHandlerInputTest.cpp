@@ -6,7 +6,7 @@
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 #include "widgets/Button.h"
 #include "widgets/TabGroup.h"
 #include "widgets/WidgetHandler.h"

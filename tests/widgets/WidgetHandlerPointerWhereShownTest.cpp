@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/Input.h"
+#include "core/input/Input.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"

@@ -13,8 +13,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/AllegroSetup.h"
-#include "core/InputState.h"
+#include "core/setup/AllegroSetup.h"
+#include "core/input/InputState.h"
 #include "core/TickTimer.h"
 #include "support/DrivenFrameLoop.h"
 #include "support/FreshProcess.h"

@@ -10,7 +10,7 @@
 #include <allegro.h>
 
 #include "core/resources/BitmapHandler.h"
-#include "core/GfxModeHandler.h"
+#include "core/setup/GfxModeHandler.h"
 #include "core/resources/Resource.h"
 #include "core/resources/ResourceRegistry.h"
 #include "support/FreshProcess.h"

@@ -16,7 +16,7 @@
 
 #include <allegro.h>
 
-#include "core/InputGroup.h"
+#include "core/input/InputGroup.h"
 #include "core/resources/ResourceRegistry.h"
 #include "views/MenuItem.h"
 

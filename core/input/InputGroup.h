@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/Input.h"
+#include "core/input/Input.h"
 
 // Input conditions and nested groups joined by AND or OR, optionally
 // negated. Built with &&, || and !; groups of the same kind merge flat.

@@ -1,4 +1,4 @@
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 
 #include <pthread.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 #include <xalleg.h>
 
 #include "core/FileNames.h"
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 #include "core/Log.h"
 #include "core/WindowMemory.h"
 

@@ -3,7 +3,7 @@
 
 #include <allegro.h>
 
-#include "core/InputLatch.h"
+#include "core/input/InputLatch.h"
 
 // Per-frame snapshot of Allegro's keyboard and mouse. Allegro's input thread
 // writes key[] and the mouse variables at any time; UpdateInputState copies

@@ -1,4 +1,4 @@
-#include "core/KeyBufferModifiers.h"
+#include "core/input/KeyBufferModifiers.h"
 
 #include <atomic>
 #include <cstdint>

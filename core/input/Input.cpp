@@ -1,4 +1,4 @@
-#include "core/Input.h"
+#include "core/input/Input.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // process was started ignoring, the signals that stop a program, and an X
 // server that goes away. Each case starts Allegro in a process of its own
 // (Allegro stays installed, and its signal handlers with it).
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 
 #include <signal.h>
 #include <unistd.h>

@@ -1,11 +1,11 @@
-#include "core/NavigationKey.h"
+#include "core/input/NavigationKey.h"
 
 #include <algorithm>
 
 #include <allegro.h>
 
-#include "core/Input.h"
-#include "core/InputState.h"
+#include "core/input/Input.h"
+#include "core/input/InputState.h"
 
 namespace {
 

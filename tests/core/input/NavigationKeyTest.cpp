@@ -1,4 +1,4 @@
-#include "core/NavigationKey.h"
+#include "core/input/NavigationKey.h"
 
 #include <climits>
 #include <string>
@@ -7,7 +7,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 #include "support/KeyRepeats.h"
 #include "support/SyntheticInput.h"
 

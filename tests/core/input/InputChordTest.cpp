@@ -7,8 +7,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/Input.h"
-#include "core/InputState.h"
+#include "core/input/Input.h"
+#include "core/input/InputState.h"
 #include "support/SyntheticInput.h"
 
 namespace {

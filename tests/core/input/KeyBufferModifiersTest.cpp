@@ -1,4 +1,4 @@
-#include "core/KeyBufferModifiers.h"
+#include "core/input/KeyBufferModifiers.h"
 
 #include <cctype>
 #include <ostream>
@@ -8,7 +8,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/InputLatch.h"
+#include "core/input/InputLatch.h"
 #include "support/KeyBuffer.h"
 
 namespace {

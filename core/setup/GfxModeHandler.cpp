@@ -1,8 +1,8 @@
-#include "core/GfxModeHandler.h"
+#include "core/setup/GfxModeHandler.h"
 
 #include <cstdio>
 
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "core/ColorDepth.h"
 #include "core/Log.h"
 #include "core/TextFormat.h"

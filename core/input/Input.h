@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 
 // One condition on the per-frame input state: a source, a state and a value
 // (key code, key combination or mouse button).

@@ -1,4 +1,4 @@
-#include "core/GfxModeHandler.h"
+#include "core/setup/GfxModeHandler.h"
 
 #include <functional>
 #include <sstream>
@@ -8,7 +8,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 #include "core/TickTimer.h"
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"

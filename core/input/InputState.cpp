@@ -1,4 +1,4 @@
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 
 #include <cstdlib>
 #include <cstring>

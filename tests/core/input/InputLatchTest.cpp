@@ -1,6 +1,6 @@
 // Presses shorter than a frame: changes reported through the latch callbacks,
 // as Allegro's input thread reports them, between two updates.
-#include "core/InputLatch.h"
+#include "core/input/InputLatch.h"
 
 #include <atomic>
 #include <chrono>
@@ -12,7 +12,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/InputState.h"
+#include "core/input/InputState.h"
 #include "support/SyntheticInput.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "core/InputGroup.h"
+#include "core/input/InputGroup.h"
 
 #include <atomic>
 #include <chrono>

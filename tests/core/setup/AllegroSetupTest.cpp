@@ -1,4 +1,4 @@
-#include "core/AllegroSetup.h"
+#include "core/setup/AllegroSetup.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,8 +10,8 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include "core/GfxModeHandler.h"
-#include "core/InputLatch.h"
+#include "core/setup/GfxModeHandler.h"
+#include "core/input/InputLatch.h"
 #include "support/Command.h"
 #include "support/FreshProcess.h"
 #include "support/LogCapture.h"

@@ -1,11 +1,11 @@
-#include "core/InputLatch.h"
+#include "core/input/InputLatch.h"
 
 #include <atomic>
 #include <cstdint>
 
 #include <allegro.h>
 
-#include "core/KeyBufferModifiers.h"
+#include "core/input/KeyBufferModifiers.h"
 
 namespace {
 
