@@ -585,6 +585,57 @@ TEST_F(FolderTreeTest, HeldKeysRepeatAndPagesAndEndsMoveTheHighlight) {
    }
 }
 
+// A selection in another form than its row's (here with a trailing
+// separator) leaves no row highlighted. From there every key starts at one
+// end: a key that moves back (Up, Page Up, End) reaches the last row, one
+// that moves forward (Down, Page Down, Home) the first, and the tree's own
+// keys (Right, Left, Enter) choose the first row without opening, closing
+// or leaving any folder. The view is scrolled, so that neither the first
+// row nor the first row shown can stand in for "no row".
+TEST_F(FolderTreeTest, KeysWithNoRowHighlightedStartAtAnEnd) {
+   struct Case {
+      const char* what;
+      int code;
+      std::string selection;
+   };
+   const Case cases[] = {
+      {"Up", KEY_UP, "T:\\music"},
+      {"Down", KEY_DOWN, "T:\\"},
+      {"Page Up", KEY_PGUP, "T:\\music"},
+      {"Page Down", KEY_PGDN, "T:\\"},
+      {"Home", KEY_HOME, "T:\\"},
+      {"End", KEY_END, "T:\\music"},
+      {"Right", KEY_RIGHT, "T:\\"},
+      {"Left", KEY_LEFT, "T:\\"},
+      {"Enter", KEY_ENTER, "T:\\"},
+      {"Enter of the pad", KEY_ENTER_PAD, "T:\\"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto tree = NewTree();
+      // T:, docs, many, f00 .. f19, music: 24 rows, 10 shown.
+      ASSERT_TRUE(tree->SelectFolder("T:\\many\\f00"));
+      ASSERT_TRUE(tree->SelectFolder("T:\\many\\"));
+      ASSERT_EQ(tree->items.size(), 24u);
+      ASSERT_TRUE(Highlighted(*tree).empty());
+      tree->vbar.SetScrollValue(5);
+      ASSERT_EQ(tree->yoffset, 5);
+      tree->SetFocusState(true);
+      Sent();
+      const int bits = Hold(*tree, c.code, {0});
+      EXPECT_EQ(bits & DIALOG_INPUT_USED, DIALOG_INPUT_USED);
+      EXPECT_EQ(tree->GetSelection(), c.selection);
+      EXPECT_EQ(Highlighted(*tree), std::vector<std::string>{c.selection});
+      // No folder opened or closed on the way.
+      EXPECT_EQ(tree->items.size(), 24u);
+      // The row chosen is in view.
+      const int row = c.selection == "T:\\" ? 0 : 23;
+      EXPECT_LE(tree->yoffset, row);
+      EXPECT_GT(tree->yoffset + 10, row);
+      EXPECT_EQ(Sent(), std::vector<WidgetMsg>{Selected(*tree)});
+   }
+}
+
 // A pointer resting on the rows, and a drawing of the tree, reach the rows
 // in the view (the whole ones, and one cut at the bottom where the view
 // ends inside a row) and no others, however long the tree.
