@@ -779,6 +779,9 @@ void ListBox::DisplayOn(BITMAP* bmp, int x, int y) {
 }
 
 void ListBox::DropHeldInput() {
+   // A press made after the box was hidden, disabled or taken out of its
+   // dialog is no second half of a double click begun before.
+   click_row = NO_CLICK_ROW;
    vbar.DropHeldInput();
    hbar.DropHeldInput();
 }
