@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -633,6 +634,65 @@ TEST_F(FolderTreeTest, KeysWithNoRowHighlightedStartAtAnEnd) {
       EXPECT_LE(tree->yoffset, row);
       EXPECT_GT(tree->yoffset + 10, row);
       EXPECT_EQ(Sent(), std::vector<WidgetMsg>{Selected(*tree)});
+   }
+}
+
+// The button held down on docs' toggle (which opens docs at the press),
+// then a call of the program, then the pointer dragged over the other rows'
+// toggles and names and let go there: the press acted once, and neither the
+// drag nor the release opens, closes or selects anything more, whatever the
+// call did to the rows, the tree or its focus.
+TEST_F(FolderTreeTest, APressOnAToggleActsOnceWhateverTheProgramCallsBeforeItsRelease) {
+   struct Case {
+      const char* what;
+      std::function<void(FolderTree&)> call;
+   };
+   const std::vector<Case> cases = {
+      {"nothing", [](FolderTree&) {}},
+      {"the rows rebuilt", [](FolderTree& t) { t.Refresh(); }},
+      {"another folder selected", [](FolderTree& t) { t.SelectFolder("T:\\music"); }},
+      {"the font set again", [](FolderTree& t) { t.SetFont(font); }},
+      {"hidden and shown again",
+       [](FolderTree& t) {
+          t.HideWidget();
+          t.ShowWidget();
+       }},
+      {"disabled and enabled again",
+       [](FolderTree& t) {
+          t.SetEnabledState(false);
+          t.SetEnabledState(true);
+       }},
+      {"the focus given and taken away",
+       [](FolderTree& t) {
+          t.SetFocusState(true);
+          t.SetFocusState(false);
+       }},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto tree = NewTree();
+      tree->SelectFolder("T:\\docs");
+      synthetic::SetMouse(18, RowY(1), 0);
+      synthetic::Step(1.0);
+      synthetic::MouseFrame(18, RowY(1), 1);
+      tree->CheckInputs(18, RowY(1));
+      ASSERT_EQ(Rows(*tree), std::vector<std::string>({"T:\\", "T:\\docs", "T:\\docs\\other", "T:\\docs\\sub",
+                                                       "T:\\many", "T:\\music"}));
+      c.call(*tree);
+      const std::vector<std::string> rows = Rows(*tree);
+      const std::string selection = tree->GetSelection();
+      Sent();
+      for (int row : {2, 3, 4, 5}) {
+         for (int x : {18, 40}) {
+            synthetic::MouseFrame(x, RowY(row), 1);
+            tree->CheckInputs(x, RowY(row));
+         }
+      }
+      synthetic::MouseFrame(18, RowY(3), 0);
+      tree->CheckInputs(18, RowY(3));
+      EXPECT_EQ(Rows(*tree), rows);
+      EXPECT_EQ(tree->GetSelection(), selection);
+      EXPECT_TRUE(Sent().empty());
    }
 }
 
