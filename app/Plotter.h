@@ -65,6 +65,10 @@ public:
    void DrawGraph(BITMAP* bmp, int x, int y);
 
 private:
+   // The mode changes counted at the last input check. Setting a mode puts
+   // the pointer at the new window's centre: a drag that spanned one would
+   // pan the graph by that jump, so the change ends it.
+   unsigned int mode_changes_seen;
    // Pan and zoom go through here: a view that is refused, or that no
    // longer fits in a double, leaves the old one standing.
    void TryView(double new_xmin, double new_xmax, double new_ymin, double new_ymax);

@@ -63,6 +63,11 @@ public:
    int VScroll();
 
 private:
+   // The mode changes counted at the last input check. Setting a mode puts
+   // the pointer at the new window's centre: a drag (of the picture or of a
+   // bar) that spanned one would scroll by that jump, so the change ends it.
+   unsigned int mode_changes_seen;
+
    int ViewWidth() const { return area.w - scrollbar_width; }
    int ViewHeight() const { return area.h - scrollbar_width; }
    // The shown bitmap; null when there is none.

@@ -139,18 +139,44 @@ void ListBox::RemoveListItem(std::string s) {
    ResetScrollbars();
 }
 
+namespace {
+
+// Where one end of a range (-1: none) lies once the row at `row` has gone,
+// the other end being at `other` (-1: none). An end stays on its row; an
+// end whose own row goes passes to the next row of the range towards the
+// other end, so that Shift with a key goes on from the rows the user still
+// sees chosen. An end with no range beyond it goes with its row.
+int RangeEndAfterRemoval(int end, int other, int row) {
+   if (end < 0 || row > end) {
+      return end;
+   }
+   if (row < end) {
+      return end - 1;
+   }
+   if (other < 0 || other == end) {
+      return -1;
+   }
+   return other > end ? end : end - 1;
+}
+
+}  // namespace
+
 void ListBox::RowRemoved(int row, bool was_selected) {
    // What the user looks at and clicked stays on its row, which is now one
-   // place up when the row removed lay before it; the anchor, the row the
-   // keys reached and the first click of a double click are dropped with
-   // their own row.
+   // place up when the row removed lay before it; the first click of a
+   // double click is dropped with its own row, the ends of a range as
+   // RangeEndAfterRemoval says.
    if (row < yoffset) {
       --yoffset;
    }
-   if (key_row == row) {
-      key_row = -1;
-   } else if (row < key_row) {
-      --key_row;
+   const int old_anchor = anchor_valid ? anchor : -1;
+   const int new_anchor = RangeEndAfterRemoval(old_anchor, key_row, row);
+   key_row = RangeEndAfterRemoval(key_row, old_anchor, row);
+   if (anchor_valid) {
+      anchor_valid = new_anchor >= 0;
+      if (anchor_valid) {
+         anchor = new_anchor;
+      }
    }
    if (was_selected && --selected_count == 0) {
       selected_first = 0;
@@ -163,13 +189,6 @@ void ListBox::RowRemoved(int row, bool was_selected) {
       }
       if (selected_last >= row) {
          --selected_last;
-      }
-   }
-   if (anchor_valid) {
-      if (row == anchor) {
-         anchor_valid = false;
-      } else if (row < anchor) {
-         --anchor;
       }
    }
    if (click_row != NO_CLICK_ROW) {
@@ -760,6 +779,9 @@ void ListBox::DisplayOn(BITMAP* bmp, int x, int y) {
 }
 
 void ListBox::DropHeldInput() {
+   // A press made after the box was hidden, disabled or taken out of its
+   // dialog is no second half of a double click begun before.
+   click_row = NO_CLICK_ROW;
    vbar.DropHeldInput();
    hbar.DropHeldInput();
 }

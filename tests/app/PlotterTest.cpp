@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <sstream>
@@ -15,6 +16,7 @@
 #include "core/input/InputGroup.h"
 #include "core/input/InputState.h"
 #include "core/Log.h"
+#include "core/setup/GfxModeHandler.h"
 #include "core/TalvenError.h"
 #include "engine/CustomFunction.h"
 #include "engine/Function.h"
@@ -348,6 +350,58 @@ TEST_F(PlotterTest, HidingTheGraphEndsItsDrag) {
    Frame(*p, 50, 50, 1, 0);
    Frame(*p, 20, 40, 1, 0);
    EXPECT_EQ(p->xmin, xmin);
+}
+
+// A drag 20 pixels to the right, then a call of the program, then 20 more
+// pixels with the button still held. A call after which the graph might not
+// see the release (disabled, removed from its dialog) ends the drag, and so
+// does a mode change, which puts the pointer at the window's centre: the
+// graph is not panned by that jump. Other calls leave the drag going, the
+// pan following the view the graph has now.
+TEST_F(PlotterTest, ACallThatCutsADragShortEndsItAndOthersLeaveItGoing) {
+   struct Case {
+      const char* what;
+      std::function<void(Plotter&)> call;
+      double xmin;  // after the last 20 pixels
+   };
+   const std::vector<Case> cases = {
+      {"nothing", [](Plotter&) {}, -14},
+      {"disabled and enabled again",
+       [](Plotter& p) {
+          p.SetEnabledState(false);
+          p.SetEnabledState(true);
+       },
+       -12},
+      {"removed from its dialog",
+       [this](Plotter& p) {
+          WidgetHandler gui("gui", bmp, Rectangle(0, 0, 800, 600), DEFAULT_WIDGET_FLAGS);
+          gui << p;
+          gui.RemoveWidget(&p);
+       },
+       -12},
+      {"a mode change", [](Plotter&) { NoteGfxModeChange(); }, -12},
+      {"the focus given and taken away",
+       [](Plotter& p) {
+          p.SetFocusState(true);
+          p.SetFocusState(false);
+       },
+       -14},
+      // 20 pixels of a view 10 wide over 200.
+      {"a new view", [](Plotter& p) { p.SetView(-5, 5, -5, 5); }, -6},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto p = StandardPlotter(ConstantValue, Rectangle(100, 100, 200, 200));
+      Frame(*p, 150, 150, 0, 0);
+      Frame(*p, 150, 150, 1, 0);
+      Frame(*p, 170, 150, 1, 0);
+      ASSERT_DOUBLE_EQ(p->xmin, -12);
+      c.call(*p);
+      Frame(*p, 190, 150, 1, 0);
+      EXPECT_DOUBLE_EQ(p->xmin, c.xmin);
+      Frame(*p, 190, 150, 0, 0);
+      EXPECT_FALSE(p->dragging);
+   }
 }
 
 TEST_F(PlotterTest, PressOutsideTheAreaStartsNoDrag) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -582,6 +583,116 @@ TEST_F(FolderTreeTest, HeldKeysRepeatAndPagesAndEndsMoveTheHighlight) {
       EXPECT_EQ(tree->GetSelection(), c.selection);
       EXPECT_EQ(bits & DIALOG_INPUT_USED, c.used ? DIALOG_INPUT_USED : 0);
       EXPECT_EQ(Sent().empty(), !c.used);
+   }
+}
+
+// A selection in another form than its row's (here with a trailing
+// separator) leaves no row highlighted. From there every key starts at one
+// end: a key that moves back (Up, Page Up, End) reaches the last row, one
+// that moves forward (Down, Page Down, Home) the first, and the tree's own
+// keys (Right, Left, Enter) choose the first row without opening, closing
+// or leaving any folder. The view is scrolled, so that neither the first
+// row nor the first row shown can stand in for "no row".
+TEST_F(FolderTreeTest, KeysWithNoRowHighlightedStartAtAnEnd) {
+   struct Case {
+      const char* what;
+      int code;
+      std::string selection;
+   };
+   const Case cases[] = {
+      {"Up", KEY_UP, "T:\\music"},
+      {"Down", KEY_DOWN, "T:\\"},
+      {"Page Up", KEY_PGUP, "T:\\music"},
+      {"Page Down", KEY_PGDN, "T:\\"},
+      {"Home", KEY_HOME, "T:\\"},
+      {"End", KEY_END, "T:\\music"},
+      {"Right", KEY_RIGHT, "T:\\"},
+      {"Left", KEY_LEFT, "T:\\"},
+      {"Enter", KEY_ENTER, "T:\\"},
+      {"Enter of the pad", KEY_ENTER_PAD, "T:\\"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto tree = NewTree();
+      // T:, docs, many, f00 .. f19, music: 24 rows, 10 shown.
+      ASSERT_TRUE(tree->SelectFolder("T:\\many\\f00"));
+      ASSERT_TRUE(tree->SelectFolder("T:\\many\\"));
+      ASSERT_EQ(tree->items.size(), 24u);
+      ASSERT_TRUE(Highlighted(*tree).empty());
+      tree->vbar.SetScrollValue(5);
+      ASSERT_EQ(tree->yoffset, 5);
+      tree->SetFocusState(true);
+      Sent();
+      const int bits = Hold(*tree, c.code, {0});
+      EXPECT_EQ(bits & DIALOG_INPUT_USED, DIALOG_INPUT_USED);
+      EXPECT_EQ(tree->GetSelection(), c.selection);
+      EXPECT_EQ(Highlighted(*tree), std::vector<std::string>{c.selection});
+      // No folder opened or closed on the way.
+      EXPECT_EQ(tree->items.size(), 24u);
+      // The row chosen is in view.
+      const int row = c.selection == "T:\\" ? 0 : 23;
+      EXPECT_LE(tree->yoffset, row);
+      EXPECT_GT(tree->yoffset + 10, row);
+      EXPECT_EQ(Sent(), std::vector<WidgetMsg>{Selected(*tree)});
+   }
+}
+
+// The button held down on docs' toggle (which opens docs at the press),
+// then a call of the program, then the pointer dragged over the other rows'
+// toggles and names and let go there: the press acted once, and neither the
+// drag nor the release opens, closes or selects anything more, whatever the
+// call did to the rows, the tree or its focus.
+TEST_F(FolderTreeTest, APressOnAToggleActsOnceWhateverTheProgramCallsBeforeItsRelease) {
+   struct Case {
+      const char* what;
+      std::function<void(FolderTree&)> call;
+   };
+   const std::vector<Case> cases = {
+      {"nothing", [](FolderTree&) {}},
+      {"the rows rebuilt", [](FolderTree& t) { t.Refresh(); }},
+      {"another folder selected", [](FolderTree& t) { t.SelectFolder("T:\\music"); }},
+      {"the font set again", [](FolderTree& t) { t.SetFont(font); }},
+      {"hidden and shown again",
+       [](FolderTree& t) {
+          t.HideWidget();
+          t.ShowWidget();
+       }},
+      {"disabled and enabled again",
+       [](FolderTree& t) {
+          t.SetEnabledState(false);
+          t.SetEnabledState(true);
+       }},
+      {"the focus given and taken away",
+       [](FolderTree& t) {
+          t.SetFocusState(true);
+          t.SetFocusState(false);
+       }},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      auto tree = NewTree();
+      tree->SelectFolder("T:\\docs");
+      synthetic::SetMouse(18, RowY(1), 0);
+      synthetic::Step(1.0);
+      synthetic::MouseFrame(18, RowY(1), 1);
+      tree->CheckInputs(18, RowY(1));
+      ASSERT_EQ(Rows(*tree), std::vector<std::string>({"T:\\", "T:\\docs", "T:\\docs\\other", "T:\\docs\\sub",
+                                                       "T:\\many", "T:\\music"}));
+      c.call(*tree);
+      const std::vector<std::string> rows = Rows(*tree);
+      const std::string selection = tree->GetSelection();
+      Sent();
+      for (int row : {2, 3, 4, 5}) {
+         for (int x : {18, 40}) {
+            synthetic::MouseFrame(x, RowY(row), 1);
+            tree->CheckInputs(x, RowY(row));
+         }
+      }
+      synthetic::MouseFrame(18, RowY(3), 0);
+      tree->CheckInputs(18, RowY(3));
+      EXPECT_EQ(Rows(*tree), rows);
+      EXPECT_EQ(tree->GetSelection(), selection);
+      EXPECT_TRUE(Sent().empty());
    }
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <climits>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 
 #include "core/resources/BitmapHandler.h"
 #include "core/BitmapUtility.h"
+#include "core/setup/GfxModeHandler.h"
 #include "support/DepthColors.h"
 #include "support/MaskedPicture.h"
 #include "support/RectangleChecks.h"
@@ -373,6 +375,64 @@ TEST_F(BitmapViewerTest, HidingTheViewerEndsItsDragAndItsBarsDrags) {
          }
          EXPECT_EQ(v->HScroll(), h);
          EXPECT_EQ(v->VScroll(), vs);
+      }
+   }
+}
+
+// A drag (of the picture, or of a bar's handle) 5 pixels left and 10 down,
+// then a call of the program, then 10 and 20 more with the button held. A
+// call after which the viewer might not see the release (removed from its
+// dialog) ends the drag, and so does a mode change, which puts the pointer
+// at the window's centre: the picture does not scroll by that jump. Giving
+// the focus away leaves the drag going.
+TEST_F(BitmapViewerTest, AModeChangeOrARemovalEndsItsDragsAndTheFocusDoesNot) {
+   struct Drag {
+      const char* what;
+      int x, y, buttons;
+   };
+   struct Case {
+      const char* what;
+      std::function<void(BitmapViewer&)> call;
+      bool ends;
+   };
+   const std::vector<Drag> drags = {
+      {"middle drag on the picture", 60, 60, 4},
+      {"the vertical bar's handle", 116, 36, 1},
+   };
+   const std::vector<Case> cases = {
+      {"nothing", [](BitmapViewer&) {}, false},
+      {"a mode change", [](BitmapViewer&) { NoteGfxModeChange(); }, true},
+      {"removed from its dialog",
+       [](BitmapViewer& v) {
+          Canvas canvas = NewCanvas();
+          WidgetHandler gui("gui", canvas.get(), Rectangle(0, 0, 300, 200), DEFAULT_WIDGET_FLAGS);
+          gui << v;
+          gui.RemoveWidget(&v);
+       },
+       true},
+      {"the focus given and taken away",
+       [](BitmapViewer& v) {
+          v.SetFocusState(true);
+          v.SetFocusState(false);
+       },
+       false},
+   };
+   for (const Drag& d : drags) {
+      for (const Case& c : cases) {
+         SCOPED_TRACE(std::string(d.what) + ", " + c.what);
+         std::unique_ptr<BitmapHandler> p = Picture(300, 1200);
+         std::unique_ptr<BitmapViewer> v = Make(p.get());
+         MouseAt(*v, 0, 0, 0);
+         MouseAt(*v, d.x, d.y, d.buttons);
+         MouseAt(*v, d.x - 5, d.y + 10, d.buttons);
+         const int h = v->HScroll();
+         const int vs = v->VScroll();
+         ASSERT_TRUE(h != 0 || vs != 0) << "the drag moved nothing";
+         c.call(*v);
+         MouseAt(*v, d.x - 15, d.y + 30, d.buttons);
+         EXPECT_EQ(v->HScroll() == h && v->VScroll() == vs, c.ends);
+         MouseAt(*v, d.x - 15, d.y + 30, 0);
+         EXPECT_FALSE(v->dragging);
       }
    }
 }

@@ -10,6 +10,7 @@
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "views/ListBox.h"
+#include "widgets/WidgetHandler.h"
 
 namespace {
 
@@ -332,6 +333,74 @@ TEST_F(ListBoxInputTest, DoubleClickOnlyOnTheRowOfTheFirstClick) {
       EXPECT_EQ(Selected(box), c.selected);
       const bool reported = std::find(sent.begin(), sent.end(), DOUBLE) != sent.end();
       EXPECT_EQ(reported, c.reported);
+   }
+}
+
+// Row 2 clicked, a call of the program, then a quick press on row 2 again,
+// which the input state counts as a double click. Only a press on the row
+// of the first click, which the box saw through, picks it: a call that
+// hides, disables or removes the box, or takes the row away, makes the
+// second press a plain click. The focus is no part of a double click.
+TEST_F(ListBoxInputTest, ACallBetweenTheTwoClicksOfADoubleClickThatCutsItShortMakesAPlainClick) {
+   struct Case {
+      const char* what;
+      std::function<void(ListBox&)> call;
+      bool picked;
+      std::string selected;
+   };
+   const std::vector<Case> cases = {
+      {"nothing", [](ListBox&) {}, true, "c"},
+      {"the focus given and taken away",
+       [](ListBox& b) {
+          b.SetFocusState(true);
+          b.SetFocusState(false);
+       },
+       true, "c"},
+      {"a row appended", [](ListBox& b) { b << "z"; }, true, "c"},
+      {"hidden and shown again",
+       [](ListBox& b) {
+          b.HideWidget();
+          b.ShowWidget();
+       },
+       false, "c"},
+      {"disabled and enabled again",
+       [](ListBox& b) {
+          b.SetEnabledState(false);
+          b.SetEnabledState(true);
+       },
+       false, "c"},
+      {"removed from its dialog and added again",
+       [](ListBox& b) {
+          WidgetBase* parent = b.parent;
+          WidgetHandler gui("gui", nullptr, Rectangle(0, 0, 200, 200), DEFAULT_WIDGET_FLAGS);
+          gui << b;
+          gui.RemoveWidget(&b);
+          b.parent = parent;
+       },
+       false, "c"},
+      {"its row removed", [](ListBox& b) { b.RemoveListItem("c"); }, false, "d"},
+      {"a row above removed", [](ListBox& b) { b.RemoveListItem("a"); }, false, "d"},
+      {"the list replaced by the same rows",
+       [](ListBox& b) { b.SetList({"a", "b", "c", "d", "e", "f", "g", "h"}); }, false, "c"},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ListBox box("lb", font, false, BOX, DEFAULT_WIDGET_FLAGS);
+      Fill(box, 8);
+      Pause();
+      synthetic::MouseFrame(ROW_X, RowY(2), 1, 0.1);
+      box.CheckInputs(ROW_X, RowY(2));
+      synthetic::MouseFrame(ROW_X, RowY(2), 0, 0.1);
+      box.CheckInputs(ROW_X, RowY(2));
+      c.call(box);
+      synthetic::MouseFrame(ROW_X, RowY(2), 1, 0.1);
+      ASSERT_TRUE(mouse_double_click_bits & 1);
+      Sent();
+      box.CheckInputs(ROW_X, RowY(2));
+      const std::vector<int> sent = Sent();
+      EXPECT_EQ(std::find(sent.begin(), sent.end(), DOUBLE) != sent.end(), c.picked);
+      EXPECT_EQ(SelectedTexts(box), std::vector<std::string>{c.selected});
+      synthetic::MouseFrame(ROW_X, RowY(2), 0, 0.1);
    }
 }
 

@@ -341,6 +341,72 @@ TEST_F(ListBoxKeysTest, ShiftWithTheKeysExtendsTheSelectionFromTheAnchor) {
    }
 }
 
+// Rows a to l. A range made with the keys (row 2 clicked, Shift+Down twice:
+// rows 2 to 4; or row 4 clicked, Shift+Up twice), then the program changes
+// the rows, then Shift with a key again: the range goes on from the rows
+// that are still chosen, renumbered. An end of the range whose own row goes
+// passes to the next row of the range; a list replaced or cleared has no
+// range left, so the key chooses as it does in a box nobody has touched.
+TEST_F(ListBoxKeysTest, ShiftWithAKeyGoesOnFromARangeWhoseRowsTheProgramChanged) {
+   enum Start { DOWNWARD_FROM_2, UPWARD_FROM_4 };
+   struct Case {
+      const char* what;
+      Start start;
+      std::function<void(ListBox&)> change;
+      int key;
+      std::vector<int> selected;
+   };
+   const auto letters = [](int n) {
+      std::list<std::string> rows;
+      for (int i = 0; i < n; ++i) rows.push_back(std::string(1, static_cast<char>('a' + i)));
+      return rows;
+   };
+   const std::vector<Case> cases = {
+      {"nothing changed", DOWNWARD_FROM_2, [](ListBox&) {}, KEY_DOWN, {2, 3, 4, 5}},
+      {"a row above removed", DOWNWARD_FROM_2, [](ListBox& b) { b.RemoveListItem("a"); }, KEY_DOWN, {1, 2, 3, 4}},
+      {"a row above removed, then back up", DOWNWARD_FROM_2, [](ListBox& b) { b.RemoveListItem("b"); }, KEY_UP,
+       {1, 2}},
+      {"a row below removed", DOWNWARD_FROM_2, [](ListBox& b) { b.RemoveListItem("h"); }, KEY_DOWN, {2, 3, 4, 5}},
+      {"a row appended", DOWNWARD_FROM_2, [](ListBox& b) { b << "z"; }, KEY_DOWN, {2, 3, 4, 5}},
+      {"a row inside the range removed", DOWNWARD_FROM_2, [](ListBox& b) { b.RemoveListItem("d"); }, KEY_DOWN,
+       {2, 3, 4}},
+      {"the anchor's row removed", DOWNWARD_FROM_2, [](ListBox& b) { b.RemoveListItem("c"); }, KEY_DOWN, {2, 3, 4}},
+      {"the moving row removed", DOWNWARD_FROM_2, [](ListBox& b) { b.RemoveListItem("e"); }, KEY_DOWN, {2, 3, 4}},
+      {"upward: a row above removed", UPWARD_FROM_4, [](ListBox& b) { b.RemoveListItem("a"); }, KEY_UP, {0, 1, 2, 3}},
+      {"upward: the anchor's row removed", UPWARD_FROM_4, [](ListBox& b) { b.RemoveListItem("e"); }, KEY_UP,
+       {1, 2, 3}},
+      {"upward: the moving row removed", UPWARD_FROM_4, [](ListBox& b) { b.RemoveListItem("c"); }, KEY_UP,
+       {1, 2, 3}},
+      {"the list replaced by one with a row more on top", DOWNWARD_FROM_2,
+       [letters](ListBox& b) {
+          std::list<std::string> rows = letters(12);
+          rows.push_front("0");
+          b.SetList(rows);
+       },
+       KEY_DOWN, {0}},
+      {"the list cleared and filled again", DOWNWARD_FROM_2,
+       [letters](ListBox& b) {
+          b.ClearList();
+          for (const std::string& row : letters(12)) b << row;
+       },
+       KEY_DOWN, {0}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
+      Fill(box, 12);
+      box.SetFocusState(true);
+      const int toward = c.start == DOWNWARD_FROM_2 ? KEY_DOWN : KEY_UP;
+      Click(box, c.start == DOWNWARD_FROM_2 ? 2 : 4);
+      Hold(box, toward, {0}, {KEY_LSHIFT});
+      Hold(box, toward, {0}, {KEY_LSHIFT});
+      ASSERT_EQ(Selected(box), (std::vector<int>{2, 3, 4}));
+      c.change(box);
+      EXPECT_EQ(Hold(box, c.key, {0}, {KEY_LSHIFT}), DIALOG_REDRAW_ME | DIALOG_INPUT_USED);
+      EXPECT_EQ(Selected(box), c.selected);
+   }
+}
+
 // Shift with a key reports its step as a Shift-click does.
 TEST_F(ListBoxKeysTest, ShiftWithAKeyReportsAsAShiftClick) {
    ListBox box("lb", font, true, BOX, DEFAULT_WIDGET_FLAGS);
