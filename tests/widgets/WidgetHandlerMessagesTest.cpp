@@ -27,13 +27,15 @@ WidgetHandler* NewHandler(const char* name) {
 WidgetMsg Msg(WidgetBase* from, int n) { return WidgetMsg(from, TOPIC_BUTTON_WIDGET, n); }
 
 // Two roots, a dialog the program keeps apart from them, and two senders
-// outside every handler: one that dies, one that stays.
+// outside every handler: one that dies, one that stays. The test deletes
+// the senders once the records are found sound, and leaves them otherwise:
+// a death would follow a record of a freed handler.
 struct World {
    std::unique_ptr<WidgetHandler> a{NewHandler("a")};
    std::unique_ptr<WidgetHandler> b{NewHandler("b")};
    std::unique_ptr<WidgetHandler> kept{NewHandler("kept")};
    ProbeWidget* dying = new ProbeWidget("dying");
-   ProbeWidget staying{"staying"};
+   ProbeWidget* staying = new ProbeWidget("staying");
 
    std::vector<WidgetHandler*> Queues() const { return {a.get(), b.get(), kept.get()}; }
 
@@ -69,17 +71,17 @@ TEST_F(WidgetHandlerMessagesTest, EveryPathInAndOutOfAQueueLeavesNothingOfADeadS
       {"queued on roots by the program",
        [](World& w) {
           w.a->QueueUserMessage(Msg(w.dying, 1));
-          w.a->QueueUserMessage(Msg(&w.staying, 2));
+          w.a->QueueUserMessage(Msg(w.staying, 2));
           w.a->QueueUserMessage(Msg(w.dying, 3));
           w.b->QueueUserMessage(Msg(w.dying, 4));
-          w.b->QueueUserMessage(Msg(&w.staying, 5));
+          w.b->QueueUserMessage(Msg(w.staying, 5));
        }},
       {"climbing through the sender's parent, and through its message target",
        [](World& w) {
           w.dying->parent = w.a.get();
-          w.staying.parent = w.a.get();
+          w.staying->parent = w.a.get();
           w.dying->QueueUserMessage(Msg(w.dying, 1));
-          w.staying.QueueUserMessage(Msg(&w.staying, 2));
+          w.staying->QueueUserMessage(Msg(w.staying, 2));
           w.dying->message_target = w.b.get();
           w.dying->QueueUserMessage(Msg(w.dying, 3));
        }},
@@ -87,7 +89,7 @@ TEST_F(WidgetHandlerMessagesTest, EveryPathInAndOutOfAQueueLeavesNothingOfADeadS
        [](World& w) {
           for (int i = 0; i < 3; ++i) {
              w.a->QueueUserMessage(Msg(w.dying, i));
-             w.a->QueueUserMessage(Msg(&w.staying, i));
+             w.a->QueueUserMessage(Msg(w.staying, i));
           }
           w.a->TakeNextMessage();
           w.a->TakeNextMessage();
@@ -96,29 +98,29 @@ TEST_F(WidgetHandlerMessagesTest, EveryPathInAndOutOfAQueueLeavesNothingOfADeadS
       {"all taken, then queued again elsewhere",
        [](World& w) {
           w.a->QueueUserMessage(Msg(w.dying, 1));
-          w.a->QueueUserMessage(Msg(&w.staying, 2));
+          w.a->QueueUserMessage(Msg(w.staying, 2));
           while (w.a->HasMessages()) {
              w.a->TakeNextMessage();
           }
           w.b->QueueUserMessage(Msg(w.dying, 3));
-          w.a->QueueUserMessage(Msg(&w.staying, 4));
+          w.a->QueueUserMessage(Msg(w.staying, 4));
        }},
       {"cleared by ClearMessageQueue, ClearLayout and Init, then queued again",
        [](World& w) {
           for (WidgetHandler* h : w.Queues()) {
              h->QueueUserMessage(Msg(w.dying, 1));
-             h->QueueUserMessage(Msg(&w.staying, 2));
+             h->QueueUserMessage(Msg(w.staying, 2));
           }
           w.a->ClearMessageQueue();
           w.b->ClearLayout();
           EXPECT_TRUE(w.kept->Init());
           w.b->QueueUserMessage(Msg(w.dying, 3));
-          w.kept->QueueUserMessage(Msg(&w.staying, 4));
+          w.kept->QueueUserMessage(Msg(w.staying, 4));
        }},
       {"in a dialog's own queue across its adding to a root and its removal",
        [](World& w) {
           w.kept->QueueUserMessage(Msg(w.dying, 1));
-          w.kept->QueueUserMessage(Msg(&w.staying, 2));
+          w.kept->QueueUserMessage(Msg(w.staying, 2));
           w.a->AddWidget(w.kept.get(), false);
           w.kept->QueueUserMessage(Msg(w.dying, 3));  // reaches the root now
           w.a->RemoveWidget(w.kept.get());
@@ -129,8 +131,8 @@ TEST_F(WidgetHandlerMessagesTest, EveryPathInAndOutOfAQueueLeavesNothingOfADeadS
        [](World& w) {
           std::unique_ptr<WidgetHandler> brief(NewHandler("brief"));
           brief->QueueUserMessage(Msg(w.dying, 1));
-          brief->QueueUserMessage(Msg(&w.staying, 2));
-          w.a->QueueUserMessage(Msg(&w.staying, 3));
+          brief->QueueUserMessage(Msg(w.staying, 2));
+          w.a->QueueUserMessage(Msg(w.staying, 3));
        }},
    };
    for (const QueuePath& path : paths) {
@@ -141,7 +143,7 @@ TEST_F(WidgetHandlerMessagesTest, EveryPathInAndOutOfAQueueLeavesNothingOfADeadS
       // sender's only at a death, one still counted would be visited after
       // its own death: both numbers must match the queues before it dies.
       ASSERT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(w.dying), w.QueuesHolding(w.dying));
-      ASSERT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(&w.staying), w.QueuesHolding(&w.staying));
+      ASSERT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(w.staying), w.QueuesHolding(w.staying));
       std::vector<std::vector<WidgetMsg>> others;
       for (WidgetHandler* h : w.Queues()) {
          others.push_back(Without(h->queue, w.dying));
@@ -154,7 +156,8 @@ TEST_F(WidgetHandlerMessagesTest, EveryPathInAndOutOfAQueueLeavesNothingOfADeadS
          EXPECT_EQ(std::vector<WidgetMsg>(h->queue.begin(), h->queue.end()), others[i]);
       }
       EXPECT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(dead), 0u);
-      EXPECT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(&w.staying), w.QueuesHolding(&w.staying));
+      ASSERT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(w.staying), w.QueuesHolding(w.staying));
+      delete w.staying;
    }
 }
 
@@ -216,16 +219,20 @@ TEST_F(WidgetHandlerMessagesTest, AHandlerThatDiesLeavesNoRecordOfItsQueueBehind
    };
    for (const Death& death : deaths) {
       SCOPED_TRACE(death.how);
-      auto sender = std::make_unique<ProbeWidget>("sender");
+      ProbeWidget* sender = new ProbeWidget("sender");
       size_t holding_while_alive = 0;
       death.run([&](WidgetHandler* h) {
-         h->QueueUserMessage(Msg(sender.get(), 1));
-         h->QueueUserMessage(Msg(h, 2));
-         holding_while_alive = WidgetHandler::QueuesHoldingMessagesFrom(sender.get());
+         h->QueueUserMessage(Msg(sender, 1));
+         h->QueueUserMessage(Msg(sender, 2));
+         holding_while_alive = WidgetHandler::QueuesHoldingMessagesFrom(sender);
       });
       EXPECT_GE(holding_while_alive, 1u);
-      // Checked before the sender dies: a record left behind would make its
-      // death visit the freed handler.
-      ASSERT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(sender.get()), 0u);
+      // Checked before the sender dies, which is left undone when a record
+      // stayed: its death would visit the freed handler.
+      const size_t left = WidgetHandler::QueuesHoldingMessagesFrom(sender);
+      EXPECT_EQ(left, 0u);
+      if (left == 0) {
+         delete sender;
+      }
    }
 }
