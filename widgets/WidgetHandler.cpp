@@ -311,19 +311,12 @@ void WidgetHandler::RemoveWidget(WidgetBase* w) {
 
 void WidgetHandler::DropHeldInputUnheard(WidgetBase* w) {
    // With no parent, what it and its children send stops at it, except
-   // that a dialog now queues for itself, which the flag keeps it from, and
-   // that its message target, set aside meanwhile, would pass it on.
-   WidgetHandler* dialog = w->GetWidgetHandler();
-   WidgetBase* target = w->message_target;
-   w->message_target = nullptr;
-   if (dialog) {
-      dialog->letting_go_unheard = true;
-   }
+   // that a dialog now queues for itself and that a message target the
+   // program set, on it or on any widget inside it, would pass it on: the
+   // depth keeps both from it.
+   ++unheard_depth;
    w->DropHeldInput();
-   if (dialog) {
-      dialog->letting_go_unheard = false;
-   }
-   w->message_target = target;
+   --unheard_depth;
 }
 
 void WidgetHandler::QueueRemoval(WidgetBase* w) {

@@ -321,10 +321,6 @@ private:
    std::map<const WidgetBase*, Rectangle> drawn_places;
    // Set while Init hides the handler for a moment to paint its buffer.
    bool painting_unseen = false;
-   // Set while the handler, just removed from its container and kept, lets
-   // go of what it held: what its members send then is no event of the
-   // program's, and its queue takes none of it.
-   bool letting_go_unheard = false;
    // A member removed and kept lets go of any press or drag, so that it does
    // not go on with it when added again; nothing it sends meanwhile reaches
    // anyone. It has no parent any more.

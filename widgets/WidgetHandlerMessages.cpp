@@ -71,7 +71,7 @@ void WidgetHandler::QueueUserMessage(const WidgetMsg& msg) {
    }
    if (message_target || parent) {
       WidgetBase::QueueUserMessage(msg);
-   } else if (!letting_go_unheard) {
+   } else if (unheard_depth == 0) {
       AddToQueue(msg);
    }
 }
