@@ -34,9 +34,13 @@ bool WidgetBase::Init() { return true; }
 bool WidgetBase::Ready() { return true; }
 bool WidgetBase::Shutdown() { return true; }
 
+int WidgetBase::unheard_depth = 0;
+
 void WidgetBase::QueueUserMessage(const WidgetMsg& msg) {
    if (message_target) {
-      message_target->QueueUserMessage(msg);
+      if (unheard_depth == 0) {
+         message_target->QueueUserMessage(msg);
+      }
    } else if (parent) {
       parent->QueueUserMessage(msg);
    }

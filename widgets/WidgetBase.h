@@ -130,6 +130,13 @@ public:
    bool HasFlags(unsigned int f) const { return (flags & f) == f; }
 
 protected:
+   // Above zero while a widget just removed from its container, and kept,
+   // lets go of what it held (WidgetHandler::DropHeldInputUnheard): what it
+   // and the widgets inside it send then is no event of the program's, so
+   // no message crosses a message target and no queue takes one. Nothing
+   // climbs past the removed widget, which has no parent any more.
+   static int unheard_depth;
+
    // Records what the widget paints (DrawnArea) as dirty in a direct
    // WidgetHandler parent before a visible widget moves or changes size.
    void MarkOldAreaDirty();

@@ -5,9 +5,10 @@
 
 #include "core/DirtyRectangles.h"
 
-// The dialog container's members, the routing of messages and the title
-// bars. Input, focus and update are in WidgetHandlerInput.cpp; bitmaps,
-// background, geometry and drawing in WidgetHandlerDrawing.cpp.
+// The dialog container's members and the title bars. The routing of
+// messages and the queue are in WidgetHandlerMessages.cpp; input, focus and
+// update in WidgetHandlerInput.cpp; bitmaps, background, geometry and
+// drawing in WidgetHandlerDrawing.cpp.
 
 namespace {
 
@@ -44,30 +45,7 @@ WidgetHandler::WidgetHandler(std::string name)
    Construct(false, false);
 }
 
-WidgetHandler* WidgetHandler::first_live = nullptr;
-
-void WidgetHandler::LinkLive() {
-   next_live = first_live;
-   if (first_live) {
-      first_live->prev_live = this;
-   }
-   first_live = this;
-}
-
-void WidgetHandler::UnlinkLive() {
-   if (prev_live) {
-      prev_live->next_live = next_live;
-   } else {
-      first_live = next_live;
-   }
-   if (next_live) {
-      next_live->prev_live = prev_live;
-   }
-   prev_live = next_live = nullptr;
-}
-
 void WidgetHandler::Construct(bool hide_titlebar, bool size_from_area) {
-   LinkLive();
    AddWidget(&titlebar, false);
    titlebar.SetWindow(this);
    mintitlebar.SetWindow(this);
@@ -91,9 +69,6 @@ void WidgetHandler::Construct(bool hide_titlebar, bool size_from_area) {
 }
 
 WidgetHandler::~WidgetHandler() {
-   // Our queue dies with us: the members deleted below, the title bars and
-   // the camera need purge only the others.
-   UnlinkLive();
    // Members we do not own may already be gone (declared after us on the
    // same stack): touch only those we delete.
    std::map<WidgetBase*, bool> owned;
@@ -103,6 +78,9 @@ WidgetHandler::~WidgetHandler() {
          delete entry.first;
       }
    }
+   // Our queue dies with us, also what the members sent while they died: no
+   // index entry may lead a later death to it.
+   ClearMessageQueue();
 }
 
 // ---------------------------------------------------------------- members
@@ -333,19 +311,12 @@ void WidgetHandler::RemoveWidget(WidgetBase* w) {
 
 void WidgetHandler::DropHeldInputUnheard(WidgetBase* w) {
    // With no parent, what it and its children send stops at it, except
-   // that a dialog now queues for itself, which the flag keeps it from, and
-   // that its message target, set aside meanwhile, would pass it on.
-   WidgetHandler* dialog = w->GetWidgetHandler();
-   WidgetBase* target = w->message_target;
-   w->message_target = nullptr;
-   if (dialog) {
-      dialog->letting_go_unheard = true;
-   }
+   // that a dialog now queues for itself and that a message target the
+   // program set, on it or on any widget inside it, would pass it on: the
+   // depth keeps both from it.
+   ++unheard_depth;
    w->DropHeldInput();
-   if (dialog) {
-      dialog->letting_go_unheard = false;
-   }
-   w->message_target = target;
+   --unheard_depth;
 }
 
 void WidgetHandler::QueueRemoval(WidgetBase* w) {
@@ -409,14 +380,14 @@ void WidgetHandler::ClearLayout() {
    }
    focus_wrapped = true;
    wfocus = nullptr;
-   queue.clear();
+   ClearMessageQueue();
    AddWidget(&titlebar, false);
 }
 
 // ---------------------------------------------------------------- lifecycle
 
 bool WidgetHandler::Init() {
-   queue.clear();
+   ClearMessageQueue();
    bool ok = true;
    const std::vector<WidgetBase*> members = wlist;
    for (WidgetBase* w : members) {
@@ -459,61 +430,6 @@ bool WidgetHandler::Shutdown() {
       }
    }
    return ok;
-}
-
-// ---------------------------------------------------------------- messages
-
-void WidgetHandler::QueueUserMessage(const WidgetMsg& msg) {
-   if (msg == WidgetMsg(&titlebar, TOPIC_TITLE_BAR, TITLE_MAXIMIZED) ||
-       msg == WidgetMsg(&mintitlebar, TOPIC_TITLE_BAR, TITLE_MINIMIZED)) {
-      return;  // echoes of our own calls on the bars
-   }
-   // The full bar minimizes the dialog and the small bar restores it; the
-   // other bar follows, and the parent repaints the place that changed.
-   const bool minimizing = msg == WidgetMsg(&titlebar, TOPIC_TITLE_BAR, TITLE_MINIMIZED);
-   if (minimizing || msg == WidgetMsg(&mintitlebar, TOPIC_TITLE_BAR, TITLE_MAXIMIZED)) {
-      minimized = minimizing;
-      if (minimizing) {
-         mintitlebar.Minimize();
-      } else {
-         titlebar.Restore();
-      }
-      MinimizedStateChanged();
-      if (parent) {
-         parent->SetRedrawAllFlag();
-      }
-      WidgetBase::QueueUserMessage(msg);
-      return;
-   }
-   if (msg == WidgetMsg(&mintitlebar, TOPIC_TITLE_BAR, TITLE_SIGNAL_CLOSE)) {
-      QueueUserMessage(WidgetMsg(&titlebar, TOPIC_TITLE_BAR, TITLE_SIGNAL_CLOSE));
-      return;
-   }
-   if (msg == WidgetMsg(&cam, TOPIC_CAMERA, CAMERA_VIEW_MOVED)) {
-      // Keeps the title bar at the top-left of the visible part.
-      titlebar.SetDrawPos(cam.view.x, cam.view.y);
-      return;
-   }
-   if (message_target || parent) {
-      WidgetBase::QueueUserMessage(msg);
-   } else if (!letting_go_unheard) {
-      queue.push_back(msg);
-   }
-}
-
-void WidgetHandler::ForgetMessagesFrom(const WidgetBase* w) {
-   for (WidgetHandler* h = first_live; h; h = h->next_live) {
-      h->queue.remove_if([w](const WidgetMsg& m) { return m.from == w; });
-   }
-}
-
-WidgetMsg WidgetHandler::TakeNextMessage() {
-   if (queue.empty()) {
-      return EMPTY_MESSAGE;
-   }
-   WidgetMsg msg = queue.front();
-   queue.pop_front();
-   return msg;
 }
 
 // ---------------------------------------------------------------- title bars

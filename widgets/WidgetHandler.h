@@ -28,10 +28,11 @@ enum FocusStyle {
 // drawing target through the embedded camera. Handlers nest; the one with no
 // parent and no message target is the root, and only the root queues
 // messages for the application.
-// The class is defined in three files by concern: WidgetHandler.cpp (members,
-// message routing, title bars), WidgetHandlerInput.cpp (input, focus and
-// update) and WidgetHandlerDrawing.cpp (bitmaps, background, colours,
-// geometry and drawing).
+// The class is defined in four files by concern: WidgetHandler.cpp (members,
+// title bars), WidgetHandlerMessages.cpp (message routing and the queue),
+// WidgetHandlerInput.cpp (input, focus and update) and
+// WidgetHandlerDrawing.cpp (bitmaps, background, colours, geometry and
+// drawing).
 class WidgetHandler : public WidgetBase {
 public:
    int bg_type = BG_COLOR;
@@ -131,15 +132,22 @@ public:
    void RemoveQueuedWidgets();
    void ClearLayout();
 
-   // Messages for the application (root only).
+   // Messages for the application (root only). The program reads `queue`
+   // freely; messages enter and leave it only through these routines and
+   // QueueUserMessage, which count each sender's messages in it.
    bool HasMessages() const { return !queue.empty(); }
    WidgetMsg TakeNextMessage();
-   void ClearMessageQueue() { queue.clear(); }
-   // Every live handler's queue lets go of the messages w sent. A widget
-   // calls it as it dies, however it dies, so that the program never takes
-   // a message whose sender is gone (printing one reads the sender's name).
+   void ClearMessageQueue();
+   // Every queue lets go of the messages w sent. A widget calls it as it
+   // dies, however it dies, so that the program never takes a message whose
+   // sender is gone (printing one reads the sender's name). Only the queues
+   // that count a message of w are visited, so a death costs the same
+   // however many handlers live, and nothing when w has nothing queued.
    // Senders are only compared with w, never followed.
    static void ForgetMessagesFrom(const WidgetBase* w);
+   // How many queues count a message of w: what ForgetMessagesFrom would
+   // visit. Read only; w is compared, never followed.
+   static size_t QueuesHoldingMessagesFrom(const WidgetBase* w);
 
    // Title bars and the minimized state.
    void ShowTitleBar(bool show);
@@ -313,23 +321,19 @@ private:
    std::map<const WidgetBase*, Rectangle> drawn_places;
    // Set while Init hides the handler for a moment to paint its buffer.
    bool painting_unseen = false;
-   // Set while the handler, just removed from its container and kept, lets
-   // go of what it held: what its members send then is no event of the
-   // program's, and its queue takes none of it.
-   bool letting_go_unheard = false;
    // A member removed and kept lets go of any press or drag, so that it does
    // not go on with it when added again; nothing it sends meanwhile reaches
    // anyone. It has no parent any more.
    static void DropHeldInputUnheard(WidgetBase* w);
 
-   // The live handlers, linked through themselves, for ForgetMessagesFrom.
-   // A plain pointer, set before any constructor runs, so that handlers and
-   // widgets made or destroyed by static initialisers find it valid.
-   static WidgetHandler* first_live;
-   WidgetHandler* prev_live = nullptr;
-   WidgetHandler* next_live = nullptr;
-   void LinkLive();
-   void UnlinkLive();
+   // How many messages of each sender the queue holds, kept by every
+   // routine that adds to it or takes from it; a sender appears here and in
+   // the index of WidgetHandlerMessages.cpp while its count is above zero.
+   // Keys are compared, never followed.
+   std::map<const WidgetBase*, size_t> queued_from;
+   void AddToQueue(const WidgetMsg& msg);
+   // One message of `from` left the queue.
+   void CountTaken(const WidgetBase* from);
 };
 
 std::ostream& operator<<(std::ostream& os, WidgetHandler& handler);

@@ -194,3 +194,44 @@ TEST_F(WidgetHandlerRemovedWidgetMessagesTest, RemovingSendsNothingAndARemovedBu
    EXPECT_FALSE(w.gui.HasMessages());
    EXPECT_FALSE(d.ok->IsHeld());
 }
+
+// A program may point a dialog, or a widget inside it, at a receiver of its
+// own. The button held when the dialog is removed lets go; the receiver hears
+// nothing of it, as the queues do not.
+TEST_F(WidgetHandlerRemovedWidgetMessagesTest, ARemovalSendsNothingToAReceiverThatTheProgramPointedAWidgetAt) {
+   struct TargetCase {
+      const char* what;
+      bool nested;  // the dialog sits inside another, which is removed
+      std::function<WidgetBase*(Dialog&)> pointed;
+   };
+   const std::vector<TargetCase> cases = {
+      {"the removed dialog", false, [](Dialog& d) -> WidgetBase* { return d.handler; }},
+      {"the held button", false, [](Dialog& d) -> WidgetBase* { return d.ok; }},
+      {"a dialog inside the removed one", true, [](Dialog& d) -> WidgetBase* { return d.handler; }},
+   };
+   for (const TargetCase& c : cases) {
+      SCOPED_TRACE(c.what);
+      Window w;
+      Dialog d(Rectangle(40, 40, 250, 200));
+      std::unique_ptr<WidgetHandler> removed(c.nested ? NewDialog("outer", Rectangle(10, 10, 380, 280)) : d.handler);
+      if (c.nested) {
+         removed->AddWidget(d.handler, true);
+      }
+      w.gui.AddWidget(removed.get(), false);
+      ProbeWidget receiver("receiver");
+      c.pointed(d)->message_target = &receiver;
+      const Point ok = d.Ok();
+      const Point screen_ok = c.nested ? Point{ok.x + removed->area.x, ok.y + removed->area.y} : ok;
+      w.Frame(screen_ok, 0);
+      w.Frame(screen_ok, 1);
+      ASSERT_TRUE(d.ok->IsHeld());
+      ASSERT_FALSE(receiver.received.empty());
+      receiver.received.clear();
+
+      w.gui.RemoveWidget(removed.get());
+      EXPECT_FALSE(d.ok->IsHeld());
+      EXPECT_TRUE(receiver.received.empty()) << "first: " << receiver.received.front();
+      EXPECT_FALSE(w.gui.HasMessages());
+      EXPECT_FALSE(removed->HasMessages());
+   }
+}
