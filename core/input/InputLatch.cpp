@@ -367,7 +367,10 @@ void ReportOneFrame() {
          level[edge.channel] = edge.down;
          --owed_on[edge.channel];
          moved[edge.channel] = true;
-         repeats_reported[edge.channel] = edge.down ? edge.repeats : 0;
+         // A press brings the repeats heard after it; a release the
+         // repeats of the press before it that no frame has reported yet,
+         // which came while the key was still down.
+         repeats_reported[edge.channel] = edge.down ? edge.repeats : repeats_heard[edge.channel];
          batch.modifier_pressed = batch.modifier_pressed || (modifier && edge.down);
       } else {
          owed[kept++] = edge;
@@ -376,7 +379,7 @@ void ReportOneFrame() {
    }
    owed_count = kept;
    // Repeats heard while nothing was owed go with the press reported
-   // before; a key reported let go in this frame has none.
+   // before, in this frame whether the key stays down or is reported let go.
    for (int c = 0; c < NUM_CHANNELS; ++c) {
       if (!moved[c]) {
          repeats_reported[c] = level[c] ? repeats_heard[c] : 0;
@@ -479,7 +482,7 @@ bool LatchedButtonDown(int button) {
 }
 
 int LatchedKeyRepeats(int code) {
-   return code >= 0 && code < NUM_LATCHED_KEYS && level[code] ? repeats_reported[code] : 0;
+   return code >= 0 && code < NUM_LATCHED_KEYS ? repeats_reported[code] : 0;
 }
 
 bool KeyEdgesOwed(int code) {

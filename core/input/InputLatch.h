@@ -50,9 +50,11 @@ void StepInputLatch();
 bool LatchedKeyDown(int code);
 bool LatchedButtonDown(int button);
 // How often the system pressed the key again while it stayed down (its
-// auto-repeat), for a key down in this frame: with its press, the repeats
-// heard before its next edge; once held, those heard since the last frame.
-// 0 for a key up in this frame.
+// auto-repeat), counted in the frame that reports them: with its press, the
+// repeats heard before its next edge; once held, those heard since the last
+// frame; with its release, those heard since the last frame before the key
+// was let go (at a frame's length near the repeat rate's, repeats often come
+// in the frame of the release). 0 for a key up in this frame and the last.
 int LatchedKeyRepeats(int code);
 // Edges of the key still to be reported in later frames.
 bool KeyEdgesOwed(int code);
