@@ -17,10 +17,17 @@ void InputLatchKeyboardCallback(int scancode);
 void InputLatchMouseCallback(int flags);
 
 // Makes the two Allegro's keyboard_lowlevel_callback and mouse_callback; a
-// callback the program had set there is still called after the latch.
-// SetupAllegro installs them with the keyboard and the mouse. Calling it
-// again changes nothing. RemoveInputLatch puts the earlier callbacks back.
-// With them comes the record of each buffered key's modifiers
+// callback the program had set there is still called after the latch, once
+// for each change. SetupAllegro installs them with the keyboard and the
+// mouse; a program that installs the keyboard or the mouse again calls
+// InstallInputLatch again. Any order of installs, removals and the
+// program's own chaining of callbacks over the latch's (keeping the pointer
+// it found and calling it from its own) is safe: none calls another without
+// end, none of the program's is dropped (HookChain.h). Calling it again with
+// the latch in place changes nothing. RemoveInputLatch puts the earlier
+// callbacks back where the hooks still hold the latch's; where a program's
+// callback chained over them still calls them, they only pass each change
+// on. With them comes the record of each buffered key's modifiers
 // (KeyBufferModifiers.h).
 void InstallInputLatch();
 void RemoveInputLatch();

@@ -10,6 +10,8 @@
 // a loop between callbacks fails the case instead of the stack.
 #include "core/input/HookChain.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -22,6 +24,7 @@
 #include "core/input/InputState.h"
 #include "core/input/KeyBufferModifiers.h"
 #include "support/FreshProcess.h"
+#include "support/SharedXvfb.h"
 #include "support/SyntheticInput.h"
 
 namespace {
@@ -248,5 +251,49 @@ INSTANTIATE_TEST_SUITE_P(Orders, HookChainOrderTest, ::testing::ValuesIn(chain_c
                          [](const ::testing::TestParamInfo<ChainCase>& info) {
                             return std::string(info.param.name);
                          });
+
+// With Allegro's real keyboard: its hooks keep the program's chain across
+// remove_keyboard and install_keyboard, and the latch installed again after
+// it, as a program must, neither loops nor drops the program's callback.
+// Allegro's own key handling drives keyboard_ucallback; the low-level hook
+// is called as its input thread calls it.
+TEST(HookChainAllegro, AProgramsChainSurvivesTheKeyboardInstalledAgain) {
+   if (HandedToOwnProcess()) {
+      return;
+   }
+   ASSERT_TRUE(StartSharedXvfb());
+   ASSERT_EQ(install_allegro(SYSTEM_AUTODETECT, &errno, atexit), 0) << allegro_error;
+   ASSERT_EQ(install_keyboard(), 0);
+   synthetic::ResetInput();
+   using L = Hook<LowLevelKeys>;
+   using U = Hook<BufferedKeys>;
+   InstallInputLatch();
+   L::saved[P] = keyboard_lowlevel_callback;
+   keyboard_lowlevel_callback = L::ProgramCallback(P);
+   U::saved[P] = keyboard_ucallback;
+   keyboard_ucallback = U::ProgramCallback(P);
+   remove_keyboard();
+   EXPECT_EQ(keyboard_lowlevel_callback, L::ProgramCallback(P));
+   EXPECT_EQ(keyboard_ucallback, U::ProgramCallback(P));
+   ASSERT_EQ(install_keyboard(), 0);
+   InstallInputLatch();
+
+   clear_keybuf();
+   ForgetKeyRecordsIfBufferEmpty();
+   simulate_ukeypress('a', KEY_A);
+   EXPECT_FALSE(U::too_deep) << "the callbacks call each other without end";
+   EXPECT_EQ(U::calls[P], 1);
+   int scancode = 0;
+   EXPECT_EQ(ureadkey(&scancode), 'a');
+   int shifts = -1;
+   EXPECT_TRUE(RecordedKeyShifts('a', KEY_A, shifts));
+   EXPECT_FALSE(RecordedKeyShifts('a', KEY_A, shifts));
+
+   LowLevelKeys::Act();
+   EXPECT_FALSE(L::too_deep) << "the callbacks call each other without end";
+   EXPECT_EQ(L::calls[P], 2);
+   EXPECT_EQ(LowLevelKeys::LibraryWork(), 1);
+   remove_keyboard();
+}
 
 }  // namespace
