@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 
+#include "core/input/HookChain.h"
 #include "core/input/KeyBufferModifiers.h"
 
 namespace {
@@ -171,8 +172,10 @@ void LatchChange(int channel, bool down) {
 }
 
 typedef void (*InputCallback)(int);
-std::atomic<InputCallback> chained_keyboard_callback(nullptr);
-std::atomic<InputCallback> chained_mouse_callback(nullptr);
+struct KeyboardHook;
+struct MouseHook;
+HookChain<KeyboardHook, InputCallback> keyboard_chain;
+HookChain<MouseHook, InputCallback> mouse_chain;
 
 const int button_down_flags[NUM_LATCHED_BUTTONS] = {MOUSE_FLAG_LEFT_DOWN, MOUSE_FLAG_RIGHT_DOWN,
                                                     MOUSE_FLAG_MIDDLE_DOWN};
@@ -364,7 +367,10 @@ void ReportOneFrame() {
          level[edge.channel] = edge.down;
          --owed_on[edge.channel];
          moved[edge.channel] = true;
-         repeats_reported[edge.channel] = edge.down ? edge.repeats : 0;
+         // A press brings the repeats heard after it; a release the
+         // repeats of the press before it that no frame has reported yet,
+         // which came while the key was still down.
+         repeats_reported[edge.channel] = edge.down ? edge.repeats : repeats_heard[edge.channel];
          batch.modifier_pressed = batch.modifier_pressed || (modifier && edge.down);
       } else {
          owed[kept++] = edge;
@@ -373,7 +379,7 @@ void ReportOneFrame() {
    }
    owed_count = kept;
    // Repeats heard while nothing was owed go with the press reported
-   // before; a key reported let go in this frame has none.
+   // before, in this frame whether the key stays down or is reported let go.
    for (int c = 0; c < NUM_CHANNELS; ++c) {
       if (!moved[c]) {
          repeats_reported[c] = level[c] ? repeats_heard[c] : 0;
@@ -411,18 +417,19 @@ void Forget(int first, int last, Down down) {
 }  // namespace
 
 void InputLatchKeyboardCallback(int scancode) {
+   const HookChain<KeyboardHook, InputCallback>::Link link(keyboard_chain);
    const int k = scancode & 0x7F;
-   if (k > 0 && k < NUM_LATCHED_KEYS) {
+   if (link.OwnTurn() && k > 0 && k < NUM_LATCHED_KEYS) {
       LatchChange(k, (scancode & 0x80) == 0);
    }
-   const InputCallback next = chained_keyboard_callback.load();
-   if (next) {
-      next(scancode);
+   if (link.Next()) {
+      link.Next()(scancode);
    }
 }
 
 void InputLatchMouseCallback(int flags) {
-   for (int i = 0; i < NUM_LATCHED_BUTTONS; ++i) {
+   const HookChain<MouseHook, InputCallback>::Link link(mouse_chain);
+   for (int i = 0; i < NUM_LATCHED_BUTTONS && link.OwnTurn(); ++i) {
       if (flags & button_down_flags[i]) {
          LatchChange(ButtonChannel(i), true);
       }
@@ -430,22 +437,14 @@ void InputLatchMouseCallback(int flags) {
          LatchChange(ButtonChannel(i), false);
       }
    }
-   const InputCallback next = chained_mouse_callback.load();
-   if (next) {
-      next(flags);
+   if (link.Next()) {
+      link.Next()(flags);
    }
 }
 
 void InstallInputLatch() {
-   // The chained callback is in place before Allegro's thread can reach it.
-   if (keyboard_lowlevel_callback != InputLatchKeyboardCallback) {
-      chained_keyboard_callback.store(keyboard_lowlevel_callback);
-      keyboard_lowlevel_callback = InputLatchKeyboardCallback;
-   }
-   if (mouse_callback != InputLatchMouseCallback) {
-      chained_mouse_callback.store(mouse_callback);
-      mouse_callback = InputLatchMouseCallback;
-   }
+   keyboard_chain.Install(keyboard_lowlevel_callback, InputLatchKeyboardCallback);
+   mouse_chain.Install(mouse_callback, InputLatchMouseCallback);
    InstallKeyBufferModifiers();
    // While the latch was out nothing told it of a change: a key let go
    // meanwhile would still be down in its word, and the press of the next
@@ -455,12 +454,8 @@ void InstallInputLatch() {
 }
 
 void RemoveInputLatch() {
-   if (keyboard_lowlevel_callback == InputLatchKeyboardCallback) {
-      keyboard_lowlevel_callback = chained_keyboard_callback.exchange(nullptr);
-   }
-   if (mouse_callback == InputLatchMouseCallback) {
-      mouse_callback = chained_mouse_callback.exchange(nullptr);
-   }
+   keyboard_chain.Remove(keyboard_lowlevel_callback, InputLatchKeyboardCallback);
+   mouse_chain.Remove(mouse_callback, InputLatchMouseCallback);
    RemoveKeyBufferModifiers();
 }
 
@@ -487,7 +482,7 @@ bool LatchedButtonDown(int button) {
 }
 
 int LatchedKeyRepeats(int code) {
-   return code >= 0 && code < NUM_LATCHED_KEYS && level[code] ? repeats_reported[code] : 0;
+   return code >= 0 && code < NUM_LATCHED_KEYS ? repeats_reported[code] : 0;
 }
 
 bool KeyEdgesOwed(int code) {

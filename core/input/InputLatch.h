@@ -17,10 +17,17 @@ void InputLatchKeyboardCallback(int scancode);
 void InputLatchMouseCallback(int flags);
 
 // Makes the two Allegro's keyboard_lowlevel_callback and mouse_callback; a
-// callback the program had set there is still called after the latch.
-// SetupAllegro installs them with the keyboard and the mouse. Calling it
-// again changes nothing. RemoveInputLatch puts the earlier callbacks back.
-// With them comes the record of each buffered key's modifiers
+// callback the program had set there is still called after the latch, once
+// for each change. SetupAllegro installs them with the keyboard and the
+// mouse; a program that installs the keyboard or the mouse again calls
+// InstallInputLatch again. Any order of installs, removals and the
+// program's own chaining of callbacks over the latch's (keeping the pointer
+// it found and calling it from its own) is safe: none calls another without
+// end, none of the program's is dropped (HookChain.h). Calling it again with
+// the latch in place changes nothing. RemoveInputLatch puts the earlier
+// callbacks back where the hooks still hold the latch's; where a program's
+// callback chained over them still calls them, they only pass each change
+// on. With them comes the record of each buffered key's modifiers
 // (KeyBufferModifiers.h).
 void InstallInputLatch();
 void RemoveInputLatch();
@@ -50,9 +57,11 @@ void StepInputLatch();
 bool LatchedKeyDown(int code);
 bool LatchedButtonDown(int button);
 // How often the system pressed the key again while it stayed down (its
-// auto-repeat), for a key down in this frame: with its press, the repeats
-// heard before its next edge; once held, those heard since the last frame.
-// 0 for a key up in this frame.
+// auto-repeat), counted in the frame that reports them: with its press, the
+// repeats heard before its next edge; once held, those heard since the last
+// frame; with its release, those heard since the last frame before the key
+// was let go (at a frame's length near the repeat rate's, repeats often come
+// in the frame of the release). 0 for a key up in this frame and the last.
 int LatchedKeyRepeats(int code);
 // Edges of the key still to be reported in later frames.
 bool KeyEdgesOwed(int code);

@@ -291,8 +291,10 @@ int KeyStrokes(int code) {
       return 0;
    }
    const int press = (key_states[code] & PRESS_FLAG) ? 1 : 0;
-   const bool down = (key_states[code] & (PRESS_FLAG | HELD_FLAG)) != 0;
-   return press + (down ? key_repeats[code] : 0);
+   // A release counts too: the system's repeats heard in its frame were made
+   // while the key was still down.
+   const bool down_in_frame = (key_states[code] & (PRESS_FLAG | HELD_FLAG | RELEASE_FLAG)) != 0;
+   return press + (down_in_frame ? key_repeats[code] : 0);
 }
 bool AnyInputPress() { return AnyKeyPress() || mouse_press_bits != 0; }
 bool AnyInputRelease() { return AnyKeyRelease() || mouse_release_bits != 0; }

@@ -64,8 +64,9 @@ extern int key_press_queue[KEY_QUEUE_SIZE];
 extern int key_release_queue[KEY_QUEUE_SIZE];
 extern int key_press_count;
 extern int key_release_count;
-// The presses the system sent again in this frame while each key stayed
-// down (its auto-repeat), which give no edge. The key update fills it;
+// The presses the system sent again while each key stayed down (its
+// auto-repeat), which give no edge, reported in this frame: a key let go in
+// this frame has those heard before its release. The key update fills it;
 // tests may set it after the update, as they set key_states.
 extern int key_repeats[NUM_KEY_CODES];
 
@@ -112,7 +113,8 @@ void ResetMouseButtonTimers();
 void UpdateMouseButtons(double dt);
 
 // How often the key acts as pressed in this frame: once for its press, and
-// once more for each repeat while it is down. 0 outside the codes 0 to 126.
+// once more for each repeat the system made while it was down, the frame of
+// its release included. 0 outside the codes 0 to 126.
 int KeyStrokes(int code);
 
 bool AnyKeyPress();

@@ -5,6 +5,8 @@
 
 #include <allegro.h>
 
+#include "core/input/HookChain.h"
+
 namespace {
 
 // One record per place in a ring that Allegro's single input thread writes
@@ -45,7 +47,8 @@ bool HoldsPlace(std::uint64_t word, unsigned place) {
 }
 
 typedef int (*UnicodeCallback)(int, int*);
-std::atomic<UnicodeCallback> chained_ucallback(nullptr);
+struct UnicodeHook;
+HookChain<UnicodeHook, UnicodeCallback> ucallback_chain;
 
 // What Allegro does with a program's keyboard_callback when no ucallback is
 // set: the key in readkey's 8-bit form; 0 drops it; another value replaces it.
@@ -66,17 +69,18 @@ int ThroughEightBitCallback(int (*callback)(int), int key, int* scancode) {
 }  // namespace
 
 int KeyBufferModifiersCallback(int key, int* scancode) {
+   const HookChain<UnicodeHook, UnicodeCallback>::Link link(ucallback_chain);
    // key_shifts first: the program's callback may take a while, and the
    // modifiers must be those of this key's event.
    const int shifts = key_shifts;
-   const UnicodeCallback next = chained_ucallback.load();
-   if (next) {
-      key = next(key, scancode);
-   } else if (keyboard_callback) {
+   if (link.Next()) {
+      key = link.Next()(key, scancode);
+   } else if (link.HasNext() && keyboard_callback) {
+      // The end of the program's chain, where Allegro would have called it.
       key = ThroughEightBitCallback(keyboard_callback, key, scancode);
    }
-   if (key == 0 && *scancode == 0) {
-      return 0;  // dropped: it never enters the buffer
+   if (!link.OwnTurn() || (key == 0 && *scancode == 0)) {
+      return key;  // passed on only, or dropped: it never enters the buffer
    }
    const unsigned place = written.load(std::memory_order_relaxed);
    ring[place % RING_SIZE].store(Pack(place, key, *scancode, shifts), std::memory_order_release);
@@ -85,17 +89,11 @@ int KeyBufferModifiersCallback(int key, int* scancode) {
 }
 
 void InstallKeyBufferModifiers() {
-   // The chained callback is in place before Allegro's thread can reach it.
-   if (keyboard_ucallback != KeyBufferModifiersCallback) {
-      chained_ucallback.store(keyboard_ucallback);
-      keyboard_ucallback = KeyBufferModifiersCallback;
-   }
+   ucallback_chain.Install(keyboard_ucallback, KeyBufferModifiersCallback);
 }
 
 void RemoveKeyBufferModifiers() {
-   if (keyboard_ucallback == KeyBufferModifiersCallback) {
-      keyboard_ucallback = chained_ucallback.exchange(nullptr);
-   }
+   ucallback_chain.Remove(keyboard_ucallback, KeyBufferModifiersCallback);
 }
 
 bool RecordedKeyShifts(int character, int scancode, int& shifts) {

@@ -10,15 +10,20 @@
 
 // Allegro calls this, as keyboard_ucallback, on its input thread for every
 // key about to enter the buffer; key_shifts then holds the modifiers of that
-// key. It records the key as it enters the buffer, after the callback the
-// program had set (keyboard_ucallback, or else keyboard_callback, which
-// Allegro would otherwise ignore once a ucallback is set). Tests call it
-// directly to stand in for Allegro's thread. Lock-free.
+// key. It records the key as it enters the buffer, after the callbacks the
+// program had set (its keyboard_ucallback, or where the program's chain of
+// them ends, keyboard_callback, which Allegro would otherwise ignore once a
+// ucallback is set). Tests call it directly to stand in for Allegro's
+// thread. Lock-free.
 int KeyBufferModifiersCallback(int key, int* scancode);
 
 // Makes it Allegro's keyboard_ucallback; the program's callbacks are still
-// called from it. Calling it again changes nothing. Remove puts the earlier
-// ucallback back. InstallInputLatch and RemoveInputLatch call these.
+// called from it, once for each key, whatever the order of installs,
+// removals and the program's own chaining over it (HookChain.h). Calling it
+// again changes nothing. Remove puts the earlier ucallback back where the
+// hook still holds this one; while a program's callback chained over it
+// still calls it, it only passes each key on, recording nothing.
+// InstallInputLatch and RemoveInputLatch call these.
 void InstallKeyBufferModifiers();
 void RemoveKeyBufferModifiers();
 

@@ -310,6 +310,34 @@ TEST_F(InputGroupTest, WaitForInputGroupCapturesAChordPressedInOneFrame) {
    EXPECT_EQ(Short(got), "(input_key_press(KEY_S) && input_key_held(KEY_ONLY_CTRL))");
 }
 
+// Control and a key whose code lies above the modifiers' (Menu, the Windows
+// keys, the Lock keys) pressed in one frame: the chord is that key with
+// Control, not Left Control, the lowest key pressed. Z rescues a wait that
+// misses the chord, as above.
+TEST_F(InputGroupTest, WaitForInputGroupTakesAKeyAboveTheModifiersWithControl) {
+   StartHeadlessAllegro();
+   const int keys[] = {KEY_LWIN, KEY_RWIN, KEY_MENU, KEY_SCRLOCK, KEY_NUMLOCK, KEY_CAPSLOCK};
+   for (int code : keys) {
+      SCOPED_TRACE(KeyName(code));
+      synthetic::ResetInput();
+      synthetic::SetKeys({KEY_LCONTROL, code}, true);
+      std::atomic<bool> done(false);
+      std::thread rescue([&done] {
+         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         while (!done.load() && std::chrono::steady_clock::now() < give_up) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+         }
+         if (!done.load()) {
+            key[KEY_Z] = 1;
+         }
+      });
+      const InputGroup got = WaitForInputGroup();
+      done.store(true);
+      rescue.join();
+      EXPECT_EQ(Short(got), "(input_key_press(" + std::string(KeyName(code)) + ") && input_key_held(KEY_ONLY_CTRL))");
+   }
+}
+
 // Control pressed alone is the start of a chord, not the chord: the wait
 // goes on until S comes.
 TEST_F(InputGroupTest, WaitForInputGroupWaitsPastAModifierPressedAlone) {

@@ -7,6 +7,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include "core/input/InputLatch.h"
 #include "core/input/InputState.h"
 #include "support/KeyRepeats.h"
 #include "support/SyntheticInput.h"
@@ -114,6 +115,27 @@ TEST_F(NavigationKeyTest, TellsWhetherShiftAloneOrOtherModifiersWereHeld) {
    synthetic::Step();
    EXPECT_FALSE(NavigationKey::Read(NAVIGATE_VERTICAL).Plain());
    EXPECT_FALSE(NavigationKey::Read(NAVIGATE_VERTICAL).WithShift());
+}
+
+// The system's repeats of a held arrow that come in the frame of its
+// release, as they do whenever a frame is about as long as the repeat
+// interval, still step: a list moves as many rows as the system pressed.
+TEST_F(NavigationKeyTest, RepeatsThatComeWithTheReleaseStillStep) {
+   synthetic::KeyEvent(KEY_DOWN, true);
+   InputLatchKeyboardCallback(KEY_DOWN);
+   synthetic::Step(0.1);
+   int steps = NavigationKey::Read(NAVIGATE_VERTICAL).Steps();
+   EXPECT_EQ(steps, 2);
+   InputLatchKeyboardCallback(KEY_DOWN);
+   InputLatchKeyboardCallback(KEY_DOWN);
+   synthetic::KeyEvent(KEY_DOWN, false);
+   synthetic::Step(0.1);
+   const NavigationKey key = NavigationKey::Read(NAVIGATE_VERTICAL);
+   EXPECT_TRUE(key.Plain());
+   steps += key.Steps();
+   synthetic::Step(0.1);
+   steps += NavigationKey::Read(NAVIGATE_VERTICAL).Steps();
+   EXPECT_EQ(steps, 4);
 }
 
 // Two keys in one frame: the first of the table acts, the steps before the
