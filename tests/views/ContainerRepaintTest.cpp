@@ -337,7 +337,7 @@ protected:
          for (int col = 0; col < 14; ++col) {
             crowd.rows.push_back(Add(Rectangle(col * 24 - 7, row * 18 - 6, 30, 23), k++));
             if (row == 5 && col == 6) {
-               crowd.large = Add(Rectangle(70, 50, 170, 110), k++);
+               crowd.large = Add(Rectangle(40, 30, 250, 150), k++);
             }
          }
       }
@@ -391,3 +391,70 @@ TEST_P(CrowdedContainerRepaintTest, RepaintsWhatAFullRepaintWould) {
 
 INSTANTIATE_TEST_SUITE_P(CrowdsThatChange, CrowdedContainerRepaintTest, ::testing::ValuesIn(crowd_cases),
                          CrowdCaseName);
+
+namespace {
+
+class SeeThroughRepaintTest : public HeadlessInputTest {
+protected:
+   BITMAP* target = nullptr;
+   std::unique_ptr<WidgetHandler> gui;
+
+   void SetUp() override {
+      HeadlessInputTest::SetUp();
+      target = create_bitmap_ex(32, 120, 90);
+      gui = std::make_unique<WidgetHandler>("gui", target, Rectangle(0, 0, 120, 90), DEFAULT_WIDGET_FLAGS);
+      ASSERT_TRUE(gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   }
+
+   void TearDown() override {
+      gui.reset();
+      destroy_bitmap(target);
+      HeadlessInputTest::TearDown();
+   }
+
+   ProbeWidget* Add(const Rectangle& r, int priority, int color) {
+      ProbeWidget* p = new ProbeWidget("probe", r);
+      p->display_priority = priority;
+      p->fill_color = color;
+      gui->AddWidget(p, true);
+      return p;
+   }
+
+   std::vector<int> Buffer() const {
+      std::vector<int> pixels;
+      BITMAP* b = gui->buffer.bmp;
+      for (int y = 0; y < b->h; ++y) {
+         for (int x = 0; x < b->w; ++x) {
+            pixels.push_back(getpixel(b, x, y));
+         }
+      }
+      return pixels;
+   }
+};
+
+}  // namespace
+
+// A redraw that reaches a see-through dialog on top repaints the background
+// behind the whole dialog, so every member beneath it there is drawn again,
+// also one that the first redraw never reached.
+TEST_F(SeeThroughRepaintTest, ARedrawReachingASeeThroughDialogBringsBackTheMembersBeneathIt) {
+   Add(Rectangle(0, 0, 40, 40), 10, makecol(200, 40, 40));
+   ProbeWidget* asking = Add(Rectangle(70, 50, 10, 10), 20, makecol(40, 200, 40));
+   WidgetHandler* glass = new WidgetHandler("glass", nullptr, Rectangle(30, 30, 60, 40), DEFAULT_WIDGET_FLAGS);
+   glass->display_priority = 30;
+   gui->AddWidget(glass, true);
+   ASSERT_TRUE(glass->SetupBitmapHandlers(BG_MASK, MEMORY, TRANSPARENT));
+   gui->DisplayOn(target, 0, 0);
+   asking->fill_color = makecol(40, 40, 200);
+   asking->SetRedrawFlag();
+   gui->DisplayOn(target, 0, 0);
+   const std::vector<int> incremental = Buffer();
+   gui->SetRedrawAllFlag();
+   gui->DisplayOn(target, 0, 0);
+   const std::vector<int> full = Buffer();
+   int stale = 0;
+   for (size_t i = 0; i < full.size(); ++i) {
+      stale += incremental[i] != full[i];
+   }
+   EXPECT_EQ(stale, 0) << "pixels that differ from a full repaint";
+}
