@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <climits>
-#include <iterator>
+#include <vector>
 
+#include "core/RectangleGrid.h"
 #include "core/Saturate.h"
 
 namespace {
@@ -167,41 +168,72 @@ std::list<Rectangle> ConsolidateRectangles(std::list<Rectangle>& dirty) {
    // it yields can keep two rectangles merging back and forth forever (a
    // zero-high widget's area was enough to hang a repaint).
    dirty.remove_if([](const Rectangle& r) { return r.w <= 0 || r.h <= 0; });
-   // Pieces of a merge wait here until the pass over the remaining entries
-   // is complete; only then do they take part in a new pass.
-   std::list<Rectangle> added;
-   auto i = dirty.begin();
-   while (true) {
-      while (i != dirty.end()) {
-         auto j = std::next(i);
-         while (j != dirty.end()) {
-            std::list<Rectangle> pieces = i->Merge(*j);
-            if (pieces.empty()) {
-               ++j;
-               continue;
-            }
-            auto resume = std::next(i);
-            if (resume == j) {
-               ++resume;
-            }
-            dirty.erase(i);
-            dirty.erase(j);
-            added.splice(added.end(), pieces);
-            i = resume;
-            if (i == dirty.end()) {
-               break;
-            }
-            j = std::next(i);
+   // Passes over the list: each entry merges with the first entry after it
+   // that it overlaps or shares a whole side with; both leave, and the
+   // pieces wait at the end until the pass is over, then take part in the
+   // next. Entries are numbered in list order, pieces after all before
+   // them, so the number order is the list order. The partners of an entry
+   // are found through a grid of the entries in the list, by place.
+   std::vector<Rectangle> entries(dirty.begin(), dirty.end());
+   std::vector<bool> in_list(entries.size(), true);
+   RectangleGrid grid(entries);
+   for (size_t i = 0; i < entries.size(); ++i) {
+      grid.Insert(static_cast<int>(i), entries[i]);
+   }
+   // An entry that found no partner in a pass finds none among the entries
+   // that stay in the next either (merging goes both ways): only the pieces
+   // made meanwhile can be one. A pass visits the new pieces and the
+   // entries those touch, in list order.
+   std::vector<int> visit(entries.size());
+   for (size_t i = 0; i < visit.size(); ++i) {
+      visit[i] = static_cast<int>(i);
+   }
+   std::vector<int> near;
+   while (!visit.empty()) {
+      std::vector<Rectangle> pieces;
+      for (int i : visit) {
+         if (!in_list[i]) {
+            continue;
          }
-         if (i != dirty.end()) {
-            ++i;
+         const Rectangle& r = entries[i];
+         near.clear();
+         grid.Find(r.x - 1LL, r.y - 1LL, r.brx + 1LL, r.bry + 1LL, near);
+         int partner = -1;
+         for (int j : near) {
+            if (j > i && (partner < 0 || j < partner) && !r.Merge(entries[j]).empty()) {
+               partner = j;
+            }
+         }
+         if (partner < 0) {
+            continue;
+         }
+         std::list<Rectangle> made = r.Merge(entries[partner]);
+         pieces.insert(pieces.end(), made.begin(), made.end());
+         for (int gone : {i, partner}) {
+            in_list[gone] = false;
+            grid.Erase(gone, entries[gone]);
          }
       }
-      if (added.empty()) {
-         break;
+      visit.clear();
+      const size_t first_piece = entries.size();
+      for (const Rectangle& piece : pieces) {
+         const int id = static_cast<int>(entries.size());
+         entries.push_back(piece);
+         in_list.push_back(true);
+         grid.Insert(id, piece);
       }
-      dirty.splice(dirty.end(), added);
-      i = dirty.begin();
+      for (size_t p = first_piece; p < entries.size(); ++p) {
+         const Rectangle& r = entries[p];
+         grid.Find(r.x - 1LL, r.y - 1LL, r.brx + 1LL, r.bry + 1LL, visit);
+      }
+      std::sort(visit.begin(), visit.end());
+      visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
+   }
+   dirty.clear();
+   for (size_t i = 0; i < entries.size(); ++i) {
+      if (in_list[i]) {
+         dirty.push_back(entries[i]);
+      }
    }
    return dirty;
 }

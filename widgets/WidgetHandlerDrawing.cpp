@@ -7,6 +7,7 @@
 #include "core/ColorDepth.h"
 #include "core/DirtyRectangles.h"
 #include "core/Drawing.h"
+#include "widgets/RedrawSpread.h"
 
 // The dialog container's bitmaps, background, colours, geometry and drawing.
 
@@ -445,57 +446,22 @@ void WidgetHandler::RepaintLeftPlaces() {
 }
 
 void WidgetHandler::MarkDirtyOverlaps() {
+   RedrawSpread spread(drawlist);
    // A member's redraw request may append to dirty while we walk it; list
    // iterators stay valid and the new rectangles are visited too. Each
    // member is flagged at most once, so the walk ends.
    for (auto d = dirty.begin(); d != dirty.end(); ++d) {
-      const Rectangle r = *d;
-      for (size_t i = 0; i < drawlist.size(); ++i) {
-         WidgetBase* w = drawlist[i];
-         if (RectanglesOverlap(r, w->DrawnArea()) && !(w->flags & NEEDS_REDRAW)) {
-            w->SetRedrawFlag();
-         }
-      }
+      spread.FlagMembersOver(*d);
    }
-   for (size_t i = 0; i < drawlist.size(); ++i) {
-      CascadeRedraw(static_cast<unsigned int>(i));
-   }
+   spread.SpreadFromEveryMember();
 }
 
 void WidgetHandler::CascadeRedraw(unsigned int k) {
    if (k >= drawlist.size()) {
       return;
    }
-   WidgetBase* w = drawlist[k];
-   const unsigned int f = w->flags;
-   // Judged by what each member paints, not by its own area: an open list
-   // or menu lies outside it, and whatever redraws beneath must not stay on
-   // top of it.
-   const Rectangle a = w->DrawnArea();
-   // A hidden member is never drawn, so its redraw flags never clear: were
-   // it to ask, it would redraw its neighbours in every pass. Nothing needs
-   // it to: hiding made its area dirty, which brings back what it covered.
-   if (!(f & VISIBLE)) {
-      return;
-   }
-   if (f & NEEDS_BG_REDRAW) {
-      for (unsigned int i = 0; i < k && i < drawlist.size(); ++i) {
-         WidgetBase* below = drawlist[i];
-         if (RectanglesOverlap(a, below->DrawnArea()) && !(below->flags & NEEDS_REDRAW)) {
-            below->SetRedrawFlag();
-            CascadeRedraw(i);
-         }
-      }
-   }
-   if (f & NEEDS_REDRAW) {
-      for (unsigned int j = k + 1; j < drawlist.size(); ++j) {
-         WidgetBase* above = drawlist[j];
-         if (RectanglesOverlap(a, above->DrawnArea()) && !(above->flags & NEEDS_REDRAW)) {
-            above->SetRedrawFlag();
-            CascadeRedraw(j);
-         }
-      }
-   }
+   RedrawSpread spread(drawlist);
+   spread.SpreadFrom(k);
 }
 
 // ---------------------------------------------------------------- drawing

@@ -341,3 +341,67 @@ TEST(DirtyRectangles, ConsolidateAtTheIntLimitsCoversTheUnionWithoutOverlap) {
       }
    }
 }
+
+namespace {
+
+// Passes over the list comparing every pair: each entry merges with the
+// first entry after it that it overlaps or shares a whole side with, and
+// the pieces join the list at the end of the pass. What ConsolidateRectangles
+// gives, at any size, however it finds the partners.
+std::list<Rectangle> PairwisePasses(std::list<Rectangle> dirty) {
+   if (dirty.size() < 2) {
+      return dirty;
+   }
+   dirty.remove_if([](const Rectangle& r) { return r.w <= 0 || r.h <= 0; });
+   while (true) {
+      std::list<Rectangle> added;
+      for (auto i = dirty.begin(); i != dirty.end();) {
+         auto j = std::next(i);
+         while (j != dirty.end() && i->Merge(*j).empty()) {
+            ++j;
+         }
+         if (j == dirty.end()) {
+            ++i;
+            continue;
+         }
+         added.splice(added.end(), i->Merge(*j));
+         dirty.erase(j);
+         i = dirty.erase(i);
+      }
+      if (added.empty()) {
+         return dirty;
+      }
+      dirty.splice(dirty.end(), added);
+   }
+}
+
+}  // namespace
+
+// Long lists of the kinds a dialog makes (rows of labels, buttons in a
+// column, pieces at negative places, strays, duplicates and rectangles
+// covering others) give the same rectangles in the same order as the
+// passes over every pair.
+TEST(DirtyRectangles, ConsolidateOfLongListsGivesWhatPassesOverEveryPairGive) {
+   std::mt19937 random(31);
+   auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+   for (int round = 0; round < 60; ++round) {
+      std::list<Rectangle> input;
+      const int n = between(20, 400);
+      const int spacing = between(8, 24);
+      for (int k = 0; k < n; ++k) {
+         switch (between(0, 6)) {
+            case 0: input.emplace_back(between(-30, 30), between(-30, 30), between(-2, 60), between(-2, 60)); break;
+            case 1: input.emplace_back(between(-100000, 100000), between(-100000, 100000), 12, 12); break;
+            case 2: if (!input.empty()) input.push_back(input.back()); break;
+            default:
+               input.emplace_back(between(0, 12) * spacing, between(0, 30) * spacing, spacing + between(-2, 2),
+                                  spacing + between(-2, 2));
+               break;
+         }
+      }
+      std::list<Rectangle> dirty = input;
+      const std::list<Rectangle> result = ConsolidateRectangles(dirty);
+      ASSERT_EQ(Describe(result), Describe(PairwisePasses(input))) << "input " << Describe(input);
+      EXPECT_EQ(Describe(dirty), Describe(result));
+   }
+}

@@ -119,6 +119,23 @@ const std::vector<RepaintCase> repaint_cases = {
        s.member.area.SetPos(20, 150);
        s.member.SetRedrawFlag();
     }},
+   // Asked, then gone before the drawing: its place is known only from
+   // where it was drawn, not from its area.
+   {"OwnWidgetMovingItsAreaItselfIsRemoved",
+    OwnWidget,
+    [](Scene& s) {
+       s.member.area.SetPos(20, 150);
+       s.member.SetRedrawFlag();
+       Remove(s);
+    }},
+   // Not asked: the container draws for a place made dirty elsewhere, and
+   // the member must come back at its new place.
+   {"OwnWidgetMovingItsAreaItselfUnasked",
+    OwnWidget,
+    [](Scene& s) {
+       s.member.area.SetPos(20, 150);
+       s.gui.MakeAreaDirty(Rectangle(300, 10, 8, 8));
+    }},
    {"OwnWidgetShrinkingItsAreaItself",
     OwnWidget,
     [](Scene& s) {
@@ -193,3 +210,251 @@ TEST_P(ContainerRepaintTest, LeavesNothingOfAMemberWhereItNoLongerDraws) {
 }
 
 INSTANTIATE_TEST_SUITE_P(MembersThatChangeOrGo, ContainerRepaintTest, ::testing::ValuesIn(repaint_cases), CaseName);
+
+namespace {
+
+// A dialog crowded with members: rows of them overlapping their neighbours
+// across the places a container may file them by, one large member among
+// them, one with an open pop-up far past its own area, some at negative
+// places, one far off, one beyond the buffer and one across its edge, and
+// a second page hidden beneath the first rows, as a tab control keeps one.
+struct Crowd {
+   WidgetHandler& gui;
+   std::vector<ProbeWidget*> rows;
+   std::vector<ProbeWidget*> second_page;
+   ProbeWidget* large;
+   ProbeWidget* with_popup;
+};
+
+struct CrowdCase {
+   const char* what;
+   std::function<void(Crowd&)> change;
+};
+
+int Shade(int k) {
+   return makecol(40 + (k * 37) % 200, 30 + (k * 53) % 200, 60 + (k * 71) % 190);
+}
+
+void Recolour(ProbeWidget* p, int k) {
+   p->fill_color = Shade(k + 1000);
+}
+
+const std::vector<CrowdCase> crowd_cases = {
+   {"EveryMemberRedrawnInOtherColours",
+    [](Crowd& c) {
+       for (size_t k = 0; k < c.rows.size(); ++k) {
+          Recolour(c.rows[k], static_cast<int>(k));
+          c.rows[k]->SetRedrawFlag();
+       }
+    }},
+   {"MembersBeneathOthersRepaintTheirBackground",
+    [](Crowd& c) {
+       for (size_t k = 0; k < c.rows.size(); k += 9) {
+          Recolour(c.rows[k], static_cast<int>(k));
+          c.rows[k]->SetBgRedrawFlag();
+       }
+       Recolour(c.large, 1);
+       c.large->SetBgRedrawFlag();
+    }},
+   {"EveryOtherMemberHidden",
+    [](Crowd& c) {
+       for (size_t k = 0; k < c.rows.size(); k += 2) {
+          c.rows[k]->SetVisibilityState(false);
+       }
+    }},
+   {"EveryOtherMemberRemoved",
+    [](Crowd& c) {
+       for (size_t k = 1; k < c.rows.size(); k += 2) {
+          c.gui.RemoveWidget(c.rows[k]);
+       }
+    }},
+   {"TabPagesSwitched",
+    [](Crowd& c) {
+       for (size_t k = 0; k < c.second_page.size(); ++k) {
+          c.rows[k]->SetVisibilityState(false);
+          c.second_page[k]->SetVisibilityState(true);
+       }
+    }},
+   {"LargeMemberMovesOffTheBufferEdge", [](Crowd& c) { c.large->SetDrawPos(-40, 150); }},
+   {"MembersMoveAcrossTheDialog",
+    [](Crowd& c) {
+       for (size_t k = 0; k < c.rows.size(); k += 7) {
+          ProbeWidget* p = c.rows[k];
+          p->SetDrawPos(310 - p->area.x, 190 - p->area.y);
+       }
+    }},
+   {"PopUpMovesWhileOpen",
+    [](Crowd& c) {
+       c.with_popup->popup.SetPos(5, 5);
+       c.with_popup->SetRedrawFlag();
+    }},
+   {"MembersMovingTheirAreasThemselvesUnasked",
+    [](Crowd& c) {
+       for (size_t k = 3; k < c.rows.size(); k += 11) {
+          c.rows[k]->area.MoveBy(13, 9);
+       }
+       c.rows[0]->SetRedrawFlag();
+    }},
+};
+
+void PrintTo(const CrowdCase& c, std::ostream* os) {
+   *os << c.what;
+}
+
+std::string CrowdCaseName(const ::testing::TestParamInfo<CrowdCase>& info) {
+   return info.param.what;
+}
+
+class CrowdedContainerRepaintTest : public HeadlessInputTest, public ::testing::WithParamInterface<CrowdCase> {
+protected:
+   BITMAP* target = nullptr;
+   std::unique_ptr<WidgetHandler> gui;
+
+   void SetUp() override {
+      HeadlessInputTest::SetUp();
+      target = create_bitmap_ex(32, 320, 200);
+      gui = std::make_unique<WidgetHandler>("gui", target, Rectangle(0, 0, 320, 200), DEFAULT_WIDGET_FLAGS);
+      ASSERT_TRUE(gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   }
+
+   void TearDown() override {
+      gui.reset();
+      destroy_bitmap(target);
+      HeadlessInputTest::TearDown();
+   }
+
+   ProbeWidget* Add(const Rectangle& r, int k) {
+      ProbeWidget* p = new ProbeWidget("member " + std::to_string(k), r);
+      p->fill_color = Shade(k);
+      gui->AddWidget(p, true);
+      return p;
+   }
+
+   Crowd Populate() {
+      Crowd crowd{*gui, {}, {}, nullptr, nullptr};
+      int k = 0;
+      for (int row = 0; row < 12; ++row) {
+         for (int col = 0; col < 14; ++col) {
+            crowd.rows.push_back(Add(Rectangle(col * 24 - 7, row * 18 - 6, 30, 23), k++));
+            if (row == 5 && col == 6) {
+               crowd.large = Add(Rectangle(40, 30, 250, 150), k++);
+            }
+         }
+      }
+      for (int n = 0; n < 30; ++n) {
+         ProbeWidget* p = Add(crowd.rows[static_cast<size_t>(n)]->area, k++);
+         p->SetVisibilityState(false);
+         crowd.second_page.push_back(p);
+      }
+      crowd.with_popup = Add(Rectangle(200, 30, 20, 12), k++);
+      crowd.with_popup->popup = Rectangle(150, 42, 150, 120);
+      crowd.with_popup->popup_color = Shade(k++);
+      crowd.with_popup->popup_open = true;
+      Add(Rectangle(-6000, -4000, 10, 10), k++);
+      Add(Rectangle(500, 400, 40, 40), k++);
+      Add(Rectangle(295, 180, 60, 50), k++);
+      Add(Rectangle(-20, 120, 50, 30), k++);
+      return crowd;
+   }
+
+   void Draw() { gui->DisplayOn(target, 0, 0); }
+
+   std::vector<int> Buffer() const {
+      std::vector<int> pixels;
+      BITMAP* b = gui->buffer.bmp;
+      for (int y = 0; y < b->h; ++y) {
+         for (int x = 0; x < b->w; ++x) {
+            pixels.push_back(getpixel(b, x, y));
+         }
+      }
+      return pixels;
+   }
+};
+
+}  // namespace
+
+TEST_P(CrowdedContainerRepaintTest, RepaintsWhatAFullRepaintWould) {
+   Crowd crowd = Populate();
+   Draw();
+   GetParam().change(crowd);
+   Draw();
+   const std::vector<int> incremental = Buffer();
+   gui->SetRedrawAllFlag();
+   Draw();
+   const std::vector<int> full = Buffer();
+   int stale = 0;
+   for (size_t i = 0; i < full.size(); ++i) {
+      stale += incremental[i] != full[i];
+   }
+   EXPECT_EQ(stale, 0) << "pixels that differ from a full repaint";
+}
+
+INSTANTIATE_TEST_SUITE_P(CrowdsThatChange, CrowdedContainerRepaintTest, ::testing::ValuesIn(crowd_cases),
+                         CrowdCaseName);
+
+namespace {
+
+class SeeThroughRepaintTest : public HeadlessInputTest {
+protected:
+   BITMAP* target = nullptr;
+   std::unique_ptr<WidgetHandler> gui;
+
+   void SetUp() override {
+      HeadlessInputTest::SetUp();
+      target = create_bitmap_ex(32, 120, 90);
+      gui = std::make_unique<WidgetHandler>("gui", target, Rectangle(0, 0, 120, 90), DEFAULT_WIDGET_FLAGS);
+      ASSERT_TRUE(gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+   }
+
+   void TearDown() override {
+      gui.reset();
+      destroy_bitmap(target);
+      HeadlessInputTest::TearDown();
+   }
+
+   ProbeWidget* Add(const Rectangle& r, int priority, int color) {
+      ProbeWidget* p = new ProbeWidget("probe", r);
+      p->display_priority = priority;
+      p->fill_color = color;
+      gui->AddWidget(p, true);
+      return p;
+   }
+
+   std::vector<int> Buffer() const {
+      std::vector<int> pixels;
+      BITMAP* b = gui->buffer.bmp;
+      for (int y = 0; y < b->h; ++y) {
+         for (int x = 0; x < b->w; ++x) {
+            pixels.push_back(getpixel(b, x, y));
+         }
+      }
+      return pixels;
+   }
+};
+
+}  // namespace
+
+// A redraw that reaches a see-through dialog on top repaints the background
+// behind the whole dialog, so every member beneath it there is drawn again,
+// also one that the first redraw never reached.
+TEST_F(SeeThroughRepaintTest, ARedrawReachingASeeThroughDialogBringsBackTheMembersBeneathIt) {
+   Add(Rectangle(0, 0, 40, 40), 10, makecol(200, 40, 40));
+   ProbeWidget* asking = Add(Rectangle(70, 50, 10, 10), 20, makecol(40, 200, 40));
+   WidgetHandler* glass = new WidgetHandler("glass", nullptr, Rectangle(30, 30, 60, 40), DEFAULT_WIDGET_FLAGS);
+   glass->display_priority = 30;
+   gui->AddWidget(glass, true);
+   ASSERT_TRUE(glass->SetupBitmapHandlers(BG_MASK, MEMORY, TRANSPARENT));
+   gui->DisplayOn(target, 0, 0);
+   asking->fill_color = makecol(40, 40, 200);
+   asking->SetRedrawFlag();
+   gui->DisplayOn(target, 0, 0);
+   const std::vector<int> incremental = Buffer();
+   gui->SetRedrawAllFlag();
+   gui->DisplayOn(target, 0, 0);
+   const std::vector<int> full = Buffer();
+   int stale = 0;
+   for (size_t i = 0; i < full.size(); ++i) {
+      stale += incremental[i] != full[i];
+   }
+   EXPECT_EQ(stale, 0) << "pixels that differ from a full repaint";
+}
