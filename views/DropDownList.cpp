@@ -434,6 +434,7 @@ WidgetMsg DropDownList::Update(double tsec) {
 }
 
 WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
+   const bool moved = pointer.Look(msx, msy);
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
@@ -447,93 +448,105 @@ WidgetMsg DropDownList::CheckInputs(int msx, int msy) {
    if (LeftPress() && area.Contains(msx, msy)) {
       bits |= DIALOG_TAKE_FOCUS;
    }
-   const bool moved = mouse_delta_x != 0 || mouse_delta_y != 0;
-   // The wheel moves the rows under a resting pointer: the highlight
-   // follows the pointer then only if it lies on the rows. Elsewhere the
-   // row chosen with the keys stays chosen.
-   bool wheeled = false;
    int h = hover;
-   // A pick closes the list with a full repaint: the list lay outside the
-   // box, where nothing else would paint over it.
-   auto pick = [&](int row) {
-      Pick(row);
-      bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
-      SetRedrawFlag();
-   };
-
    // Keys belong to the focused widget, and only to one the user sees: a
    // hidden list that kept the focus must not open, move or pick unseen.
    const bool takes_keys = (flags & VISIBLE) && (flags & HASFOCUS);
    // A keyboard pick closes the list, yet the mouse still gets its turn.
    const bool was_open = open;
+   bool wheeled = false;
    if (open && takes_keys) {
-      // The open list takes the navigation keys, a held one again with
-      // each repeat; with a modifier held they are left to others. From no
-      // row (the mouse left the list, or rests below the last item) a step
-      // or a page starts where the user looks: the first row shown.
-      const NavigationKey key = NavigationKey::Read(NAVIGATE_VERTICAL);
-      if (key.Plain()) {
-         if (!items.empty()) {
-            h = (!IsItem(h) && !key.IsEnd()) ? top_item : key.Target(h, ItemCount(), items_shown);
-            ScrollToShow(h);
-         }
-         bits |= DIALOG_INPUT_USED;
-         SetRedrawFlag();
-      }
-      if (EnterOrSpace()) {
-         pick(h);
-      } else if (KeyPress(KEY_ESC)) {
-         // Leaves the selection as it was; the key goes no further, so a
-         // Cancel button on Escape does not also close the dialog.
-         Close();
-         bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
-         SetRedrawFlag();
-      }
-      if (mouse_delta_z != 0) {
-         wheeled = true;
-         list_scroller.Scroll(-mouse_delta_z);
-         bits |= DIALOG_INPUT_USED;
-      }
+      bits |= TakeOpenListKeys(&h, &wheeled);
    }
-
    if (was_open) {
-      // Only where the list is seen: a press beyond the screen's edge, or
-      // past a buffer that cut the list, is a press outside it.
-      const Rectangle interior = ListInterior();
-      if (interior.Contains(msx, msy) && ShowsListAt(msx, msy)) {
-         const Rectangle rows = RowArea();
-         if (rows.Contains(msx, msy)) {
-            if (moved || wheeled) {
-               h = (msy - interior.y) / item_height + top_item;
-            }
-            if (LeftPress()) {
-               pick(h);
-            }
-         }
-      } else {
-         if (moved) {
-            h = ItemCount();
-         }
-         if (LeftPress() && !list_btn.area.Contains(msx, msy)) {
-            Close();
-            bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
-            SetRedrawFlag();
-         }
-      }
-   } else if (takes_keys && EnterOrSpace()) {
-      // Used up, so that the same press does not also work a default
-      // button of the dialog.
-      Open();
-      h = 0;
-      bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      bits |= TakeListPointer(msx, msy, moved, wheeled, &h);
+   } else if (takes_keys) {
+      bits |= TakeOpeningKeys(&h);
    }
-
    if (h != hover) {
       bits |= DIALOG_REDRAW_ME;
       SetRedrawFlag();
    }
    hover = h;
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+// A pick closes the list with a full repaint: the list lay outside the
+// box, where nothing else would paint over it.
+int DropDownList::PickAndClose(int row) {
+   Pick(row);
+   SetRedrawFlag();
+   return DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+}
+
+int DropDownList::TakeOpenListKeys(int* row, bool* wheeled) {
+   int bits = DIALOG_OKAY;
+   // The open list takes the navigation keys, a held one again with each
+   // repeat; with a modifier held they are left to others. From no row (the
+   // mouse left the list, or rests below the last item) a step or a page
+   // starts where the user looks: the first row shown.
+   const NavigationKey key = NavigationKey::Read(NAVIGATE_VERTICAL);
+   if (key.Plain()) {
+      if (!items.empty()) {
+         *row = (!IsItem(*row) && !key.IsEnd()) ? top_item : key.Target(*row, ItemCount(), items_shown);
+         ScrollToShow(*row);
+      }
+      bits |= DIALOG_INPUT_USED;
+      SetRedrawFlag();
+   }
+   if (EnterOrSpace()) {
+      bits |= PickAndClose(*row);
+   } else if (KeyPress(KEY_ESC)) {
+      // Leaves the selection as it was; the key goes no further, so a
+      // Cancel button on Escape does not also close the dialog.
+      Close();
+      bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+      SetRedrawFlag();
+   }
+   // The wheel moves the rows under a resting pointer: the highlight
+   // follows the pointer then only if it lies on the rows. Elsewhere the
+   // row chosen with the keys stays chosen.
+   if (mouse_delta_z != 0) {
+      *wheeled = true;
+      list_scroller.Scroll(-mouse_delta_z);
+      bits |= DIALOG_INPUT_USED;
+   }
+   return bits;
+}
+
+int DropDownList::TakeListPointer(int msx, int msy, bool moved, bool wheeled, int* row) {
+   // Only where the list is seen: a press beyond the screen's edge, or past
+   // a buffer that cut the list, is a press outside it.
+   const Rectangle interior = ListInterior();
+   if (interior.Contains(msx, msy) && ShowsListAt(msx, msy)) {
+      if (!RowArea().Contains(msx, msy)) {
+         return DIALOG_OKAY;
+      }
+      if (moved || wheeled) {
+         *row = (msy - interior.y) / item_height + top_item;
+      }
+      return LeftPress() ? PickAndClose(*row) : DIALOG_OKAY;
+   }
+   if (moved) {
+      *row = ItemCount();
+   }
+   if (LeftPress() && !list_btn.area.Contains(msx, msy)) {
+      Close();
+      SetRedrawFlag();
+      return DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+   }
+   return DIALOG_OKAY;
+}
+
+int DropDownList::TakeOpeningKeys(int* row) {
+   if (!EnterOrSpace()) {
+      return DIALOG_OKAY;
+   }
+   // Used up, so that the same press does not also work a default button
+   // of the dialog.
+   Open();
+   *row = 0;
+   return DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
 }
 
 void DropDownList::ScrollToShow(int row) {

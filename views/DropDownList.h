@@ -7,6 +7,7 @@
 
 #include <allegro.h>
 
+#include "core/input/PointerMoves.h"
 #include "widgets/ScrollButton.h"
 #include "widgets/Scroller.h"
 #include "widgets/WidgetBase.h"
@@ -106,6 +107,24 @@ private:
    // item.
    void ScrollToShow(int row);
    void ChildrenUse(WidgetColorset* colorset);
+
+   // The pointer as the list last saw it: only a move of the user's takes
+   // the highlight from the keys, not a jump that a mode change made.
+   PointerMoves pointer;
+   // The parts of a pass, by kind of input. Each returns the dialog flags
+   // of what it did and works on the highlighted row *row, which the pass
+   // shows at its end.
+   // The keys of the open list: the navigation keys, Enter or Space to
+   // pick, Escape to close; and the wheel, which scrolls (*wheeled).
+   int TakeOpenListKeys(int* row, bool* wheeled);
+   // The pointer over the list that was open when the pass began: the row
+   // under it takes the highlight when it moved or the rows moved under it,
+   // a press picks it, and a press outside closes the list.
+   int TakeListPointer(int msx, int msy, bool moved, bool wheeled, int* row);
+   // Enter or Space on the closed list opens it.
+   int TakeOpeningKeys(int* row);
+   // Picks row and closes the list; returns the flags of a pick.
+   int PickAndClose(int row);
 
    // Kept in step with items by AddItem (the only way in), so that adding
    // costs the one item and not a walk of all: the texts for the

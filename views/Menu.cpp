@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/DirtyRectangles.h"
-#include "core/setup/GfxModeHandler.h"
 #include "core/input/Input.h"
 #include "core/input/InputState.h"
 #include "views/MenuBar.h"
@@ -83,10 +82,6 @@ bool Menu::IsInDialog() const {
    return parent && parent->IsWidgetHandler();
 }
 
-bool Menu::PointerMoved(int msx, int msy, int last_x, int last_y, unsigned int mode_seen) {
-   return (msx != last_x || msy != last_y) && mode_seen == GfxModeChanges();
-}
-
 void Menu::GiveFocusBack() {
    HandFocusBack(this, focus_before);
 }
@@ -122,7 +117,7 @@ Menu::Menu(std::string name, Rectangle position, unsigned int widget_flags)
      item_hover(nullptr),
      last_mouse_x(0),
      last_mouse_y(0),
-     mode_seen(GfxModeChanges()) {}
+     pointer(0, 0) {}
 
 Menu::Menu(std::string name)
    : Menu(std::move(name), Rectangle(0, 0, 0, 0), DEFAULT_WIDGET_FLAGS | ALLOW_OVERLAP) {}
@@ -558,21 +553,23 @@ void Menu::ChooseItem(MenuItem* item, int* bits) {
    CloseMenuChain();
 }
 
+void Menu::SeePointer(int msx, int msy) {
+   pointer.Seen(msx, msy);
+   last_mouse_x = msx;
+   last_mouse_y = msy;
+}
+
 WidgetMsg Menu::CheckInputs(int msx, int msy) {
-   const bool moved = PointerMoved(msx, msy, last_mouse_x, last_mouse_y, mode_seen);
+   const bool moved = pointer.Moved(msx, msy);
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
    if (!HasOpenPopUp()) {
       just_opened = false;
-      last_mouse_x = msx;
-      last_mouse_y = msy;
-      mode_seen = GfxModeChanges();
+      SeePointer(msx, msy);
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
    int bits = DIALOG_OKAY;
-   bool used = false;
-   MenuItem* new_hover = nullptr;
    // Keys belong to the deepest open menu of a chain alone, and one press
    // acts once: a sub-menu that a key or the mouse opens in this pass sees
    // the keys only from the next pass on, so the press that opened it can
@@ -582,127 +579,141 @@ WidgetMsg Menu::CheckInputs(int msx, int msy) {
    // focus has gone on to another widget, the keys are that widget's.
    const bool keys_allowed = !keys_withheld && !(IsInDialog() && !(flags & HASFOCUS));
    const bool deepest = !sub_at_start && keys_allowed;
-   bool acted = false;
 
-   if (deepest) {
-      for (MenuItem* item : AllItems()) {
-         // Not !item->hotkey: that builds the negated group.
-         if (!static_cast<bool>(item->hotkey) || !IsUsable(item)) {
-            continue;
-         }
-         used = true;
-         acted = true;
-         if (item->sub_menu) {
-            OpenSubMenu(item->sub_menu);
-            bits |= DIALOG_REDRAW_ME;
-            new_hover = nullptr;
-            item_highlight = -1;
-            SetRedrawFlag();
-         } else {
-            ChooseItem(item, &bits);
-         }
-         break;
-      }
-   }
+   bool acted = deepest && TakeHotKeys(&bits);
+   MenuItem* const under = ItemUnder(msx, msy);
+   acted = TakePointerPress(under, msx, msy, &bits) || acted;
 
-   MenuItem* candidate = ItemUnder(msx, msy);
-   if (menu_open && LeftPressed()) {
-      if (candidate) {
-         used = true;
-         if (IsUsable(candidate) && !candidate->sub_menu) {
-            ChooseItem(candidate, &bits);
-            acted = true;
-         }
-      } else if (!area.Contains(msx, msy) && !open_sub_menu && IsStandAlone()) {
-         CloseMenu();
-         bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
-         acted = true;
-      }
-   }
-
-   const bool keys = deepest && !acted && menu_open;
+   MenuItem* new_hover = nullptr;
    if (!moved || just_opened) {
       // Keys count only while the mouse rests, or right after opening, so
       // the pointer and the keyboard never fight over the highlight.
-      if (keys && MoveHighlightByKeys()) {
-         bits |= DIALOG_REDRAW_ME;
-         used = true;
-      }
-      MenuItem* h = ItemAt(item_highlight);
-      new_hover = h;
-      MenuItem* owner = dynamic_cast<MenuItem*>(parent);
-      if (!keys) {
-         // Nothing more for the keys in this menu this pass.
-      } else if (KeyPressed(KEY_ENTER) && h && IsUsable(h) && !h->sub_menu) {
-         // Every way of choosing flips a checkable entry, or its mark and
-         // the program's state would drift apart.
-         ChooseItem(h, &bits);
-         used = true;
-      } else if (KeyPressed(KEY_RIGHT) && h && IsUsable(h) && h->sub_menu) {
-         OpenSubMenu(h->sub_menu);
-         bits |= DIALOG_REDRAW_ME;
-         used = true;
-         new_hover = nullptr;
-      } else if ((KeyPressed(KEY_LEFT) || KeyPressed(KEY_ESC)) && owner) {
-         // One level per press: this sub-menu closes, its menu stays.
-         CloseMenu();
-         Menu* above = dynamic_cast<Menu*>(owner->parent);
-         if (above) {
-            above->SetHoverItem(owner);
-            above->CloseSubMenu();
-         }
-         bits |= DIALOG_REDRAW_ALL;
-         used = true;
-      } else if (KeyPressed(KEY_ESC) && IsStandAlone()) {
-         // A bar menu leaves Escape to its bar, which keeps its item
-         // highlighted.
-         CloseMenu();
-         bits |= DIALOG_REDRAW_ALL;
-         used = true;
-      }
-   } else if (candidate && menu_open) {
-      new_hover = candidate;
-      Menu* target = IsUsable(candidate) ? candidate->sub_menu : nullptr;
-      if (target != open_sub_menu) {
-         CloseSubMenu();
-         bits |= DIALOG_REDRAW_ALL;
-         SetRedrawFlag();
-         if (target) {
-            OpenSubMenu(target);
-         }
-      }
+      new_hover = TakeKeys(deepest && !acted && menu_open, &bits);
+   } else if (under && menu_open) {
+      new_hover = FollowPointer(under, &bits);
    }
+   ShowHover(new_hover, &bits);
 
-   if (new_hover != item_hover) {
-      if (item_hover) {
-         item_hover->SetHoverState(false);
-      }
-      if (new_hover) {
-         new_hover->SetHoverState(true);
-      }
-      bits |= DIALOG_REDRAW_ME;
-   }
-   item_hover = new_hover;
-   item_highlight = ItemIndex(new_hover);
-
-   if (open_sub_menu) {
-      const bool opened_now = open_sub_menu != sub_at_start;
-      bits |= (opened_now || !keys_allowed ? open_sub_menu->CheckInputsWithoutKeys(msx, msy)
-                          : open_sub_menu->CheckInputs(msx, msy)).msgs;
-   }
+   bits |= PassToSubMenu(sub_at_start, keys_allowed, msx, msy);
    just_opened = false;
-   last_mouse_x = msx;
-   last_mouse_y = msy;
-   mode_seen = GfxModeChanges();
-   if (used) {
-      bits |= DIALOG_INPUT_USED;
-   }
+   SeePointer(msx, msy);
    if (!menu_open && IsInDialog()) {
       // Closed by a choice, Escape or a press outside: the keyboard goes
       // back to where it was before the menu took it.
       GiveFocusBack();
    }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+bool Menu::TakeHotKeys(int* bits) {
+   for (MenuItem* item : AllItems()) {
+      // Not !item->hotkey: that builds the negated group.
+      if (!static_cast<bool>(item->hotkey) || !IsUsable(item)) {
+         continue;
+      }
+      *bits |= DIALOG_INPUT_USED;
+      if (item->sub_menu) {
+         OpenSubMenu(item->sub_menu);
+         *bits |= DIALOG_REDRAW_ME;
+         item_highlight = -1;
+         SetRedrawFlag();
+      } else {
+         ChooseItem(item, bits);
+      }
+      return true;
+   }
+   return false;
+}
+
+bool Menu::TakePointerPress(MenuItem* under, int msx, int msy, int* bits) {
+   if (!menu_open || !LeftPressed()) {
+      return false;
+   }
+   if (under) {
+      *bits |= DIALOG_INPUT_USED;
+      if (IsUsable(under) && !under->sub_menu) {
+         ChooseItem(under, bits);
+         return true;
+      }
+   } else if (!area.Contains(msx, msy) && !open_sub_menu && IsStandAlone()) {
+      CloseMenu();
+      *bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+      return true;
+   }
+   return false;
+}
+
+MenuItem* Menu::TakeKeys(bool keys, int* bits) {
+   if (keys && MoveHighlightByKeys()) {
+      *bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+   }
+   MenuItem* const highlighted = ItemAt(item_highlight);
+   return keys ? TakeCommandKeys(highlighted, bits) : highlighted;
+}
+
+MenuItem* Menu::TakeCommandKeys(MenuItem* h, int* bits) {
+   MenuItem* owner = dynamic_cast<MenuItem*>(parent);
+   if (KeyPressed(KEY_ENTER) && h && IsUsable(h) && !h->sub_menu) {
+      // Every way of choosing flips a checkable entry, or its mark and
+      // the program's state would drift apart.
+      ChooseItem(h, bits);
+      *bits |= DIALOG_INPUT_USED;
+   } else if (KeyPressed(KEY_RIGHT) && h && IsUsable(h) && h->sub_menu) {
+      OpenSubMenu(h->sub_menu);
+      *bits |= DIALOG_REDRAW_ME | DIALOG_INPUT_USED;
+      return nullptr;
+   } else if ((KeyPressed(KEY_LEFT) || KeyPressed(KEY_ESC)) && owner) {
+      // One level per press: this sub-menu closes, its menu stays.
+      CloseMenu();
+      Menu* above = dynamic_cast<Menu*>(owner->parent);
+      if (above) {
+         above->SetHoverItem(owner);
+         above->CloseSubMenu();
+      }
+      *bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+   } else if (KeyPressed(KEY_ESC) && IsStandAlone()) {
+      // A bar menu leaves Escape to its bar, which keeps its item
+      // highlighted.
+      CloseMenu();
+      *bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+   }
+   return h;
+}
+
+MenuItem* Menu::FollowPointer(MenuItem* under, int* bits) {
+   Menu* target = IsUsable(under) ? under->sub_menu : nullptr;
+   if (target != open_sub_menu) {
+      CloseSubMenu();
+      *bits |= DIALOG_REDRAW_ALL;
+      SetRedrawFlag();
+      if (target) {
+         OpenSubMenu(target);
+      }
+   }
+   return under;
+}
+
+void Menu::ShowHover(MenuItem* target, int* bits) {
+   if (target != item_hover) {
+      if (item_hover) {
+         item_hover->SetHoverState(false);
+      }
+      if (target) {
+         target->SetHoverState(true);
+      }
+      *bits |= DIALOG_REDRAW_ME;
+   }
+   item_hover = target;
+   item_highlight = ItemIndex(target);
+}
+
+int Menu::PassToSubMenu(const Menu* sub_at_start, bool keys_allowed, int msx, int msy) {
+   if (!open_sub_menu) {
+      return DIALOG_OKAY;
+   }
+   const bool opened_now = open_sub_menu != sub_at_start;
+   return (opened_now || !keys_allowed ? open_sub_menu->CheckInputsWithoutKeys(msx, msy)
+                                       : open_sub_menu->CheckInputs(msx, msy)).msgs;
 }
 
 int Menu::UsableIndexFrom(int from, int step) const {

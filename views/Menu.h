@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/input/PointerMoves.h"
 #include "views/MenuItem.h"
 #include "widgets/WidgetBase.h"
 
@@ -125,13 +126,34 @@ private:
    // among them: it may have been removed and destroyed since.
    WidgetBase* focus_before = nullptr;
 
-   // Whether the pointer at (msx, msy) moved since a pass that saw it at
-   // (last_x, last_y) with mode_seen graphics modes set. A pointer that a
-   // mode change put elsewhere since then did not move: the user did not
-   // move it, and it must not take the highlight from the keys.
-   static bool PointerMoved(int msx, int msy, int last_x, int last_y, unsigned int mode_seen);
-   // The graphics modes set when last_mouse_x and last_mouse_y were taken.
-   unsigned int mode_seen;
+   // The pointer as this menu last saw it (last_mouse_x and last_mouse_y
+   // follow it): a pointer that a mode change put elsewhere did not move,
+   // and must not take the highlight from the keys.
+   PointerMoves pointer;
+   void SeePointer(int msx, int msy);
+
+   // The parts of a pass over an open menu, by kind of input. Each adds the
+   // dialog flags of what it did to bits.
+   // An entry's hot key chooses it, or opens its sub-menu; true when one
+   // acted.
+   bool TakeHotKeys(int* bits);
+   // A press on an entry chooses it; one outside a stand-alone menu closes
+   // it. True when the press chose or closed.
+   bool TakePointerPress(MenuItem* under, int msx, int msy, int* bits);
+   // With the pointer resting: the navigation keys move the highlight, and
+   // when keys is set Enter, Right, Left and Escape act on the highlighted
+   // entry. Returns the entry to show highlighted.
+   MenuItem* TakeKeys(bool keys, int* bits);
+   MenuItem* TakeCommandKeys(MenuItem* highlighted, int* bits);
+   // With the pointer moving over entry under: it takes the highlight, and
+   // its sub-menu opens in place of any other. Returns under.
+   MenuItem* FollowPointer(MenuItem* under, int* bits);
+   // Shows target as the highlighted entry.
+   void ShowHover(MenuItem* target, int* bits);
+   // The open sub-menu's pass; without keys while it opened in this pass
+   // (sub_at_start is the sub-menu open when the pass began) or while the
+   // keys are not this menu's. Returns its flags.
+   int PassToSubMenu(const Menu* sub_at_start, bool keys_allowed, int msx, int msy);
 };
 
 std::ostream& operator<<(std::ostream& os, const Menu& menu);

@@ -4,7 +4,6 @@
 #include <utility>
 
 #include "core/DirtyRectangles.h"
-#include "core/setup/GfxModeHandler.h"
 #include "core/input/Input.h"
 #include "views/Menu.h"
 #include "widgets/WidgetHandler.h"
@@ -32,8 +31,7 @@ MenuBar::MenuBar(std::string name, Rectangle position, unsigned int widget_flags
      active(false),
      open(false),
      active_item(nullptr),
-     active_index(0),
-     mode_seen(GfxModeChanges()) {}
+     active_index(0) {}
 
 MenuBar::MenuBar(std::string name) : MenuBar(std::move(name), Rectangle(0, 0, 1, 1), DEFAULT_WIDGET_FLAGS) {}
 
@@ -195,13 +193,7 @@ WidgetMsg MenuBar::Update(double tsec) {
 }
 
 WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
-   // Only a pointer that moves points at another item: one resting on an
-   // item, or put there by a mode change, must not take the highlight back
-   // from the keys.
-   const bool moved = Menu::PointerMoved(msx, msy, last_mouse_x, last_mouse_y, mode_seen);
-   last_mouse_x = msx;
-   last_mouse_y = msy;
-   mode_seen = GfxModeChanges();
+   const bool moved = pointer.Look(msx, msy);
    if (!(flags & ENABLED) || !Menu::IsShown(this)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
@@ -219,131 +211,157 @@ WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
    // Only the focused bar takes keys (Alt aside, which brings the focus).
    const bool keys = focused;
    Menu* const menu_at_start = open && active_item ? active_item->menu : nullptr;
-   int bits = DIALOG_OKAY;
-   // Alt alone: AltGr composes characters in the widget being typed into.
-   if (KeyPressed(KEY_ALT) && TakesAlt()) {
-      bits = DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
-      if (active) {
-         CloseActiveItem();
-         bits |= DIALOG_REDRAW_ALL;
-      } else {
-         ActivateItem(FirstUsableItem(), false);
-      }
-      SetRedrawFlag();
-   }
-
-   // Reached by Tab the bar has the focus with nothing highlighted: the
-   // arrows start on the first enabled item, the keys that open a menu open
-   // its menu. Having started the bar, the key does nothing more.
+   int bits = TakeAlt();
    bool started = false;
    if (keys && !active) {
-      const bool opens = OpensMenu();
-      if (opens || KeyPressed(KEY_LEFT) || KeyPressed(KEY_RIGHT)) {
-         ActivateItem(FirstUsableItem(), opens);
-         started = active;
-         if (started) {
-            bits |= DIALOG_INPUT_USED;
-         }
-      }
+      bits |= StartByKeys(&started);
    }
-
    if (keys && active && !open && !started) {
-      // One key acts once: the first of these that holds.
-      if (KeyPressed(KEY_LEFT)) {
-         StepActiveItem(-1, false);
-         bits |= DIALOG_INPUT_USED;
-         SetRedrawFlag();
-      } else if (KeyPressed(KEY_RIGHT)) {
-         StepActiveItem(1, false);
-         bits |= DIALOG_INPUT_USED;
-         SetRedrawFlag();
-      } else if (OpensMenu()) {
-         CloseActiveItem();
-         // The active item may have come from outside the bar: its index is
-         // then one past the last.
-         if (active_index >= 0 && active_index < static_cast<int>(items.size())) {
-            ActivateItem(items[active_index], true);
-         }
-         bits |= DIALOG_INPUT_USED;
-         SetRedrawFlag();
-      } else if (KeyPressed(KEY_ESC)) {
-         CloseActiveItem();
-         bits |= DIALOG_INPUT_USED;
-         SetRedrawFlag();
-      } else {
-         for (MenuBarItem* item : std::vector<MenuBarItem*>(items)) {
-            if (IsUsable(item) && static_cast<bool>(item->button.input)) {
-               CloseActiveItem();
-               ActivateItem(item, true);
-               bits |= DIALOG_INPUT_USED;
-               SetRedrawFlag();
-               break;
-            }
-         }
-      }
+      bits |= TakeClosedBarKeys();
    }
-
    MenuBarItem* under = ItemUnderMouse(msx, msy);
    const bool pressed = LeftPressed();
-   if (!(active && open) && under && pressed) {
-      CloseActiveItem();
-      ActivateItem(under, true);
-      bits |= DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
-      SetRedrawFlag();
-   }
-
+   bits |= TakePressOnItem(under, pressed);
    if (active) {
-      if (moved && under && under != active_item) {
-         const bool was_open = open;
-         CloseActiveItem();
-         ActivateItem(under, was_open);
-         if (open) {
-            bits |= DIALOG_REDRAW_ALL;
-         }
-         SetRedrawFlag();
-      }
-      if (pressed && !IsMouseOverBarTree(msx, msy)) {
-         CloseActiveItem();
-         bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
-         SetRedrawFlag();
-      }
+      bits |= FollowPointer(moved, under);
+      bits |= TakePressOutside(pressed, msx, msy);
       if (open && active_item && active_item->menu && !(bits & DIALOG_INPUT_USED)) {
-         // A menu opened in this pass (the pointer moved onto its item) sees
-         // the mouse only: the keys of this pass were not meant for it; nor
-         // are they for the menu of a bar without the focus.
-         Menu* menu = active_item->menu;
-         const bool menu_keys = keys && menu == menu_at_start;
-         const int menu_bits =
-            (menu_keys ? menu->CheckInputs(msx, msy) : menu->CheckInputsWithoutKeys(msx, msy)).msgs;
-         if (menu_bits & (DIALOG_REDRAW_ME | DIALOG_REDRAW_ALL)) {
-            // The open menu is drawn as part of the bar, and the container
-            // draws only members that ask: passing its bits on is not enough.
-            SetRedrawFlag();
-         }
-         bits |= menu_bits;
+         bits |= PassToOpenMenu(keys, menu_at_start, msx, msy);
          if (keys && !(bits & DIALOG_INPUT_USED) && active) {
             // Only keys the open menu left alone move the bar.
-            if (KeyPressed(KEY_LEFT)) {
-               StepActiveItem(-1, true);
-               bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
-               SetRedrawFlag();
-            } else if (KeyPressed(KEY_RIGHT)) {
-               StepActiveItem(1, true);
-               bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
-               SetRedrawFlag();
-            } else if (KeyPressed(KEY_ESC)) {
-               // One level per press: the menu closes, its item stays
-               // highlighted; the next Escape leaves the bar.
-               MenuBarItem* item = active_item;
-               CloseActiveItem();
-               ActivateItem(item, false);
-               bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
-               SetRedrawFlag();
-            }
+            bits |= TakeKeysLeftByMenu();
          }
       }
    }
+   return WidgetMsg(this, TOPIC_DIALOG, SettleFocus(was_active, focused, bits));
+}
 
+int MenuBar::TakeAlt() {
+   // Alt alone: AltGr composes characters in the widget being typed into.
+   if (!KeyPressed(KEY_ALT) || !TakesAlt()) {
+      return DIALOG_OKAY;
+   }
+   int bits = DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
+   if (active) {
+      CloseActiveItem();
+      bits |= DIALOG_REDRAW_ALL;
+   } else {
+      ActivateItem(FirstUsableItem(), false);
+   }
+   SetRedrawFlag();
+   return bits;
+}
+
+// Reached by Tab the bar has the focus with nothing highlighted: the
+// arrows start on the first enabled item, the keys that open a menu open
+// its menu. Having started the bar, the key does nothing more.
+int MenuBar::StartByKeys(bool* started) {
+   const bool opens = OpensMenu();
+   if (!opens && !KeyPressed(KEY_LEFT) && !KeyPressed(KEY_RIGHT)) {
+      return DIALOG_OKAY;
+   }
+   ActivateItem(FirstUsableItem(), opens);
+   *started = active;
+   return active ? DIALOG_INPUT_USED : DIALOG_OKAY;
+}
+
+int MenuBar::TakeClosedBarKeys() {
+   // One key acts once: the first of these that holds.
+   if (KeyPressed(KEY_LEFT)) {
+      StepActiveItem(-1, false);
+   } else if (KeyPressed(KEY_RIGHT)) {
+      StepActiveItem(1, false);
+   } else if (OpensMenu()) {
+      CloseActiveItem();
+      // The active item may have come from outside the bar: its index is
+      // then one past the last.
+      if (active_index >= 0 && active_index < static_cast<int>(items.size())) {
+         ActivateItem(items[active_index], true);
+      }
+   } else if (KeyPressed(KEY_ESC)) {
+      CloseActiveItem();
+   } else {
+      MenuBarItem* chosen = nullptr;
+      for (MenuBarItem* item : items) {
+         if (IsUsable(item) && static_cast<bool>(item->button.input)) {
+            chosen = item;
+            break;
+         }
+      }
+      if (!chosen) {
+         return DIALOG_OKAY;
+      }
+      CloseActiveItem();
+      ActivateItem(chosen, true);
+   }
+   SetRedrawFlag();
+   return DIALOG_INPUT_USED;
+}
+
+int MenuBar::TakePressOnItem(MenuBarItem* under, bool pressed) {
+   if ((active && open) || !under || !pressed) {
+      return DIALOG_OKAY;
+   }
+   CloseActiveItem();
+   ActivateItem(under, true);
+   SetRedrawFlag();
+   return DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
+}
+
+int MenuBar::FollowPointer(bool moved, MenuBarItem* under) {
+   if (!moved || !under || under == active_item) {
+      return DIALOG_OKAY;
+   }
+   const bool was_open = open;
+   CloseActiveItem();
+   ActivateItem(under, was_open);
+   SetRedrawFlag();
+   return open ? DIALOG_REDRAW_ALL : DIALOG_OKAY;
+}
+
+int MenuBar::TakePressOutside(bool pressed, int msx, int msy) {
+   if (!pressed || IsMouseOverBarTree(msx, msy)) {
+      return DIALOG_OKAY;
+   }
+   CloseActiveItem();
+   SetRedrawFlag();
+   return DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+}
+
+int MenuBar::PassToOpenMenu(bool keys, const Menu* menu_at_start, int msx, int msy) {
+   // A menu opened in this pass (the pointer moved onto its item) sees the
+   // mouse only: the keys of this pass were not meant for it; nor are they
+   // for the menu of a bar without the focus.
+   Menu* menu = active_item->menu;
+   const bool menu_keys = keys && menu == menu_at_start;
+   const int bits = (menu_keys ? menu->CheckInputs(msx, msy) : menu->CheckInputsWithoutKeys(msx, msy)).msgs;
+   if (bits & (DIALOG_REDRAW_ME | DIALOG_REDRAW_ALL)) {
+      // The open menu is drawn as part of the bar, and the container draws
+      // only members that ask: passing its bits on is not enough.
+      SetRedrawFlag();
+   }
+   return bits;
+}
+
+int MenuBar::TakeKeysLeftByMenu() {
+   if (KeyPressed(KEY_LEFT)) {
+      StepActiveItem(-1, true);
+   } else if (KeyPressed(KEY_RIGHT)) {
+      StepActiveItem(1, true);
+   } else if (KeyPressed(KEY_ESC)) {
+      // One level per press: the menu closes, its item stays highlighted;
+      // the next Escape leaves the bar.
+      MenuBarItem* item = active_item;
+      CloseActiveItem();
+      ActivateItem(item, false);
+   } else {
+      return DIALOG_OKAY;
+   }
+   SetRedrawFlag();
+   return DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
+}
+
+int MenuBar::SettleFocus(bool was_active, bool focused, int bits) {
    if (was_active && !active) {
       // Left by a choice, Escape, Alt or a press outside: the keyboard goes
       // back to where it was before the bar took it.
@@ -361,7 +379,7 @@ WidgetMsg MenuBar::CheckInputs(int msx, int msy) {
       WidgetHandler* root = RootWidgetHandler();
       focus_before = root ? root->GetFocusWidget() : nullptr;
    }
-   return WidgetMsg(this, TOPIC_DIALOG, bits);
+   return bits;
 }
 
 void MenuBar::DisplayOn(BITMAP* bmp, int x, int y) {

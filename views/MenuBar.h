@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/input/PointerMoves.h"
 #include "views/MenuBarItem.h"
 #include "widgets/WidgetBase.h"
 
@@ -15,6 +16,8 @@
 // starts on its first enabled item at Left or Right and opens that item's
 // menu at Down, Enter or Space; while one is open, pointing at another item moves
 // the open menu there, and a press outside the bar and its menus closes all.
+class Menu;
+
 class MenuBar : public WidgetBase {
 public:
    std::vector<MenuBarItem*> items;  // not owned
@@ -70,10 +73,38 @@ private:
    // The bar closed because nobody can see it or use it any more.
    void LetGo();
 
-   int last_mouse_x = 0;
-   int last_mouse_y = 0;
-   // The graphics modes set when the last mouse position was taken.
-   unsigned int mode_seen = 0;
+   // Only a pointer that moves points at another item: one resting on an
+   // item, or put there by a mode change, must not take the highlight back
+   // from the keys.
+   PointerMoves pointer;
+
+   // The parts of a pass, by kind of input. Each returns the dialog flags
+   // of what it did.
+   // Alt alone activates the bar, or leaves it.
+   int TakeAlt();
+   // A bar reached by Tab, nothing highlighted, starts on its first usable
+   // item at an arrow or a key that opens a menu; *started tells whether it
+   // did.
+   int StartByKeys(bool* started);
+   // The keys of an active bar with its menu closed: the arrows, the keys
+   // that open a menu, Escape and the items' hot keys.
+   int TakeClosedBarKeys();
+   // A press on an item opens its menu.
+   int TakePressOnItem(MenuBarItem* under, bool pressed);
+   // A pointer moved onto another item highlights it, opening its menu
+   // while one is open.
+   int FollowPointer(bool moved, MenuBarItem* under);
+   // A press outside the bar and its menus leaves the bar.
+   int TakePressOutside(bool pressed, int msx, int msy);
+   // The open menu's pass; keys only while the bar has them and the menu
+   // was open when the pass began.
+   int PassToOpenMenu(bool keys, const Menu* menu_at_start, int msx, int msy);
+   // The keys the open menu left alone: Left and Right move to the next
+   // item's menu, Escape closes the menu and keeps its item highlighted.
+   int TakeKeysLeftByMenu();
+   // Who has the keyboard once the pass is done: the bar asks for it while
+   // active and hands it back as it leaves. Returns bits so adjusted.
+   int SettleFocus(bool was_active, bool focused, int bits);
    // Only compared with the dialogs' members, never followed, until found
    // among them: it may have been removed and destroyed since.
    WidgetBase* focus_before = nullptr;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/WindowMemory.h"
+#include "core/input/PointerMoves.h"
 
 unsigned char key_states[NUM_KEY_STATES] = {};
 bool key_previous[NUM_KEY_CODES] = {};
@@ -230,6 +231,7 @@ void UpdateMouseButtons(double dt) {
    latch_stepped_for_mouse = false;
    // Each variable is read once: Allegro's thread may change it meanwhile.
    mouse_state_pos = mouse_pos;
+   NotePointerRead();
    mouse_state_z = mouse_z;
    mouse_state_w = mouse_w;
    mouse_state_buttons = mouse_b;

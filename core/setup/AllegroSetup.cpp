@@ -12,6 +12,7 @@
 
 #include "core/FileNames.h"
 #include "core/input/InputState.h"
+#include "core/setup/GfxModeHandler.h"
 #include "core/Log.h"
 #include "core/WindowMemory.h"
 
@@ -281,6 +282,7 @@ bool SetGraphicsToDesktop(BITMAP** buffer) {
       LogLine("Set Graphics to Desktop function failed.");
       return false;
    }
+   NoteGfxModeSet(GfxModeData(GFX_AUTODETECT_FULLSCREEN, w, h, depth));
    MakeWindowMemoryPrivate();
    clear_to_color(screen, makeacol(0, 0, 0, 0));
    LogLine("Graphics mode set to " + mode.str());

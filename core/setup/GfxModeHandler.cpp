@@ -43,8 +43,6 @@ std::ostream& operator<<(std::ostream& os, const GfxModeData& mode) {
 
 namespace {
 
-unsigned int gfx_mode_changes = 0;
-
 bool SizeAccepted(int driver, int w, int h) {
    if (driver == GFX_TEXT || driver == GFX_NONE) {
       return true;
@@ -121,14 +119,36 @@ void WrapWindowSetPalette() {
    }
 }
 
-}  // namespace
-
-unsigned int GfxModeChanges() {
-   return gfx_mode_changes;
+// Whether the screen is in mode: the size and depth asked, from a driver
+// of the kind asked.
+bool ScreenShows(const GfxModeData& mode) {
+   if (!screen || !gfx_driver || screen->w != mode.w || screen->h != mode.h ||
+       bitmap_color_depth(screen) != mode.depth) {
+      return false;
+   }
+   switch (mode.driver) {
+      case GFX_AUTODETECT:
+      case GFX_SAFE: return true;
+      case GFX_AUTODETECT_WINDOWED: return gfx_driver->windowed != 0;
+      case GFX_AUTODETECT_FULLSCREEN: return gfx_driver->windowed == 0;
+      default: return gfx_driver->id == mode.driver;
+   }
 }
 
-void NoteGfxModeChange() {
-   ++gfx_mode_changes;
+// The text mode leaves no graphics mode on the screen.
+bool SetTextMode() {
+   if (set_gfx_mode(GFX_TEXT, 0, 0, 0, 0) != 0) {
+      return false;
+   }
+   NoteGfxModeSet(GfxModeData());
+   return true;
+}
+
+}  // namespace
+
+void NoteGfxModeSet(const GfxModeData& mode) {
+   gfx_mode_handler.old_mode = mode;
+   NoteGfxModeChange();
 }
 
 bool change_res(int driver, int w, int h, int depth, int crm_mode) {
@@ -138,7 +158,7 @@ bool change_res(int driver, int w, int h, int depth, int crm_mode) {
                         GfxDriverName(driver), w, h, depth, ChangeResModeName(crm_mode)));
 
    if (crm_mode != CRM_DIRECT) {
-      if (set_gfx_mode(GFX_TEXT, 0, 0, 0, 0) != 0) {
+      if (!SetTextMode()) {
          LogLine("  Failed to set graphics mode GFX_TEXT");
          LogLine(std::string("    Allegro reports : ") + allegro_error);
          return false;
@@ -154,7 +174,7 @@ bool change_res(int driver, int w, int h, int depth, int crm_mode) {
       set_color_depth(depth);
       ok = (set_gfx_mode(driver, w, h, 0, 0) == 0);
       if (ok) {
-         NoteGfxModeChange();
+         NoteGfxModeSet(GfxModeData(driver, w, h, depth));
          MakeWindowMemoryPrivate();
          WrapWindowSetPalette();
       }
@@ -176,7 +196,7 @@ bool change_res(int driver, int w, int h, int depth, int crm_mode) {
    LogLine(FormatString("    Failed to set %d X %d X %d using %s graphics mode", w, h, depth,
                         GfxDriverName(driver)));
    LogLine(std::string("      Allegro reports this error : ") + allegro_error);
-   if (set_gfx_mode(GFX_TEXT, 0, 0, 0, 0) == 0) {
+   if (SetTextMode()) {
       ShowMessage(allegro_error);
    }
    return false;
@@ -192,27 +212,33 @@ GfxModeHandler::GfxModeHandler()
       switch_out(nullptr) {}
 
 int GfxModeHandler::ChangeMode(const GfxModeData& mode, int crm_mode) {
-   if (mode == old_mode) {
+   if (mode == old_mode && ScreenShows(mode)) {
       return FULL_SUCCESS;
    }
+   // change_res keeps old_mode in step with the screen, failures included:
+   // the mode to go back to is the one before.
+   const GfxModeData previous = old_mode;
    int flags = FULL_SUCCESS;
    LogLine("Gfx_mode_handler attempting new mode...");
    if (!change_res(mode.driver, mode.w, mode.h, mode.depth, crm_mode)) {
       flags = NEW_MODE_FAILURE;
       LogLine("GfxModeHandler : Failed to set new mode.");
       const int failed = NEW_MODE_FAILURE | REVERT_MODE_FAILURE;
-      if (!old_mode.IsValid()) {
+      // The failed change left no graphics mode, whichever handler asked.
+      old_mode = GfxModeData();
+      if (!previous.IsValid()) {
          LogLine("GfxModeHandler : Old mode is invalid, cannot revert.");
          LogLine("Change Mode Flags : " + ChangeModeFlagsString(failed));
          return failed;
       }
       LogLine("GfxModeHandler : Old mode valid, attempting to revert to old mode...");
-      if (!change_res(old_mode.driver, old_mode.w, old_mode.h, old_mode.depth, crm_mode)) {
+      if (!change_res(previous.driver, previous.w, previous.h, previous.depth, crm_mode)) {
          LogLine("GfxModeHandler : Failed to revert to old mode.");
          LogLine("Change Mode Flags : " + ChangeModeFlagsString(failed));
          return failed;
       }
       LogLine("GfxModeHandler : Successfully reverted to previous mode.");
+      old_mode = previous;
    }
 
    // Display-switch mode, each with its fallback.

@@ -6,6 +6,8 @@
 
 #include <allegro.h>
 
+#include "core/input/PointerMoves.h"
+
 // A graphics mode: driver id, size and colour depth.
 struct GfxModeData {
    int driver;
@@ -56,19 +58,20 @@ enum { MAX_WINDOW_SIDE = 32767 };
 // MAX_WINDOW_SIDE) is refused as a failed change before Allegro is asked.
 bool change_res(int driver, int w, int h, int depth, int crm_mode);
 
-// How many graphics modes have been set so far. Setting a mode puts the
-// mouse pointer at the new window's centre, wherever the user left it: a
-// widget that compares pointer positions from pass to pass takes a change of
-// this count since its last pass for that jump, not for a move of the user.
-// change_res counts every mode it sets; a program that calls set_gfx_mode
-// itself calls NoteGfxModeChange after it.
-unsigned int GfxModeChanges();
-void NoteGfxModeChange();
+// GfxModeChanges and NoteGfxModeChange (core/input/PointerMoves.h): change_res
+// and SetGraphicsToDesktop count every mode they set; a program that calls
+// set_gfx_mode itself calls NoteGfxModeChange after it.
+
+// Every mode setter of the library calls it after each mode it set (the
+// text mode as GfxModeData(), no graphics mode): gfx_mode_handler's record
+// of the mode follows the screen, and the change is counted.
+void NoteGfxModeSet(const GfxModeData& mode);
 
 typedef void (*SwitchFunction)();
 
 class GfxModeHandler {
 public:
+   // The mode on the screen, as the library last set it.
    GfxModeData old_mode;
    int switch_mode;
    int current_switch_mode;
@@ -79,8 +82,11 @@ public:
 
    GfxModeHandler();
 
-   // Sets the mode (reverting to the last good one on failure), then the
-   // display-switch mode and callbacks; returns the result flags.
+   // Sets the mode (reverting to the one set before on failure), then the
+   // display-switch mode and callbacks; returns the result flags. A mode
+   // that is on the screen already is left as it is, with full success;
+   // the record alone is not trusted for that, since a program may have set
+   // another mode with set_gfx_mode since.
    int ChangeMode(const GfxModeData& mode, int crm_mode);
    void SetSwitchMode(int sw_mode, SwitchFunction switch_in, SwitchFunction switch_out);
 

@@ -1027,3 +1027,33 @@ TEST_F(DropDownListTest, KeysWithAModifierHeldLeaveTheOpenListAsItIs) {
       }
    }
 }
+
+// With no row highlighted (the pointer went off the open list) End and Home
+// go to the ends, not from the first row shown: the last (first) item is
+// highlighted, in view, and Enter picks it.
+TEST_F(DropDownListTest, EndAndHomeFromNoHighlightedRowGoToTheEnds) {
+   struct Case {
+      int code;
+      int hover;
+      int top_item;
+   };
+   for (const Case& c : {Case{KEY_END, 5, 3}, Case{KEY_HOME, 0, 0}}) {
+      SCOPED_TRACE(c.code == KEY_END ? "End" : "Home");
+      std::unique_ptr<DropDownList> d = Make(6, 3);
+      d->SetFocusState(true);
+      MouseAt(*d, 0, 0);
+      Key(*d, KEY_ENTER);
+      Hold(*d, KEY_DOWN, {0, 1});  // row 2, rows 0 to 2 shown
+      Hold(*d, KEY_DOWN, {0});     // row 3, rows 1 to 3 shown
+      ASSERT_EQ(d->top_item, 1);
+      MouseAt(*d, 5, 5);
+      ASSERT_EQ(d->hover, 6);
+      ASSERT_TRUE(d->open);
+      EXPECT_TRUE(Key(*d, c.code) & DIALOG_INPUT_USED);
+      EXPECT_EQ(d->hover, c.hover);
+      EXPECT_EQ(d->top_item, c.top_item);
+      EXPECT_EQ(d->list_scroller.value, c.top_item);
+      Key(*d, KEY_ENTER);
+      EXPECT_EQ(d->SelectedIndex(), static_cast<unsigned int>(c.hover));
+   }
+}

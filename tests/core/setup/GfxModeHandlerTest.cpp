@@ -270,6 +270,62 @@ TEST_F(GfxModeXvfb, HandlerFallsBackToTheLastGoodMode) {
    EXPECT_EQ(SCREEN_W, 640);
 }
 
+// Whichever mode setter ran last, the handler's record is the mode on the
+// screen and the change is counted: ChangeMode then sets the mode it is
+// asked for, or says it did not, instead of taking a stale record for the
+// screen.
+TEST_F(GfxModeXvfb, ChangeModeSetsItsModeWhateverSetTheOneBefore) {
+   GfxModeHandler& handler = gfx_mode_handler;
+   const GfxModeData window(GFX_AUTODETECT_WINDOWED, 640, 480, 32);
+   struct Case {
+      const char* what;
+      // Sets another mode; false when it could not.
+      std::function<bool()> set_another;
+      GfxModeData recorded;
+      unsigned int counted;
+   };
+   BITMAP* buffer = nullptr;
+   const std::vector<Case> cases = {
+      {"the desktop mode", [&buffer] { return SetGraphicsToDesktop(&buffer); },
+       GfxModeData(GFX_AUTODETECT_FULLSCREEN, 1024, 768, 32), 1},
+      {"change_res", [] { return change_res(GFX_AUTODETECT_WINDOWED, 320, 200, 32, CRM_DIRECT); },
+       GfxModeData(GFX_AUTODETECT_WINDOWED, 320, 200, 32), 1},
+      {"change_res through the text mode",
+       [] { return change_res(GFX_AUTODETECT_WINDOWED, 320, 200, 16, CRM_GFX_TEXT); },
+       GfxModeData(GFX_AUTODETECT_WINDOWED, 320, 200, 16), 2},
+      {"a failed change_res", [] { return !change_res(AL_ID('A', 'B', 'C', 'D'), 640, 480, 32, CRM_DIRECT); },
+       GfxModeData(), 1},
+      // Neither recorded nor counted by the library: only the screen tells.
+      {"the program's own set_gfx_mode",
+       [] {
+          set_color_depth(32);
+          return set_gfx_mode(GFX_AUTODETECT_WINDOWED, 800, 600, 0, 0) == 0;
+       },
+       window, 0},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      ASSERT_EQ(handler.ChangeMode(window, CRM_DIRECT) & NEW_MODE_FAILURE, 0);
+      ASSERT_EQ(SCREEN_W, 640);
+      const unsigned int changes = GfxModeChanges();
+      ASSERT_TRUE(c.set_another());
+      EXPECT_EQ(handler.old_mode, c.recorded);
+      EXPECT_EQ(GfxModeChanges(), changes + c.counted);
+      const int flags = handler.ChangeMode(window, CRM_DIRECT);
+      EXPECT_EQ(flags & NEW_MODE_FAILURE, 0) << ChangeModeFlagsString(flags);
+      ASSERT_NE(screen, nullptr);
+      EXPECT_EQ(SCREEN_W, 640);
+      EXPECT_EQ(SCREEN_H, 480);
+      EXPECT_EQ(bitmap_color_depth(screen), 32);
+      EXPECT_TRUE(gfx_driver->windowed);
+      EXPECT_EQ(handler.old_mode, window);
+      if (buffer) {
+         destroy_bitmap(buffer);
+         buffer = nullptr;
+      }
+   }
+}
+
 TEST_F(GfxModeXvfb, BackgroundSwitchModeAndRepeatedChangesKeepCallbacksInstallable) {
    GfxModeHandler& handler = gfx_mode_handler;
    handler.SetSwitchMode(SW_BACKGROUND, nullptr, nullptr);
