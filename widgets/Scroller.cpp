@@ -143,13 +143,13 @@ void Scroller::SetStepSize(int new_step) {
 }
 
 void Scroller::SetParameters(int new_total, int new_value, int new_step, int new_view) {
-   const bool moved = new_total != total || new_value != value || new_view != view;
+   const bool replaced = new_total != total || new_value != value || new_view != view;
    total = new_total;
    value = new_value;
    step = new_step;
    view = new_view;
    ResetHandleArea();
-   if (dragging && moved) {
+   if (dragging && replaced) {
       // The drag's start was measured in the old range: held still, the
       // pointer would put back a value the program replaced, or throw the
       // handle far from it when the range grew. The drag goes on from the
