@@ -153,6 +153,16 @@ void Button::SetRedrawFlag() {
 
 bool Button::AcceptsFocus() { return true; }
 
+void Button::SetFocusState(bool state) {
+   // The keys go wherever the focus went: the release of Enter or Space
+   // belongs there, and until it came the button would show a press, and
+   // report it held, that nobody makes on it.
+   if (!state && held_by_keys) {
+      DropHeldInput();
+   }
+   ButtonBase::SetFocusState(state);
+}
+
 void Button::Send(int message) {
    QueueUserMessage(WidgetMsg(this, TOPIC_BUTTON_WIDGET, message));
 }

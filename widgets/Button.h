@@ -52,6 +52,9 @@ public:
    void SetFont(FONT* font) override;
    void SetRedrawFlag() override;
    bool AcceptsFocus() override;
+   // Enter and Space hold the button only while it has the focus: given
+   // away, the focus takes that hold with it (see DropHeldInput).
+   void SetFocusState(bool state) override;
    // A held spring button lets go (BUTTON_RELEASED) and comes up at once, as
    // does one still down after a click: hidden or disabled, it would see no
    // release, and it must not show a press nobody makes.

@@ -244,11 +244,7 @@ WidgetMsg Camera::CheckInputs(int msx, int msy) {
       }
    }
    if (dragging && Input(INPUT_MOUSE, INPUT_HELD, 2)) {
-      // The pointer may have crossed the whole int range since the press:
-      // the corner is worked out in 64 bits and kept on the picture anyway.
-      SetDestination(SaturateToInt(static_cast<long long>(drag_view_x) - mouse_state_x + drag_mouse_x),
-                     SaturateToInt(static_cast<long long>(drag_view_y) - mouse_state_y + drag_mouse_y));
-      SetViewPos(dest_x, dest_y);
+      DragView();
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_INPUT_USED);
    }
    if (Input(INPUT_MOUSE, INPUT_RELEASE, 2)) {
@@ -267,6 +263,32 @@ void Camera::StartDrag() {
    drag_mouse_y = mouse_state_y;
    drag_view_x = view.x;
    drag_view_y = view.y;
+   drag_placed_x = view.x;
+   drag_placed_y = view.y;
+   drag_seen_mouse_x = mouse_state_x;
+   drag_seen_mouse_y = mouse_state_y;
+}
+
+// A view placed by anything but the drag while it is held (the program,
+// a new picture, a zoom) is where the drag goes on from: measured from its
+// old start, the next frame would put the view back where the pointer had
+// dragged it, undoing the placement with no move of the hand.
+void Camera::DragView() {
+   if (view.x != drag_placed_x || view.y != drag_placed_y) {
+      drag_view_x = view.x;
+      drag_view_y = view.y;
+      drag_mouse_x = drag_seen_mouse_x;
+      drag_mouse_y = drag_seen_mouse_y;
+   }
+   // The pointer may have crossed the whole int range since the press:
+   // the corner is worked out in 64 bits and kept on the picture anyway.
+   SetDestination(SaturateToInt(static_cast<long long>(drag_view_x) - mouse_state_x + drag_mouse_x),
+                  SaturateToInt(static_cast<long long>(drag_view_y) - mouse_state_y + drag_mouse_y));
+   SetViewPos(dest_x, dest_y);
+   drag_placed_x = view.x;
+   drag_placed_y = view.y;
+   drag_seen_mouse_x = mouse_state_x;
+   drag_seen_mouse_y = mouse_state_y;
 }
 
 bool Camera::AcceptsFocus() { return false; }

@@ -108,10 +108,18 @@ protected:
    // A middle-button drag begins from the view's place and the mouse's; a
    // running move ends.
    void StartDrag();
+   // One frame of a held drag: the view follows the pointer from the drag's
+   // start.
+   void DragView();
 
 private:
    // Whether the running move slows to a stop (else it keeps its speed).
    bool move_slows = false;
+   // Where the drag's last frame left the view, and the pointer then.
+   int drag_placed_x = 0;
+   int drag_placed_y = 0;
+   int drag_seen_mouse_x = 0;
+   int drag_seen_mouse_y = 0;
 
    void StartMove(int x, int y, double secs, bool decelerate);
    // Plans the way from the view's place to the destination over secs; a

@@ -143,11 +143,21 @@ void Scroller::SetStepSize(int new_step) {
 }
 
 void Scroller::SetParameters(int new_total, int new_value, int new_step, int new_view) {
+   const bool replaced = new_total != total || new_value != value || new_view != view;
    total = new_total;
    value = new_value;
    step = new_step;
    view = new_view;
    ResetHandleArea();
+   if (dragging && replaced) {
+      // The drag's start was measured in the old range: held still, the
+      // pointer would put back a value the program replaced, or throw the
+      // handle far from it when the range grew. The drag goes on from the
+      // value set here, by the pointer's moves after it.
+      drag_x = drag_last_x;
+      drag_y = drag_last_y;
+      drag_value = value;
+   }
 }
 
 NavigationKey Scroller::PressedScrollKey() const {
@@ -189,8 +199,8 @@ WidgetMsg Scroller::CheckInputs(int msx, int msy) {
    if (Input(INPUT_MOUSE, INPUT_PRESS, 0) && inner.Contains(msx, msy)) {
       if (handle.Contains(msx, msy)) {
          dragging = true;
-         drag_x = msx;
-         drag_y = msy;
+         drag_x = drag_last_x = msx;
+         drag_y = drag_last_y = msy;
          drag_value = value;
       } else {
          const int past_centre = vertical ? msy - handle.y - handle.h / 2 : msx - handle.x - handle.w / 2;
@@ -213,6 +223,8 @@ WidgetMsg Scroller::CheckInputs(int msx, int msy) {
          // division truncates toward zero as a drag either way should.
          const long long units = moved * drag_units / drag_pixels;
          SetWideScrollValue(static_cast<long long>(drag_value) + units);
+         drag_last_x = msx;
+         drag_last_y = msy;
          bits |= DIALOG_REDRAW_ME;
       }
       if (Input(INPUT_MOUSE, INPUT_RELEASE, 0)) {

@@ -74,6 +74,9 @@ private:
    // track lands on the last value and not one short of it.
    long long drag_units;
    long long drag_pixels;
+   // Where the pointer was in the drag's last frame.
+   int drag_last_x = 0;
+   int drag_last_y = 0;
 
    // Length of the track along its axis, inside the one-pixel frame.
    int InnerTrackLength() const;

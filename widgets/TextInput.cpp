@@ -175,6 +175,11 @@ void TextInput::SetFont(FONT* font) {
 
 void TextInput::SetFocusState(bool state) {
    const bool gained = state && !(flags & HASFOCUS);
+   if (!state && (flags & HASFOCUS)) {
+      // Without the focus CheckInputs no longer looks at the button, so the
+      // release that would end a drag is never seen.
+      DropHeldInput();
+   }
    WidgetBase::SetFocusState(state);
    if (gained) {
       // Keys still waiting were typed while the focus was elsewhere, for
@@ -205,7 +210,9 @@ void TextInput::ShowNewText(std::string t) {
    first_visible = (Length() > chars_visible) ? 0 : Length() - chars_visible;
    caret = 0;
    ClearSelection();
-   drag_selecting = false;
+   // The drag's anchor and the cells it scrolls over were those of the old
+   // text.
+   DropHeldInput();
    SetRedrawFlag();
 }
 
@@ -660,7 +667,10 @@ void TextInput::DisplayOn(BITMAP* bmp, int x, int y) {
 }
 
 // A selection drag, and the scrolling at the edges that it drives, would go
-// on with the next press made anywhere once the field is back.
+// on with the next press made anywhere once the field is back, and the
+// window would scroll with no button held. Every call that cuts a drag short
+// (hide, disable, removal, the focus given away, the text replaced) ends it
+// here.
 void TextInput::DropHeldInput() {
    drag_selecting = false;
    scroll_left = scroll_right = false;

@@ -149,10 +149,7 @@ WidgetMsg TitleBar::CheckInputs(int msx, int msy) {
    // The drag follows Allegro's live mouse, in screen coordinates, so it does
    // not depend on the bar's own coordinates while the window moves.
    if (drag_allowed && dragging && Input(INPUT_MOUSE, INPUT_HELD, 0) && window) {
-      int x = drag_start_area.x + mouse_x - drag_start_x;
-      int y = drag_start_area.y + mouse_y - drag_start_y;
-      KeepGripInView(x, y);
-      window->SetDrawPos(x, y);
+      DragWindow();
       bits |= DIALOG_INPUT_USED;
    }
    if (Input(INPUT_MOUSE, INPUT_RELEASE, 0)) {
@@ -162,11 +159,34 @@ WidgetMsg TitleBar::CheckInputs(int msx, int msy) {
        !close_btn.Area().Contains(msx, msy) && window) {
       dragging = true;
       drag_start_area = window->Area();
-      drag_start_x = mouse_x;
-      drag_start_y = mouse_y;
+      drag_start_x = drag_seen_mouse_x = mouse_x;
+      drag_start_y = drag_seen_mouse_y = mouse_y;
+      drag_placed_x = drag_start_area.x;
+      drag_placed_y = drag_start_area.y;
       bits |= DIALOG_INPUT_USED | DIALOG_TAKE_FOCUS;
    }
    return WidgetMsg(this, TOPIC_DIALOG, bits);
+}
+
+// A window the program moves while its bar is dragged goes on from there:
+// measured from the drag's old start, the next frame would put it back
+// where the mouse had dragged it, with no move of the hand.
+void TitleBar::DragWindow() {
+   const Rectangle now = window->Area();
+   if (now.x != drag_placed_x || now.y != drag_placed_y) {
+      drag_start_area = now;
+      drag_start_x = drag_seen_mouse_x;
+      drag_start_y = drag_seen_mouse_y;
+   }
+   int x = drag_start_area.x + mouse_x - drag_start_x;
+   int y = drag_start_area.y + mouse_y - drag_start_y;
+   KeepGripInView(x, y);
+   window->SetDrawPos(x, y);
+   const Rectangle placed = window->Area();
+   drag_placed_x = placed.x;
+   drag_placed_y = placed.y;
+   drag_seen_mouse_x = mouse_x;
+   drag_seen_mouse_y = mouse_y;
 }
 
 // A window inside another one is dragged no further than leaves the bar's

@@ -57,7 +57,17 @@ private:
    // window around the dragged one.
    static const int kDragGrip = 40;
 
+   // Where the drag's last frame left the window's corner, and the mouse
+   // then.
+   int drag_placed_x = 0;
+   int drag_placed_y = 0;
+   int drag_seen_mouse_x = 0;
+   int drag_seen_mouse_y = 0;
+
    void ChildrenUse(WidgetColorset* colorset);
+   // One frame of a held drag: the window follows the mouse from the
+   // drag's start.
+   void DragWindow();
    // Moves the window corner (x, y) a drag asks for to the nearest one that
    // leaves a grip of the bar in view.
    void KeepGripInView(int& x, int& y);

@@ -322,8 +322,7 @@ WidgetMsg ZoomCamera::CheckInputs(int msx, int msy) {
       }
    }
    if (dragging && Input(INPUT_MOUSE, INPUT_HELD, 2)) {
-      SetDestination(drag_view_x - (mouse_state_x - drag_mouse_x), drag_view_y - (mouse_state_y - drag_mouse_y));
-      SetViewPos(dest_x, dest_y);
+      DragView();
       focus_x = center_x;
       focus_y = center_y;
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_INPUT_USED);

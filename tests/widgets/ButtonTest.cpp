@@ -332,6 +332,62 @@ TEST_F(ButtonTest, HidingOrDisablingAHeldButtonLetsItGo) {
    }
 }
 
+// Enter and Space press a button only while it has the focus; the program
+// giving the focus away takes that press with it: the button comes up and
+// reports the release once, and the key's later release, which belongs to
+// the new holder of the focus, reports nothing. A press of the mouse needs
+// no focus and lasts until the mouse lets go.
+TEST_F(ButtonTest, TheFocusGivenAwayTakesTheHoldOfItsKeysOnly) {
+   struct Case {
+      const char* what;
+      int key;  // 0 for the mouse
+      bool via_flags;
+   };
+   const Case cases[] = {
+      {"held by Enter", KEY_ENTER, false},
+      {"held by Space", KEY_SPACE, false},
+      {"held by Enter, focus cleared through the flags", KEY_ENTER, true},
+      {"held by the mouse", 0, false},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Button b("b", RECTANGLE_BTN, SPRING_BTN, font, "Go", KeyPress(0), Rectangle(0, 0, 40, 20),
+               DEFAULT_WIDGET_FLAGS);
+      Adopt(b);
+      b.SetFocusState(true);
+      if (c.key) {
+         KeyFrame(c.key, true);
+      } else {
+         MouseFrame(10, 10, 1);
+      }
+      b.CheckInputs(10, 10);
+      ASSERT_TRUE(b.IsHeld());
+      ASSERT_EQ(Sent(), std::vector<int>{BUTTON_CLICKED});
+      if (c.via_flags) {
+         b.SetFlagStates(HASFOCUS, false);
+      } else {
+         b.SetFocusState(false);
+      }
+      if (c.key) {
+         EXPECT_FALSE(b.IsHeld());
+         EXPECT_TRUE(b.up);
+         EXPECT_EQ(Sent(), std::vector<int>{BUTTON_RELEASED});
+         KeyFrame(c.key, false);
+         EXPECT_EQ(b.CheckInputs(10, 10).msgs, DIALOG_OKAY);
+         EXPECT_TRUE(Sent().empty());
+      } else {
+         EXPECT_TRUE(b.IsHeld());
+         EXPECT_FALSE(b.up);
+         MouseFrame(10, 10, 1);
+         b.CheckInputs(10, 10);
+         EXPECT_EQ(Sent(), std::vector<int>{BUTTON_HELD});
+         MouseFrame(10, 10, 0);
+         b.CheckInputs(10, 10);
+         EXPECT_EQ(Sent(), std::vector<int>{BUTTON_RELEASED});
+      }
+   }
+}
+
 TEST_F(ButtonTest, HotKeyHoldEndsWithTheReleaseOfItsKey) {
    Button save("savebtn", RECTANGLE_BTN, SPRING_BTN, font, "",
                Input(INPUT_KEYBOARD, INPUT_PRESS, KEY_S) && Input(INPUT_KEYBOARD, INPUT_HELD, KEY_ONLY_CTRL),

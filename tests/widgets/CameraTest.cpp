@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <string>
@@ -523,6 +524,65 @@ TEST_F(CameraTest, MiddleDragEndsARunningMoveWhereTheUserLeavesTheView) {
       const std::vector<int> sent = TakeSent(TOPIC_CAMERA);
       EXPECT_EQ(std::count(sent.begin(), sent.end(), CAMERA_VIEW_DEST_REACHED), 0);
    }
+   destroy_bitmap(wide);
+}
+
+// The program places the view, or shows a new picture, while the middle
+// button drags it: the view stays where it was put while the hand is still,
+// and the hand's later moves pull it from there. Measured from the drag's
+// old start, the next frame would put it back.
+TEST_F(CameraTest, AViewPlacedDuringADragIsWhereTheDragGoesOnFrom) {
+   BITMAP* wide = create_bitmap_ex(32, 1200, 300);
+   BITMAP* other = create_bitmap_ex(32, 800, 400);
+   struct Case {
+      const char* what;
+      bool zooms;
+      std::function<void(Camera&)> call;
+   };
+   const Case cases[] = {
+      {"the view placed", false, [](Camera& c) { c.SetViewPos(600, 100); }},
+      {"the view area set", false, [](Camera& c) { c.SetViewArea(Rectangle(600, 100, 100, 50)); }},
+      {"a new picture shown from its corner", false,
+       [other](Camera& c) { c.SetView(other, Rectangle(0, 0, 100, 50)); }},
+      {"a move made at once", false, [](Camera& c) { c.MoveViewTo(700, 20, 0.0); }},
+      {"the zoom camera's view placed", true, [](Camera& c) { c.SetViewPos(600, 100); }},
+      {"the zoom camera's picture replaced", true,
+       [other](Camera& c) { c.SetView(other, Rectangle(0, 0, 100, 50)); }},
+      {"the zoom camera zoomed in", true, [](Camera& c) { static_cast<ZoomCamera&>(c).SetZoomLevel(100); }},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<Camera> cam;
+      if (c.zooms) {
+         cam.reset(new ZoomCamera("zoom", 0, wide, Rectangle(300, 100, 100, 50), Rectangle(0, 0, 100, 50),
+                                  DEFAULT_WIDGET_FLAGS));
+      } else {
+         cam.reset(new Camera("cam", SOLID, wide, Rectangle(300, 100, 100, 50), Rectangle(0, 0, 100, 50),
+                              DEFAULT_WIDGET_FLAGS));
+      }
+      Adopt(*cam);
+      const auto frame = [&](int mx, int buttons) {
+         synthetic::MouseFrame(mx, 25, buttons);
+         cam->Update(FRAME);
+         cam->CheckInputs(mx, 25);
+      };
+      frame(50, 0);
+      frame(50, 4);
+      frame(40, 4);
+      ASSERT_TRUE(cam->dragging);
+      ASSERT_EQ(cam->view.x, 310);
+      c.call(*cam);
+      const Rectangle placed = cam->view;
+      frame(40, 4);
+      EXPECT_EQ(cam->view.x, placed.x);
+      EXPECT_EQ(cam->view.y, placed.y);
+      frame(30, 4);
+      EXPECT_EQ(cam->view.x, placed.x + 10);
+      EXPECT_EQ(cam->view.y, placed.y);
+      frame(30, 0);
+      EXPECT_FALSE(cam->dragging);
+   }
+   destroy_bitmap(other);
    destroy_bitmap(wide);
 }
 

@@ -414,6 +414,41 @@ TEST_F(ScrollerTest, HeldDragSetsTheValueEveryFrameEvenWithoutMovement) {
    EXPECT_EQ(Sent().size(), 2u);
 }
 
+// The program sets a new range or value while the handle is dragged (rows
+// added to a list, a list replaced and scrolled to its top): the handle
+// stays where the program put it while the pointer is held still, and the
+// pointer's later moves count in the new range.
+TEST_F(ScrollerTest, ADragGoesOnFromTheRangeAndValueTheProgramSets) {
+   struct Case {
+      const char* what;
+      int total, value, view;
+      int held_still;  // the value while the pointer does not move
+      int moved;       // after 6 pixels more
+   };
+   const Case cases[] = {
+      // 400 over 100 pixels of track: 4 units a pixel.
+      {"range doubled, value kept", 400, 120, 100, 120, 144},
+      {"scrolled to the top", 200, 0, 50, 0, 12},
+      {"view halved", 200, 120, 25, 120, 132},
+      {"nothing changed", 200, 120, 50, 120, 132},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      Scroller s = ExampleScroller();
+      Adopt(s);
+      Press(s, 15, 80);
+      Hold(s, 15, 90);
+      ASSERT_EQ(s.value, 120);
+      s.SetParameters(c.total, c.value, 5, c.view);
+      Hold(s, 15, 90);
+      EXPECT_EQ(s.value, c.held_still);
+      Hold(s, 15, 96);
+      EXPECT_EQ(s.value, c.moved);
+      Release(s, 15, 96);
+      EXPECT_FALSE(s.dragging);
+   }
+}
+
 TEST_F(ScrollerTest, PressesBesideTheHandlePageByOneView) {
    // Handle rows 71..95; the inner track is rows 21..120 and columns 11..24.
    struct Case {

@@ -269,3 +269,44 @@ TEST_F(TitleBarTest, ADraggedInnerWindowKeepsAGripInsideItsOuterWindowsView) {
       }
    }
 }
+
+// The program moves a window while the user drags it by its bar: the window
+// stays where it was put while the mouse is still, and the mouse's later
+// moves take it from there. Measured from the drag's old start, the next
+// frame would put it back.
+TEST_F(TitleBarTest, AWindowMovedDuringADragIsWhereTheDragGoesOnFrom) {
+   struct Case {
+      const char* what;
+      bool inner;
+      int x, y;  // where the program puts the window
+   };
+   const Case cases[] = {
+      {"a window of the root", false, 200, 150},
+      {"a window inside another", true, 60, 90},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      NestedWindows w;
+      WidgetHandler& dragged = c.inner ? w.inner : w.outer;
+      // The caption, left of the buttons, on the screen.
+      const Rectangle t = dragged.titlebar.area;
+      const Point origin = c.inner ? Point{w.outer.area.x + dragged.area.x - w.outer.cam.view.x,
+                                           w.outer.area.y + dragged.area.y - w.outer.cam.view.y}
+                                   : Point{dragged.area.x, dragged.area.y};
+      const int sx = origin.x + t.x + t.h + 4 - dragged.cam.view.x;
+      const int sy = origin.y + t.y + t.h / 2 - dragged.cam.view.y;
+      w.Frame(sx, sy, 0);
+      w.Frame(sx, sy, 1);
+      w.Frame(sx + 5, sy + 5, 1);
+      ASSERT_TRUE(dragged.titlebar.dragging);
+      dragged.SetDrawPos(c.x, c.y);
+      w.Frame(sx + 5, sy + 5, 1);
+      EXPECT_EQ(dragged.area.x, c.x);
+      EXPECT_EQ(dragged.area.y, c.y);
+      w.Frame(sx + 15, sy + 8, 1);
+      EXPECT_EQ(dragged.area.x, c.x + 10);
+      EXPECT_EQ(dragged.area.y, c.y + 3);
+      w.Frame(sx + 15, sy + 8, 0);
+      EXPECT_FALSE(dragged.titlebar.dragging);
+   }
+}
