@@ -1,0 +1,356 @@
+// Dialogs against their sizes: a dialog of N members, labels and buttons
+// taking turns in a grid, drawn into its memory buffer. A frame at rest
+// (Update and CheckInputs, no drawing), one label changed and all labels
+// changed (each a frame and a drawing), N more members added after a
+// drawing and then drawn, N removed one by one and N removed at a drawing,
+// a tab switch (half the members hidden, the other half shown, then drawn);
+// H dialogs made and destroyed, and N widgets deleted while H dialogs live.
+// Every figure should grow with what the dialog holds and what changed,
+// N log N at most; the table after the runs gives each figure against the
+// one of the same kind before it.
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <allegro.h>
+#include <benchmark/benchmark.h>
+
+#include "core/input/InputState.h"
+#include "widgets/Button.h"
+#include "widgets/TextWidget.h"
+#include "widgets/WidgetHandler.h"
+
+namespace {
+
+bool StartAllegro() {
+   static bool started = install_allegro(SYSTEM_NONE, &errno, atexit) == 0;
+   set_color_depth(32);
+   return started;
+}
+
+const double FRAME = 1.0 / 60.0;
+const int CELL_W = 48;
+const int CELL_H = 14;
+
+// Grid cells leave a gap of 4 pixels to the right of each member: the
+// pointer rests there, over no member, so that the hover search walks them
+// all.
+Rectangle Cell(int index, int columns) {
+   return Rectangle((index % columns) * CELL_W, (index / columns) * CELL_H, CELL_W - 4, CELL_H - 2);
+}
+
+// A dialog laid out for a grid of `capacity` cells, holding its first
+// `count` members: even cells are labels, odd cells buttons. A button in
+// the middle has the focus, so that removals in add order meet it halfway.
+class GridDialog {
+public:
+   GridDialog(int count, int capacity)
+      : columns(std::max(10, static_cast<int>(std::ceil(std::sqrt(static_cast<double>(capacity)))))),
+        rows((capacity + columns - 1) / columns),
+        target(create_bitmap_ex(32, columns * CELL_W, rows * CELL_H)),
+        gui("dialog", target, Rectangle(0, 0, columns * CELL_W, rows * CELL_H), DEFAULT_WIDGET_FLAGS) {
+      gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID);
+      for (int i = 0; i < count; ++i) {
+         AddMember();
+      }
+      if (count > 1) {
+         gui.GiveWidgetFocus(members[(count / 2) | 1], true);
+      }
+   }
+   // The handler deletes its members; the target is only drawn on.
+   ~GridDialog() { destroy_bitmap(target); }
+   GridDialog(const GridDialog&) = delete;
+   GridDialog& operator=(const GridDialog&) = delete;
+
+   void AddMember() {
+      const int i = static_cast<int>(members.size());
+      const Rectangle r = Cell(i, columns);
+      WidgetBase* w = nullptr;
+      if (i % 2 == 0) {
+         TextWidget* label = new TextWidget("label " + std::to_string(i), "L" + std::to_string(i), font,
+                                            ALIGN_LEFT, ALIGN_TOP, r.x, r.y, DEFAULT_WIDGET_FLAGS);
+         labels.push_back(label);
+         w = label;
+      } else {
+         w = new Button("button " + std::to_string(i), RECTANGLE_BTN, SPRING_BTN, font, "B", InputGroup(), r,
+                        DEFAULT_WIDGET_FLAGS);
+      }
+      members.push_back(w);
+      gui.AddWidget(w, true);
+   }
+
+   void Frame() {
+      benchmark::DoNotOptimize(gui.Update(FRAME));
+      benchmark::DoNotOptimize(gui.CheckInputs(CELL_W - 2, 2));
+   }
+
+   void Draw() {
+      gui.DisplayOn(target, 0, 0);
+      benchmark::ClobberMemory();
+   }
+
+   const int columns;
+   const int rows;
+   BITMAP* target;
+   WidgetHandler gui;
+   std::vector<WidgetBase*> members;
+   std::vector<TextWidget*> labels;
+};
+
+// No key down, no button, the pointer still.
+void QuietInput() {
+   ResetInputState();
+   UpdateInputState(0.0);
+}
+
+#define START_OR_SKIP(state)                              \
+   if (!StartAllegro()) {                                 \
+      (state).SkipWithError("Allegro did not start");     \
+      return;                                             \
+   }                                                      \
+   QuietInput()
+
+void BM_DialogFrameAtRest(benchmark::State& state) {
+   START_OR_SKIP(state);
+   const int n = static_cast<int>(state.range(0));
+   GridDialog dialog(n, n);
+   dialog.Draw();
+   for (auto _ : state) {
+      dialog.Frame();
+   }
+}
+
+void BM_DialogOneLabelChanged(benchmark::State& state) {
+   START_OR_SKIP(state);
+   const int n = static_cast<int>(state.range(0));
+   GridDialog dialog(n, n);
+   dialog.Draw();
+   TextWidget* label = dialog.labels[dialog.labels.size() / 2];
+   int turn = 0;
+   for (auto _ : state) {
+      label->SetText(++turn % 2 ? "x" : "y");
+      dialog.Frame();
+      dialog.Draw();
+   }
+}
+
+void BM_DialogAllLabelsChanged(benchmark::State& state) {
+   START_OR_SKIP(state);
+   const int n = static_cast<int>(state.range(0));
+   GridDialog dialog(n, n);
+   dialog.Draw();
+   int turn = 0;
+   for (auto _ : state) {
+      const char* text = ++turn % 2 ? "x" : "y";
+      for (TextWidget* label : dialog.labels) {
+         label->SetText(text);
+      }
+      dialog.Frame();
+      dialog.Draw();
+   }
+}
+
+// A dialog of N members, drawn; N more added, then drawn.
+void BM_DialogAddAfterDrawing(benchmark::State& state) {
+   START_OR_SKIP(state);
+   const int n = static_cast<int>(state.range(0));
+   for (auto _ : state) {
+      state.PauseTiming();
+      auto dialog = std::make_unique<GridDialog>(n, 2 * n);
+      dialog->Draw();
+      state.ResumeTiming();
+      for (int i = 0; i < n; ++i) {
+         dialog->AddMember();
+      }
+      dialog->Draw();
+      state.PauseTiming();
+      dialog.reset();
+      state.ResumeTiming();
+   }
+}
+
+// Every member removed with RemoveWidget, in the order they were added.
+void BM_DialogRemoveOneByOne(benchmark::State& state) {
+   START_OR_SKIP(state);
+   const int n = static_cast<int>(state.range(0));
+   for (auto _ : state) {
+      state.PauseTiming();
+      auto dialog = std::make_unique<GridDialog>(n, n);
+      dialog->Draw();
+      state.ResumeTiming();
+      for (WidgetBase* w : dialog->members) {
+         dialog->gui.RemoveWidget(w);
+      }
+      state.PauseTiming();
+      dialog.reset();
+      state.ResumeTiming();
+   }
+}
+
+// Every member queued for removal, one by one, and removed at the next
+// drawing.
+void BM_DialogRemoveQueued(benchmark::State& state) {
+   START_OR_SKIP(state);
+   const int n = static_cast<int>(state.range(0));
+   for (auto _ : state) {
+      state.PauseTiming();
+      auto dialog = std::make_unique<GridDialog>(n, n);
+      dialog->Draw();
+      state.ResumeTiming();
+      for (WidgetBase* w : dialog->members) {
+         dialog->gui.QueueRemoval(w);
+      }
+      dialog->Draw();
+      state.PauseTiming();
+      dialog.reset();
+      state.ResumeTiming();
+   }
+}
+
+// Two tab pages of N/2 members each, the first shown: each switch hides the
+// page shown and shows the other, then draws.
+void BM_DialogTabSwitch(benchmark::State& state) {
+   START_OR_SKIP(state);
+   const int n = static_cast<int>(state.range(0));
+   GridDialog dialog(n, n);
+   const size_t half = dialog.members.size() / 2;
+   for (size_t i = half; i < dialog.members.size(); ++i) {
+      dialog.members[i]->HideWidget();
+   }
+   dialog.Draw();
+   bool first_shown = true;
+   for (auto _ : state) {
+      for (size_t i = 0; i < dialog.members.size(); ++i) {
+         const bool in_first = i < half;
+         if (in_first == first_shown) {
+            dialog.members[i]->HideWidget();
+         } else {
+            dialog.members[i]->ShowWidget();
+         }
+      }
+      first_shown = !first_shown;
+      dialog.Frame();
+      dialog.Draw();
+   }
+}
+
+WidgetHandler* NewTitledDialog(int i) {
+   return new WidgetHandler("dialog " + std::to_string(i), font, "Title", false, true, nullptr,
+                            Rectangle(0, 0, 120, 80), DEFAULT_WIDGET_FLAGS);
+}
+
+// H dialogs with title bars made, then destroyed, first made first: the
+// figure covers both, the counter destroy_ms the destruction alone.
+void BM_DialogsMadeThenDestroyed(benchmark::State& state) {
+   START_OR_SKIP(state);
+   const int h = static_cast<int>(state.range(0));
+   double destroy_ms = 0.0;
+   for (auto _ : state) {
+      std::vector<WidgetHandler*> dialogs;
+      dialogs.reserve(h);
+      for (int i = 0; i < h; ++i) {
+         dialogs.push_back(NewTitledDialog(i));
+      }
+      const auto start = std::chrono::steady_clock::now();
+      for (WidgetHandler* d : dialogs) {
+         delete d;
+      }
+      destroy_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+   }
+   state.counters["destroy_ms"] = destroy_ms / static_cast<double>(state.iterations());
+}
+
+// N labels deleted, outside any dialog, while H titled dialogs live.
+void BM_WidgetsDeletedWhileDialogsLive(benchmark::State& state) {
+   START_OR_SKIP(state);
+   const int n = static_cast<int>(state.range(0));
+   const int h = static_cast<int>(state.range(1));
+   std::vector<std::unique_ptr<WidgetHandler>> live;
+   for (int i = 0; i < h; ++i) {
+      live.emplace_back(NewTitledDialog(i));
+   }
+   for (auto _ : state) {
+      state.PauseTiming();
+      std::vector<TextWidget*> labels;
+      labels.reserve(n);
+      for (int i = 0; i < n; ++i) {
+         labels.push_back(new TextWidget("label", "L", font, ALIGN_LEFT, ALIGN_TOP, 0, 0, DEFAULT_WIDGET_FLAGS));
+      }
+      state.ResumeTiming();
+      for (TextWidget* label : labels) {
+         delete label;
+      }
+   }
+}
+
+#define DIALOG_SIZES(bench) BENCHMARK(bench)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)
+
+DIALOG_SIZES(BM_DialogFrameAtRest);
+DIALOG_SIZES(BM_DialogOneLabelChanged);
+DIALOG_SIZES(BM_DialogAllLabelsChanged);
+DIALOG_SIZES(BM_DialogAddAfterDrawing);
+DIALOG_SIZES(BM_DialogRemoveOneByOne);
+DIALOG_SIZES(BM_DialogRemoveQueued);
+DIALOG_SIZES(BM_DialogTabSwitch);
+BENCHMARK(BM_DialogsMadeThenDestroyed)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WidgetsDeletedWhileDialogsLive)
+   ->Args({10000, 0})
+   ->Args({10000, 5000})
+   ->Unit(benchmark::kMillisecond);
+
+// The console report as usual, then each figure against the one of the same
+// benchmark before it (the next size up over the last).
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+   void ReportRuns(const std::vector<Run>& reports) override {
+      ConsoleReporter::ReportRuns(reports);
+      for (const Run& run : reports) {
+         if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
+            figures.push_back({run.run_name.function_name, run.run_name.args, run.GetAdjustedRealTime()});
+         }
+      }
+   }
+
+   void PrintRatios() const {
+      std::printf("\n%-36s %-14s %12s %10s\n", "benchmark", "size", "ms", "ratio");
+      std::map<std::string, double> last;
+      for (const Figure& f : figures) {
+         auto before = last.find(f.family);
+         char ratio[32] = "";
+         if (before != last.end() && before->second > 0.0) {
+            std::snprintf(ratio, sizeof ratio, "%.1fx", f.ms / before->second);
+         }
+         std::printf("%-36s %-14s %12.3f %10s\n", f.family.c_str(), f.args.c_str(), f.ms, ratio);
+         last[f.family] = f.ms;
+      }
+   }
+
+private:
+   struct Figure {
+      std::string family;
+      std::string args;
+      double ms;
+   };
+   std::vector<Figure> figures;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+   benchmark::Initialize(&argc, argv);
+   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+      return 1;
+   }
+   RatioReporter reporter;
+   benchmark::RunSpecifiedBenchmarks(&reporter);
+   reporter.PrintRatios();
+   benchmark::Shutdown();
+   return 0;
+}
