@@ -157,23 +157,46 @@ void BM_DialogAllLabelsChanged(benchmark::State& state) {
    }
 }
 
-// A dialog of N members, drawn; N more added, then drawn.
+// Milliseconds since start, added to a counter that the benchmark reports
+// per iteration: the part of a figure that the container's bookkeeping
+// takes, apart from the drawing that follows it.
+class PartTimer {
+public:
+   PartTimer() : start(std::chrono::steady_clock::now()) {}
+   void AddTo(double& total_ms) const {
+      total_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+   }
+
+private:
+   std::chrono::steady_clock::time_point start;
+};
+
+void ReportPart(benchmark::State& state, const char* name, double total_ms) {
+   state.counters[name] = total_ms / static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
+}
+
+// A dialog of N members, drawn; N more added, then drawn. The counter
+// add_ms is the additions alone.
 void BM_DialogAddAfterDrawing(benchmark::State& state) {
    START_OR_SKIP(state);
    const int n = static_cast<int>(state.range(0));
+   double add_ms = 0.0;
    for (auto _ : state) {
       state.PauseTiming();
       auto dialog = std::make_unique<GridDialog>(n, 2 * n);
       dialog->Draw();
       state.ResumeTiming();
+      const PartTimer adding;
       for (int i = 0; i < n; ++i) {
          dialog->AddMember();
       }
+      adding.AddTo(add_ms);
       dialog->Draw();
       state.PauseTiming();
       dialog.reset();
       state.ResumeTiming();
    }
+   ReportPart(state, "add_ms", add_ms);
 }
 
 // Every member removed with RemoveWidget, in the order they were added.
@@ -195,27 +218,33 @@ void BM_DialogRemoveOneByOne(benchmark::State& state) {
 }
 
 // Every member queued for removal, one by one, and removed at the next
-// drawing.
+// drawing. The counter remove_ms is the queueing and the removals alone.
 void BM_DialogRemoveQueued(benchmark::State& state) {
    START_OR_SKIP(state);
    const int n = static_cast<int>(state.range(0));
+   double remove_ms = 0.0;
    for (auto _ : state) {
       state.PauseTiming();
       auto dialog = std::make_unique<GridDialog>(n, n);
       dialog->Draw();
       state.ResumeTiming();
+      const PartTimer removing;
       for (WidgetBase* w : dialog->members) {
          dialog->gui.QueueRemoval(w);
       }
+      dialog->gui.RemoveQueuedWidgets();
+      removing.AddTo(remove_ms);
       dialog->Draw();
       state.PauseTiming();
       dialog.reset();
       state.ResumeTiming();
    }
+   ReportPart(state, "remove_ms", remove_ms);
 }
 
 // Two tab pages of N/2 members each, the first shown: each switch hides the
-// page shown and shows the other, then draws.
+// page shown and shows the other, then draws. The counter switch_ms is the
+// hiding and showing and the frame, without the drawing.
 void BM_DialogTabSwitch(benchmark::State& state) {
    START_OR_SKIP(state);
    const int n = static_cast<int>(state.range(0));
@@ -226,7 +255,9 @@ void BM_DialogTabSwitch(benchmark::State& state) {
    }
    dialog.Draw();
    bool first_shown = true;
+   double switch_ms = 0.0;
    for (auto _ : state) {
+      const PartTimer switching;
       for (size_t i = 0; i < dialog.members.size(); ++i) {
          const bool in_first = i < half;
          if (in_first == first_shown) {
@@ -237,8 +268,10 @@ void BM_DialogTabSwitch(benchmark::State& state) {
       }
       first_shown = !first_shown;
       dialog.Frame();
+      switching.AddTo(switch_ms);
       dialog.Draw();
    }
+   ReportPart(state, "switch_ms", switch_ms);
 }
 
 WidgetHandler* NewTitledDialog(int i) {
@@ -258,13 +291,13 @@ void BM_DialogsMadeThenDestroyed(benchmark::State& state) {
       for (int i = 0; i < h; ++i) {
          dialogs.push_back(NewTitledDialog(i));
       }
-      const auto start = std::chrono::steady_clock::now();
+      const PartTimer destroying;
       for (WidgetHandler* d : dialogs) {
          delete d;
       }
-      destroy_ms += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+      destroying.AddTo(destroy_ms);
    }
-   state.counters["destroy_ms"] = destroy_ms / static_cast<double>(state.iterations());
+   ReportPart(state, "destroy_ms", destroy_ms);
 }
 
 // N labels deleted, outside any dialog, while H titled dialogs live.
@@ -305,8 +338,9 @@ BENCHMARK(BM_WidgetsDeletedWhileDialogsLive)
    ->Args({10000, 5000})
    ->Unit(benchmark::kMillisecond);
 
-// The console report as usual, then each figure against the one of the same
-// benchmark before it (the next size up over the last).
+// The console report as usual, then each figure (and each part counted on
+// its own) against the one of the same benchmark before it: the next size
+// up over the last.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
    void ReportRuns(const std::vector<Run>& reports) override {
@@ -314,12 +348,16 @@ public:
       for (const Run& run : reports) {
          if (!run.error_occurred && run.run_type == Run::RT_Iteration) {
             figures.push_back({run.run_name.function_name, run.run_name.args, run.GetAdjustedRealTime()});
+            for (const auto& counter : run.counters) {
+               figures.push_back({run.run_name.function_name + " " + counter.first, run.run_name.args,
+                                  counter.second.value});
+            }
          }
       }
    }
 
    void PrintRatios() const {
-      std::printf("\n%-36s %-14s %12s %10s\n", "benchmark", "size", "ms", "ratio");
+      std::printf("\n%-46s %-14s %12s %10s\n", "benchmark", "size", "ms", "ratio");
       std::map<std::string, double> last;
       for (const Figure& f : figures) {
          auto before = last.find(f.family);
@@ -327,7 +365,7 @@ public:
          if (before != last.end() && before->second > 0.0) {
             std::snprintf(ratio, sizeof ratio, "%.1fx", f.ms / before->second);
          }
-         std::printf("%-36s %-14s %12.3f %10s\n", f.family.c_str(), f.args.c_str(), f.ms, ratio);
+         std::printf("%-46s %-14s %12.3f %10s\n", f.family.c_str(), f.args.c_str(), f.ms, ratio);
          last[f.family] = f.ms;
       }
    }
