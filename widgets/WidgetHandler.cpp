@@ -17,6 +17,22 @@ void EraseValue(std::vector<T>& list, const T& value) {
    list.erase(std::remove(list.begin(), list.end(), value), list.end());
 }
 
+// The lists hold each member once: erasing the one found is enough, and
+// moves only what lies after it.
+void EraseFirst(std::vector<WidgetBase*>& list, const WidgetBase* w) {
+   auto it = std::find(list.begin(), list.end(), w);
+   if (it != list.end()) {
+      list.erase(it);
+   }
+}
+
+void EraseLast(std::vector<WidgetBase*>& list, const WidgetBase* w) {
+   auto it = std::find(list.rbegin(), list.rend(), w);
+   if (it != list.rend()) {
+      list.erase(std::next(it).base());
+   }
+}
+
 }  // namespace
 
 WidgetHandler::WidgetHandler(std::string name, BITMAP* target, Rectangle position, unsigned int widget_flags)
@@ -91,14 +107,14 @@ void WidgetHandler::AddWidget(WidgetBase* w, bool delete_when_removed) {
    }
    delete_map[w] = delete_when_removed;
    wlist.push_back(w);
+   IndexNewMember(w);
    inputlist.push_back(w);
-   drawlist.insert(drawlist.begin(), w);
+   PlaceInDrawOrder(w, false);
    if (wlist.size() == 1) {
       GiveWidgetFocus(w, true);
    } else if (w->GetWidgetHandler()) {
       w->GiveWidgetFocus(nullptr, false);
    }
-   SortDrawOrder();
    w->parent = this;
    w->SetDrawingTarget(buffer.bmp);
    w->UseColorset(wcols);
@@ -115,13 +131,88 @@ WidgetHandler& WidgetHandler::operator<<(WidgetBase& w) {
    return *this;
 }
 
-bool WidgetHandler::HasWidget(const WidgetBase* w) const {
-   for (WidgetBase* member : wlist) {
-      if (member == w) {
-         return true;
+void WidgetHandler::SyncMemberIndex() const {
+   if (member_positions.size() == wlist.size()) {
+      return;
+   }
+   member_positions.clear();
+   nested_members.clear();
+   for (size_t i = 0; i < wlist.size(); ++i) {
+      if (member_positions.emplace(wlist[i], MemberEntry{i, i}).second) {
+         if (WidgetHandler* nested = wlist[i]->GetWidgetHandler()) {
+            nested_members.push_back(nested);
+         }
       }
-      WidgetHandler* nested = member->GetWidgetHandler();
-      if (nested && nested->HasWidget(w)) {
+   }
+   next_member_order = wlist.size();
+}
+
+size_t WidgetHandler::MemberPosition(const WidgetBase* w) const {
+   auto entry = member_positions.find(w);
+   if (entry == member_positions.end()) {
+      return wlist.size();
+   }
+   MemberEntry& e = entry->second;
+   if (wlist.empty()) {
+      return 0;
+   }
+   // Where it was, or a little below: members before it left one by one.
+   // Members are added at the end only, so it never moves up.
+   const size_t last_seen = std::min(e.position, wlist.size() - 1);
+   for (size_t back = 0; back <= 8 && back <= last_seen; ++back) {
+      if (wlist[last_seen - back] == w) {
+         return e.position = last_seen - back;
+      }
+   }
+   // wlist is in add order: search by it.
+   size_t low = 0;
+   size_t high = last_seen + 1;
+   while (low < high) {
+      const size_t mid = low + (high - low) / 2;
+      auto other = member_positions.find(wlist[mid]);
+      if (other == member_positions.end()) {
+         break;
+      }
+      if (other->second.order < e.order) {
+         low = mid + 1;
+      } else {
+         high = mid;
+      }
+   }
+   if (low < wlist.size() && wlist[low] == w) {
+      return e.position = low;
+   }
+   // The program reordered wlist itself.
+   const auto found = std::find(wlist.begin(), wlist.end(), w);
+   e.position = static_cast<size_t>(found - wlist.begin());
+   return e.position;
+}
+
+// w was just appended to wlist.
+void WidgetHandler::IndexNewMember(WidgetBase* w) {
+   if (member_positions.size() + 1 != wlist.size()) {
+      return;  // built again from wlist at the next lookup
+   }
+   member_positions.emplace(w, MemberEntry{next_member_order++, wlist.size() - 1});
+   if (WidgetHandler* nested = w->GetWidgetHandler()) {
+      nested_members.push_back(nested);
+   }
+}
+
+void WidgetHandler::UnindexMember(WidgetBase* w) {
+   member_positions.erase(w);
+   if (WidgetHandler* nested = w->GetWidgetHandler()) {
+      nested_members.erase(std::remove(nested_members.begin(), nested_members.end(), nested),
+                           nested_members.end());
+   }
+}
+
+bool WidgetHandler::HasWidget(const WidgetBase* w) const {
+   if (OwnsWidget(w)) {
+      return true;
+   }
+   for (WidgetHandler* nested : nested_members) {
+      if (nested->HasWidget(w)) {
          return true;
       }
    }
@@ -129,20 +220,21 @@ bool WidgetHandler::HasWidget(const WidgetBase* w) const {
 }
 
 bool WidgetHandler::OwnsWidget(const WidgetBase* w) const {
-   return std::find(wlist.begin(), wlist.end(), w) != wlist.end();
+   SyncMemberIndex();
+   return member_positions.count(w) != 0;
 }
 
 int WidgetHandler::IndexOfWidgetContaining(const WidgetBase* w) const {
-   for (size_t i = 0; i < wlist.size(); ++i) {
-      if (wlist[i] == w) {
-         return static_cast<int>(i);
-      }
-      WidgetHandler* nested = wlist[i]->GetWidgetHandler();
-      if (nested && nested->HasWidget(w)) {
-         return static_cast<int>(i);
+   size_t first = OwnsWidget(w) ? MemberPosition(w) : wlist.size();
+   // nested_members is in wlist order: the first dialog holding w is the
+   // one nearest the front.
+   for (WidgetHandler* nested : nested_members) {
+      if (nested->HasWidget(w)) {
+         first = std::min(first, MemberPosition(nested));
+         break;
       }
    }
-   return static_cast<int>(wlist.size());
+   return static_cast<int>(first);
 }
 
 std::vector<WidgetBase*>::iterator WidgetHandler::FindInInputOrder(const WidgetBase* w) {
@@ -168,6 +260,12 @@ bool WidgetHandler::DrawsBelow(WidgetBase* a, WidgetBase* b) {
 
 void WidgetHandler::SortDrawOrder() {
    std::stable_sort(drawlist.begin(), drawlist.end(), DrawsBelow);
+}
+
+void WidgetHandler::PlaceInDrawOrder(WidgetBase* w, bool above_equals) {
+   const auto place = above_equals ? std::upper_bound(drawlist.begin(), drawlist.end(), w, DrawsBelow)
+                                   : std::lower_bound(drawlist.begin(), drawlist.end(), w, DrawsBelow);
+   drawlist.insert(place, w);
 }
 
 // A menu or list opens and closes inside its owner's input, or by a call of
@@ -267,10 +365,18 @@ void WidgetHandler::RemoveWidget(WidgetBase* w) {
          GiveWidgetFocus(nullptr, false);
       }
    }
-   EraseValue(wlist, w);
-   EraseValue(inputlist, w);
-   EraseValue(drawlist, w);
-   EraseValue(removal_queue, w);
+   const size_t position = MemberPosition(w);
+   if (position < wlist.size()) {
+      wlist.erase(wlist.begin() + static_cast<std::ptrdiff_t>(position));
+   }
+   UnindexMember(w);
+   ++members_left;
+   EraseFirst(inputlist, w);
+   // New members go beneath their equals, so the oldest lie near the back.
+   EraseLast(drawlist, w);
+   if (queued_members.erase(w) != 0) {
+      EraseValue(removal_queue, w);
+   }
    if (whover == w) {
       whover = nullptr;
    }
@@ -323,7 +429,7 @@ void WidgetHandler::QueueRemoval(WidgetBase* w) {
    if (!OwnsWidget(w)) {
       return;
    }
-   if (std::find(removal_queue.begin(), removal_queue.end(), w) != removal_queue.end()) {
+   if (!queued_members.insert(w).second) {
       return;
    }
    removal_queue.push_back(w);
@@ -333,11 +439,19 @@ void WidgetHandler::QueueRemoval(WidgetBase* w) {
 }
 
 void WidgetHandler::RemoveQueuedWidgets() {
-   // RemoveWidget takes each entry out of the queue itself.
+   // The queue is taken whole, and what a removal queues meanwhile waits
+   // for the next round. An entry that left in between (RemoveWidget takes
+   // it out of queued_members) is passed over, even when added again since.
+   // Entries the program put into the queue itself count too.
+   queued_members.insert(removal_queue.begin(), removal_queue.end());
    while (!removal_queue.empty()) {
-      WidgetBase* w = removal_queue.front();
-      RemoveWidget(w);
-      EraseValue(removal_queue, w);
+      std::vector<WidgetBase*> taken;
+      taken.swap(removal_queue);
+      for (WidgetBase* w : taken) {
+         if (queued_members.erase(w) != 0) {
+            RemoveWidget(w);
+         }
+      }
    }
    // Nested dialogs empty theirs now too: one that is hidden or not redrawn
    // this frame would keep a member that still takes input. Every drawing
@@ -364,9 +478,9 @@ bool WidgetHandler::HasQueuedRemovals() const {
    if (!removal_queue.empty()) {
       return true;
    }
-   for (WidgetBase* w : wlist) {
-      const WidgetHandler* nested = w->GetWidgetHandler();
-      if (nested && nested->HasQueuedRemovals()) {
+   SyncMemberIndex();
+   for (const WidgetHandler* nested : nested_members) {
+      if (nested->HasQueuedRemovals()) {
          return true;
       }
    }
@@ -570,8 +684,9 @@ void WidgetHandler::DropHeldInput() {
 void WidgetHandler::DropShownPartsHeldInput() {
    // A member's release may make the program change the lists: walk a copy.
    const std::vector<WidgetBase*> members = wlist;
+   const size_t left_before = members_left;
    for (WidgetBase* w : members) {
-      if (OwnsWidget(w)) {
+      if (!WalkMustCheckMembers(left_before) || OwnsWidget(w)) {
          w->DropHeldInput();
       }
    }

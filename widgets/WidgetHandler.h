@@ -5,6 +5,8 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/resources/BitmapHandler.h"
@@ -334,6 +336,44 @@ private:
    void AddToQueue(const WidgetMsg& msg);
    // One message of `from` left the queue.
    void CountTaken(const WidgetBase* from);
+
+   // Indexes over the public member lists, so that a frame, an addition or
+   // a removal looks a member up without walking them all. The lists stay
+   // the truth: AddWidget and RemoveWidget keep the indexes in step, and an
+   // index whose size no longer matches its list (a program that edited the
+   // list itself) is built again from the list before it is read.
+   // Each member's number in add order, which wlist keeps, and its index in
+   // wlist when last looked up: a removal before it moves it down, and a
+   // search by add order finds it from there.
+   struct MemberEntry {
+      size_t order;
+      size_t position;
+   };
+   mutable std::unordered_map<const WidgetBase*, MemberEntry> member_positions;
+   mutable size_t next_member_order = 0;
+   // The members that are dialogs, in wlist order: only they hold widgets
+   // of their own, which HasWidget and the focus look into.
+   mutable std::vector<WidgetHandler*> nested_members;
+   // What removal_queue holds, and what RemoveQueuedWidgets took from it to
+   // remove and has not removed yet.
+   std::unordered_set<const WidgetBase*> queued_members;
+   // Counts the members that left: a walk over a copy of a list asks each
+   // member whether it is still here only once one left during the walk,
+   // or when the lists disagree (a program that edited one itself).
+   size_t members_left = 0;
+   bool WalkMustCheckMembers(size_t left_before) const {
+      return members_left != left_before || wlist.size() != inputlist.size();
+   }
+   void SyncMemberIndex() const;
+   // w's index in wlist; w must be a member.
+   size_t MemberPosition(const WidgetBase* w) const;
+   void IndexNewMember(WidgetBase* w);
+   void UnindexMember(WidgetBase* w);
+   // Puts a member into drawlist where sorting it in would: above those it
+   // does not draw below (after its equals) or, for a new member, beneath
+   // its equals. The rest of the list is taken to be in order, which
+   // KeepDrawOrder restores at every drawing and press.
+   void PlaceInDrawOrder(WidgetBase* w, bool above_equals);
 };
 
 std::ostream& operator<<(std::ostream& os, WidgetHandler& handler);

@@ -119,8 +119,9 @@ WidgetMsg WidgetHandler::Update(double tsec) {
    // A member's update may change the lists (focus, removals): walk a copy
    // and skip members that left meanwhile.
    const std::vector<WidgetBase*> order = inputlist;
+   const size_t left_before = members_left;
    for (WidgetBase* w : order) {
-      if (!OwnsWidget(w)) {
+      if (WalkMustCheckMembers(left_before) && !OwnsWidget(w)) {
          continue;
       }
       const WidgetMsg m = w->Update(tsec);
@@ -213,8 +214,9 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
       }
       // Taking the focus reorders inputlist: walk a copy.
       const std::vector<WidgetBase*> order = inputlist;
+      const size_t left_before = members_left;
       for (WidgetBase* w : order) {
-         if (!OwnsWidget(w) || !(w->flags & ENABLED)) {
+         if ((WalkMustCheckMembers(left_before) && !OwnsWidget(w)) || !(w->flags & ENABLED)) {
             continue;
          }
          const bool covered = unseen ? w->IsMouseOver(bx, by) : topmost && w != topmost && DrawsAt(*w, bx, by);
@@ -307,11 +309,16 @@ bool WidgetHandler::GiveWidgetFocus(WidgetBase* w, bool notify_parent) {
    }
    if (pos != inputlist.end()) {
       WidgetBase* member = *pos;
-      inputlist.erase(pos);
-      inputlist.insert(inputlist.begin(), member);
-      drawlist.erase(std::remove(drawlist.begin(), drawlist.end(), member), drawlist.end());
-      drawlist.push_back(member);
-      SortDrawOrder();
+      // Shifts only what lay before it: nothing when the focus stays in the
+      // member that had it.
+      std::rotate(inputlist.begin(), pos, std::next(pos));
+      // The member drawn above its equals; it was last among them already
+      // when it had the focus before.
+      auto drawn = std::find(drawlist.rbegin(), drawlist.rend(), member);
+      if (drawn != drawlist.rend()) {
+         drawlist.erase(std::next(drawn).base());
+      }
+      PlaceInDrawOrder(member, true);
    }
    return true;
 }
@@ -403,9 +410,9 @@ void WidgetHandler::ClearFocusPath() {
    }
    wfocus = nullptr;
    old->SetFocusState(false);
-   for (WidgetBase* member : wlist) {
-      WidgetHandler* nested = member->GetWidgetHandler();
-      if (nested && member != old && nested->HasWidget(old)) {
+   SyncMemberIndex();
+   for (WidgetHandler* nested : nested_members) {
+      if (nested != old && nested->HasWidget(old)) {
          nested->SetFocusState(false);
          break;
       }
@@ -551,12 +558,12 @@ bool WidgetHandler::IsFocusCandidate(WidgetBase* w) {
 }
 
 bool WidgetHandler::InsideUnshownDialog(const WidgetBase* w) const {
-   for (WidgetBase* member : wlist) {
-      WidgetHandler* nested = member->GetWidgetHandler();
-      if (!nested || member == w || !nested->HasWidget(w)) {
+   SyncMemberIndex();
+   for (WidgetHandler* nested : nested_members) {
+      if (nested == w || !nested->HasWidget(w)) {
          continue;
       }
-      return !member->HasFlags(ENABLED | VISIBLE) || nested->minimized || nested->InsideUnshownDialog(w);
+      return !nested->HasFlags(ENABLED | VISIBLE) || nested->minimized || nested->InsideUnshownDialog(w);
    }
    return false;
 }
