@@ -7,7 +7,6 @@
 
 #include "core/input/InputGroup.h"
 #include "core/input/InputState.h"
-#include "core/setup/GfxModeHandler.h"
 #include "core/TalvenError.h"
 
 FunctionBase* plot_target = nullptr;
@@ -93,8 +92,7 @@ Plotter::Plotter(std::string name, Rectangle area)
       ready(false),
       dragging(false),
       drag_x(0),
-      drag_y(0),
-      mode_changes_seen(GfxModeChanges()) {
+      drag_y(0) {
    if (area.w <= 0 || area.h <= 0) {
       SetDrawDimensions(area.w > 0 ? area.w : 1, area.h > 0 ? area.h : 1);
    }
@@ -191,8 +189,7 @@ WidgetMsg Plotter::CheckInputs(int msx, int msy) {
    static const Input left_held(INPUT_MOUSE, INPUT_HELD, 0);
    static const Input left_release(INPUT_MOUSE, INPUT_RELEASE, 0);
 
-   if (mode_changes_seen != GfxModeChanges()) {
-      mode_changes_seen = GfxModeChanges();
+   if (mode_watch.Changed()) {
       DropHeldInput();
    }
 

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/input/ModeChangeWatch.h"
 #include "core/Rectangle.h"
 #include "engine/FunctionBase.h"
 #include "widgets/WidgetBase.h"
@@ -65,10 +66,9 @@ public:
    void DrawGraph(BITMAP* bmp, int x, int y);
 
 private:
-   // The mode changes counted at the last input check. Setting a mode puts
-   // the pointer at the new window's centre: a drag that spanned one would
-   // pan the graph by that jump, so the change ends it.
-   unsigned int mode_changes_seen;
+   // A drag that spanned a mode change would move by the pointer's jump
+   // to the new window's centre, so the change ends it.
+   ModeChangeWatch mode_watch;
    // Pan and zoom go through here: a view that is refused, or that no
    // longer fits in a double, leaves the old one standing.
    void TryView(double new_xmin, double new_xmax, double new_ymin, double new_ymax);

@@ -6,7 +6,6 @@
 #include "core/input/Input.h"
 #include "core/input/InputState.h"
 #include "core/Saturate.h"
-#include "core/setup/GfxModeHandler.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -50,8 +49,7 @@ BitmapViewer::BitmapViewer(std::string viewer_name, BitmapHandler* bitmap, int b
      drag_start_y(0),
      drag_start_hscroll(0),
      drag_start_vscroll(0),
-     dragging(false),
-     mode_changes_seen(GfxModeChanges()) {
+     dragging(false) {
    scrollbar_width = std::max(bar_width, vscroll.AbsMinWidth());
    hscroll.parent = this;
    vscroll.parent = this;
@@ -243,8 +241,7 @@ WidgetMsg BitmapViewer::Update(double tsec) {
 }
 
 WidgetMsg BitmapViewer::CheckInputs(int msx, int msy) {
-   if (mode_changes_seen != GfxModeChanges()) {
-      mode_changes_seen = GfxModeChanges();
+   if (mode_watch.Changed()) {
       DropHeldInput();
    }
    if (!(flags & ENABLED)) {

@@ -5,6 +5,7 @@
 
 #include <allegro.h>
 
+#include "core/input/ModeChangeWatch.h"
 #include "core/resources/BitmapHandler.h"
 #include "widgets/ScrollBar.h"
 #include "widgets/WidgetBase.h"
@@ -63,10 +64,9 @@ public:
    int VScroll();
 
 private:
-   // The mode changes counted at the last input check. Setting a mode puts
-   // the pointer at the new window's centre: a drag (of the picture or of a
-   // bar) that spanned one would scroll by that jump, so the change ends it.
-   unsigned int mode_changes_seen;
+   // A drag that spanned a mode change would move by the pointer's jump
+   // to the new window's centre, so the change ends it.
+   ModeChangeWatch mode_watch;
 
    int ViewWidth() const { return area.w - scrollbar_width; }
    int ViewHeight() const { return area.h - scrollbar_width; }

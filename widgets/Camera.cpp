@@ -257,6 +257,8 @@ WidgetMsg Camera::CheckInputs(int msx, int msy) {
 // would end by jumping to wherever the drag last put it: the user's hand wins,
 // and the abandoned move reports no arrival.
 void Camera::StartDrag() {
+   // Only a mode set while this drag is held ends it.
+   mode_watch.Changed();
    move_duration = 0.0;
    dragging = true;
    drag_mouse_x = mouse_state_x;
@@ -274,6 +276,10 @@ void Camera::StartDrag() {
 // old start, the next frame would put the view back where the pointer had
 // dragged it, undoing the placement with no move of the hand.
 void Camera::DragView() {
+   if (mode_watch.Changed()) {
+      DropHeldInput();
+      return;
+   }
    if (view.x != drag_placed_x || view.y != drag_placed_y) {
       drag_view_x = view.x;
       drag_view_y = view.y;

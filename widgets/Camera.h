@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/input/ModeChangeWatch.h"
 #include "core/resources/BitmapHandler.h"
 #include "widgets/WidgetBase.h"
 
@@ -113,6 +114,9 @@ protected:
    void DragView();
 
 private:
+   // A drag that spanned a mode change would move by the pointer's jump to
+   // the new window's centre, so the change ends it.
+   ModeChangeWatch mode_watch;
    // Whether the running move slows to a stop (else it keeps its speed).
    bool move_slows = false;
    // Where the drag's last frame left the view, and the pointer then.

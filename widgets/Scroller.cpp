@@ -194,6 +194,9 @@ WidgetMsg Scroller::CheckInputs(int msx, int msy) {
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, 0);
    }
+   if (mode_watch.Changed()) {
+      DropHeldInput();
+   }
    int bits = 0;
    const Rectangle inner(area.x + 1, area.y + 1, area.w - 2, area.h - 2);
    if (Input(INPUT_MOUSE, INPUT_PRESS, 0) && inner.Contains(msx, msy)) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/input/ModeChangeWatch.h"
 #include "core/input/NavigationKey.h"
 #include "widgets/WidgetBase.h"
 
@@ -68,6 +69,9 @@ public:
    void DropHeldInput() override;
 
 private:
+   // A drag that spanned a mode change would move by the pointer's jump to
+   // the new window's centre, so the change ends it.
+   ModeChangeWatch mode_watch;
    // A drag of drag_pixels along the track moves the value by drag_units;
    // both are set with units_per_pixel, which is their quotient rounded to a
    // float. The drag uses the exact ratio, so that a drag over the whole free

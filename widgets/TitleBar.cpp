@@ -144,6 +144,9 @@ WidgetMsg TitleBar::CheckInputs(int msx, int msy) {
    if (!(flags & ENABLED)) {
       return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
    }
+   if (mode_watch.Changed()) {
+      DropHeldInput();
+   }
    int bits = title.CheckInputs(msx, msy).msgs | min_btn.CheckInputs(msx, msy).msgs |
               close_btn.CheckInputs(msx, msy).msgs;
    // The drag follows Allegro's live mouse, in screen coordinates, so it does

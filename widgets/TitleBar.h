@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "core/input/ModeChangeWatch.h"
 #include "widgets/CloseButton.h"
 #include "widgets/MinimizeButton.h"
 #include "widgets/TextWidget.h"
@@ -53,6 +54,9 @@ public:
    void DropHeldInput() override;
 
 private:
+   // A drag that spanned a mode change would move by the pointer's jump to
+   // the new window's centre, so the change ends it.
+   ModeChangeWatch mode_watch;
    // Pixels of the bar's length that a drag leaves inside the view of the
    // window around the dragged one.
    static const int kDragGrip = 40;

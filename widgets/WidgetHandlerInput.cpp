@@ -282,19 +282,28 @@ bool WidgetHandler::GiveWidgetFocus(WidgetBase* w, bool notify_parent) {
    if (!HasWidget(w) || !w->AcceptsFocus() || !(w->flags & VISIBLE) || InsideUnshownDialog(w)) {
       return false;
    }
-   RememberFocusBefore(w);
-   if (wfocus) {
-      SetFocusState(false);
-   }
-   if (OwnsWidget(w)) {
-      SetFocusState(true);
+   // Given again to the widget that holds it (a removal or an addition
+   // elsewhere puts it back in place): the widget is told nothing, since
+   // losing the focus ends what it was doing (a drag, a held key) and
+   // gaining it drops keys it has not read yet.
+   const bool kept = (w == wfocus && (w->flags & HASFOCUS));
+   if (!kept) {
+      RememberFocusBefore(w);
+      if (wfocus) {
+         SetFocusState(false);
+      }
+      if (OwnsWidget(w)) {
+         SetFocusState(true);
+      }
    }
    wfocus = w;
    focus_index = IndexOfWidgetContaining(w);
    // A TAB search that ran off the end earlier must not restart from the
    // far end now: the next one goes on from the widget given the focus.
    focus_wrapped = false;
-   w->SetFocusState(true);
+   if (!kept) {
+      w->SetFocusState(true);
+   }
 
    auto pos = FindInInputOrder(w);
    if (pos == inputlist.end()) {

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/input/PointerMoves.h"
 #include "core/resources/BitmapHandler.h"
 #include "support/DepthColors.h"
 #include "support/ProbeWidget.h"
@@ -583,6 +584,56 @@ TEST_F(CameraTest, AViewPlacedDuringADragIsWhereTheDragGoesOnFrom) {
       EXPECT_FALSE(cam->dragging);
    }
    destroy_bitmap(other);
+   destroy_bitmap(wide);
+}
+
+// Setting a mode puts the pointer at the new window's centre while the
+// middle button is still down: the drag ends there instead of throwing the
+// view by the jump, whether the change is counted before or after the
+// frame's read of the pointer; a new press drags again.
+TEST_F(CameraTest, AModeChangeEndsADragInsteadOfMovingByThePointersJump) {
+   BITMAP* wide = create_bitmap_ex(32, 1200, 300);
+   for (bool zooms : {false, true}) {
+      for (bool noted_after_read : {false, true}) {
+         SCOPED_TRACE(std::string(zooms ? "zoom camera" : "camera") +
+                      (noted_after_read ? ", noted after the read" : ", noted before the read"));
+         std::unique_ptr<Camera> cam;
+         if (zooms) {
+            cam.reset(new ZoomCamera("zoom", 0, wide, Rectangle(300, 100, 100, 50), Rectangle(0, 0, 100, 50),
+                                     DEFAULT_WIDGET_FLAGS));
+         } else {
+            cam.reset(new Camera("cam", SOLID, wide, Rectangle(300, 100, 100, 50), Rectangle(0, 0, 100, 50),
+                                 DEFAULT_WIDGET_FLAGS));
+         }
+         Adopt(*cam);
+         const auto frame = [&](int mx, int buttons, bool note) {
+            if (note && !noted_after_read) {
+               NoteGfxModeChange();
+            }
+            synthetic::MouseFrame(mx, 25, buttons);
+            if (note && noted_after_read) {
+               NoteGfxModeChange();
+            }
+            cam->Update(FRAME);
+            cam->CheckInputs(mx, 25);
+         };
+         frame(50, 0, false);
+         frame(50, 4, false);
+         frame(40, 4, false);
+         ASSERT_TRUE(cam->dragging);
+         const int x = cam->view.x;
+         frame(40, 4, true);
+         frame(90, 4, false);  // the jump, still held
+         EXPECT_FALSE(cam->dragging);
+         EXPECT_EQ(cam->view.x, x) << "the view moved by the pointer's jump";
+         frame(90, 0, false);
+         frame(90, 4, false);
+         frame(80, 4, false);
+         EXPECT_TRUE(cam->dragging);
+         EXPECT_EQ(cam->view.x, x + 10) << "a new drag after the change";
+         frame(80, 0, false);
+      }
+   }
    destroy_bitmap(wide);
 }
 

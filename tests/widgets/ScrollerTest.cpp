@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/input/PointerMoves.h"
 #include "support/KeyRepeats.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
@@ -447,6 +448,22 @@ TEST_F(ScrollerTest, ADragGoesOnFromTheRangeAndValueTheProgramSets) {
       Release(s, 15, 96);
       EXPECT_FALSE(s.dragging);
    }
+}
+
+// A mode set while the handle is dragged puts the pointer at the new
+// window's centre: the drag ends and the value stays where the hand left it.
+TEST_F(ScrollerTest, AModeChangeEndsAHandleDragInsteadOfScrollingByThePointersJump) {
+   Scroller s = ExampleScroller();
+   Adopt(s);
+   Press(s, 15, 80);
+   Hold(s, 15, 90);
+   ASSERT_TRUE(s.dragging);
+   ASSERT_EQ(s.value, 120);
+   NoteGfxModeChange();
+   Hold(s, 15, 110);
+   EXPECT_FALSE(s.dragging);
+   EXPECT_EQ(s.value, 120);
+   Release(s, 15, 110);
 }
 
 TEST_F(ScrollerTest, PressesBesideTheHandlePageByOneView) {

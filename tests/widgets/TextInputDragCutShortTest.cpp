@@ -159,3 +159,32 @@ INSTANTIATE_TEST_SUITE_P(ProgramCalls, TextInputDragCutShortTest, ::testing::Val
                             }
                             return name;
                          });
+
+// The focus stays where it is when the program removes or adds another
+// member: the field must not be told it lost the focus and got it back, or
+// its drag would end under a button still held, and keys typed into it and
+// not yet read would be dropped.
+TEST_F(TextInputDragCutShortTest, AnotherMemberRemovedOrAddedLeavesTheDragAndTheKeysAlone) {
+   Window w;
+   w.MouseAt(Center(&w.field), 1);
+   ASSERT_EQ(w.gui.wfocus, &w.field);
+   for (int frame = 0; frame < 3; ++frame) {
+      w.MouseAt(w.PastRightEdge(), 1);
+   }
+   ASSERT_TRUE(w.field.drag_selecting);
+
+   keybuffer::Type("Q");
+   w.gui.RemoveWidget(&w.other);
+   EXPECT_TRUE(w.field.drag_selecting) << "removing another member ended the drag";
+   w.gui << w.other;
+   EXPECT_TRUE(w.field.drag_selecting) << "adding a member ended the drag";
+   EXPECT_EQ(w.gui.wfocus, &w.field);
+
+   const int first_visible = w.field.first_visible;
+   for (int frame = 0; frame < 5; ++frame) {
+      w.MouseAt(w.PastRightEdge(), 1);
+   }
+   EXPECT_GT(w.field.first_visible, first_visible) << "the held drag stopped scrolling";
+   w.MouseAt(w.PastRightEdge(), 0);
+   EXPECT_NE(w.field.text.find('Q'), std::string::npos) << "the key waiting for the field was dropped";
+}

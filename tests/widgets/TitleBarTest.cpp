@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/input/PointerMoves.h"
 #include "support/ProbeWidget.h"
 #include "support/RectangleChecks.h"
 #include "support/SyntheticInput.h"
@@ -309,4 +310,26 @@ TEST_F(TitleBarTest, AWindowMovedDuringADragIsWhereTheDragGoesOnFrom) {
       w.Frame(sx + 15, sy + 8, 0);
       EXPECT_FALSE(dragged.titlebar.dragging);
    }
+}
+
+// A mode set while a window is dragged puts the pointer at the new window's
+// centre: the drag ends where it was, and the window does not follow the
+// jump.
+TEST_F(TitleBarTest, AModeChangeEndsADragInsteadOfMovingTheWindowByThePointersJump) {
+   NestedWindows w;
+   WidgetHandler& dragged = w.outer;
+   const Rectangle t = dragged.titlebar.area;
+   const int sx = dragged.area.x + t.x + t.h + 4 - dragged.cam.view.x;
+   const int sy = dragged.area.y + t.y + t.h / 2 - dragged.cam.view.y;
+   w.Frame(sx, sy, 0);
+   w.Frame(sx, sy, 1);
+   w.Frame(sx + 5, sy + 5, 1);
+   ASSERT_TRUE(dragged.titlebar.dragging);
+   const Rectangle before = dragged.area;
+   NoteGfxModeChange();
+   w.Frame(sx + 60, sy + 40, 1);
+   EXPECT_FALSE(dragged.titlebar.dragging);
+   EXPECT_EQ(dragged.area.x, before.x);
+   EXPECT_EQ(dragged.area.y, before.y);
+   w.Frame(sx + 60, sy + 40, 0);
 }
