@@ -395,7 +395,9 @@ void WidgetHandler::RemoveWidget(WidgetBase* w) {
       }
    }
    if (!had_focus && wfocus) {
+      ++quiet_refocus;
       GiveWidgetFocus(wfocus, true);
+      --quiet_refocus;
    } else if (had_focus) {
       GiveFocusToEarlierHolder();
    }

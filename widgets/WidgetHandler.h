@@ -374,6 +374,11 @@ private:
    // its equals. The rest of the list is taken to be in order, which
    // KeepDrawOrder restores at every drawing and press.
    void PlaceInDrawOrder(WidgetBase* w, bool above_equals);
+
+   // Raised while a removal gives the focus back to the widget that holds
+   // it, which then hears nothing of it (GiveWidgetFocus). The call goes up
+   // to the root handler, hence one count for all.
+   static int quiet_refocus;
 };
 
 std::ostream& operator<<(std::ostream& os, WidgetHandler& handler);

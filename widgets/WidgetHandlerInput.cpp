@@ -268,6 +268,8 @@ WidgetMsg WidgetHandler::CheckInputs(int msx, int msy) {
 
 // ---------------------------------------------------------------- focus
 
+int WidgetHandler::quiet_refocus = 0;
+
 bool WidgetHandler::GiveWidgetFocus(WidgetBase* w, bool notify_parent) {
    if (parent && notify_parent) {
       return parent->GiveWidgetFocus(w, true);
@@ -282,11 +284,12 @@ bool WidgetHandler::GiveWidgetFocus(WidgetBase* w, bool notify_parent) {
    if (!HasWidget(w) || !w->AcceptsFocus() || !(w->flags & VISIBLE) || InsideUnshownDialog(w)) {
       return false;
    }
-   // Given again to the widget that holds it (a removal or an addition
-   // elsewhere puts it back in place): the widget is told nothing, since
-   // losing the focus ends what it was doing (a drag, a held key) and
-   // gaining it drops keys it has not read yet.
-   const bool kept = (w == wfocus && (w->flags & HASFOCUS));
+   // Put back in place after a removal elsewhere, the widget that holds the
+   // focus is told nothing: losing the focus ends what it was doing (a
+   // drag, a held key) and gaining it drops keys it has not read yet. Given
+   // again by anyone else, it hears both, as a dialog that hands the focus
+   // on to its parts must.
+   const bool kept = quiet_refocus > 0 && w == wfocus && (w->flags & HASFOCUS);
    if (!kept) {
       RememberFocusBefore(w);
       if (wfocus) {

@@ -20,6 +20,18 @@
 // stays where it no longer draws, whatever it drew there.
 namespace {
 
+// Every pixel of a container's buffer, row by row.
+std::vector<int> BufferPixels(const WidgetHandler& gui) {
+   std::vector<int> pixels;
+   BITMAP* b = gui.buffer.bmp;
+   for (int y = 0; y < b->h; ++y) {
+      for (int x = 0; x < b->w; ++x) {
+         pixels.push_back(getpixel(b, x, y));
+      }
+   }
+   return pixels;
+}
+
 // 29 characters of the built-in 8-pixel font: 232 pixels.
 const char* const LONG_LABEL = "A label far too long to fit!!";
 
@@ -176,16 +188,7 @@ protected:
 
    void Draw() { gui->DisplayOn(target, 0, 0); }
 
-   std::vector<int> Buffer() const {
-      std::vector<int> pixels;
-      BITMAP* b = gui->buffer.bmp;
-      for (int y = 0; y < b->h; ++y) {
-         for (int x = 0; x < b->w; ++x) {
-            pixels.push_back(getpixel(b, x, y));
-         }
-      }
-      return pixels;
-   }
+   std::vector<int> Buffer() const { return BufferPixels(*gui); }
 };
 
 }  // namespace
@@ -359,16 +362,7 @@ protected:
 
    void Draw() { gui->DisplayOn(target, 0, 0); }
 
-   std::vector<int> Buffer() const {
-      std::vector<int> pixels;
-      BITMAP* b = gui->buffer.bmp;
-      for (int y = 0; y < b->h; ++y) {
-         for (int x = 0; x < b->w; ++x) {
-            pixels.push_back(getpixel(b, x, y));
-         }
-      }
-      return pixels;
-   }
+   std::vector<int> Buffer() const { return BufferPixels(*gui); }
 };
 
 }  // namespace
@@ -420,16 +414,7 @@ protected:
       return p;
    }
 
-   std::vector<int> Buffer() const {
-      std::vector<int> pixels;
-      BITMAP* b = gui->buffer.bmp;
-      for (int y = 0; y < b->h; ++y) {
-         for (int x = 0; x < b->w; ++x) {
-            pixels.push_back(getpixel(b, x, y));
-         }
-      }
-      return pixels;
-   }
+   std::vector<int> Buffer() const { return BufferPixels(*gui); }
 };
 
 }  // namespace

@@ -41,6 +41,15 @@ protected:
    std::vector<int> Sent() { return TakeSent(TOPIC_CAMERA); }
 };
 
+// A camera, or a zoom camera, over pic in area, showing 100 x 50 pixels
+// from its corner.
+std::unique_ptr<Camera> MakeCamera(bool zooms, BITMAP* pic, const Rectangle& area) {
+   if (zooms) {
+      return std::make_unique<ZoomCamera>("zoom", 0, pic, area, Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
+   }
+   return std::make_unique<Camera>("cam", SOLID, pic, area, Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
+}
+
 }  // namespace
 
 TEST_F(CameraTest, DestinationAndViewSizeStayInsideTheBitmap) {
@@ -484,14 +493,7 @@ TEST_F(CameraTest, MiddleDragEndsARunningMoveWhereTheUserLeavesTheView) {
    BITMAP* wide = create_bitmap_ex(32, 1200, 300);
    for (bool zooms : {false, true}) {
       SCOPED_TRACE(zooms ? "zoom camera" : "camera");
-      std::unique_ptr<Camera> cam;
-      if (zooms) {
-         cam.reset(new ZoomCamera("zoom", 0, wide, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50),
-                                  DEFAULT_WIDGET_FLAGS));
-      } else {
-         cam.reset(new Camera("cam", SOLID, wide, Rectangle(0, 0, 100, 50), Rectangle(0, 0, 100, 50),
-                              DEFAULT_WIDGET_FLAGS));
-      }
+      std::unique_ptr<Camera> cam = MakeCamera(zooms, wide, Rectangle(0, 0, 100, 50));
       Adopt(*cam);
       const auto frame = [&](int mx, int buttons) {
          synthetic::MouseFrame(mx, 25, buttons);
@@ -553,14 +555,7 @@ TEST_F(CameraTest, AViewPlacedDuringADragIsWhereTheDragGoesOnFrom) {
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
-      std::unique_ptr<Camera> cam;
-      if (c.zooms) {
-         cam.reset(new ZoomCamera("zoom", 0, wide, Rectangle(300, 100, 100, 50), Rectangle(0, 0, 100, 50),
-                                  DEFAULT_WIDGET_FLAGS));
-      } else {
-         cam.reset(new Camera("cam", SOLID, wide, Rectangle(300, 100, 100, 50), Rectangle(0, 0, 100, 50),
-                              DEFAULT_WIDGET_FLAGS));
-      }
+      std::unique_ptr<Camera> cam = MakeCamera(c.zooms, wide, Rectangle(300, 100, 100, 50));
       Adopt(*cam);
       const auto frame = [&](int mx, int buttons) {
          synthetic::MouseFrame(mx, 25, buttons);
@@ -597,14 +592,7 @@ TEST_F(CameraTest, AModeChangeEndsADragInsteadOfMovingByThePointersJump) {
       for (bool noted_after_read : {false, true}) {
          SCOPED_TRACE(std::string(zooms ? "zoom camera" : "camera") +
                       (noted_after_read ? ", noted after the read" : ", noted before the read"));
-         std::unique_ptr<Camera> cam;
-         if (zooms) {
-            cam.reset(new ZoomCamera("zoom", 0, wide, Rectangle(300, 100, 100, 50), Rectangle(0, 0, 100, 50),
-                                     DEFAULT_WIDGET_FLAGS));
-         } else {
-            cam.reset(new Camera("cam", SOLID, wide, Rectangle(300, 100, 100, 50), Rectangle(0, 0, 100, 50),
-                                 DEFAULT_WIDGET_FLAGS));
-         }
+         std::unique_ptr<Camera> cam = MakeCamera(zooms, wide, Rectangle(300, 100, 100, 50));
          Adopt(*cam);
          const auto frame = [&](int mx, int buttons, bool note) {
             if (note && !noted_after_read) {
