@@ -308,15 +308,15 @@ std::string CrowdCaseName(const ::testing::TestParamInfo<CrowdCase>& info) {
    return info.param.what;
 }
 
-class CrowdedContainerRepaintTest : public HeadlessInputTest, public ::testing::WithParamInterface<CrowdCase> {
+// A dialog of probe widgets drawing on a target of its size.
+class ProbeDialogTest : public HeadlessInputTest {
 protected:
    BITMAP* target = nullptr;
    std::unique_ptr<WidgetHandler> gui;
 
-   void SetUp() override {
-      HeadlessInputTest::SetUp();
-      target = create_bitmap_ex(32, 320, 200);
-      gui = std::make_unique<WidgetHandler>("gui", target, Rectangle(0, 0, 320, 200), DEFAULT_WIDGET_FLAGS);
+   void MakeDialog(int w, int h) {
+      target = create_bitmap_ex(32, w, h);
+      gui = std::make_unique<WidgetHandler>("gui", target, Rectangle(0, 0, w, h), DEFAULT_WIDGET_FLAGS);
       ASSERT_TRUE(gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
    }
 
@@ -326,11 +326,29 @@ protected:
       HeadlessInputTest::TearDown();
    }
 
-   ProbeWidget* Add(const Rectangle& r, int k) {
-      ProbeWidget* p = new ProbeWidget("member " + std::to_string(k), r);
-      p->fill_color = Shade(k);
+   // A priority below 0 leaves the widget's own.
+   ProbeWidget* AddProbe(const std::string& name, const Rectangle& r, int color, int priority = -1) {
+      ProbeWidget* p = new ProbeWidget(name, r);
+      if (priority >= 0) {
+         p->display_priority = priority;
+      }
+      p->fill_color = color;
       gui->AddWidget(p, true);
       return p;
+   }
+
+   std::vector<int> Buffer() const { return BufferPixels(*gui); }
+};
+
+class CrowdedContainerRepaintTest : public ProbeDialogTest, public ::testing::WithParamInterface<CrowdCase> {
+protected:
+   void SetUp() override {
+      HeadlessInputTest::SetUp();
+      MakeDialog(320, 200);
+   }
+
+   ProbeWidget* Add(const Rectangle& r, int k) {
+      return AddProbe("member " + std::to_string(k), r, Shade(k));
    }
 
    Crowd Populate() {
@@ -362,7 +380,6 @@ protected:
 
    void Draw() { gui->DisplayOn(target, 0, 0); }
 
-   std::vector<int> Buffer() const { return BufferPixels(*gui); }
 };
 
 }  // namespace
@@ -388,33 +405,14 @@ INSTANTIATE_TEST_SUITE_P(CrowdsThatChange, CrowdedContainerRepaintTest, ::testin
 
 namespace {
 
-class SeeThroughRepaintTest : public HeadlessInputTest {
+class SeeThroughRepaintTest : public ProbeDialogTest {
 protected:
-   BITMAP* target = nullptr;
-   std::unique_ptr<WidgetHandler> gui;
-
    void SetUp() override {
       HeadlessInputTest::SetUp();
-      target = create_bitmap_ex(32, 120, 90);
-      gui = std::make_unique<WidgetHandler>("gui", target, Rectangle(0, 0, 120, 90), DEFAULT_WIDGET_FLAGS);
-      ASSERT_TRUE(gui->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      MakeDialog(120, 90);
    }
 
-   void TearDown() override {
-      gui.reset();
-      destroy_bitmap(target);
-      HeadlessInputTest::TearDown();
-   }
-
-   ProbeWidget* Add(const Rectangle& r, int priority, int color) {
-      ProbeWidget* p = new ProbeWidget("probe", r);
-      p->display_priority = priority;
-      p->fill_color = color;
-      gui->AddWidget(p, true);
-      return p;
-   }
-
-   std::vector<int> Buffer() const { return BufferPixels(*gui); }
+   ProbeWidget* Add(const Rectangle& r, int priority, int color) { return AddProbe("probe", r, color, priority); }
 };
 
 }  // namespace

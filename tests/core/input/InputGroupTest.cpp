@@ -287,13 +287,10 @@ TEST_F(InputGroupTest, WaitForInputPressTakesAMouseButton) {
    EXPECT_EQ(WaitForInputPress(), Input(INPUT_MOUSE, INPUT_PRESS, 2));
 }
 
-// Control and S down in the same frame, as a synthetic chord comes: the
-// chord is S with Control held, not a lone Control waited past. A thread
-// presses Z after two seconds, should the wait miss the chord, so that a
-// fault ends the test instead of hanging it.
-TEST_F(InputGroupTest, WaitForInputGroupCapturesAChordPressedInOneFrame) {
-   StartHeadlessAllegro();
-   synthetic::SetKeys({KEY_LCONTROL, KEY_S}, true);
+// WaitForInputGroup, with a thread that presses Z after two seconds should
+// the wait miss what the test pressed, so that a fault ends the test instead
+// of hanging it.
+InputGroup WaitForInputGroupRescued() {
    std::atomic<bool> done(false);
    std::thread rescue([&done] {
       const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
@@ -307,13 +304,20 @@ TEST_F(InputGroupTest, WaitForInputGroupCapturesAChordPressedInOneFrame) {
    const InputGroup got = WaitForInputGroup();
    done.store(true);
    rescue.join();
-   EXPECT_EQ(Short(got), "(input_key_press(KEY_S) && input_key_held(KEY_ONLY_CTRL))");
+   return got;
+}
+
+// Control and S down in the same frame, as a synthetic chord comes: the
+// chord is S with Control held, not a lone Control waited past.
+TEST_F(InputGroupTest, WaitForInputGroupCapturesAChordPressedInOneFrame) {
+   StartHeadlessAllegro();
+   synthetic::SetKeys({KEY_LCONTROL, KEY_S}, true);
+   EXPECT_EQ(Short(WaitForInputGroupRescued()), "(input_key_press(KEY_S) && input_key_held(KEY_ONLY_CTRL))");
 }
 
 // Control and a key whose code lies above the modifiers' (Menu, the Windows
 // keys, the Lock keys) pressed in one frame: the chord is that key with
-// Control, not Left Control, the lowest key pressed. Z rescues a wait that
-// misses the chord, as above.
+// Control, not Left Control, the lowest key pressed.
 TEST_F(InputGroupTest, WaitForInputGroupTakesAKeyAboveTheModifiersWithControl) {
    StartHeadlessAllegro();
    const int keys[] = {KEY_LWIN, KEY_RWIN, KEY_MENU, KEY_SCRLOCK, KEY_NUMLOCK, KEY_CAPSLOCK};
@@ -321,20 +325,7 @@ TEST_F(InputGroupTest, WaitForInputGroupTakesAKeyAboveTheModifiersWithControl) {
       SCOPED_TRACE(KeyName(code));
       synthetic::ResetInput();
       synthetic::SetKeys({KEY_LCONTROL, code}, true);
-      std::atomic<bool> done(false);
-      std::thread rescue([&done] {
-         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-         while (!done.load() && std::chrono::steady_clock::now() < give_up) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-         }
-         if (!done.load()) {
-            key[KEY_Z] = 1;
-         }
-      });
-      const InputGroup got = WaitForInputGroup();
-      done.store(true);
-      rescue.join();
-      EXPECT_EQ(Short(got), "(input_key_press(" + std::string(KeyName(code)) + ") && input_key_held(KEY_ONLY_CTRL))");
+      EXPECT_EQ(Short(WaitForInputGroupRescued()), "(input_key_press(" + std::string(KeyName(code)) + ") && input_key_held(KEY_ONLY_CTRL))");
    }
 }
 
