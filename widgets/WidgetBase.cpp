@@ -184,9 +184,9 @@ void WidgetBase::SetVisibilityState(bool state) {
 }
 
 // A widget nobody sees or that is disabled must take no key: the root,
-// which decides where the focus goes, drops it, and the dialog holding the
-// widget hands it back to the one that had it before. A dialog looks after
-// the focus inside it itself.
+// which decides where the focus goes, drops it and hands it back to the
+// widget that had it before. A dialog looks after the focus inside it
+// itself.
 void WidgetBase::LetGoOfFocus() {
    if (IsWidgetHandler()) {
       return;
@@ -194,9 +194,7 @@ void WidgetBase::LetGoOfFocus() {
    WidgetHandler* root = RootWidgetHandler();
    if (root && root->GetFocusWidget() == this) {
       root->GiveWidgetFocus(nullptr, false);
-      if (WidgetHandler* handler = NearestWidgetHandler()) {
-         handler->GiveFocusToEarlierHolder();
-      }
+      root->GiveFocusToEarlierHolder();
    }
 }
 

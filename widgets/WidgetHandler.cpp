@@ -116,6 +116,7 @@ void WidgetHandler::AddWidget(WidgetBase* w, bool delete_when_removed) {
       w->GiveWidgetFocus(nullptr, false);
    }
    w->parent = this;
+   MemberJoined(w);
    w->SetDrawingTarget(buffer.bmp);
    w->UseColorset(wcols);
    w->SetBgRedrawFlag();
@@ -355,16 +356,7 @@ void WidgetHandler::RemoveWidget(WidgetBase* w) {
    // that removes a dialog in answer to one of its messages may delete it
    // with the removal, and must not take a message of it afterwards.
    MakeAreaDirty(w->Area());
-   // Drop the focus while the member is still in our tree, so that every
-   // enclosing handler lets go of it too.
-   const bool had_focus = FocusIsInside(w);
-   if (had_focus) {
-      GiveWidgetFocus(nullptr, true);
-      if (FocusIsInside(w)) {
-         // No root handler above us took the request.
-         GiveWidgetFocus(nullptr, false);
-      }
-   }
+   const bool had_focus = MemberLeaving(w);
    const size_t position = MemberPosition(w);
    if (position < wlist.size()) {
       wlist.erase(wlist.begin() + static_cast<std::ptrdiff_t>(position));
@@ -380,27 +372,7 @@ void WidgetHandler::RemoveWidget(WidgetBase* w) {
    if (whover == w) {
       whover = nullptr;
    }
-   // No handler above may keep the widget, or one inside it, to give the
-   // focus back to: it may be deleted next.
-   WidgetHandler* leaving = w->GetWidgetHandler();
-   for (WidgetBase* p = this; p; p = p->parent) {
-      WidgetHandler* handler = p->GetWidgetHandler();
-      if (!handler) {
-         continue;
-      }
-      for (WidgetBase** kept : {&handler->focus_to_restore, &handler->focus_before}) {
-         if (*kept && (*kept == w || (leaving && leaving->HasWidget(*kept)))) {
-            *kept = nullptr;
-         }
-      }
-   }
-   if (!had_focus && wfocus) {
-      ++quiet_refocus;
-      GiveWidgetFocus(wfocus, true);
-      --quiet_refocus;
-   } else if (had_focus) {
-      GiveFocusToEarlierHolder();
-   }
+   MemberLeft(had_focus);
    bool owned = false;
    auto entry = delete_map.find(w);
    if (entry != delete_map.end()) {
@@ -640,15 +612,7 @@ void WidgetHandler::SetEnabledState(bool state) {
    const bool was = (flags & ENABLED) != 0;
    WidgetBase::SetEnabledState(state);
    mintitlebar.WidgetBase::SetEnabledState(state);
-   if (!state) {
-      if (GiveUpFocus()) {
-         if (WidgetHandler* handler = NearestWidgetHandler()) {
-            handler->GiveFocusToEarlierHolder();
-         }
-      }
-   } else if (!was) {
-      HandBackFocus();
-   }
+   ShownStateChanged(was && (flags & VISIBLE));
 }
 
 void WidgetHandler::SetVisibilityState(bool state) {
@@ -664,15 +628,7 @@ void WidgetHandler::SetVisibilityState(bool state) {
          handler->MakeAreaDirty(mintitlebar.WidgetBase::Area());
       }
    }
-   if (!state) {
-      if (GiveUpFocus()) {
-         if (WidgetHandler* handler = NearestWidgetHandler()) {
-            handler->GiveFocusToEarlierHolder();
-         }
-      }
-   } else if (!was) {
-      HandBackFocus();
-   }
+   ShownStateChanged(was && (flags & ENABLED));
 }
 
 void WidgetHandler::DropHeldInput() {
@@ -693,16 +649,6 @@ void WidgetHandler::DropShownPartsHeldInput() {
       }
    }
    cam.DropHeldInput();
-}
-
-void WidgetHandler::MinimizedStateChanged() {
-   if (!minimized) {
-      mintitlebar.DropHeldInput();
-      HandBackFocus();
-      return;
-   }
-   GiveUpFocus();
-   DropShownPartsHeldInput();
 }
 
 void WidgetHandler::SetDrawingTarget(BITMAP* target) {

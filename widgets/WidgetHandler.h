@@ -12,6 +12,7 @@
 #include "core/resources/BitmapHandler.h"
 #include "core/input/InputGroup.h"
 #include "widgets/Camera.h"
+#include "widgets/FocusRecord.h"
 #include "widgets/TitleBar.h"
 #include "widgets/WidgetBase.h"
 
@@ -30,9 +31,10 @@ enum FocusStyle {
 // drawing target through the embedded camera. Handlers nest; the one with no
 // parent and no message target is the root, and only the root queues
 // messages for the application.
-// The class is defined in four files by concern: WidgetHandler.cpp (members,
+// The class is defined in five files by concern: WidgetHandler.cpp (members,
 // title bars), WidgetHandlerMessages.cpp (message routing and the queue),
-// WidgetHandlerInput.cpp (input, focus and update) and
+// WidgetHandlerInput.cpp (input and update), WidgetHandlerFocus.cpp (the
+// keyboard focus over the whole tree of dialogs) and
 // WidgetHandlerDrawing.cpp (bitmaps, background, colours, geometry and
 // drawing).
 class WidgetHandler : public WidgetBase {
@@ -99,7 +101,8 @@ public:
    // A member that held the focus, directly or inside it, left, was hidden
    // or disabled, and the focus went nowhere: it goes back to the widget
    // that had it before that member took it, when that one is still here,
-   // shown and enabled. Otherwise it stays nowhere.
+   // shown and enabled, however deep in the tree of dialogs the member sat.
+   // Otherwise it stays nowhere. Any handler of the tree may be asked.
    void GiveFocusToEarlierHolder();
    bool SetColorDepth(int color_depth) override;
    bool IsWidgetHandler() override;
@@ -252,12 +255,21 @@ private:
    // Whether the TAB search may enter or stop at a member: enabled, shown,
    // and not a minimized dialog.
    bool IsFocusCandidate(WidgetBase* w);
-   // Every handler above the focused widget, this one included, notes it
-   // as the widget to give the focus back to (see TakeFocusAsDialog).
-   void RememberFocus();
-   // The focus goes to w: every handler above it, this one included, whose
-   // member holding the focus changes notes the widget that had it before.
-   void RememberFocusBefore(const WidgetBase* w);
+   // The handler that decides on the focus for the whole tree and keeps its
+   // record: the outermost one above us, or we ourselves.
+   WidgetHandler* TreeRoot();
+   // The way from our member that holds w down to w, outermost first.
+   std::vector<WidgetBase*> WayDownTo(WidgetBase* w);
+   // Hidden or disabled, the dialog gives up the focus (which goes back to
+   // where it came from); shown and enabled again, it takes it back.
+   void ShownStateChanged(bool was_shown);
+   // Before a member leaves: the focus is dropped when it lies on it or
+   // inside it, and the tree's record forgets the member. Whether it had
+   // the focus, for MemberLeft after it has gone.
+   bool MemberLeaving(WidgetBase* w);
+   void MemberLeft(bool had_focus);
+   // A dialog that joins brings what its own record knew of its inside.
+   void MemberJoined(WidgetBase* w);
    // The dialog is made the active one (a press on its title bar or inside
    // it): the focus stays where it is when it lies inside the dialog, or
    // goes back to the widget inside that had it last, or else to the dialog.
@@ -307,16 +319,9 @@ private:
    // What each of them painted then (DrawnArea), in the same order: a menu
    // of theirs that closed while another stays open left its place behind.
    std::vector<Rectangle> popup_areas;
-   // The widget in this handler's tree that had the focus last, for
-   // TakeFocusAsDialog and HandBackFocus. Only ever followed after HasWidget
-   // found it still here, and cleared when it, or a dialog holding it,
-   // leaves the tree (RemoveWidget).
-   WidgetBase* focus_to_restore = nullptr;
-   // The widget in this handler's tree that had the focus before the member
-   // holding it now (the focused widget or a dialog around it) took it: a
-   // focused member that leaves, hides or is disabled hands the focus back
-   // to it. Followed and cleared as focus_to_restore is.
-   WidgetBase* focus_before = nullptr;
+   // Who held the focus in the tree, and before: kept by the root alone
+   // (TreeRoot); a nested handler's is empty until it leaves its tree.
+   FocusRecord focus_record;
    // Where each member drawn since the last full pass was drawn: its
    // DrawnArea then. Keys are compared, never followed: a member may have
    // been removed and deleted since.
@@ -374,11 +379,6 @@ private:
    // its equals. The rest of the list is taken to be in order, which
    // KeepDrawOrder restores at every drawing and press.
    void PlaceInDrawOrder(WidgetBase* w, bool above_equals);
-
-   // Raised while a removal gives the focus back to the widget that holds
-   // it, which then hears nothing of it (GiveWidgetFocus). The call goes up
-   // to the root handler, hence one count for all.
-   static int quiet_refocus;
 };
 
 std::ostream& operator<<(std::ostream& os, WidgetHandler& handler);
