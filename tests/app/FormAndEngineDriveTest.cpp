@@ -319,6 +319,28 @@ TEST_F(FormAndEngineDrive, AHotKeyWorksBesideAFocusedFieldAndTypingGoesOnInTheFi
    EXPECT_TRUE(Printed("x+10 | ", 2)) << runner->Output();
 }
 
+// A drag over text in the field that has the focus selects it, so that the
+// text typed next replaces it: the press asks for the focus the field holds
+// already, which must not end the drag it begins.
+TEST_F(FormAndEngineDrive, ADragInTheFocusedFieldSelectsWhatTheNextKeyReplaces) {
+   Type("t*2+1");
+   ASSERT_TRUE(SeeFocusOn(0));
+   // Text shorter than the field sits against its right edge: the field's
+   // 62 cells of 8 pixels start 3 pixels inside it, and "t*2+1" fills the
+   // last five.
+   const PixelBox& field = kControls[0].box;
+   const int text_x = field.x0 + 3 + 8 * (62 - 5);
+   const int y = (field.y0 + field.y1) / 2;
+   PointerAt(kTitle, text_x, y);
+   Pause(0.2);
+   Drag(kTitle, {{text_x + 4, y}, {text_x + 8, y}, {text_x + 12, y}, {text_x + 16, y}});
+   Rest();
+   // "t*" selected, and replaced.
+   Type("3");
+   Chord({"ctrl"}, "e");
+   ASSERT_TRUE(Printed("32+1 | ")) << runner->Output();
+}
+
 // Two Shift chords sent back to back reach the program within one frame:
 // both arrows must extend the selection, so that the digit typed next
 // replaces two characters. Three rounds, each one a fresh chance to see the

@@ -313,3 +313,38 @@ TEST_F(WidgetHandlerFocusTreeTest, TheEarlierHolderIsTheOneBeforeTheLeavingWidge
    fresh.AroundInnermost().RemoveWidget(&fresh.Innermost());
    EXPECT_EQ(fresh.Focus(), "none");
 }
+
+// A dialog taken out of its window and put back, or into another window,
+// keeps whom it gives the focus to when it is made active again: a press
+// on its title bar gives it to the field inside that had it last.
+TEST_F(WidgetHandlerFocusTreeTest, ADialogMovedBetweenWindowsKeepsTheWidgetInsideThatHadTheFocus) {
+   for (bool other_window : {false, true}) {
+      SCOPED_TRACE(other_window ? "into another window" : "back into its window");
+      DeepWindow w(2);
+      WidgetHandler second{"second", nullptr, Rectangle(0, 0, 640, 480), DEFAULT_WIDGET_FLAGS};
+      Detacher detach_second{second};
+      ASSERT_TRUE(second.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+      TextInput name2{"name2", TEXT_INPUT, font, 10, 40, 400, 20, DEFAULT_WIDGET_FLAGS};
+      second << name2;
+
+      WidgetHandler& options = *w.dialogs[0];
+      ASSERT_TRUE(w.gui.GiveWidgetFocus(&w.field, true));
+      ASSERT_TRUE(w.gui.GiveWidgetFocus(&w.name, true));
+      w.gui.RemoveWidget(&options);
+      WidgetHandler& window = other_window ? second : w.gui;
+      window << options;
+      ASSERT_TRUE(window.GiveWidgetFocus(other_window ? &name2 : &w.name, true));
+
+      const Rectangle bar_area = options.BufferToTarget(options.titlebar.area);
+      const Point bar = {bar_area.x + bar_area.w / 2, bar_area.y + bar_area.h / 2};
+      synthetic::MouseFrame(bar.x, bar.y, 1);
+      window.Update(FRAME);
+      window.CheckInputs(bar.x, bar.y);
+      synthetic::MouseFrame(bar.x, bar.y, 0);
+      window.CheckInputs(bar.x, bar.y);
+      EXPECT_EQ(window.GetFocusWidget(), &w.field);
+      if (other_window) {
+         second.RemoveWidget(&options);
+      }
+   }
+}
