@@ -322,9 +322,9 @@ TEST_F(WidgetHandlerFocusTreeTest, ADialogMovedBetweenWindowsKeepsTheWidgetInsid
       SCOPED_TRACE(other_window ? "into another window" : "back into its window");
       DeepWindow w(2);
       WidgetHandler second{"second", nullptr, Rectangle(0, 0, 640, 480), DEFAULT_WIDGET_FLAGS};
+      TextInput name2{"name2", TEXT_INPUT, font, 10, 40, 400, 20, DEFAULT_WIDGET_FLAGS};
       Detacher detach_second{second};
       ASSERT_TRUE(second.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
-      TextInput name2{"name2", TEXT_INPUT, font, 10, 40, 400, 20, DEFAULT_WIDGET_FLAGS};
       second << name2;
 
       WidgetHandler& options = *w.dialogs[0];
