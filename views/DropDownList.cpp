@@ -10,6 +10,7 @@
 #include "core/input/InputState.h"
 #include "core/input/NavigationKey.h"
 #include "core/TextFormat.h"
+#include "views/PopUpScreen.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -41,18 +42,6 @@ int ItemWidth(FONT* f, const std::string& s) {
 
 void DrawItem(BITMAP* bmp, FONT* f, const std::string& s, int x, int y, int color) {
    textout_ex(bmp, f, DisplayText(s).c_str(), x, y, color, -1);
-}
-
-// The pixels two rectangles share; of no size when they share none.
-Rectangle Overlap(const Rectangle& a, const Rectangle& b) {
-   const int x = std::max(a.x, b.x);
-   const int y = std::max(a.y, b.y);
-   const int brx = std::min(a.brx, b.brx);
-   const int bry = std::min(a.bry, b.bry);
-   if (brx < x || bry < y) {
-      return Rectangle(x, y, 0, 0);
-   }
-   return Rectangle(x, y, brx - x + 1, bry - y + 1);
 }
 
 }  // namespace
@@ -159,12 +148,12 @@ Rectangle DropDownList::ListAreaFor(int direction) const {
 
 void DropDownList::ResetListArea() {
    shown_direction = open_direction;
-   Rectangle screen;
-   if (open && (open_direction == DDL_OPEN_ABOVE || open_direction == DDL_OPEN_BELOW) && ScreenArea(screen)) {
+   if (open && (open_direction == DDL_OPEN_ABOVE || open_direction == DDL_OPEN_BELOW)) {
+      const PopUpScreen screen(this);
       // A list cut off by the edge of the screen offers rows nobody can see
       // or reach: it opens the other way when more of it shows there.
       const int other = open_direction == DDL_OPEN_ABOVE ? DDL_OPEN_BELOW : DDL_OPEN_ABOVE;
-      if (Overlap(ListAreaFor(other), screen).h > Overlap(ListAreaFor(open_direction), screen).h) {
+      if (screen.ShownPart(ListAreaFor(other)).h > screen.ShownPart(ListAreaFor(open_direction)).h) {
          shown_direction = other;
       }
       SetArrowForState();
@@ -172,42 +161,8 @@ void DropDownList::ResetListArea() {
    list_area = ListAreaFor(shown_direction);
 }
 
-bool DropDownList::ScreenArea(Rectangle& screen) {
-   WidgetHandler* handler = NearestWidgetHandler();
-   if (!handler) {
-      return false;
-   }
-   // Our coordinates plus (dx, dy) are those of the handler in hand. Each
-   // buffer cuts what is drawn into it; a nested dialog's view does not,
-   // since its open pop-ups are drawn whole over its parent; the root's
-   // area is the screen.
-   int dx = 0;
-   int dy = 0;
-   bool first = true;
-   for (;;) {
-      if (BITMAP* bmp = handler->buffer.bmp) {
-         const Rectangle buffer(-dx, -dy, bmp->w, bmp->h);
-         screen = first ? buffer : Overlap(screen, buffer);
-         first = false;
-      }
-      dx -= handler->TargetToBufferX(0);
-      dy -= handler->TargetToBufferY(0);
-      WidgetHandler* outer = handler->NearestWidgetHandler();
-      if (!outer) {
-         const Rectangle root(handler->area.x - dx, handler->area.y - dy, handler->area.w, handler->area.h);
-         screen = first ? root : Overlap(screen, root);
-         return true;
-      }
-      handler = outer;
-   }
-}
-
 bool DropDownList::ShowsListAt(int x, int y) {
-   if (!HasOpenPopUp() || !list_area.Contains(x, y)) {
-      return false;
-   }
-   Rectangle screen;
-   return !ScreenArea(screen) || screen.Contains(x, y);
+   return HasOpenPopUp() && PopUpScreen::TakesPointerAt(this, list_area, x, y);
 }
 
 void DropDownList::PlaceScroller() {
@@ -515,8 +470,8 @@ int DropDownList::TakeOpenListKeys(int* row, bool* wheeled) {
 }
 
 int DropDownList::TakeListPointer(int msx, int msy, bool moved, bool wheeled, int* row) {
-   // Only where the list is seen: a press beyond the screen's edge, or past
-   // a buffer that cut the list, is a press outside it.
+   // Only where the list is seen: a press beyond the screen's edge is a
+   // press outside it.
    const Rectangle interior = ListInterior();
    if (interior.Contains(msx, msy) && ShowsListAt(msx, msy)) {
       if (!RowArea().Contains(msx, msy)) {

@@ -83,10 +83,8 @@ public:
 private:
    // The list's place for a direction, by the box's area.
    Rectangle ListAreaFor(int direction) const;
-   // Where this widget's drawing can reach the screen, in its own
-   // coordinates; false when no container is around to tell.
-   bool ScreenArea(Rectangle& screen);
-   // Whether the open list is seen at a point: inside it and on the screen.
+   // Whether the open list is seen at a point, and so takes the pointer
+   // there: inside it and on the screen, past any dialog around it.
    bool ShowsListAt(int x, int y);
    void Open();
    void Close();

@@ -8,6 +8,7 @@
 #include "core/input/InputState.h"
 #include "views/MenuBar.h"
 #include "views/MenuBarItem.h"
+#include "views/PopUpScreen.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
@@ -27,31 +28,6 @@ bool LeftPressed() {
 // and neither may be chosen or open its sub-menu.
 bool IsUsable(const WidgetBase* w) {
    return (w->flags & (ENABLED | VISIBLE)) == (ENABLED | VISIBLE);
-}
-
-// The screen (the root dialog's drawing target) in the coordinates of the
-// buffer w draws into: each dialog on the way down shows its buffer through
-// its camera, at its own place in its parent's buffer. False when w is in
-// no dialog or the root draws into nothing.
-bool ScreenInBufferOf(WidgetBase* w, Rectangle* screen) {
-   std::vector<WidgetHandler*> dialogs;
-   for (WidgetBase* p = w->parent; p; p = p->parent) {
-      if (WidgetHandler* h = p->GetWidgetHandler()) {
-         dialogs.push_back(h);
-      }
-   }
-   if (dialogs.empty() || !dialogs.back()->dest) {
-      return false;
-   }
-   BITMAP* target = dialogs.back()->dest;
-   int x = 0;
-   int y = 0;
-   for (auto it = dialogs.rbegin(); it != dialogs.rend(); ++it) {
-      x = (*it)->TargetToBufferX(x);
-      y = (*it)->TargetToBufferY(y);
-   }
-   *screen = Rectangle(x, y, target->w, target->h);
-   return true;
 }
 
 // The start of a span of length len placed at want, kept between lo and hi
@@ -435,10 +411,11 @@ bool Menu::OwnerSpot(int* x, int* y) const {
 void Menu::FitBesideOwner(int* x, int* y) {
    const MenuItem* item = dynamic_cast<const MenuItem*>(parent);
    const MenuBarItem* bar_item = dynamic_cast<const MenuBarItem*>(parent);
-   Rectangle screen;
-   if ((!item && !bar_item) || !ScreenInBufferOf(this, &screen)) {
+   const PopUpScreen on_screen(this);
+   if ((!item && !bar_item) || !on_screen.Known()) {
       return;
    }
+   const Rectangle& screen = on_screen.Area();
    if (item) {
       if (*x + area.w - 1 > screen.brx) {
          const Menu* beside = dynamic_cast<const Menu*>(item->parent);
@@ -511,13 +488,14 @@ void Menu::DropHeldInput() {
    }
 }
 
-// Only what is drawn can be pointed at: a point where a closed or hidden
-// menu would lie is not over it.
+// Only what is seen can be pointed at: a point where a closed or hidden
+// menu would lie, or where an open one lies past the screen's edge, is not
+// over it.
 bool Menu::IsMouseOverMenuTree(int msx, int msy) {
    if (!HasOpenPopUp()) {
       return false;
    }
-   if (area.Contains(msx, msy)) {
+   if (PopUpScreen::TakesPointerAt(this, area, msx, msy)) {
       return true;
    }
    return open_sub_menu && open_sub_menu->IsMouseOverMenuTree(msx, msy);
@@ -529,8 +507,8 @@ WidgetMsg Menu::Update(double /*tsec*/) {
    return WidgetMsg(this, TOPIC_DIALOG, DIALOG_OKAY);
 }
 
-MenuItem* Menu::ItemUnder(int msx, int msy) const {
-   if (!area.Contains(msx, msy)) {
+MenuItem* Menu::ItemUnder(int msx, int msy) {
+   if (!PopUpScreen::TakesPointerAt(this, area, msx, msy)) {
       return nullptr;
    }
    for (MenuItem* item : AllItems()) {
@@ -635,7 +613,7 @@ bool Menu::TakePointerPress(MenuItem* under, int msx, int msy, int* bits) {
          ChooseItem(under, bits);
          return true;
       }
-   } else if (!area.Contains(msx, msy) && !open_sub_menu && IsStandAlone()) {
+   } else if (!PopUpScreen::TakesPointerAt(this, area, msx, msy) && !open_sub_menu && IsStandAlone()) {
       CloseMenu();
       *bits |= DIALOG_REDRAW_ALL | DIALOG_INPUT_USED;
       return true;

@@ -91,7 +91,8 @@ private:
    void ChooseItem(MenuItem* item, int* bits);
    // Opens a sub-menu in place of any other one that is open.
    void OpenSubMenu(Menu* sub);
-   MenuItem* ItemUnder(int msx, int msy) const;
+   // The entry at a point of the menu that is seen (see PopUpScreen).
+   MenuItem* ItemUnder(int msx, int msy);
    // The first usable entry from index from on, stepping by step; -1 when
    // there is none that way.
    int UsableIndexFrom(int from, int step) const;

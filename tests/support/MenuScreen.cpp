@@ -67,6 +67,16 @@ void MenuScreen::Click(Point p) {
    Frame(p, 0);
 }
 
+void MenuScreen::KeyWithMouse(int code, Point p, int buttons) {
+   for (bool down : {true, false}) {
+      synthetic::SetMouse(p.x, p.y, down ? buttons : 0);
+      synthetic::KeyFrame(code, down);
+      gui.CheckInputs(p.x, p.y);
+      gui.Update(1.0 / 60.0);
+      gui.DisplayOn(target, 0, 0);
+   }
+}
+
 std::vector<bool> MenuScreen::Shown(const Menu& menu) const {
    std::vector<bool> shown;
    for (int i = 0; i < menu.num_items; ++i) {

@@ -39,6 +39,10 @@ public:
    void Key(int code, Point p);
    // A press frame and a release frame at p.
    void Click(Point p);
+   // A frame with the key down and the mouse at p with the given buttons
+   // down, then one with the key and the buttons up: a key and a move or a
+   // press of the mouse that reach the program in the same frame.
+   void KeyWithMouse(int code, Point p, int buttons = 0);
 
    // For each item of the menu, whether its row on the buffer shows the
    // highlight band.

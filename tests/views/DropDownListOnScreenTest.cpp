@@ -112,10 +112,11 @@ protected:
 }  // namespace
 
 // The list opens the way it was built to, unless more of it shows on the
-// screen the other way. In the dialog at (50, 150) the box lies at screen
-// y 220, whether the camera shows the buffer from its top or from y 100,
-// or at the buffer's top; the last dialog's buffer ends 10 pixels below the
-// box, though the screen goes on.
+// screen the other way; the buffer of a dialog around it cuts nothing, for
+// the list is drawn whole past it. In the dialog at (50, 150) the box lies
+// at screen y 220, whether the camera shows the buffer from its top or from
+// y 100, or at the buffer's top with room above it on the screen; the last
+// dialog's buffer ends 10 pixels below the box, though the screen goes on.
 TEST_F(DropDownListOnScreenTest, TheListOpensTheWayMoreOfItShows) {
    struct Case {
       const char* what;
@@ -140,10 +141,10 @@ TEST_F(DropDownListOnScreenTest, TheListOpensTheWayMoreOfItShows) {
        SCROLL_DOWN},
       {"a dialog whose camera is scrolled", Rectangle(50, 150, 200, 100), 400, 100, 170, 3, DDL_OPEN_BELOW,
        170 - three, SCROLL_DOWN},
-      {"no room above in the dialog's buffer", Rectangle(50, 150, 200, 100), 400, 0, 20, 3, DDL_OPEN_ABOVE, 40,
-       SCROLL_UP},
-      {"a buffer that ends below the box", Rectangle(50, 20, 200, 100), 100, 0, 70, 3, DDL_OPEN_BELOW, 70 - three,
-       SCROLL_DOWN},
+      {"room above on the screen, none in the dialog's buffer", Rectangle(50, 150, 200, 100), 400, 0, 20, 3,
+       DDL_OPEN_ABOVE, 20 - three, SCROLL_DOWN},
+      {"a buffer that ends below the box, the screen goes on", Rectangle(50, 20, 200, 100), 100, 0, 70, 3,
+       DDL_OPEN_BELOW, 90, SCROLL_UP},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
@@ -154,13 +155,18 @@ TEST_F(DropDownListOnScreenTest, TheListOpensTheWayMoreOfItShows) {
       }
       MakeList(20, c.box_y, c.rows, c.direction);
       Place();
+      Frame({5, 5});
       OpenByKey();
       EXPECT_EQ(list->list_area.y, c.list_y);
       EXPECT_EQ(list->list_btn.direction, c.arrow);
-      // A point of the list beside the box, which shows in every case.
+      // A point of the list beside the box, which shows in every case, on
+      // the screen too: past the dialog's buffer, the root draws it.
       const int beside_box = c.list_y < c.box_y ? c.box_y - 2 : c.list_y + 1;
       EXPECT_TRUE(list->DrawnArea().Contains(60, beside_box));
       EXPECT_TRUE(list->IsMouseOver(60, beside_box));
+      const Point on_screen{c.dialog.x + 60, c.dialog.y - c.view_y + beside_box};
+      Frame({5, 5});
+      const int open_pixel = getpixel(target.get(), on_screen.x, on_screen.y);
       // Closed, the arrow shows again the way the list was built to open.
       for (bool down : {true, false}) {
          synthetic::KeyFrame(KEY_ESC, down);
@@ -168,18 +174,95 @@ TEST_F(DropDownListOnScreenTest, TheListOpensTheWayMoreOfItShows) {
       }
       EXPECT_FALSE(list->open);
       EXPECT_EQ(list->list_btn.direction, c.direction == DDL_OPEN_BELOW ? SCROLL_DOWN : SCROLL_UP);
+      Frame({5, 5});
+      EXPECT_NE(getpixel(target.get(), on_screen.x, on_screen.y), open_pixel);
    }
 }
 
-// A dialog of 200 x 60 at (50, 50) whose buffer is as small: a list of five
-// rows below a box at y 20 has room for one row and a bit in either
-// direction, and opens below, where the buffer cuts it at y 59. A click
-// where the rest of it would lie (the screen shows only the desktop there)
-// picks nothing, reports nothing and closes the list; a click on a row
-// that shows picks it.
+// A list of eight rows (130 high) under a box 20 high whose container lies
+// at (50, 30) on the screen, 200 x 80: a titled dialog with the box low in
+// it or right under its title, an untitled see-through panel, and the root
+// itself for comparison. The screen has room below the box in every case,
+// so the list opens below however little of it the dialog holds, and row 4
+// lies past the dialog's bottom edge. Opened by its arrow, the list shows
+// row 4 there, highlighted under the pointer, and a click on it picks it.
+TEST_F(DropDownListOnScreenTest, AnOpenListIsChosenWhereItIsDrawnPastItsDialog) {
+   enum Holder { ROOT, TITLED_DIALOG, SEE_THROUGH_PANEL };
+   struct Case {
+      const char* what;
+      Holder holder;
+      int box_y;  // in the dialog
+   };
+   const std::vector<Case> cases = {
+      {"root, box low", ROOT, 55},
+      {"titled dialog, box low", TITLED_DIALOG, 55},
+      {"root, box near the top", ROOT, 20},
+      {"titled dialog, box near the top", TITLED_DIALOG, 20},
+      {"see-through panel, box low", SEE_THROUGH_PANEL, 55},
+   };
+   const Rectangle place(50, 30, 200, 80);
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      TearDown();
+      SetUp();
+      // (dx, dy) takes the list's coordinates to the screen's.
+      int dx = 0;
+      int dy = 0;
+      if (c.holder == ROOT) {
+         MakeList(place.x + 20, place.y + c.box_y, 8, DDL_OPEN_BELOW);
+      } else {
+         if (c.holder == TITLED_DIALOG) {
+            dialog.reset(new WidgetHandler("dialog", font, "Dialog", false, true, nullptr, place,
+                                           DEFAULT_WIDGET_FLAGS));
+            ASSERT_TRUE(dialog->SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID));
+         } else {
+            dialog.reset(new WidgetHandler("panel", nullptr, place, DEFAULT_WIDGET_FLAGS));
+            ASSERT_TRUE(dialog->SetupBitmapHandlers(BG_MASK, MEMORY, TRANSPARENT));
+         }
+         *gui << *dialog;
+         MakeList(20, c.box_y, 8, DDL_OPEN_BELOW);
+         dx = place.x;
+         dy = place.y;
+      }
+      for (const char* more : {"black", "white"}) {
+         *list << more;
+      }
+      Place();
+      Frame({5, 5});
+      const Point arrow = Center(&list->list_btn);
+      Frame({arrow.x + dx, arrow.y + dy});
+      Click({arrow.x + dx, arrow.y + dy});
+      ASSERT_TRUE(list->open);
+      EXPECT_EQ(list->list_area.y, list->area.bry + 1);
+      EXPECT_EQ(list->list_btn.direction, SCROLL_UP);
+      // Row 4's first pixel rows on the screen, left of its text: below the
+      // dialog, where the root shows the list whole.
+      const Point row4{dx + list->area.x + 3, dy + list->area.bry + 2 + 4 * ROW + 2};
+      ASSERT_GT(row4.y, place.bry);
+      Frame(row4);
+      EXPECT_EQ(list->hover, 4);
+      EXPECT_EQ(getpixel(target.get(), row4.x, row4.y), (*list->wcols)[3].color);
+      Reports();
+      Click(row4);
+      EXPECT_FALSE(list->open);
+      EXPECT_EQ(list->SelectedIndex(), 4u);
+      EXPECT_EQ(Reports(), 1);
+   }
+}
+
+// A dialog of 200 x 60 at (50, 100) whose buffer is as small, the box at
+// y 15 of it: a list of ten rows (162 high) has room for 115 pixels of it
+// either way on the screen, so it opens below as built, past the dialog's
+// buffer, and the screen's bottom edge cuts it at row 7. A click where the
+// rest of it would lie, past the screen, picks nothing, reports nothing and
+// closes the list; a click on a row that shows picks it, also past the
+// dialog's buffer.
 TEST_F(DropDownListOnScreenTest, AClickWhereTheListIsNotSeenPicksNothing) {
-   MakeDialog(Rectangle(50, 50, 200, 60), 200, 60, 0);
-   MakeList(20, 20, 5, DDL_OPEN_BELOW);
+   MakeDialog(Rectangle(50, 100, 200, 60), 200, 60, 0);
+   MakeList(20, 15, 10, DDL_OPEN_BELOW);
+   for (const char* more : {"black", "white", "grey", "brown"}) {
+      *list << more;
+   }
    Place();
    Frame({5, 5});
    struct Case {
@@ -189,20 +272,21 @@ TEST_F(DropDownListOnScreenTest, AClickWhereTheListIsNotSeenPicksNothing) {
       int reports;
    };
    const std::vector<Case> cases = {
-      {"row 3, cut off", 3, 0, 0},
-      {"row 2, cut off", 2, 0, 0},
-      {"row 1, its top seen", 1, 1, 1},
+      {"row 9, past the screen", 9, 0, 0},
+      {"row 8, past the screen", 8, 0, 0},
+      {"row 7, its top seen", 7, 7, 1},
+      {"row 3, past the dialog's buffer", 3, 3, 1},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
       list->SetSelectedIndex(0);
       OpenByKey();
-      ASSERT_EQ(list->list_area.y, 40);
+      ASSERT_EQ(list->list_area.y, 35);
       ASSERT_TRUE(list->HasOpenPopUp());
       // The row's first pixel row, on the screen.
-      const Point p{50 + 60, 50 + 41 + c.row * ROW};
-      EXPECT_EQ(list->IsMouseOver(p.x - 50, p.y - 50), c.reports > 0);
-      EXPECT_TRUE(list->DrawnArea().Contains(p.x - 50, p.y - 50));
+      const Point p{50 + 60, 100 + 36 + c.row * ROW};
+      EXPECT_EQ(list->IsMouseOver(p.x - 50, p.y - 100), c.reports > 0);
+      EXPECT_TRUE(list->DrawnArea().Contains(p.x - 50, p.y - 100));
       Reports();
       Frame(p);
       Click(p);

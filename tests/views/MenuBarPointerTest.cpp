@@ -109,6 +109,43 @@ TEST_F(MenuBarPointerTest, MovingPointerStillMovesTheOpenMenu) {
    EXPECT_TRUE(view_menu.menu_open);
 }
 
+// With File open, by a click or by the keys, the pointer moves onto Edit in
+// the same frame as Down is pressed: Edit's menu opens with its first entry
+// highlighted and keeps it so, for Down was meant for File's menu, not for
+// the one that opened; the next Down moves on from it.
+TEST_F(MenuBarPointerTest, AMenuOpenedByAMoveKeepsItsFirstEntryThroughADownOfTheSameFrame) {
+   struct Case {
+      const char* what;
+      bool by_click;
+   };
+   for (const Case& c : {Case{"File opened by a click", true}, Case{"File opened by Alt and Down", false}}) {
+      SCOPED_TRACE(c.what);
+      MenuScreen screen(bar);
+      const Point on_file = Center(&file);
+      screen.Frame(on_file);
+      if (c.by_click) {
+         screen.Click(on_file);
+      } else {
+         screen.Key(KEY_ALT, on_file);
+         screen.Key(KEY_DOWN, on_file);
+      }
+      ASSERT_TRUE(file_menu.menu_open);
+      ASSERT_TRUE(bar.flags & HASFOCUS);
+      screen.KeyWithMouse(KEY_DOWN, Center(&edit));
+      ASSERT_EQ(bar.active_item, &edit);
+      ASSERT_TRUE(edit_menu.menu_open);
+      EXPECT_EQ(edit_menu.item_highlight, 0);
+      EXPECT_EQ(screen.Shown(edit_menu), (std::vector<bool>{true, false}));
+      screen.Frame(Center(&edit));
+      EXPECT_EQ(edit_menu.item_highlight, 0);
+      EXPECT_EQ(screen.Shown(edit_menu), (std::vector<bool>{true, false}));
+      screen.Key(KEY_DOWN, Center(&edit));
+      EXPECT_EQ(edit_menu.item_highlight, 1);
+      EXPECT_EQ(screen.Shown(edit_menu), (std::vector<bool>{false, true}));
+      bar.Deactivate();
+   }
+}
+
 // A disabled bar item is stepped over by the keys and never opens, by a
 // click, its hot key, Down or the pointer.
 TEST_F(MenuBarPointerTest, DisabledItemIsSkippedAndNeverOpens) {

@@ -144,3 +144,36 @@ TEST_F(MenuKeyPressActsOnceTest, EscapeClosesLevelByLevelThenLeavesTheBar) {
    }
    EXPECT_TRUE(file.button.up);
 }
+
+// A hot key that opens a sub-menu and a press on a plain entry of the same
+// menu in one frame, the pointer resting on the entry or moved onto it in
+// that frame: the entry pressed is chosen, and every menu closes with the
+// bar.
+TEST_F(MenuKeyPressActsOnceTest, AClickOnAPlainEntryWinsOverAHotKeyOpeningASubMenuInTheSameFrame) {
+   struct Case {
+      const char* what;
+      bool resting;
+   };
+   for (const Case& c : {Case{"the pointer resting on Close", true}, Case{"the pointer moved onto Close", false}}) {
+      SCOPED_TRACE(c.what);
+      MenuScreen screen(bar);
+      const Point still{290, 190};
+      for (int key : {KEY_ALT, KEY_DOWN}) {
+         screen.Key(key, still);
+      }
+      ASSERT_TRUE(file_menu.menu_open);
+      MenuItem* close = file_menu.ItemAt(1);
+      ASSERT_EQ(close->label, "&Close");
+      ASSERT_EQ(close->sub_menu, nullptr);
+      const Point on_close = Center(close);
+      if (c.resting) {
+         screen.Frame(on_close);
+      }
+      Chosen(screen.gui);
+      screen.KeyWithMouse(KEY_R, on_close, 1);
+      EXPECT_EQ(Chosen(screen.gui), std::vector<WidgetMsg>{WidgetMsg(close, TOPIC_MENU_ITEM, MENU_ITEM_CLICKED)});
+      EXPECT_FALSE(recent.menu_open);
+      EXPECT_FALSE(file_menu.menu_open);
+      EXPECT_FALSE(bar.active);
+   }
+}
