@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "support/BlockFont.h"
+#include "support/HandlerFrame.h"
 #include "support/KeyBuffer.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -18,8 +19,6 @@
 #include "widgets/WidgetHandler.h"
 
 namespace {
-
-const double FRAME = 1.0 / 60.0;
 
 struct Detacher {
    WidgetHandler& h;
@@ -43,15 +42,8 @@ struct Window {
       Frame(0, 0);
    }
 
-   void Frame(int x, int y) {
-      gui.DisplayOn(nullptr, 0, 0);
-      gui.Update(FRAME);
-      gui.CheckInputs(x, y);
-   }
-   void MouseAt(Point p, int buttons) {
-      synthetic::MouseFrame(p.x, p.y, buttons);
-      Frame(p.x, p.y);
-   }
+   void Frame(int x, int y) { HandlerFrame(gui, x, y); }
+   void MouseAt(Point p, int buttons) { HandlerMouseFrame(gui, p, buttons); }
    Point PastRightEdge() const { return {field.area.brx + 30, field.area.y + 5}; }
    Point Background() const { return {300, 250}; }
    bool CaretShown() const {

@@ -6,14 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HandlerFrame.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
 #include "widgets/WidgetHandler.h"
 
 namespace {
-
-const double FRAME = 1.0 / 60.0;
 
 class WidgetHandlerFocusGivenBackTest : public HeadlessInputTest {};
 
@@ -47,15 +46,8 @@ struct Window {
       Frame(0, 0);
    }
 
-   void Frame(int x, int y) {
-      gui.DisplayOn(nullptr, 0, 0);
-      gui.Update(FRAME);
-      gui.CheckInputs(x, y);
-   }
-   void MouseAt(Point p, int buttons) {
-      synthetic::MouseFrame(p.x, p.y, buttons);
-      Frame(p.x, p.y);
-   }
+   void Frame(int x, int y) { HandlerFrame(gui, x, y); }
+   void MouseAt(Point p, int buttons) { HandlerMouseFrame(gui, p, buttons); }
    void Click(Point p) {
       MouseAt(p, 1);
       MouseAt(p, 0);

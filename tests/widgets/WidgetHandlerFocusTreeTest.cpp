@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/HandlerFrame.h"
 #include "support/KeyBuffer.h"
 #include "support/SyntheticInput.h"
 #include "support/WidgetFixtures.h"
@@ -18,8 +19,6 @@
 #include "widgets/WidgetHandler.h"
 
 namespace {
-
-const double FRAME = 1.0 / 60.0;
 
 struct Detacher {
    WidgetHandler& h;
@@ -72,15 +71,8 @@ struct DragWindow {
          dialog->ClearLayout();
       }
    }
-   void Frame(int x, int y) {
-      gui.DisplayOn(nullptr, 0, 0);
-      gui.Update(FRAME);
-      gui.CheckInputs(x, y);
-   }
-   void MouseAt(Point p, int buttons) {
-      synthetic::MouseFrame(p.x, p.y, buttons);
-      Frame(p.x, p.y);
-   }
+   void Frame(int x, int y) { HandlerFrame(gui, x, y); }
+   void MouseAt(Point p, int buttons) { HandlerMouseFrame(gui, p, buttons); }
    // The boundary before the cell-th character, on the gui's target. Text
    // shorter than the field sits against its right edge.
    Point Boundary(int cell) const {
@@ -196,11 +188,7 @@ struct DeepWindow {
          (*it)->ClearLayout();
       }
    }
-   void Frame() {
-      gui.DisplayOn(nullptr, 0, 0);
-      gui.Update(FRAME);
-      gui.CheckInputs(630, 470);
-   }
+   void Frame() { HandlerFrame(gui, 630, 470); }
    void Type(const std::string& text) {
       keybuffer::Type(text);
       Frame();
@@ -337,11 +325,8 @@ TEST_F(WidgetHandlerFocusTreeTest, ADialogMovedBetweenWindowsKeepsTheWidgetInsid
 
       const Rectangle bar_area = options.BufferToTarget(options.titlebar.area);
       const Point bar = {bar_area.x + bar_area.w / 2, bar_area.y + bar_area.h / 2};
-      synthetic::MouseFrame(bar.x, bar.y, 1);
-      window.Update(FRAME);
-      window.CheckInputs(bar.x, bar.y);
-      synthetic::MouseFrame(bar.x, bar.y, 0);
-      window.CheckInputs(bar.x, bar.y);
+      HandlerMouseFrame(window, bar, 1);
+      HandlerMouseFrame(window, bar, 0);
       EXPECT_EQ(window.GetFocusWidget(), &w.field);
       if (other_window) {
          second.RemoveWidget(&options);
