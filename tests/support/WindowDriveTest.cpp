@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include <allegro.h>
 
@@ -34,6 +35,37 @@ std::string OwnWindowTitle() {
    const ssize_t n = readlink("/proc/self/exe", path, sizeof(path) - 1);
    const std::string exe = n > 0 ? std::string(path, static_cast<size_t>(n)) : program_invocation_name;
    return std::filesystem::path(exe).filename().string();
+}
+
+bool RunWhileDriven(const std::atomic<int>& frames, const std::atomic<bool>& looping,
+                    const std::function<void()>& driver,
+                    const std::function<void(const std::function<bool()>& finished)>& loop, double limit) {
+   using Clock = std::chrono::steady_clock;
+   const auto since = [](Clock::time_point start) {
+      return std::chrono::duration<double>(Clock::now() - start).count();
+   };
+   std::atomic<bool> done{false};
+   std::thread thread([&] {
+      const auto start = Clock::now();
+      while (frames < 3 && since(start) < limit) {
+         Pause(0.05);
+      }
+      driver();
+      WaitForFrames(frames, looping, 3);
+      done = true;
+   });
+   const auto start = Clock::now();
+   bool watchdog_fired = false;
+   loop([&] {
+      if (since(start) > limit) {
+         watchdog_fired = true;
+         return true;
+      }
+      return done.load();
+   });
+   done = true;
+   thread.join();
+   return watchdog_fired;
 }
 
 void WaitForFrames(const std::atomic<int>& frames, const std::atomic<bool>& looping, int count) {

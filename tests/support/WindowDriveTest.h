@@ -2,6 +2,7 @@
 #define TESTS_SUPPORT_WINDOWDRIVETEST_H
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -39,5 +40,14 @@ std::string OwnWindowTitle();
 // does not run, and after 5 seconds at most (the test then fails on what it
 // checks).
 void WaitForFrames(const std::atomic<int>& frames, const std::atomic<bool>& looping, int count);
+
+// Runs a frame loop on this thread (loop, given when it is to finish) while
+// driver acts on the window from another: the driver starts once the loop
+// has run three frames, and the loop finishes three frames after the driver
+// is done. Past limit seconds the loop is told to finish whatever the
+// driver does, so the test cannot hang; returns whether that happened.
+bool RunWhileDriven(const std::atomic<int>& frames, const std::atomic<bool>& looping,
+                    const std::function<void()>& driver,
+                    const std::function<void(const std::function<bool()>& finished)>& loop, double limit);
 
 #endif

@@ -6,11 +6,9 @@
 // row 4, drawn past that edge, highlights it there, and a click picks it.
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <allegro.h>
@@ -29,8 +27,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // 60 frames a second in Allegro's timer units.
 const int kTickerTicks = 19886;
 
@@ -46,10 +42,6 @@ const Rectangle kBox(20, 55, 120, 20);
 const int kRows = 8;
 const int kRow = 16;
 const int kPicked = 4;
-
-double SecondsSince(Clock::time_point start) {
-   return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 std::atomic<int> frames{0};
 std::atomic<bool> looping{false};
@@ -114,31 +106,11 @@ protected:
    // the driver is done or limit seconds have passed.
    void RunDriven(WidgetHandler& gui, const std::function<void()>& driver,
                   const std::function<void(const WidgetMsg&)>& on_message, double limit = 60.0) {
-      std::atomic<bool> done{false};
-      std::thread thread([&] {
-         const auto start = Clock::now();
-         while (frames < 3 && SecondsSince(start) < limit) {
-            Pause(0.05);
-         }
-         driver();
-         AfterFrames(3);
-         done = true;
-      });
-      const auto start = Clock::now();
       ASSERT_EQ(StartTickerTicks(kTickerTicks), 0);
-      RunDrivenFrameLoop(
-         gui, frames, looping,
-         [&] {
-            if (SecondsSince(start) > limit) {
-               watchdog_fired = true;
-               return true;
-            }
-            return done.load();
-         },
-         on_message);
+      watchdog_fired = RunWhileDriven(frames, looping, driver, [&](const std::function<bool()>& finished) {
+         RunDrivenFrameLoop(gui, frames, looping, finished, on_message);
+      }, limit);
       StopTicker();
-      done = true;
-      thread.join();
    }
 
    bool watchdog_fired = false;

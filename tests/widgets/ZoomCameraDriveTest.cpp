@@ -5,10 +5,8 @@
 // on it zooms it, and held there repeats.
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -25,8 +23,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // 60 frames a second in Allegro's timer units.
 const int kTickerTicks = 19886;
 
@@ -38,10 +34,6 @@ const int kWindowW = 640;
 const int kWindowH = 480;
 const Rectangle kCameraArea(160, 40, 128, 128);
 const int kPictureSize = 128;
-
-double SecondsSince(Clock::time_point start) {
-   return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 // What the frame loop saw, for the driving thread and the checks after.
 std::atomic<int> frames{0};
@@ -76,26 +68,9 @@ protected:
    // close request then ends the loop, so the test cannot hang). Returns
    // the camera's zoom level at the end.
    int RunDriven(const std::function<void()>& driver, double limit = 30.0) {
-      std::atomic<bool> done{false};
-      std::thread thread([&] {
-         const auto start = Clock::now();
-         while (frames < 3 && SecondsSince(start) < limit) {
-            Pause(0.05);
-         }
-         driver();
-         AfterFrames(3);
-         done = true;
-      });
-      const auto start = Clock::now();
-      const int level = RunLoop([&] {
-         if (SecondsSince(start) > limit) {
-            watchdog_fired = true;
-            return true;
-         }
-         return done.load();
-      });
-      done = true;
-      thread.join();
+      int level = -1;
+      watchdog_fired = RunWhileDriven(frames, looping, driver,
+                                      [&](const std::function<bool()>& finished) { level = RunLoop(finished); }, limit);
       return level;
    }
 
