@@ -3,8 +3,9 @@
 // (Update and CheckInputs, no drawing), one label changed and all labels
 // changed (each a frame and a drawing), N more members added after a
 // drawing and then drawn, N removed one by one and N removed at a drawing,
-// a tab switch (half the members hidden, the other half shown, then drawn);
-// H dialogs made and destroyed, and N widgets deleted while H dialogs live.
+// a tab switch (half the members hidden, the other half shown, then drawn),
+// every member of a crowd moved by a pixel (each a frame and a drawing,
+// beside the same frames repainted whole); H dialogs made and destroyed, and N widgets deleted while H dialogs live.
 // Every figure should grow with what the dialog holds and what changed,
 // N log N at most; the table after the runs gives each figure against the
 // one of the same kind before it.
@@ -16,6 +17,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,84 @@ void BM_DialogTabSwitch(benchmark::State& state) {
    ReportPart(state, "switch_ms", switch_ms);
 }
 
+// N buttons of 30 x 14 strewn over 640 x 340, overlapping more the more
+// there are, as a window of moving pieces has them: each frame every one
+// moves by a pixel, right then back left, and the dialog is drawn.
+class MovingCrowd {
+public:
+   static const int WIDTH = 640;
+   static const int HEIGHT = 340;
+
+   explicit MovingCrowd(int count)
+      : target(create_bitmap_ex(32, WIDTH, HEIGHT)),
+        gui("crowd", target, Rectangle(0, 0, WIDTH, HEIGHT), DEFAULT_WIDGET_FLAGS) {
+      gui.SetupBitmapHandlers(BG_COLOR, MEMORY, SOLID);
+      // A fixed seed: every run and every size lays the same crowd out.
+      std::mt19937 random(7);
+      std::uniform_int_distribution<int> x(0, WIDTH - 31), y(0, HEIGHT - 14);
+      for (int i = 0; i < count; ++i) {
+         Button* b = new Button("button " + std::to_string(i), RECTANGLE_BTN, SPRING_BTN, font, "B", InputGroup(),
+                                Rectangle(x(random), y(random), 30, 14), DEFAULT_WIDGET_FLAGS);
+         members.push_back(b);
+         gui.AddWidget(b, true);
+      }
+   }
+   ~MovingCrowd() { destroy_bitmap(target); }
+   MovingCrowd(const MovingCrowd&) = delete;
+   MovingCrowd& operator=(const MovingCrowd&) = delete;
+
+   void MoveEveryMember() {
+      step = -step;
+      for (WidgetBase* w : members) {
+         w->SetDrawPos(w->area.x + step, w->area.y);
+      }
+   }
+
+   void Frame() {
+      benchmark::DoNotOptimize(gui.Update(FRAME));
+      benchmark::DoNotOptimize(gui.CheckInputs(-1, -1));
+   }
+
+   void Draw() {
+      gui.DisplayOn(target, 0, 0);
+      benchmark::ClobberMemory();
+   }
+
+   BITMAP* target;
+   WidgetHandler gui;
+   std::vector<WidgetBase*> members;
+
+private:
+   int step = -1;
+};
+
+// Every member moved, then a frame and a drawing: the container repaints
+// the places left and taken.
+void BM_DialogEveryMemberMoves(benchmark::State& state) {
+   START_OR_SKIP(state);
+   MovingCrowd crowd(static_cast<int>(state.range(0)));
+   crowd.Draw();
+   for (auto _ : state) {
+      crowd.MoveEveryMember();
+      crowd.Frame();
+      crowd.Draw();
+   }
+}
+
+// The same frames with the whole dialog repainted: what the one above
+// should cost at most, give or take.
+void BM_DialogEveryMemberMovesFullRepaint(benchmark::State& state) {
+   START_OR_SKIP(state);
+   MovingCrowd crowd(static_cast<int>(state.range(0)));
+   crowd.Draw();
+   for (auto _ : state) {
+      crowd.MoveEveryMember();
+      crowd.Frame();
+      crowd.gui.SetRedrawAllFlag();
+      crowd.Draw();
+   }
+}
+
 WidgetHandler* NewTitledDialog(int i) {
    return new WidgetHandler("dialog " + std::to_string(i), font, "Title", false, true, nullptr,
                             Rectangle(0, 0, 120, 80), DEFAULT_WIDGET_FLAGS);
@@ -332,6 +412,8 @@ DIALOG_SIZES(BM_DialogAddAfterDrawing);
 DIALOG_SIZES(BM_DialogRemoveOneByOne);
 DIALOG_SIZES(BM_DialogRemoveQueued);
 DIALOG_SIZES(BM_DialogTabSwitch);
+DIALOG_SIZES(BM_DialogEveryMemberMoves);
+DIALOG_SIZES(BM_DialogEveryMemberMovesFullRepaint);
 BENCHMARK(BM_DialogsMadeThenDestroyed)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WidgetsDeletedWhileDialogsLive)
    ->Args({10000, 0})

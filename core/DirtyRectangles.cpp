@@ -2,10 +2,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
+#include <utility>
 #include <vector>
-
-#include "core/RectangleGrid.h"
-#include "core/Saturate.h"
 
 namespace {
 
@@ -159,81 +158,262 @@ std::list<Rectangle> Rectangle::Merge(const Rectangle& other) const {
            Piece(bo.x, t.bry + 1LL, bo.brx, bo.bry)};
 }
 
+namespace {
+
+// A dirty rectangle's top or the row after its bottom.
+struct Edge {
+   long long y;
+   int first, last;  // the strips it holds
+   int delta;        // +1 at the top, -1 past the bottom
+};
+
+// How many of the dirty rectangles hold each column strip of the plane, as
+// the sweep below passes down it: the strips are cut at every left edge and
+// one past every right edge, so that each rectangle holds whole strips.
+// The counts are kept in a tree over the strips whose searches skip whole
+// ranges that are all held or all free, so a search costs the logarithm of
+// the strips' number, however long the run it crosses.
+class StripCounts {
+public:
+   explicit StripCounts(int strips)
+      : n(strips), depth(1), lowest(4 * static_cast<size_t>(strips), 0), highest(lowest.size(), 0),
+        added(lowest.size(), 0), change(static_cast<size_t>(strips) + 1, 0) {
+      while ((1 << (depth - 1)) < n) {
+         ++depth;
+      }
+   }
+
+   // Adds each edge's delta to the counts of its strips. One edge walks
+   // about four nodes of each level of the tree; a row holding so many that
+   // they would walk more than the whole tree has them all added in one
+   // walk over every strip instead, so that a row crowded with edges costs
+   // no more than the strips.
+   void Add(const Edge* begin, const Edge* end) {
+      if ((end - begin) * 2 * depth <= n) {
+         for (const Edge* e = begin; e != end; ++e) {
+            Add(1, 0, n - 1, e->first, e->last, e->delta);
+         }
+         return;
+      }
+      for (const Edge* e = begin; e != end; ++e) {
+         change[e->first] += e->delta;
+         change[e->last + 1] -= e->delta;
+      }
+      int running = 0;
+      Refile(1, 0, n - 1, 0, running);
+      change.assign(change.size(), 0);
+   }
+
+   bool Held(int strip) const { return Count(strip) > 0; }
+   // The first strip at or after from that is held (or free); n if none is.
+   int NextHeld(int from) const { return Next(1, 0, n - 1, from, 0, true); }
+   int NextFree(int from) const { return Next(1, 0, n - 1, from, 0, false); }
+   // The last free strip at or before to; -1 if none is.
+   int LastFree(int to) const { return Last(1, 0, n - 1, to, 0); }
+
+private:
+   const int n;
+   int depth;
+   // Per node of the tree: the lowest and highest count below it, and what
+   // was added to the node's whole range. A node's counts are what its
+   // ancestors added on top of its own, so nothing is pushed down.
+   std::vector<int> lowest, highest, added;
+   // Per strip, what a row of edges adds from it on.
+   std::vector<int> change;
+
+   void Add(size_t node, int lo, int hi, int first, int last, int delta) {
+      if (last < lo || hi < first) {
+         return;
+      }
+      if (first <= lo && hi <= last) {
+         lowest[node] += delta;
+         highest[node] += delta;
+         added[node] += delta;
+         return;
+      }
+      const int mid = lo + (hi - lo) / 2;
+      Add(2 * node, lo, mid, first, last, delta);
+      Add(2 * node + 1, mid + 1, hi, first, last, delta);
+      lowest[node] = added[node] + std::min(lowest[2 * node], lowest[2 * node + 1]);
+      highest[node] = added[node] + std::max(highest[2 * node], highest[2 * node + 1]);
+   }
+
+   // Files every strip's count again, changed; running is the change so
+   // far, from the left.
+   void Refile(size_t node, int lo, int hi, int above, int& running) {
+      const int count = above + added[node];
+      if (lo == hi) {
+         running += change[lo];
+         lowest[node] = highest[node] = added[node] = count + running;
+         return;
+      }
+      const int mid = lo + (hi - lo) / 2;
+      Refile(2 * node, lo, mid, count, running);
+      Refile(2 * node + 1, mid + 1, hi, count, running);
+      added[node] = 0;
+      lowest[node] = std::min(lowest[2 * node], lowest[2 * node + 1]);
+      highest[node] = std::max(highest[2 * node], highest[2 * node + 1]);
+   }
+
+   int Count(int strip) const {
+      size_t node = 1;
+      int lo = 0, hi = n - 1, count = 0;
+      while (lo < hi) {
+         count += added[node];
+         const int mid = lo + (hi - lo) / 2;
+         if (strip <= mid) {
+            node = 2 * node;
+            hi = mid;
+         } else {
+            node = 2 * node + 1;
+            lo = mid + 1;
+         }
+      }
+      return count + added[node];
+   }
+
+   // above: what the node's ancestors added. Counts never go below 0, so a
+   // range holds a free strip exactly where its lowest count is 0.
+   int Next(size_t node, int lo, int hi, int from, int above, bool held) const {
+      if (hi < from) {
+         return n;
+      }
+      if (held ? highest[node] + above <= 0 : lowest[node] + above > 0) {
+         return n;
+      }
+      if (lo == hi) {
+         return lo;
+      }
+      const int mid = lo + (hi - lo) / 2;
+      const int below = above + added[node];
+      const int left = Next(2 * node, lo, mid, from, below, held);
+      return left < n ? left : Next(2 * node + 1, mid + 1, hi, from, below, held);
+   }
+
+   int Last(size_t node, int lo, int hi, int to, int above) const {
+      if (lo > to || lowest[node] + above > 0) {
+         return -1;
+      }
+      if (lo == hi) {
+         return lo;
+      }
+      const int mid = lo + (hi - lo) / 2;
+      const int below = above + added[node];
+      const int right = Last(2 * node + 1, mid + 1, hi, to, below);
+      return right >= 0 ? right : Last(2 * node, lo, mid, to, below);
+   }
+};
+
+// A run of held strips, first to last.
+struct Run {
+   int first, last;
+};
+
+}  // namespace
+
 std::list<Rectangle> ConsolidateRectangles(std::list<Rectangle>& dirty) {
    if (dirty.size() < 2) {
       return dirty;
    }
-   // A rectangle of no width or height covers no pixel, but the overlap and
-   // containment tests still match it against its neighbours, and the pieces
-   // it yields can keep two rectangles merging back and forth forever (a
-   // zero-high widget's area was enough to hang a repaint).
+   // A rectangle of no width or height covers no pixel; the sweep would
+   // read its edges the wrong way round.
    dirty.remove_if([](const Rectangle& r) { return r.w <= 0 || r.h <= 0; });
-   // Passes over the list: each entry merges with the first entry after it
-   // that it overlaps or shares a whole side with; both leave, and the
-   // pieces wait at the end until the pass is over, then take part in the
-   // next. Entries are numbered in list order, pieces after all before
-   // them, so the number order is the list order. The partners of an entry
-   // are found through a grid of the entries in the list, by place.
-   std::vector<Rectangle> entries(dirty.begin(), dirty.end());
-   std::vector<bool> in_list(entries.size(), true);
-   RectangleGrid grid(entries);
-   for (size_t i = 0; i < entries.size(); ++i) {
-      grid.Insert(static_cast<int>(i), entries[i]);
+   if (dirty.empty()) {
+      return dirty;
    }
-   // An entry that found no partner in a pass finds none among the entries
-   // that stay in the next either (merging goes both ways): only the pieces
-   // made meanwhile can be one. A pass visits the new pieces and the
-   // entries those touch, in list order.
-   std::vector<int> visit(entries.size());
-   for (size_t i = 0; i < visit.size(); ++i) {
-      visit[i] = static_cast<int>(i);
+   // A sweep down the plane, one row of edges at a time. Between two rows
+   // of edges every row holds the same runs of dirty strips; each run
+   // becomes one piece, opened where the run first appears and closed where
+   // it changes or ends. So no two pieces overlap, and no two share a whole
+   // side: side by side they would be one run, one above the other the run
+   // would not have changed. A row of edges reopens only the runs it
+   // touches, and finds them through the counts, so the sweep costs the
+   // logarithm of the rectangles' number for each edge and for each piece
+   // made, never a search among the pieces made before (which, redone for
+   // every piece, made a crowd moved whole cost the square of its number).
+   std::vector<long long> cuts;
+   cuts.reserve(2 * dirty.size());
+   for (const Rectangle& r : dirty) {
+      cuts.push_back(r.x);
+      cuts.push_back(r.brx + 1LL);
    }
-   std::vector<int> near;
-   while (!visit.empty()) {
-      std::vector<Rectangle> pieces;
-      for (int i : visit) {
-         if (!in_list[i]) {
-            continue;
+   std::sort(cuts.begin(), cuts.end());
+   cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+   auto strip_at = [&cuts](long long x) {
+      return static_cast<int>(std::lower_bound(cuts.begin(), cuts.end(), x) - cuts.begin());
+   };
+   std::vector<Edge> edges;
+   edges.reserve(2 * dirty.size());
+   for (const Rectangle& r : dirty) {
+      const int first = strip_at(r.x);
+      const int last = strip_at(r.brx + 1LL) - 1;
+      edges.push_back(Edge{r.y, first, last, +1});
+      edges.push_back(Edge{r.bry + 1LL, first, last, -1});
+   }
+   std::sort(edges.begin(), edges.end(), [](const Edge& a, const Edge& b) { return a.y < b.y; });
+
+   const int strips = static_cast<int>(cuts.size()) - 1;
+   StripCounts counts(strips);
+   // The runs open, by first strip: their last strip and the row they began.
+   std::map<int, std::pair<int, long long>> open;
+   std::list<Rectangle> pieces;
+   std::vector<Run> touched, was, now;
+   for (size_t e = 0; e < edges.size();) {
+      const long long y = edges[e].y;
+      touched.clear();
+      const size_t row = e;
+      for (; e < edges.size() && edges[e].y == y; ++e) {
+         // A run may also end or begin beside the strips changed.
+         touched.push_back(Run{std::max(0, edges[e].first - 1), std::min(strips - 1, edges[e].last + 1)});
+      }
+      counts.Add(edges.data() + row, edges.data() + e);
+      std::sort(touched.begin(), touched.end(), [](const Run& a, const Run& b) { return a.first < b.first; });
+      size_t merged = 0;
+      for (const Run& t : touched) {
+         if (merged > 0 && t.first <= touched[merged - 1].last + 1) {
+            touched[merged - 1].last = std::max(touched[merged - 1].last, t.last);
+         } else {
+            touched[merged++] = t;
          }
-         const Rectangle& r = entries[i];
-         near.clear();
-         grid.Find(r.x - 1LL, r.y - 1LL, r.brx + 1LL, r.bry + 1LL, near);
-         int partner = -1;
-         for (int j : near) {
-            if (j > i && (partner < 0 || j < partner) && !r.Merge(entries[j]).empty()) {
-               partner = j;
+      }
+      touched.resize(merged);
+      for (const Run& t : touched) {
+         // The runs that reach into t, before this row and from it on.
+         was.clear();
+         auto o = open.upper_bound(t.first);
+         if (o != open.begin() && std::prev(o)->second.first >= t.first) {
+            --o;
+         }
+         for (; o != open.end() && o->first <= t.last; ++o) {
+            was.push_back(Run{o->first, o->second.first});
+         }
+         now.clear();
+         int first = counts.Held(t.first) ? counts.LastFree(t.first) + 1 : counts.NextHeld(t.first);
+         while (first <= t.last && first < strips) {
+            const int last = counts.NextFree(first) - 1;
+            now.push_back(Run{first, last});
+            first = counts.NextHeld(last + 1);
+         }
+         // A run in both goes on; the others end above this row or begin on it.
+         size_t i = 0, j = 0;
+         while (i < was.size() || j < now.size()) {
+            if (i < was.size() && j < now.size() && was[i].first == now[j].first && was[i].last == now[j].last) {
+               ++i;
+               ++j;
+            } else if (j == now.size() || (i < was.size() && was[i].first <= now[j].first)) {
+               auto ending = open.find(was[i].first);
+               pieces.push_back(Piece(cuts[was[i].first], ending->second.second, cuts[was[i].last + 1] - 1, y - 1));
+               open.erase(ending);
+               ++i;
+            } else {
+               ++j;
             }
          }
-         if (partner < 0) {
-            continue;
-         }
-         std::list<Rectangle> made = r.Merge(entries[partner]);
-         pieces.insert(pieces.end(), made.begin(), made.end());
-         for (int gone : {i, partner}) {
-            in_list[gone] = false;
-            grid.Erase(gone, entries[gone]);
+         for (const Run& r : now) {
+            open.emplace(r.first, std::make_pair(r.last, y));
          }
       }
-      visit.clear();
-      const size_t first_piece = entries.size();
-      for (const Rectangle& piece : pieces) {
-         const int id = static_cast<int>(entries.size());
-         entries.push_back(piece);
-         in_list.push_back(true);
-         grid.Insert(id, piece);
-      }
-      for (size_t p = first_piece; p < entries.size(); ++p) {
-         const Rectangle& r = entries[p];
-         grid.Find(r.x - 1LL, r.y - 1LL, r.brx + 1LL, r.bry + 1LL, visit);
-      }
-      std::sort(visit.begin(), visit.end());
-      visit.erase(std::unique(visit.begin(), visit.end()), visit.end());
    }
-   dirty.clear();
-   for (size_t i = 0; i < entries.size(); ++i) {
-      if (in_list[i]) {
-         dirty.push_back(entries[i]);
-      }
-   }
+   dirty.swap(pieces);
    return dirty;
 }

@@ -7,8 +7,8 @@
 
 // Rectangles filed by place in a grid of cells, so that those overlapping a
 // given one are found at a cost that follows what lies near it, not how
-// many there are. A dialog of thousands of members, or as many dirty
-// places, would otherwise compare every pair in each drawing.
+// many there are. A dialog of thousands of members would otherwise compare
+// every pair in each drawing.
 //
 // The cells are fitted to the rectangles given at construction: about twice
 // their median size, over the span most of them cover. Rectangles beyond

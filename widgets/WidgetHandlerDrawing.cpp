@@ -43,6 +43,24 @@ std::vector<Rectangle> PartsOutside(const Rectangle& r, const Rectangle& hole) {
    return parts;
 }
 
+// Whether the places to repaint, each taken within the buffer, add up to
+// its whole area or more.
+bool DirtyPlacesFillTheBuffer(const std::list<Rectangle>& dirty, const BITMAP* buffer) {
+   const long long whole = static_cast<long long>(buffer->w) * buffer->h;
+   long long total = 0;
+   for (const Rectangle& r : dirty) {
+      const long long w = std::min<long long>(r.brx, buffer->w - 1) - std::max(r.x, 0) + 1;
+      const long long h = std::min<long long>(r.bry, buffer->h - 1) - std::max(r.y, 0) + 1;
+      if (w > 0 && h > 0) {
+         total += w * h;
+         if (total >= whole) {
+            return true;
+         }
+      }
+   }
+   return false;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- bitmaps and background
@@ -520,6 +538,13 @@ void WidgetHandler::DisplayOn(BITMAP* bmp, int x, int y) {
    // Until SetupBitmapHandlers there is nothing to draw into or from.
    if ((flags & NEEDS_REDRAW) && !minimized && buffer.bmp) {
       const std::vector<WidgetBase*> order = drawlist;
+      if (!clear_background) {
+         RepaintLeftPlaces();
+         // Places that add up to the whole buffer cost more to merge, repaint
+         // one by one and redraw what lies over them than the whole does
+         // (every member of a crowd moved, say): the whole is repainted.
+         clear_background = DirtyPlacesFillTheBuffer(dirty, buffer.bmp);
+      }
       if (clear_background) {
          if (background.bmp) {
             blit(background.bmp, buffer.bmp, 0, 0, 0, 0, background.bmp->w, background.bmp->h);
@@ -533,7 +558,6 @@ void WidgetHandler::DisplayOn(BITMAP* bmp, int x, int y) {
          }
          clear_background = false;
       } else {
-         RepaintLeftPlaces();
          MarkDirtyOverlaps();
          std::list<Rectangle> pending = dirty;
          dirty = ConsolidateRectangles(pending);

@@ -2,15 +2,85 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <list>
+#include <new>
 #include <random>
+#include <set>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "core/DirtyRectangles.h"
 #include "core/Rectangle.h"
 
+// Heap allocations counted on this thread while a count runs: how a test
+// tells the work a merge does from the size of what it merges, however fast
+// the machine. The language lets a program replace its operators new and
+// delete once, so the replacements below serve the whole test program; only
+// the tests in this file count. Every plain form goes to malloc and free,
+// so that no block is taken from one allocator and given back to another
+// (the sanitizers report that).
 namespace {
+
+thread_local bool counting_allocations = false;
+thread_local long long allocations = 0;
+
+// Out of line: inlined into a delete, free would read to the compiler as
+// giving back to malloc what new took.
+__attribute__((noinline)) void* Allocate(std::size_t size) {
+   if (counting_allocations) {
+      ++allocations;
+   }
+   if (void* p = std::malloc(size == 0 ? 1 : size)) {
+      return p;
+   }
+   throw std::bad_alloc();
+}
+
+__attribute__((noinline)) void Release(void* p) noexcept {
+   std::free(p);
+}
+
+void* AllocateOrNull(std::size_t size) noexcept {
+   try {
+      return Allocate(size);
+   } catch (const std::bad_alloc&) {
+      return nullptr;
+   }
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return AllocateOrNull(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { Release(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { Release(p); }
+
+namespace {
+
+// Counts the allocations made on this thread from construction to Stop.
+class AllocationCount {
+public:
+   AllocationCount() {
+      allocations = 0;
+      counting_allocations = true;
+   }
+   ~AllocationCount() { counting_allocations = false; }
+   AllocationCount(const AllocationCount&) = delete;
+   AllocationCount& operator=(const AllocationCount&) = delete;
+
+   long long Stop() {
+      counting_allocations = false;
+      return allocations;
+   }
+};
 
 struct Box {
    int x, y, w, h;
@@ -148,7 +218,7 @@ TEST(DirtyRectangles, MergeOfEveryPairCoversTheUnionWithoutOverlap) {
    }
 }
 
-TEST(DirtyRectangles, ConsolidateFollowsPassOrder) {
+TEST(DirtyRectangles, ConsolidateGivesPiecesInTheOrderOfTheirBottomEdges) {
    std::list<Rectangle> row = {Rectangle(0, 0, 10, 10), Rectangle(10, 0, 10, 10), Rectangle(20, 0, 10, 10)};
    std::list<Rectangle> result = ConsolidateRectangles(row);
    EXPECT_EQ(Describe(result), "(0,0,30,10)");
@@ -157,8 +227,8 @@ TEST(DirtyRectangles, ConsolidateFollowsPassOrder) {
    std::list<Rectangle> twins = {Rectangle(3, 3, 4, 4), Rectangle(3, 3, 4, 4)};
    EXPECT_EQ(Describe(ConsolidateRectangles(twins)), "(3,3,4,4)");
 
-   std::list<Rectangle> apart = {Rectangle(20, 0, 2, 2), Rectangle(0, 0, 2, 2), Rectangle(10, 10, 2, 2)};
-   EXPECT_EQ(Describe(ConsolidateRectangles(apart)), "(20,0,2,2)(0,0,2,2)(10,10,2,2)");
+   std::list<Rectangle> apart = {Rectangle(10, 10, 2, 2), Rectangle(20, 0, 2, 2), Rectangle(0, 0, 2, 2)};
+   EXPECT_EQ(Describe(ConsolidateRectangles(apart)), "(0,0,2,2)(20,0,2,2)(10,10,2,2)");
 
    std::list<Rectangle> one = {Rectangle(1, 1, 1, 1)};
    EXPECT_EQ(Describe(ConsolidateRectangles(one)), "(1,1,1,1)");
@@ -166,12 +236,39 @@ TEST(DirtyRectangles, ConsolidateFollowsPassOrder) {
    EXPECT_TRUE(ConsolidateRectangles(none).empty());
 }
 
-TEST(DirtyRectangles, ConsolidateFirstPassLeavesMergedPiecesAtTheEnd) {
-   // The second pass sees the untouched third rectangle before the merged
-   // pair, so the final merge is a left-adjacency.
-   std::list<Rectangle> row = {Rectangle(0, 0, 10, 10), Rectangle(10, 0, 10, 10), Rectangle(20, 0, 10, 10),
-                               Rectangle(50, 50, 1, 1)};
-   EXPECT_EQ(Describe(ConsolidateRectangles(row)), "(50,50,1,1)(0,0,30,10)");
+// Each run of dirty columns that rows share becomes one piece, as tall as
+// the rows that share it.
+TEST(DirtyRectangles, ConsolidateCutsTheUnionIntoBandsOfRuns) {
+   struct Case {
+      const char* what;
+      std::vector<Box> input;
+      std::vector<Box> expected;
+   };
+   const std::vector<Case> cases = {
+      {"two corners overlapping", {{0, 0, 10, 10}, {5, 5, 10, 10}}, {{0, 0, 10, 5}, {0, 5, 15, 5}, {5, 10, 10, 5}}},
+      {"a cross", {{4, 0, 2, 10}, {0, 4, 10, 2}}, {{4, 0, 2, 4}, {0, 4, 10, 2}, {4, 6, 2, 4}}},
+      {"a frame around a hole",
+       {{0, 0, 10, 2}, {0, 8, 10, 2}, {0, 0, 2, 10}, {8, 0, 2, 10}},
+       {{0, 0, 10, 2}, {0, 2, 2, 6}, {8, 2, 2, 6}, {0, 8, 10, 2}}},
+      {"a column split and joined again",
+       {{0, 0, 10, 3}, {0, 3, 4, 3}, {6, 3, 4, 3}, {0, 6, 10, 3}},
+       {{0, 0, 10, 3}, {0, 3, 4, 3}, {6, 3, 4, 3}, {0, 6, 10, 3}}},
+      {"one on top of a wider one", {{2, 0, 4, 6}, {0, 2, 10, 6}}, {{2, 0, 4, 2}, {0, 2, 10, 6}}},
+      {"a stack of one place", {{3, 3, 5, 5}, {3, 3, 5, 5}, {4, 4, 2, 2}, {3, 3, 5, 5}}, {{3, 3, 5, 5}}},
+      {"touching at a corner only", {{0, 0, 5, 5}, {5, 5, 5, 5}}, {{0, 0, 5, 5}, {5, 5, 5, 5}}},
+      {"side by side, heights apart", {{0, 0, 5, 5}, {5, 0, 5, 8}}, {{0, 0, 10, 5}, {5, 5, 5, 3}}},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::list<Rectangle> dirty;
+      for (const Box& b : c.input) {
+         dirty.emplace_back(b.x, b.y, b.w, b.h);
+      }
+      const std::list<Rectangle> input = dirty;
+      const std::list<Rectangle> result = ConsolidateRectangles(dirty);
+      EXPECT_EQ(Describe(result), Describe(c.expected));
+      ExpectExactDisjointCover(input, result);
+   }
 }
 
 // Random lists on the grid: the result covers exactly the union, no pixel
@@ -344,34 +441,75 @@ TEST(DirtyRectangles, ConsolidateAtTheIntLimitsCoversTheUnionWithoutOverlap) {
 
 namespace {
 
-// Passes over the list comparing every pair: each entry merges with the
-// first entry after it that it overlaps or shares a whole side with, and
-// the pieces join the list at the end of the pass. What ConsolidateRectangles
-// gives, at any size, however it finds the partners.
-std::list<Rectangle> PairwisePasses(std::list<Rectangle> dirty) {
-   if (dirty.size() < 2) {
-      return dirty;
-   }
-   dirty.remove_if([](const Rectangle& r) { return r.w <= 0 || r.h <= 0; });
-   while (true) {
-      std::list<Rectangle> added;
-      for (auto i = dirty.begin(); i != dirty.end();) {
-         auto j = std::next(i);
-         while (j != dirty.end() && i->Merge(*j).empty()) {
-            ++j;
+// The result covers exactly the input's pixels, each once, however far
+// apart: the edges of both cut the plane into cells that every rectangle
+// holds whole or not at all, and a count of each list over the cells (a
+// difference table summed up) compares them cell by cell.
+void ExpectExactDisjointCoverOfCells(const std::list<Rectangle>& input, const std::list<Rectangle>& result) {
+   std::vector<long long> xs, ys;
+   for (const std::list<Rectangle>* list : {&input, &result}) {
+      for (const Rectangle& r : *list) {
+         if (r.w > 0 && r.h > 0) {
+            xs.insert(xs.end(), {r.x, r.brx + 1LL});
+            ys.insert(ys.end(), {r.y, r.bry + 1LL});
          }
-         if (j == dirty.end()) {
-            ++i;
+      }
+   }
+   for (std::vector<long long>* cuts : {&xs, &ys}) {
+      std::sort(cuts->begin(), cuts->end());
+      cuts->erase(std::unique(cuts->begin(), cuts->end()), cuts->end());
+   }
+   const size_t cols = xs.size(), rows = ys.size();
+   auto counted = [&](const std::list<Rectangle>& list) {
+      std::vector<int> count(cols * rows, 0);
+      auto at = [](const std::vector<long long>& cuts, long long v) {
+         return static_cast<size_t>(std::lower_bound(cuts.begin(), cuts.end(), v) - cuts.begin());
+      };
+      for (const Rectangle& r : list) {
+         if (r.w <= 0 || r.h <= 0) {
             continue;
          }
-         added.splice(added.end(), i->Merge(*j));
-         dirty.erase(j);
-         i = dirty.erase(i);
+         const size_t x0 = at(xs, r.x), x1 = at(xs, r.brx + 1LL), y0 = at(ys, r.y), y1 = at(ys, r.bry + 1LL);
+         count[y0 * cols + x0] += 1;
+         count[y0 * cols + x1] -= 1;
+         count[y1 * cols + x0] -= 1;
+         count[y1 * cols + x1] += 1;
       }
-      if (added.empty()) {
-         return dirty;
+      for (size_t y = 0; y < rows; ++y) {
+         for (size_t x = 0; x < cols; ++x) {
+            int& c = count[y * cols + x];
+            if (x > 0) c += count[y * cols + x - 1];
+            if (y > 0) c += count[(y - 1) * cols + x];
+            if (x > 0 && y > 0) c -= count[(y - 1) * cols + x - 1];
+         }
       }
-      dirty.splice(dirty.end(), added);
+      return count;
+   };
+   const std::vector<int> in = counted(input);
+   const std::vector<int> out = counted(result);
+   for (size_t cell = 0; cell < in.size(); ++cell) {
+      ASSERT_EQ(out[cell], in[cell] > 0 ? 1 : 0)
+         << "at " << xs[cell % cols] << "," << ys[cell / cols] << " input " << Describe(input) << " result "
+         << Describe(result);
+   }
+   for (const Rectangle& r : result) {
+      ASSERT_GT(r.w, 0) << Describe(result);
+      ASSERT_GT(r.h, 0) << Describe(result);
+   }
+}
+
+// No two pieces of the result share a whole side. (That none overlap, the
+// cover check says.) Each piece is looked for by the side it would share.
+void ExpectNoWholeSideShared(const std::list<Rectangle>& result) {
+   std::set<std::tuple<int, int, long long>> tops, lefts;
+   for (const Rectangle& r : result) {
+      tops.insert({r.x, r.brx, r.y});
+      lefts.insert({r.y, r.bry, r.x});
+   }
+   for (const Rectangle& r : result) {
+      ASSERT_EQ(tops.count({r.x, r.brx, r.bry + 1LL}), 0u) << "one below " << Describe({r}) << " in " << Describe(result);
+      ASSERT_EQ(lefts.count({r.y, r.bry, r.brx + 1LL}), 0u) << "one right of " << Describe({r}) << " in "
+                                                              << Describe(result);
    }
 }
 
@@ -379,9 +517,9 @@ std::list<Rectangle> PairwisePasses(std::list<Rectangle> dirty) {
 
 // Long lists of the kinds a dialog makes (rows of labels, buttons in a
 // column, pieces at negative places, strays, duplicates and rectangles
-// covering others) give the same rectangles in the same order as the
-// passes over every pair.
-TEST(DirtyRectangles, ConsolidateOfLongListsGivesWhatPassesOverEveryPairGive) {
+// covering others) come back covering exactly their union, each pixel
+// once, with no two pieces that could still be merged.
+TEST(DirtyRectangles, ConsolidateOfLongListsCoversTheUnionWithoutOverlap) {
    std::mt19937 random(31);
    auto between = [&random](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
    for (int round = 0; round < 60; ++round) {
@@ -401,7 +539,46 @@ TEST(DirtyRectangles, ConsolidateOfLongListsGivesWhatPassesOverEveryPairGive) {
       }
       std::list<Rectangle> dirty = input;
       const std::list<Rectangle> result = ConsolidateRectangles(dirty);
-      ASSERT_EQ(Describe(result), Describe(PairwisePasses(input))) << "input " << Describe(input);
+      ExpectExactDisjointCoverOfCells(input, result);
+      ExpectNoWholeSideShared(result);
       EXPECT_EQ(Describe(dirty), Describe(result));
+   }
+}
+
+namespace {
+
+// What a dialog records when every member of a crowd moves by a pixel: the
+// old place of each of count buttons of 30 x 14 strewn over 640 x 340
+// twice (the move and the drawing each note it) and the new place once.
+std::list<Rectangle> MovedCrowd(int count) {
+   std::mt19937 random(7);
+   std::uniform_int_distribution<int> x(0, 609), y(0, 326);
+   std::list<Rectangle> dirty;
+   for (int k = 0; k < count; ++k) {
+      const int left = x(random), top = y(random);
+      dirty.emplace_back(left, top, 30, 14);
+      dirty.emplace_back(left + 1, top, 30, 14);
+      dirty.emplace_back(left, top, 30, 14);
+   }
+   return dirty;
+}
+
+}  // namespace
+
+// A merge's work grows with the rectangles merged, not with their square:
+// each piece made and kept is allocated on its own, so a merge that splits
+// the overlapping places of a crowd into pieces and merges those again
+// pass after pass allocates more for each rectangle the larger the crowd.
+// The allocations for each rectangle stay under one bound at every size.
+TEST(DirtyRectangles, ConsolidateOfAMovedCrowdWorksInProportionToTheCrowd) {
+   const long long EACH = 8;
+   for (int members : {100, 400, 1600}) {
+      std::list<Rectangle> dirty = MovedCrowd(members);
+      const std::list<Rectangle> input = dirty;
+      AllocationCount count;
+      const std::list<Rectangle> result = ConsolidateRectangles(dirty);
+      const long long made = count.Stop();
+      EXPECT_LE(made, EACH * static_cast<long long>(input.size())) << members << " members";
+      ExpectExactDisjointCoverOfCells(input, result);
    }
 }

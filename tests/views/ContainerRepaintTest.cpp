@@ -291,6 +291,36 @@ const std::vector<CrowdCase> crowd_cases = {
        c.with_popup->popup.SetPos(5, 5);
        c.with_popup->SetRedrawFlag();
     }},
+   // The old and new places of a whole crowd add up to far more than the
+   // dialog: it is repainted whole.
+   {"EveryMemberMovesByAPixel",
+    [](Crowd& c) {
+       for (ProbeWidget* p : c.rows) {
+          p->SetDrawPos(p->area.x + 1, p->area.y);
+       }
+       c.large->SetDrawPos(c.large->area.x, c.large->area.y - 1);
+    }},
+   // The same with gaps, where only the background repaints what was there.
+   {"EveryOtherMemberHiddenTheRestMovedByAPixel",
+    [](Crowd& c) {
+       for (size_t k = 0; k < c.rows.size(); ++k) {
+          ProbeWidget* p = c.rows[k];
+          if (k % 2 == 0) {
+             p->SetVisibilityState(false);
+          } else {
+             p->SetDrawPos(p->area.x - 1, p->area.y + 1);
+          }
+       }
+    }},
+   // Fewer, adding up to less than the dialog: their places are merged and
+   // repainted one by one.
+   {"EveryEighthMemberMovesByAPixel",
+    [](Crowd& c) {
+       for (size_t k = 0; k < c.rows.size(); k += 8) {
+          ProbeWidget* p = c.rows[k];
+          p->SetDrawPos(p->area.x + (k % 16 == 0 ? 1 : -1), p->area.y + 1);
+       }
+    }},
    {"MembersMovingTheirAreasThemselvesUnasked",
     [](Crowd& c) {
        for (size_t k = 3; k < c.rows.size(); k += 11) {
@@ -441,3 +471,41 @@ TEST_F(SeeThroughRepaintTest, ARedrawReachingASeeThroughDialogBringsBackTheMembe
    }
    EXPECT_EQ(stale, 0) << "pixels that differ from a full repaint";
 }
+
+namespace {
+
+class RepaintWholeTest : public ProbeDialogTest, public ::testing::WithParamInterface<int> {
+protected:
+   void SetUp() override {
+      HeadlessInputTest::SetUp();
+      MakeDialog(100, 80);
+   }
+};
+
+}  // namespace
+
+// Places to repaint that add up to the whole buffer (8 000 pixels here)
+// cost more to merge and repaint one by one than the whole does: the
+// dialog is repainted whole, every member drawn once. Below that only what
+// lies over them is drawn. One place of 25 x 25 made dirty again and again
+// adds up to the buffer at the thirteenth time.
+TEST_P(RepaintWholeTest, PlacesAddingUpToTheWholeBufferRepaintIt) {
+   const int times = GetParam();
+   ProbeWidget* near = AddProbe("near", Rectangle(80, 60, 10, 10), makecol(200, 40, 40));
+   ProbeWidget* far = AddProbe("far", Rectangle(0, 0, 30, 30), makecol(40, 200, 40));
+   gui->DisplayOn(target, 0, 0);
+   rectfill(gui->buffer.bmp, 40, 0, 60, 10, makecol(1, 2, 3));  // nothing marks this dirty
+   near->draw_count = 0;
+   far->draw_count = 0;
+   for (int k = 0; k < times; ++k) {
+      gui->MakeAreaDirty(Rectangle(75, 55, 25, 25));
+   }
+   gui->DisplayOn(target, 0, 0);
+   const bool whole = times * 25 * 25 >= 100 * 80;
+   EXPECT_EQ(near->draw_count, 1);
+   EXPECT_EQ(far->draw_count, whole ? 1 : 0);
+   EXPECT_EQ(getpixel(gui->buffer.bmp, 50, 5), whole ? (*gui->wcols)[1].color : makecol(1, 2, 3));
+   EXPECT_TRUE(gui->dirty.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(TimesOnePlaceIsMadeDirty, RepaintWholeTest, ::testing::Values(1, 12, 13, 40));
