@@ -325,16 +325,56 @@ void ReadRing() {
    }
 }
 
+// The two kinds of edges that keep their order (see StepInputLatch): those
+// of the keys other than the modifiers, and those of the buttons.
+enum EdgeKind { KEY_EDGE, BUTTON_EDGE, NUM_EDGE_KINDS };
+
+EdgeKind KindOf(int channel) {
+   return channel < NUM_LATCHED_KEYS ? KEY_EDGE : BUTTON_EDGE;
+}
+
 // What the edges of earlier batches ask of the later ones in a frame.
 struct OrderSoFar {
    bool press = false;             // a press, reported or waiting
    bool modifier_waits = false;    // a modifier change that waits
    bool modifier_pressed = false;  // a modifier reported pressed: not yet held
+   bool key_pressed = false;       // a key other than a modifier reported pressed
+   bool waits[NUM_EDGE_KINDS] = {};        // an edge of the kind that waits
+   bool press_waits[NUM_EDGE_KINDS] = {};  // a press of the kind that waits
 
    void Add(const OrderSoFar& batch) {
       press = press || batch.press;
       modifier_waits = modifier_waits || batch.modifier_waits;
       modifier_pressed = modifier_pressed || batch.modifier_pressed;
+      key_pressed = key_pressed || batch.key_pressed;
+      for (int k = 0; k < NUM_EDGE_KINDS; ++k) {
+         waits[k] = waits[k] || batch.waits[k];
+         press_waits[k] = press_waits[k] || batch.press_waits[k];
+      }
+   }
+
+   // Whether an edge of a key other than a modifier, or of a button, made
+   // after these must wait for them (see StepInputLatch for the rules).
+   bool HoldsBack(int channel, bool down) const {
+      const EdgeKind kind = KindOf(channel);
+      const EdgeKind other = kind == KEY_EDGE ? BUTTON_EDGE : KEY_EDGE;
+      // Six Downs and an Enter typed faster than the frames come would
+      // otherwise give the Enter in the second frame, while the Downs play
+      // out one edge a frame, and a list would take the row three Downs
+      // early. Of the other kind only a press holds an edge back, so that a
+      // click made with a key's tap still comes in the key's frame rather
+      // than after its release.
+      if (waits[kind] || press_waits[other]) {
+         return true;
+      }
+      if (!down) {
+         return false;
+      }
+      // A press reads the modifiers as they were when it was made. And two
+      // keys pressed in one frame would act in the order the program reads
+      // them: Enter pressed while Down is still down would choose the row
+      // before Down moved to it.
+      return modifier_waits || modifier_pressed || (kind == KEY_EDGE && key_pressed);
    }
 };
 
@@ -358,9 +398,9 @@ void ReportOneFrame() {
       bool report = !busy[edge.channel];
       if (modifier) {
          report = report && !before.press;
-      } else if (edge.down) {
-         report = report && !before.modifier_waits && !before.modifier_pressed;
-         batch.press = true;
+      } else {
+         report = report && !before.HoldsBack(edge.channel, edge.down);
+         batch.press = batch.press || edge.down;
       }
       busy[edge.channel] = true;
       if (report) {
@@ -372,9 +412,14 @@ void ReportOneFrame() {
          // which came while the key was still down.
          repeats_reported[edge.channel] = edge.down ? edge.repeats : repeats_heard[edge.channel];
          batch.modifier_pressed = batch.modifier_pressed || (modifier && edge.down);
+         batch.key_pressed = batch.key_pressed || (!modifier && edge.down && KindOf(edge.channel) == KEY_EDGE);
       } else {
          owed[kept++] = edge;
          batch.modifier_waits = batch.modifier_waits || modifier;
+         if (!modifier) {
+            batch.waits[KindOf(edge.channel)] = true;
+            batch.press_waits[KindOf(edge.channel)] = batch.press_waits[KindOf(edge.channel)] || edge.down;
+         }
       }
    }
    owed_count = kept;

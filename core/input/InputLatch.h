@@ -46,12 +46,28 @@ enum { NUM_LATCHED_BUTTONS = 3 };
 // not want what was pressed meanwhile calls ForgetLatchedKeys and
 // ForgetLatchedButtons, through ResetInputState, where it resumes.
 //
+// The keys other than the modifiers keep, among them all, the order their
+// edges were made in, and so do the buttons: an edge waits while one made
+// before it, of a key or of a button as the case may be, still waits. Keys
+// typed faster than the frames come (type-ahead, a program that sends keys,
+// a remote desktop) take effect in the order they were pressed: after six
+// quick Downs an Enter comes in the frame of the sixth Down's release, not
+// while the Downs still play out one edge a frame. Nor do two keys come
+// pressed in one frame, where they would act in the order the program reads
+// them (Enter pressed before Down is let go would choose the row Down has
+// not yet moved to). Keys and buttons hold each other back by their
+// presses only: neither comes in a frame before a key or click pressed
+// ahead of it, and a click made right after a key's tap still comes in the
+// frame of the key's press. The changes one poll of key[] and mouse_b
+// finds have no known order among themselves and may share a frame.
+//
 // A press of a key other than a modifier, or of a button, is reported in a
 // frame whose modifier keys read as they did when it was made: each one
 // down then reported down in the frame before as well, so that it counts as
 // held, and each one up then reported up. Modifier changes wait behind such
-// a press made before them, and the press waits behind them; other edges
-// keep only the order of their own key or button.
+// a press made before them, and the press waits behind them; among
+// themselves, and behind a release, modifiers need no order, since only the
+// presses read them.
 void StepInputLatch();
 // The level each key code (0 to 126) and latched button has in this frame.
 bool LatchedKeyDown(int code);

@@ -278,6 +278,9 @@ bool SetGraphicsToDesktop(BITMAP** buffer) {
    std::ostringstream mode;
    mode << "(GFX_AUTODETECT_FULLSCREEN , " << w << " , " << h << " , 0 , 0)";
    if (set_gfx_mode(GFX_AUTODETECT_FULLSCREEN, w, h, 0, 0) != 0) {
+      // Allegro ends the mode on the screen before it tries the new one: a
+      // refused mode leaves none, and the record must not name the old one.
+      NoteGfxModeSet(GfxModeData());
       LogLine("Could not set graphics mode " + mode.str());
       LogLine("Set Graphics to Desktop function failed.");
       return false;

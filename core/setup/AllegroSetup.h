@@ -43,7 +43,9 @@ int DesktopHeight();
 int DesktopColorDepth();
 
 // Full screen at the desktop's size and depth, with a memory buffer of that
-// size stored through buffer (the caller owns it).
+// size stored through buffer (the caller owns it). The mode is recorded and
+// counted (NoteGfxModeSet); a mode Allegro refuses leaves none on the
+// screen, which is recorded as the text mode.
 bool SetGraphicsToDesktop(BITMAP** buffer);
 
 // allegro_message under X11 starts xmessage and blocks until someone clicks.

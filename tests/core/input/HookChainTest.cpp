@@ -193,6 +193,7 @@ const std::vector<ChainCase> chain_cases = {
    {"RemovedWithoutInstall", {SET_F, REMOVE}, 1, 0, 0, 0},
    {"InstalledAndRemovedTwice", {SET_F, INSTALL, REMOVE, INSTALL, REMOVE}, 1, 0, 0, 0},
    {"TwoProgramsChainBetweenInstalls", {SET_F, INSTALL, CHAIN_P, INSTALL, CHAIN_Q, INSTALL}, 1, 1, 1, 1},
+   {"TwoProgramsChainOverNothingBetweenInstalls", {INSTALL, CHAIN_P, INSTALL, CHAIN_Q, INSTALL}, 0, 1, 1, 1},
    {"TwoProgramsChainThenRemoved", {SET_F, INSTALL, CHAIN_P, INSTALL, CHAIN_Q, REMOVE}, 1, 1, 1, 0},
    {"ProgramSetsItsCallbackAgainOverTheLibrarys", {SET_F, INSTALL, SET_F, INSTALL}, 1, 0, 0, 1},
 };

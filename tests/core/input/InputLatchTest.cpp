@@ -967,9 +967,12 @@ TEST_F(InputLatchTest, TwoWritersAppendingAtOnceLoseNoChange) {
    for (std::thread& writer : writers) {
       writer.join();
    }
-   // No key is tapped twice in a burst: two frames play a burst out.
-   step();
-   step();
+   // What a writer tapped after its last wait may still be owed. The keys
+   // keep the order they were tapped in, so a burst may take a frame for
+   // each of its changes; twice that for a burst of each writer.
+   for (long frame = 0; frame < 2 * 2 * kBurst * kWriters; ++frame) {
+      step();
+   }
    for (int w = 0; w < kWriters; ++w) {
       EXPECT_EQ(presses_seen[w].load(), taps_made[w]) << "writer " << w;
    }

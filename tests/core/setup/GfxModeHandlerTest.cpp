@@ -13,6 +13,7 @@
 #include "support/FreshProcess.h"
 #include "support/HeadlessAllegro.h"
 #include "support/LogCapture.h"
+#include "support/MemoryScreenDrivers.h"
 #include "support/SharedXvfb.h"
 #include "support/TempFolder.h"
 #include "support/WindowPicture.h"
@@ -151,6 +152,140 @@ TEST(GfxModeCapabilities, NoDriverGivesOnlyTheHeading) {
    std::ostringstream os;
    PrintGfxCapabilities(os);
    EXPECT_EQ(os.str(), "Graphics capabilities for the current driver (GFX_NONE)\n");
+}
+
+// Every mode setter of the library keeps gfx_mode_handler's record of the
+// mode in step with the screen and counts each mode it sets, the text mode
+// a failure leaves included. Played on screens held in memory, so that
+// modes are set, refused and reverted without a display; the handler, the
+// message hook and the screen are put back after each case.
+class GfxModeRecord : public ::testing::Test {
+protected:
+   void SetUp() override {
+      saved_handler = gfx_mode_handler;
+      gfx_mode_handler = GfxModeHandler();
+      messages.clear();
+      saved_hook = GetMessageHook();
+      SetMessageHook(CaptureMessage);
+   }
+   void TearDown() override {
+      SetMessageHook(saved_hook);
+      gfx_mode_handler = saved_handler;
+   }
+
+   // The screen Allegro holds, as the record would have it.
+   static GfxModeData OnTheScreen(const GfxModeData& recorded) {
+      if (!screen) {
+         return GfxModeData();
+      }
+      return GfxModeData(recorded.driver, screen->w, screen->h, bitmap_color_depth(screen));
+   }
+
+   MemoryScreenDrivers drivers;
+   LogCapture log;
+
+private:
+   GfxModeHandler saved_handler;
+   MessageHook saved_hook = nullptr;
+};
+
+TEST_F(GfxModeRecord, NoteGfxModeSetRecordsTheModeAndCountsIt) {
+   const GfxModeData modes[] = {GfxModeData(GFX_AUTODETECT_WINDOWED, 640, 480, 16), GfxModeData(),
+                                GfxModeData(MemoryScreenDrivers::FULLSCREEN, 800, 600, 32)};
+   for (const GfxModeData& mode : modes) {
+      const unsigned int changes = GfxModeChanges();
+      NoteGfxModeSet(mode);
+      EXPECT_EQ(gfx_mode_handler.old_mode, mode);
+      EXPECT_EQ(GfxModeChanges(), changes + 1);
+   }
+}
+
+TEST_F(GfxModeRecord, EachSetterRecordsTheModeItLeavesOnTheScreenAndCountsEachModeItSets) {
+   const int W = MemoryScreenDrivers::WINDOWED;
+   const GfxModeData window(GFX_AUTODETECT_WINDOWED, 320, 200, 32);
+   const GfxModeData other(W, 400, 300, 16);
+   const GfxModeData unknown(AL_ID('A', 'B', 'C', 'D'), 640, 480, 32);
+   const GfxModeData none;
+   BITMAP* buffer = nullptr;
+   struct Case {
+      const char* what;
+      GfxModeData first;  // set with change_res before, unless none
+      bool refused;       // every mode refused from then on
+      std::function<bool()> set;
+      bool result;
+      GfxModeData recorded;
+      unsigned int counted;
+   };
+   auto change_res_to = [](const GfxModeData& m, int crm_mode) {
+      return [m, crm_mode] { return change_res(m.driver, m.w, m.h, m.depth, crm_mode); };
+   };
+   auto change_mode_to = [](const GfxModeData& m) {
+      return [m] { return (gfx_mode_handler.ChangeMode(m, CRM_DIRECT) & NEW_MODE_FAILURE) == 0; };
+   };
+   const std::vector<Case> cases = {
+      {"change_res", none, false, change_res_to(window, CRM_DIRECT), true, window, 1},
+      {"change_res over another mode", other, false, change_res_to(window, CRM_DIRECT), true, window, 1},
+      {"change_res of a driver by name", window, false, change_res_to(other, CRM_DIRECT), true, other, 1},
+      {"change_res at 8 bits", window, false, change_res_to(GfxModeData(W, 64, 48, 8), CRM_DIRECT), true,
+       GfxModeData(W, 64, 48, 8), 1},
+      {"change_res through the text mode", other, false, change_res_to(window, CRM_GFX_TEXT), true, window, 2},
+      {"change_res through the text mode and a message", other, false,
+       change_res_to(window, CRM_GFX_TEXT_ALLEGRO_MESSAGE), true, window, 2},
+      {"change_res of an unknown driver", window, false, change_res_to(unknown, CRM_DIRECT), false, none, 1},
+      {"change_res of an unknown driver through the text mode", window, false,
+       change_res_to(unknown, CRM_GFX_TEXT), false, none, 2},
+      {"change_res of a mode the display refuses", window, true, change_res_to(other, CRM_DIRECT), false, none, 1},
+      {"change_res of a size refused before Allegro is asked", window, false,
+       change_res_to(GfxModeData(W, MAX_WINDOW_SIDE + 1, 100, 32), CRM_DIRECT), false, none, 1},
+      {"ChangeMode", none, false, change_mode_to(window), true, window, 1},
+      {"ChangeMode over another mode", other, false, change_mode_to(window), true, window, 1},
+      {"ChangeMode to the mode on the screen", window, false, change_mode_to(window), true, window, 0},
+      {"ChangeMode going back after a failure", window, false, change_mode_to(unknown), false, window, 2},
+      {"ChangeMode failing with nothing to go back to", none, false, change_mode_to(unknown), false, none, 1},
+      {"ChangeMode failing to go back", window, true, change_mode_to(other), false, none, 2},
+      {"SetGraphicsToDesktop", window, false, [&buffer] { return SetGraphicsToDesktop(&buffer); }, true,
+       GfxModeData(GFX_AUTODETECT_FULLSCREEN, 800, 600, 32), 1},
+      {"SetGraphicsToDesktop without a buffer to fill", window, false, [] { return SetGraphicsToDesktop(nullptr); },
+       false, GfxModeData(GFX_AUTODETECT_FULLSCREEN, 800, 600, 32), 1},
+      {"SetGraphicsToDesktop refused", window, true, [&buffer] { return SetGraphicsToDesktop(&buffer); }, false,
+       none, 1},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      if (c.first != none) {
+         ASSERT_TRUE(change_res(c.first.driver, c.first.w, c.first.h, c.first.depth, CRM_DIRECT));
+      }
+      ASSERT_EQ(gfx_mode_handler.old_mode, c.first);
+      drivers.RefuseModes(c.refused);
+      const unsigned int changes = GfxModeChanges();
+      EXPECT_EQ(c.set(), c.result);
+      EXPECT_EQ(gfx_mode_handler.old_mode, c.recorded);
+      EXPECT_EQ(OnTheScreen(gfx_mode_handler.old_mode), gfx_mode_handler.old_mode);
+      EXPECT_EQ(GfxModeChanges(), changes + c.counted);
+      drivers.RefuseModes(false);
+      if (buffer) {
+         destroy_bitmap(buffer);
+         buffer = nullptr;
+      }
+      set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+      gfx_mode_handler.old_mode = GfxModeData();
+   }
+}
+
+// A program that set another mode with set_gfx_mode itself and told nobody
+// leaves the record behind the screen: ChangeMode asks the screen, and sets
+// the mode the record already names.
+TEST_F(GfxModeRecord, ChangeModeSetsTheRecordedModeAgainWhenTheScreenShowsAnother) {
+   const GfxModeData window(GFX_AUTODETECT_WINDOWED, 320, 200, 32);
+   ASSERT_EQ(gfx_mode_handler.ChangeMode(window, CRM_DIRECT) & NEW_MODE_FAILURE, 0);
+   set_color_depth(16);
+   ASSERT_EQ(set_gfx_mode(GFX_AUTODETECT_WINDOWED, 400, 300, 0, 0), 0) << allegro_error;
+   EXPECT_EQ(gfx_mode_handler.old_mode, window);
+   const unsigned int changes = GfxModeChanges();
+   EXPECT_EQ(gfx_mode_handler.ChangeMode(window, CRM_DIRECT) & NEW_MODE_FAILURE, 0);
+   EXPECT_EQ(gfx_mode_handler.old_mode, window);
+   EXPECT_EQ(OnTheScreen(window), window);
+   EXPECT_EQ(GfxModeChanges(), changes + 1);
 }
 
 class GfxModeXvfb : public ::testing::Test {
