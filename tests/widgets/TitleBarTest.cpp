@@ -274,16 +274,24 @@ TEST_F(TitleBarTest, ADraggedInnerWindowKeepsAGripInsideItsOuterWindowsView) {
 // The program moves a window while the user drags it by its bar: the window
 // stays where it was put while the mouse is still, and the mouse's later
 // moves take it from there. Measured from the drag's old start, the next
-// frame would put it back.
+// frame would put it back. A move along one axis only is a move too: the
+// corner's other coordinate is where the drag left it.
 TEST_F(TitleBarTest, AWindowMovedDuringADragIsWhereTheDragGoesOnFrom) {
    struct Case {
       const char* what;
       bool inner;
-      int x, y;  // where the program puts the window
+      bool by_area;  // SetArea with the window's size, else SetDrawPos
+      int dx, dy;    // from where the drag left the window
    };
    const Case cases[] = {
-      {"a window of the root", false, 200, 150},
-      {"a window inside another", true, 60, 90},
+      {"a window of the root", false, false, 95, 45},
+      {"a window inside another", true, false, 35, 45},
+      {"a window of the root put lower", false, false, 0, 30},
+      {"a window of the root given a higher area", false, true, 0, -30},
+      {"a window inside another put lower", true, false, 0, 20},
+      {"a window inside another given a higher area", true, true, 0, -20},
+      {"a window of the root put further right", false, false, 40, 0},
+      {"a window inside another given an area further left", true, true, -15, 0},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
@@ -300,13 +308,22 @@ TEST_F(TitleBarTest, AWindowMovedDuringADragIsWhereTheDragGoesOnFrom) {
       w.Frame(sx, sy, 1);
       w.Frame(sx + 5, sy + 5, 1);
       ASSERT_TRUE(dragged.titlebar.dragging);
-      dragged.SetDrawPos(c.x, c.y);
+      const Rectangle left = dragged.area;
+      const int x = left.x + c.dx;
+      const int y = left.y + c.dy;
+      if (c.by_area) {
+         dragged.SetArea(x, y, left.w, left.h);
+      } else {
+         dragged.SetDrawPos(x, y);
+      }
+      ASSERT_EQ(dragged.area.x, x);
+      ASSERT_EQ(dragged.area.y, y);
       w.Frame(sx + 5, sy + 5, 1);
-      EXPECT_EQ(dragged.area.x, c.x);
-      EXPECT_EQ(dragged.area.y, c.y);
+      EXPECT_EQ(dragged.area.x, x);
+      EXPECT_EQ(dragged.area.y, y);
       w.Frame(sx + 15, sy + 8, 1);
-      EXPECT_EQ(dragged.area.x, c.x + 10);
-      EXPECT_EQ(dragged.area.y, c.y + 3);
+      EXPECT_EQ(dragged.area.x, x + 10);
+      EXPECT_EQ(dragged.area.y, y + 3);
       w.Frame(sx + 15, sy + 8, 0);
       EXPECT_FALSE(dragged.titlebar.dragging);
    }
