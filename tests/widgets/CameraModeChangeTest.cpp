@@ -152,3 +152,29 @@ TEST_F(CameraModeChangeTest, AModeChangeWithThePointersJumpEndsTheDragWhereItWas
       }
    }
 }
+
+// The mode changes in the frame of the press, after that frame read the
+// pointer: the drag starts from a place read before the change, and the
+// next frame reads the pointer at the new window's centre. That jump is no
+// move of the hand either: the drag ends there, and the view stays.
+TEST_F(CameraModeChangeTest, AModeChangeInThePressesFrameAfterItsReadEndsTheDragAtTheJump) {
+   for (bool zooms : {false, true}) {
+      SCOPED_TRACE(zooms ? "zoom camera" : "camera");
+      Make(zooms);
+      Frame(50, 0);
+      const Rectangle before = cam->view;
+      Frame(50, 4, ModeChange::kAfterRead);
+      TakeSent();
+      Frame(90, 4);  // the jump, read a frame late
+      EXPECT_FALSE(cam->dragging);
+      EXPECT_EQ(cam->view.x, before.x) << "the view moved by the pointer's jump";
+      EXPECT_EQ(cam->view.y, before.y);
+      EXPECT_EQ(TakeSent(TOPIC_CAMERA), std::vector<int>{}) << "a move of the view was reported";
+      Frame(90, 0);
+      Frame(90, 4);
+      Frame(80, 4);
+      EXPECT_TRUE(cam->dragging);
+      EXPECT_EQ(cam->view.x, before.x + 10) << "a new press after the change does not drag";
+      Frame(80, 0);
+   }
+}
