@@ -257,7 +257,9 @@ WidgetMsg Camera::CheckInputs(int msx, int msy) {
 // would end by jumping to wherever the drag last put it: the user's hand wins,
 // and the abandoned move reports no arrival.
 void Camera::StartDrag() {
-   // Only a mode set while this drag is held ends it.
+   // Only a mode set while this drag is held ends it; one set after this
+   // frame read the pointer counts as such (the watch sees it again at the
+   // next read), since the drag starts from the place read before it.
    mode_watch.Changed();
    move_duration = 0.0;
    dragging = true;

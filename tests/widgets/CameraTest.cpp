@@ -11,6 +11,7 @@
 
 #include "core/input/PointerMoves.h"
 #include "core/resources/BitmapHandler.h"
+#include "support/Cameras.h"
 #include "support/DepthColors.h"
 #include "support/ProbeWidget.h"
 #include "support/SyntheticInput.h"
@@ -40,15 +41,6 @@ protected:
 
    std::vector<int> Sent() { return TakeSent(TOPIC_CAMERA); }
 };
-
-// A camera, or a zoom camera, over pic in area, showing 100 x 50 pixels
-// from its corner.
-std::unique_ptr<Camera> MakeCamera(bool zooms, BITMAP* pic, const Rectangle& area) {
-   if (zooms) {
-      return std::make_unique<ZoomCamera>("zoom", 0, pic, area, Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
-   }
-   return std::make_unique<Camera>("cam", SOLID, pic, area, Rectangle(0, 0, 100, 50), DEFAULT_WIDGET_FLAGS);
-}
 
 }  // namespace
 

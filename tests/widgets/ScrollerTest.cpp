@@ -451,19 +451,35 @@ TEST_F(ScrollerTest, ADragGoesOnFromTheRangeAndValueTheProgramSets) {
 }
 
 // A mode set while the handle is dragged puts the pointer at the new
-// window's centre: the drag ends and the value stays where the hand left it.
+// window's centre: the drag ends and the value stays where the hand left
+// it, also when the change was counted in the press's frame after its read
+// of the pointer (the drag then starts from a place read before the change,
+// and the next frame reads the jump).
 TEST_F(ScrollerTest, AModeChangeEndsAHandleDragInsteadOfScrollingByThePointersJump) {
-   Scroller s = ExampleScroller();
-   Adopt(s);
-   Press(s, 15, 80);
-   Hold(s, 15, 90);
-   ASSERT_TRUE(s.dragging);
-   ASSERT_EQ(s.value, 120);
-   NoteGfxModeChange();
-   Hold(s, 15, 110);
-   EXPECT_FALSE(s.dragging);
-   EXPECT_EQ(s.value, 120);
-   Release(s, 15, 110);
+   for (bool in_press_frame : {false, true}) {
+      SCOPED_TRACE(in_press_frame ? "counted in the press's frame, after its read" : "counted while held");
+      Scroller s = ExampleScroller();
+      Adopt(s);
+      if (in_press_frame) {
+         MouseFrame(15, 80, 0);
+         MouseFrame(15, 80, 1);
+         NoteGfxModeChange();
+         s.CheckInputs(15, 80);
+         ASSERT_TRUE(s.dragging);
+         ASSERT_EQ(s.value, 100);
+      } else {
+         Press(s, 15, 80);
+         Hold(s, 15, 90);
+         ASSERT_TRUE(s.dragging);
+         ASSERT_EQ(s.value, 120);
+         NoteGfxModeChange();
+      }
+      const int held = s.value;
+      Hold(s, 15, 110);
+      EXPECT_FALSE(s.dragging);
+      EXPECT_EQ(s.value, held);
+      Release(s, 15, 110);
+   }
 }
 
 TEST_F(ScrollerTest, PressesBesideTheHandlePageByOneView) {

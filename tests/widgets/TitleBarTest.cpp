@@ -202,8 +202,14 @@ struct NestedWindows {
       outer.ClearLayout();
       gui.ClearLayout();
    }
-   void Frame(int x, int y, int buttons) {
+   // A mode change counted after the frame's read of the pointer, as a
+   // program that sets the mode in its key handling counts it, shows its
+   // jump only in the next frame's read.
+   void Frame(int x, int y, int buttons, bool mode_change_after_read = false) {
       MouseFrame(x, y, buttons);
+      if (mode_change_after_read) {
+         NoteGfxModeChange();
+      }
       gui.DisplayOn(nullptr, 0, 0);
       gui.Update(1.0 / 60.0);
       gui.CheckInputs(x, y);
@@ -274,16 +280,24 @@ TEST_F(TitleBarTest, ADraggedInnerWindowKeepsAGripInsideItsOuterWindowsView) {
 // The program moves a window while the user drags it by its bar: the window
 // stays where it was put while the mouse is still, and the mouse's later
 // moves take it from there. Measured from the drag's old start, the next
-// frame would put it back.
+// frame would put it back. A move along one axis only is a move too: the
+// corner's other coordinate is where the drag left it.
 TEST_F(TitleBarTest, AWindowMovedDuringADragIsWhereTheDragGoesOnFrom) {
    struct Case {
       const char* what;
       bool inner;
-      int x, y;  // where the program puts the window
+      bool by_area;  // SetArea with the window's size, else SetDrawPos
+      int dx, dy;    // from where the drag left the window
    };
    const Case cases[] = {
-      {"a window of the root", false, 200, 150},
-      {"a window inside another", true, 60, 90},
+      {"a window of the root", false, false, 95, 45},
+      {"a window inside another", true, false, 35, 45},
+      {"a window of the root put lower", false, false, 0, 30},
+      {"a window of the root given a higher area", false, true, 0, -30},
+      {"a window inside another put lower", true, false, 0, 20},
+      {"a window inside another given a higher area", true, true, 0, -20},
+      {"a window of the root put further right", false, false, 40, 0},
+      {"a window inside another given an area further left", true, true, -15, 0},
    };
    for (const Case& c : cases) {
       SCOPED_TRACE(c.what);
@@ -300,13 +314,22 @@ TEST_F(TitleBarTest, AWindowMovedDuringADragIsWhereTheDragGoesOnFrom) {
       w.Frame(sx, sy, 1);
       w.Frame(sx + 5, sy + 5, 1);
       ASSERT_TRUE(dragged.titlebar.dragging);
-      dragged.SetDrawPos(c.x, c.y);
+      const Rectangle left = dragged.area;
+      const int x = left.x + c.dx;
+      const int y = left.y + c.dy;
+      if (c.by_area) {
+         dragged.SetArea(x, y, left.w, left.h);
+      } else {
+         dragged.SetDrawPos(x, y);
+      }
+      ASSERT_EQ(dragged.area.x, x);
+      ASSERT_EQ(dragged.area.y, y);
       w.Frame(sx + 5, sy + 5, 1);
-      EXPECT_EQ(dragged.area.x, c.x);
-      EXPECT_EQ(dragged.area.y, c.y);
+      EXPECT_EQ(dragged.area.x, x);
+      EXPECT_EQ(dragged.area.y, y);
       w.Frame(sx + 15, sy + 8, 1);
-      EXPECT_EQ(dragged.area.x, c.x + 10);
-      EXPECT_EQ(dragged.area.y, c.y + 3);
+      EXPECT_EQ(dragged.area.x, x + 10);
+      EXPECT_EQ(dragged.area.y, y + 3);
       w.Frame(sx + 15, sy + 8, 0);
       EXPECT_FALSE(dragged.titlebar.dragging);
    }
@@ -314,22 +337,50 @@ TEST_F(TitleBarTest, AWindowMovedDuringADragIsWhereTheDragGoesOnFrom) {
 
 // A mode set while a window is dragged puts the pointer at the new window's
 // centre: the drag ends where it was, and the window does not follow the
-// jump.
+// jump, whether the frame that reads the jump counts the change or the one
+// before counted it after its read, the press's frame included (the drag
+// then starts from a place read before the change). A new press drags
+// again.
 TEST_F(TitleBarTest, AModeChangeEndsADragInsteadOfMovingTheWindowByThePointersJump) {
-   NestedWindows w;
-   WidgetHandler& dragged = w.outer;
-   const Rectangle t = dragged.titlebar.area;
-   const int sx = dragged.area.x + t.x + t.h + 4 - dragged.cam.view.x;
-   const int sy = dragged.area.y + t.y + t.h / 2 - dragged.cam.view.y;
-   w.Frame(sx, sy, 0);
-   w.Frame(sx, sy, 1);
-   w.Frame(sx + 5, sy + 5, 1);
-   ASSERT_TRUE(dragged.titlebar.dragging);
-   const Rectangle before = dragged.area;
-   NoteGfxModeChange();
-   w.Frame(sx + 60, sy + 40, 1);
-   EXPECT_FALSE(dragged.titlebar.dragging);
-   EXPECT_EQ(dragged.area.x, before.x);
-   EXPECT_EQ(dragged.area.y, before.y);
-   w.Frame(sx + 60, sy + 40, 0);
+   enum When { kHeldBeforeRead, kHeldAfterRead, kPressAfterRead };
+   struct Case {
+      const char* what;
+      When when;
+   };
+   const Case cases[] = {
+      {"counted while held, before the read of the jump", kHeldBeforeRead},
+      {"counted while held, after the read before the jump", kHeldAfterRead},
+      {"counted in the press's frame, after its read", kPressAfterRead},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      NestedWindows w;
+      WidgetHandler& dragged = w.outer;
+      const Rectangle t = dragged.titlebar.area;
+      const int sx = dragged.area.x + t.x + t.h + 4 - dragged.cam.view.x;
+      const int sy = dragged.area.y + t.y + t.h / 2 - dragged.cam.view.y;
+      w.Frame(sx, sy, 0);
+      w.Frame(sx, sy, 1, c.when == kPressAfterRead);
+      if (c.when != kPressAfterRead) {
+         w.Frame(sx + 5, sy + 5, 1, c.when == kHeldAfterRead);
+      }
+      const Rectangle before = dragged.area;
+      if (c.when == kHeldBeforeRead) {
+         ASSERT_TRUE(dragged.titlebar.dragging);
+         NoteGfxModeChange();
+      }
+      w.Frame(sx + 60, sy + 40, 1);
+      EXPECT_FALSE(dragged.titlebar.dragging);
+      EXPECT_EQ(dragged.area.x, before.x);
+      EXPECT_EQ(dragged.area.y, before.y);
+      w.Frame(sx + 60, sy + 40, 0);
+      // The window's bar is where it was: a new press there drags it.
+      w.Frame(sx + 5, sy + 5, 0);
+      w.Frame(sx + 5, sy + 5, 1);
+      w.Frame(sx + 15, sy + 8, 1);
+      EXPECT_TRUE(dragged.titlebar.dragging);
+      EXPECT_EQ(dragged.area.x, before.x + 10);
+      EXPECT_EQ(dragged.area.y, before.y + 3);
+      w.Frame(sx + 15, sy + 8, 0);
+   }
 }

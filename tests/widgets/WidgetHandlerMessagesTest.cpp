@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -234,5 +235,60 @@ TEST_F(WidgetHandlerMessagesTest, AHandlerThatDiesLeavesNoRecordOfItsQueueBehind
       if (left == 0) {
          delete sender;
       }
+   }
+}
+
+// A widget made where a dead one lay has the dead one's address, by which
+// the queues know their senders: nothing the dead one sent may pass for the
+// new one's, nor may the count that the dead one's death cleared make the
+// new one's message uncounted, so that its own death would miss it.
+TEST_F(WidgetHandlerMessagesTest, AWidgetMadeWhereADeadOneLayHasOnlyItsOwnMessagesCounted) {
+   struct Case {
+      const char* what;
+      bool first_taken;      // the program took the first one's message before it died
+      bool first_elsewhere;  // the first one sent to another root
+   };
+   const Case cases[] = {
+      {"the first one's message still waiting in the same root", false, false},
+      {"the first one's message taken before it died", true, false},
+      {"the first one's message waiting in another root", false, true},
+   };
+   for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      std::unique_ptr<WidgetHandler> root(NewHandler("root"));
+      std::unique_ptr<WidgetHandler> other(NewHandler("other"));
+      // Both widgets live in this one storage, so the second one's address
+      // is the first one's whatever the allocator would do.
+      alignas(ProbeWidget) unsigned char storage[sizeof(ProbeWidget)];
+
+      ProbeWidget* first = new (storage) ProbeWidget("first");
+      const WidgetBase* const address = first;
+      first->parent = c.first_elsewhere ? other.get() : root.get();
+      first->QueueUserMessage(Msg(first, 1));
+      EXPECT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(address), 1u);
+      if (c.first_taken) {
+         EXPECT_EQ(root->TakeNextMessage(), Msg(first, 1));
+      }
+      first->~ProbeWidget();
+      EXPECT_FALSE(root->HasMessages());
+      EXPECT_FALSE(other->HasMessages());
+      EXPECT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(address), 0u);
+
+      ProbeWidget* second = new (storage) ProbeWidget("second");
+      EXPECT_EQ(static_cast<const WidgetBase*>(second), address);
+      second->parent = root.get();
+      second->QueueUserMessage(Msg(second, 2));
+      EXPECT_EQ(std::vector<WidgetMsg>(root->queue.begin(), root->queue.end()), std::vector<WidgetMsg>{Msg(second, 2)});
+      EXPECT_FALSE(other->HasMessages());
+      EXPECT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(second), 1u);
+      EXPECT_EQ(root->TakeNextMessage(), Msg(second, 2));
+      EXPECT_FALSE(root->HasMessages());
+      EXPECT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(second), 0u);
+      // Sent again and left waiting, it goes with the second one's death.
+      second->QueueUserMessage(Msg(second, 3));
+      EXPECT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(second), 1u);
+      second->~ProbeWidget();
+      EXPECT_FALSE(root->HasMessages());
+      EXPECT_EQ(WidgetHandler::QueuesHoldingMessagesFrom(address), 0u);
    }
 }
