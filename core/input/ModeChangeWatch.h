@@ -24,9 +24,10 @@ public:
    bool Changed();
 
 private:
-   // The mode count and the count at the pointer's last read, as
-   // PointerMoves keeps them for the widgets that follow the pointer.
-   PointerMoves counts;
+   // The mode count, and the count at the pointer's last read, at the last
+   // call.
+   unsigned int changes_seen;
+   unsigned int changes_at_read_seen;
 };
 
 #endif

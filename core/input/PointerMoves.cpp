@@ -50,6 +50,10 @@ void NotePointerRead() {
    changes_at_pointer_read = gfx_mode_changes;
 }
 
+unsigned int GfxModeChangesAtPointerRead() {
+   return changes_at_pointer_read;
+}
+
 PointerMoves::PointerMoves(int x, int y)
    : last_x(x), last_y(y), changes_seen(gfx_mode_changes), changes_at_read_seen(changes_at_pointer_read) {}
 

@@ -17,6 +17,8 @@ void NoteGfxModeChange();
 // Called where the frame reads the pointer (UpdateInputState): the place it
 // reads was taken after as many mode changes as are counted now.
 void NotePointerRead();
+// How many mode changes were counted when the pointer was last read.
+unsigned int GfxModeChangesAtPointerRead();
 
 // One widget's view of the pointer: whether it moved since the widget last
 // looked, not counting a jump that a mode change made.
