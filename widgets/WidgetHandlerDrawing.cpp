@@ -472,6 +472,15 @@ void WidgetHandler::DrawFocus() {
    }
    BITMAP* bmp = buffer.bmp;
    const Rectangle a = wfocus->Area();
+   // The mark lies on the member's border, and only the member's place is
+   // repainted when it loses the focus or leaves: nothing may reach past it.
+   // Allegro's rect between corners given the wrong way round (an area of
+   // no or negative size, or the inner rectangle of a narrow one) draws
+   // between them, outside the area.
+   if (a.w <= 0 || a.h <= 0) {
+      return;
+   }
+   ClipScope clip(bmp, a);
    const int c4 = (*wfocus->wcols)[4].color;
    const int c0 = (*wfocus->wcols)[0].color;
    const Rectangle inner(a.x + 1, a.y + 1, a.w - 2, a.h - 2);
@@ -500,18 +509,22 @@ void WidgetHandler::DrawFocus() {
 
 void WidgetHandler::DrawMember(WidgetBase* w) {
    const Rectangle place = w->DrawnArea();
+   const auto draw = [this, w] {
+      w->DisplayOn(w->dest, 0, 0);
+      if (w == wfocus) {
+         DrawFocus();
+      }
+   };
    if (w->dest) {
-      // Whatever a member draws past its place would stay on screen: the
-      // handler repaints only that place when the member changes or goes.
+      // Whatever a member draws past its place, its focus mark included,
+      // would stay on screen: the handler repaints only that place when the
+      // member changes or goes.
       ClipScope clip(w->dest, place);
-      w->DisplayOn(w->dest, 0, 0);
+      draw();
    } else {
-      w->DisplayOn(w->dest, 0, 0);
+      draw();
    }
    drawn_places[w] = place;
-   if (w == wfocus) {
-      DrawFocus();
-   }
 }
 
 void WidgetHandler::DisplayOn(BITMAP* bmp, int x, int y) {
