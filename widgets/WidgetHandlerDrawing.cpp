@@ -167,6 +167,7 @@ bool WidgetHandler::SetBackgroundType(int type) {
       break;
    }
    if (type != BG_IMAGE) {
+      background_picture.Free();
       user_bg = nullptr;
    }
    background.clear_color = clear;
@@ -184,24 +185,15 @@ bool WidgetHandler::SetBackgroundType(int type) {
 }
 
 void WidgetHandler::SetBackgroundBitmap(BITMAP* bmp) {
-   if (!bmp) {
+   // The background is made again at every resize and depth change, long
+   // after the program may have freed its picture: only the copy is ever
+   // stretched. Given the copy itself (user_bg), it is stretched again.
+   if (!background_picture.Take(bmp)) {
       return;
    }
-   user_bg = bmp;
-   BITMAP* target = background.bmp;
-   if (target && target->w > 0 && target->h > 0) {
-      // stretch_blit wants a memory source of the target's depth.
-      if (bitmap_color_depth(bmp) == bitmap_color_depth(target) && !is_video_bitmap(bmp) &&
-          !is_system_bitmap(bmp)) {
-         stretch_blit(bmp, target, 0, 0, bmp->w, bmp->h, 0, 0, target->w, target->h);
-      } else {
-         BITMAP* copy = create_bitmap_ex(bitmap_color_depth(target), bmp->w, bmp->h);
-         if (copy) {
-            blit(bmp, copy, 0, 0, 0, 0, bmp->w, bmp->h);
-            stretch_blit(copy, target, 0, 0, copy->w, copy->h, 0, 0, target->w, target->h);
-            destroy_bitmap(copy);
-         }
-      }
+   user_bg = background_picture.Bitmap();
+   if (background.bmp) {
+      background_picture.StretchOnto(background.bmp);
    }
    clear_background = true;
    bg_type = BG_IMAGE;
@@ -238,6 +230,10 @@ void WidgetHandler::RefreshBackground() {
       clear_to_color(background.bmp, background.clear_color.color);
    } else if (bg_type == BG_DEFAULT) {
       DrawDefaultBackground();
+   } else if (bg_type == BG_IMAGE && background.bmp) {
+      // From the copy at its own depth: the background converted to 8 bits
+      // and back would keep only the palette's colours.
+      background_picture.StretchOnto(background.bmp);
    }
 }
 
