@@ -90,14 +90,22 @@ void Button::SetButtonType(int button_shape, int button_action) {
    ResetRadii();
 }
 
+// No face covers the whole area: the rectangle leaves two corners and,
+// pressed, its top row and left column to what lies beneath, the round
+// shapes their corners. A new label or font (here) or state (SetButtonUpState,
+// ToggleButton) is drawn over the background painted again there, or
+// pixels of the old label, cut at the edge, or of the old face would stay.
 void Button::SetFont(FONT* label_font) {
    font = ChosenFont(label_font, font);
-   SetRedrawFlag();
+   SetBgRedrawFlag();
 }
 
 void Button::SetText(std::string label) {
+   if (label == text) {
+      return;
+   }
    text = std::move(label);
-   SetRedrawFlag();
+   SetBgRedrawFlag();
 }
 
 void Button::SetSpringDuration(double seconds) {
@@ -115,12 +123,12 @@ void Button::SetButtonUpState(bool state) {
       return;
    }
    up = state;
-   SetRedrawFlag();
+   SetBgRedrawFlag();
 }
 
 void Button::ToggleButton() {
    up = !up;
-   SetRedrawFlag();
+   SetBgRedrawFlag();
 }
 
 void Button::SetRoundingPercent(double f) {

@@ -54,6 +54,11 @@ WidgetMsg RadioButtonItem::CheckInputs(int msx, int msy) {
 }
 
 void RadioButtonItem::DisplayOn(BITMAP* bmp, int x, int y) {
+   // Drawn, the item takes requests again: a request climbs to the group,
+   // and from there to the container, only while none is pending here, so
+   // one left set would keep the next press of its button or font change
+   // from ever being drawn.
+   ClearRedrawFlag();
    if (!(flags & VISIBLE)) {
       return;
    }

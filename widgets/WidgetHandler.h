@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/PictureCopy.h"
 #include "core/resources/BitmapHandler.h"
 #include "core/input/InputGroup.h"
 #include "widgets/Camera.h"
@@ -40,6 +41,8 @@ enum FocusStyle {
 class WidgetHandler : public WidgetBase {
 public:
    int bg_type = BG_COLOR;
+   // The background picture (BG_IMAGE): the handler's own copy of what
+   // SetBackgroundBitmap was given, never the program's bitmap. Read only.
    BITMAP* user_bg = nullptr;
    BitmapHandler background;
    BitmapHandler buffer;
@@ -187,7 +190,12 @@ public:
    void RetargetWidgets();
    int BufferDrawType() const { return buffer.drawtype; }
    bool BufferIsTransparent() const { return buffer.drawtype != SOLID; }
+   // Any type but BG_IMAGE lets go of the background picture.
    bool SetBackgroundType(int type);
+   // Reads bmp during the call only: the handler keeps a copy of its own
+   // (user_bg), stretched over the background again at every new size and
+   // depth, so the program may free bmp as soon as this returns. A null
+   // bitmap, or one no copy can be made of, changes nothing.
    void SetBackgroundBitmap(BITMAP* bmp);
    void DrawDefaultBackground();
    void SetBorderRatio(double ratio);
@@ -234,8 +242,8 @@ private:
    void FinishResize();
    // The small bar of the minimized dialog moved or changed size.
    void MinimizedBarChanged();
-   // Paints the background again from its type: the colour, mask and
-   // default types; the others are left as they are.
+   // Paints the background again from its type: the colour, mask, default
+   // and picture types; a clear one is left as it is.
    void RefreshBackground();
    // The background painted again at a new depth, and everything redrawn.
    void RepaintAfterDepthChange();
@@ -328,6 +336,8 @@ private:
    std::map<const WidgetBase*, Rectangle> drawn_places;
    // Set while Init hides the handler for a moment to paint its buffer.
    bool painting_unseen = false;
+   // What user_bg points to while the background is a picture.
+   PictureCopy background_picture;
    // A member removed and kept lets go of any press or drag, so that it does
    // not go on with it when added again; nothing it sends meanwhile reaches
    // anyone. It has no parent any more.

@@ -185,6 +185,7 @@ bool WidgetHandler::SetBackgroundType(int type) {
       break;
    }
    if (type != BG_IMAGE) {
+      background_picture.Free();
       user_bg = nullptr;
    }
    background.clear_color = clear;
@@ -202,24 +203,15 @@ bool WidgetHandler::SetBackgroundType(int type) {
 }
 
 void WidgetHandler::SetBackgroundBitmap(BITMAP* bmp) {
-   if (!bmp) {
+   // The background is made again at every resize and depth change, long
+   // after the program may have freed its picture: only the copy is ever
+   // stretched. Given the copy itself (user_bg), it is stretched again.
+   if (!background_picture.Take(bmp)) {
       return;
    }
-   user_bg = bmp;
-   BITMAP* target = background.bmp;
-   if (target && target->w > 0 && target->h > 0) {
-      // stretch_blit wants a memory source of the target's depth.
-      if (bitmap_color_depth(bmp) == bitmap_color_depth(target) && !is_video_bitmap(bmp) &&
-          !is_system_bitmap(bmp)) {
-         stretch_blit(bmp, target, 0, 0, bmp->w, bmp->h, 0, 0, target->w, target->h);
-      } else {
-         BITMAP* copy = create_bitmap_ex(bitmap_color_depth(target), bmp->w, bmp->h);
-         if (copy) {
-            blit(bmp, copy, 0, 0, 0, 0, bmp->w, bmp->h);
-            stretch_blit(copy, target, 0, 0, copy->w, copy->h, 0, 0, target->w, target->h);
-            destroy_bitmap(copy);
-         }
-      }
+   user_bg = background_picture.Bitmap();
+   if (background.bmp) {
+      background_picture.StretchOnto(background.bmp);
    }
    clear_background = true;
    bg_type = BG_IMAGE;
@@ -256,6 +248,10 @@ void WidgetHandler::RefreshBackground() {
       clear_to_color(background.bmp, background.clear_color.color);
    } else if (bg_type == BG_DEFAULT) {
       DrawDefaultBackground();
+   } else if (bg_type == BG_IMAGE && background.bmp) {
+      // From the copy at its own depth: the background converted to 8 bits
+      // and back would keep only the palette's colours.
+      background_picture.StretchOnto(background.bmp);
    }
 }
 
@@ -490,6 +486,15 @@ void WidgetHandler::DrawFocus() {
    }
    BITMAP* bmp = buffer.bmp;
    const Rectangle a = wfocus->Area();
+   // The mark lies on the member's border, and only the member's place is
+   // repainted when it loses the focus or leaves: nothing may reach past it.
+   // Allegro's rect between corners given the wrong way round (an area of
+   // no or negative size, or the inner rectangle of a narrow one) draws
+   // between them, outside the area.
+   if (a.w <= 0 || a.h <= 0) {
+      return;
+   }
+   ClipScope clip(bmp, a);
    const int c4 = (*wfocus->wcols)[4].color;
    const int c0 = (*wfocus->wcols)[0].color;
    const Rectangle inner(a.x + 1, a.y + 1, a.w - 2, a.h - 2);
@@ -518,18 +523,22 @@ void WidgetHandler::DrawFocus() {
 
 void WidgetHandler::DrawMember(WidgetBase* w) {
    const Rectangle place = w->DrawnArea();
+   const auto draw = [this, w] {
+      w->DisplayOn(w->dest, 0, 0);
+      if (w == wfocus) {
+         DrawFocus();
+      }
+   };
    if (w->dest) {
-      // Whatever a member draws past its place would stay on screen: the
-      // handler repaints only that place when the member changes or goes.
+      // Whatever a member draws past its place, its focus mark included,
+      // would stay on screen: the handler repaints only that place when the
+      // member changes or goes.
       ClipScope clip(w->dest, place);
-      w->DisplayOn(w->dest, 0, 0);
+      draw();
    } else {
-      w->DisplayOn(w->dest, 0, 0);
+      draw();
    }
    drawn_places[w] = place;
-   if (w == wfocus) {
-      DrawFocus();
-   }
 }
 
 void WidgetHandler::DisplayOn(BITMAP* bmp, int x, int y) {

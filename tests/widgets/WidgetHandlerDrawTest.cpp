@@ -329,8 +329,12 @@ TEST_F(WidgetHandlerDrawTest, ImageBackgroundIsStretchedOverTheBuffer) {
    gui->SetBackgroundBitmap(picture);
    EXPECT_EQ(gui->bg_type, BG_IMAGE);
    EXPECT_EQ(getpixel(gui->background.bmp, 99, 79), makecol32(50, 60, 70));
+   // The handler's own copy, not the program's picture.
+   BITMAP* const copy = gui->user_bg;
+   ASSERT_NE(copy, nullptr);
+   EXPECT_NE(copy, picture);
    gui->SetBackgroundBitmap(nullptr);
-   EXPECT_EQ(gui->user_bg, picture);
+   EXPECT_EQ(gui->user_bg, copy);
    EXPECT_TRUE(gui->SetBackgroundType(BG_COLOR));
    EXPECT_EQ(gui->user_bg, nullptr);
    destroy_bitmap(picture);
