@@ -404,6 +404,23 @@ TEST_F(PlotterTest, ACallThatCutsADragShortEndsItAndOthersLeaveItGoing) {
    }
 }
 
+// The mode changes in the frame of the press, after that frame read the
+// pointer: the drag starts from the place read before the change, and the
+// next frame reads the pointer where the new window put it. That jump is no
+// move of the hand: the drag ends, and the graph is not panned.
+TEST_F(PlotterTest, AModeChangeInThePressesFrameAfterItsReadEndsTheDragAtTheJump) {
+   auto p = StandardPlotter(ConstantValue, Rectangle(100, 100, 200, 200));
+   Frame(*p, 150, 150, 0, 0);
+   SetMouse(150, 150, 1, 0);
+   UpdateInputState(1.0 / 60.0);
+   NoteGfxModeChange();
+   p->CheckInputs(mouse_state_x, mouse_state_y);
+   Frame(*p, 190, 150, 1, 0);
+   EXPECT_FALSE(p->dragging);
+   EXPECT_DOUBLE_EQ(p->xmin, -10) << "the graph was panned by the pointer's jump";
+   Frame(*p, 190, 150, 0, 0);
+}
+
 TEST_F(PlotterTest, PressOutsideTheAreaStartsNoDrag) {
    auto p = StandardPlotter(ConstantValue, Rectangle(100, 100, 200, 200));
    Frame(*p, 50, 50, 0, 0);

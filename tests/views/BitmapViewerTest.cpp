@@ -437,6 +437,35 @@ TEST_F(BitmapViewerTest, AModeChangeOrARemovalEndsItsDragsAndTheFocusDoesNot) {
    }
 }
 
+// The mode changes in the frame of the press, after that frame read the
+// pointer: the drag starts from the place read before the change, and the
+// next frame reads the pointer where the new window put it. That jump is no
+// move of the hand: the drag ends, and nothing scrolls.
+TEST_F(BitmapViewerTest, AModeChangeInThePressesFrameAfterItsReadEndsTheDragAtTheJump) {
+   const struct {
+      const char* what;
+      int x, y, buttons;
+   } drags[] = {
+      {"middle drag on the picture", 60, 60, 4},
+      {"the vertical bar's handle", 116, 36, 1},
+   };
+   for (const auto& d : drags) {
+      SCOPED_TRACE(d.what);
+      std::unique_ptr<BitmapHandler> p = Picture(300, 1200);
+      std::unique_ptr<BitmapViewer> v = Make(p.get());
+      MouseAt(*v, 0, 0, 0);
+      synthetic::SetMouse(d.x, d.y, d.buttons);
+      synthetic::Step();
+      NoteGfxModeChange();
+      v->CheckInputs(d.x, d.y);
+      MouseAt(*v, d.x - 15, d.y + 30, d.buttons);
+      EXPECT_FALSE(v->dragging);
+      EXPECT_EQ(v->HScroll(), 0);
+      EXPECT_EQ(v->VScroll(), 0) << "the picture scrolled by the pointer's jump";
+      MouseAt(*v, d.x - 15, d.y + 30, 0);
+   }
+}
+
 TEST_F(BitmapViewerTest, LeftPressOverTheViewerTakesTheFocus) {
    std::unique_ptr<BitmapHandler> p = Picture(300, 200);
    std::unique_ptr<BitmapViewer> v = Make(p.get());
