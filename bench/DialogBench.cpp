@@ -328,30 +328,28 @@ private:
 };
 
 // Every member moved, then a frame and a drawing: the container repaints
-// the places left and taken.
-void BM_DialogEveryMemberMoves(benchmark::State& state) {
+// the places left and taken, or, asked to, the whole dialog, which is what
+// the former should cost at most, give or take.
+void RunEveryMemberMoves(benchmark::State& state, bool repaint_whole) {
    START_OR_SKIP(state);
    MovingCrowd crowd(static_cast<int>(state.range(0)));
    crowd.Draw();
    for (auto _ : state) {
       crowd.MoveEveryMember();
       crowd.Frame();
+      if (repaint_whole) {
+         crowd.gui.SetRedrawAllFlag();
+      }
       crowd.Draw();
    }
 }
 
-// The same frames with the whole dialog repainted: what the one above
-// should cost at most, give or take.
+void BM_DialogEveryMemberMoves(benchmark::State& state) {
+   RunEveryMemberMoves(state, false);
+}
+
 void BM_DialogEveryMemberMovesFullRepaint(benchmark::State& state) {
-   START_OR_SKIP(state);
-   MovingCrowd crowd(static_cast<int>(state.range(0)));
-   crowd.Draw();
-   for (auto _ : state) {
-      crowd.MoveEveryMember();
-      crowd.Frame();
-      crowd.gui.SetRedrawAllFlag();
-      crowd.Draw();
-   }
+   RunEveryMemberMoves(state, true);
 }
 
 WidgetHandler* NewTitledDialog(int i) {
