@@ -334,6 +334,9 @@ TEST_F(FormAndEngineDrive, ADragInTheFocusedFieldSelectsWhatTheNextKeyReplaces) 
    PointerAt(kTitle, text_x, y);
    Pause(0.2);
    Drag(kTitle, {{text_x + 4, y}, {text_x + 8, y}, {text_x + 12, y}, {text_x + 16, y}});
+   // The frame that reports the release reads the pointer where it is then:
+   // it stays at the drag's end until the program has seen the button up.
+   Pause(0.3);
    Rest();
    // "t*" selected, and replaced.
    Type("3");
