@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -83,4 +84,20 @@ TEST(XvfbServer, EndsWhenTheTestThatStartedItIsKilled) {
          kill(server, SIGTERM);
       }
    }
+}
+
+// Whoever waits for the end of a pipe the test holds (a death test's parent
+// for the status its child sends, ctest for a test's output) must not wait
+// for the server too: the server takes none of the test's descriptors.
+TEST(XvfbServer, HoldsNoDescriptorOfTheTest) {
+   int fds[2];
+   ASSERT_EQ(pipe(fds), 0);
+   XvfbServer server;
+   const bool started = server.Start();
+   close(fds[1]);
+   ASSERT_TRUE(started) << "the server did not start";
+   pollfd end{fds[0], POLLIN, 0};
+   EXPECT_EQ(poll(&end, 1, 0), 1);
+   EXPECT_TRUE(end.revents & POLLHUP) << "the server holds the test's end of the pipe";
+   close(fds[0]);
 }

@@ -41,7 +41,13 @@ std::string XvfbServer::Launch(const std::string& screen, bool as_other_user, ui
    // Everything the child needs is built before fork: between fork and exec
    // only async-signal-safe calls are allowed, and allocating there can
    // deadlock when another thread held the allocator's lock.
-   const std::string fd = std::to_string(fds[1]);
+   // The server gets the display number's pipe as descriptor 3 and no other
+   // descriptor of ours: whoever waits for the end of one of them (a death
+   // test's parent for its status pipe, ctest for the output of a test
+   // process) would otherwise wait for the server's end too, which comes
+   // only once its owner has gone and the server has shut down.
+   const int kDisplayFd = 3;
+   const std::string fd = std::to_string(kDisplayFd);
    const pid_t owner = getpid();
    pid = fork();
    if (pid < 0) {
@@ -66,6 +72,10 @@ std::string XvfbServer::Launch(const std::string& screen, bool as_other_user, ui
       if (devnull >= 0) {
          dup2(devnull, 1);
          dup2(devnull, 2);
+      }
+      if ((fds[1] != kDisplayFd && dup2(fds[1], kDisplayFd) != kDisplayFd) ||
+          close_range(kDisplayFd + 1, ~0u, 0) != 0) {
+         _exit(127);
       }
       execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
              "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
