@@ -5,7 +5,8 @@
 // drawing and then drawn, N removed one by one and N removed at a drawing,
 // a tab switch (half the members hidden, the other half shown, then drawn),
 // every member of a crowd moved by a pixel (each a frame and a drawing,
-// beside the same frames repainted whole); H dialogs made and destroyed, and N widgets deleted while H dialogs live.
+// beside the same frames repainted whole); H dialogs made and destroyed,
+// and N widgets deleted while H dialogs live.
 // Every figure should grow with what the dialog holds and what changed,
 // N log N at most; the table after the runs gives each figure against the
 // one of the same kind before it.

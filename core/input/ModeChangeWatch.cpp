@@ -1,12 +1,10 @@
 #include "core/input/ModeChangeWatch.h"
 
-ModeChangeWatch::ModeChangeWatch()
-   : changes_seen(GfxModeChanges()), changes_at_read_seen(GfxModeChangesAtPointerRead()) {}
+ModeChangeWatch::ModeChangeWatch() : seen(GfxModeCounts::Now()) {}
 
 bool ModeChangeWatch::Changed() {
-   const bool changed =
-      changes_seen != GfxModeChanges() || changes_at_read_seen != GfxModeChangesAtPointerRead();
-   changes_seen = GfxModeChanges();
-   changes_at_read_seen = GfxModeChangesAtPointerRead();
+   const GfxModeCounts now = GfxModeCounts::Now();
+   const bool changed = now != seen;
+   seen = now;
    return changed;
 }

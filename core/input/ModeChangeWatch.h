@@ -24,10 +24,8 @@ public:
    bool Changed();
 
 private:
-   // The mode count, and the count at the pointer's last read, at the last
-   // call.
-   unsigned int changes_seen;
-   unsigned int changes_at_read_seen;
+   // The mode counts at the last call.
+   GfxModeCounts seen;
 };
 
 #endif

@@ -50,25 +50,23 @@ void NotePointerRead() {
    changes_at_pointer_read = gfx_mode_changes;
 }
 
-unsigned int GfxModeChangesAtPointerRead() {
-   return changes_at_pointer_read;
+GfxModeCounts GfxModeCounts::Now() {
+   return GfxModeCounts{gfx_mode_changes, changes_at_pointer_read};
 }
 
-PointerMoves::PointerMoves(int x, int y)
-   : last_x(x), last_y(y), changes_seen(gfx_mode_changes), changes_at_read_seen(changes_at_pointer_read) {}
+PointerMoves::PointerMoves(int x, int y) : last_x(x), last_y(y), counts_seen(GfxModeCounts::Now()) {}
 
 bool PointerMoves::Moved(int x, int y) const {
    if (x == last_x && y == last_y) {
       return false;
    }
-   return changes_seen == gfx_mode_changes && changes_at_read_seen == changes_at_pointer_read;
+   return counts_seen == GfxModeCounts::Now();
 }
 
 void PointerMoves::Seen(int x, int y) {
    last_x = x;
    last_y = y;
-   changes_seen = gfx_mode_changes;
-   changes_at_read_seen = changes_at_pointer_read;
+   counts_seen = GfxModeCounts::Now();
 }
 
 bool PointerMoves::Look(int x, int y) {

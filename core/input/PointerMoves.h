@@ -17,8 +17,21 @@ void NoteGfxModeChange();
 // Called where the frame reads the pointer (UpdateInputState): the place it
 // reads was taken after as many mode changes as are counted now.
 void NotePointerRead();
-// How many mode changes were counted when the pointer was last read.
-unsigned int GfxModeChangesAtPointerRead();
+
+// The mode changes counted, and those counted when the pointer was last
+// read, as they stood at one moment. A gesture that keeps one and finds
+// either count moved since has a mode change between its looks (see
+// PointerMoves).
+struct GfxModeCounts {
+   unsigned int changes;
+   unsigned int at_pointer_read;
+
+   static GfxModeCounts Now();
+   bool operator==(const GfxModeCounts& o) const {
+      return changes == o.changes && at_pointer_read == o.at_pointer_read;
+   }
+   bool operator!=(const GfxModeCounts& o) const { return !(*this == o); }
+};
 
 // One widget's view of the pointer: whether it moved since the widget last
 // looked, not counting a jump that a mode change made.
@@ -48,10 +61,8 @@ public:
 private:
    int last_x;
    int last_y;
-   // The mode changes counted at the last look, and those counted when the
-   // pointer it was given was read.
-   unsigned int changes_seen;
-   unsigned int changes_at_read_seen;
+   // The mode counts at the last look.
+   GfxModeCounts counts_seen;
 };
 
 #endif

@@ -70,6 +70,17 @@ protected:
       cam->Update(FRAME);
       cam->CheckInputs(mx, 25);
    }
+
+   // The button let go at mx, then pressed again and moved 10 pixels left:
+   // the view, at view, follows the new drag.
+   void ExpectANewPressToDrag(int mx, const Rectangle& view) {
+      Frame(mx, 0);
+      Frame(mx, 4);
+      Frame(mx - 10, 4);
+      EXPECT_TRUE(cam->dragging);
+      EXPECT_EQ(cam->view.x, view.x + 10) << "a new press after the change does not drag";
+      Frame(mx - 10, 0);
+   }
 };
 
 }  // namespace
@@ -143,12 +154,7 @@ TEST_F(CameraModeChangeTest, AModeChangeWithThePointersJumpEndsTheDragWhereItWas
          Frame(95, 4);
          EXPECT_FALSE(cam->dragging);
          EXPECT_EQ(cam->view.x, held.x) << "the held button went on dragging";
-         Frame(95, 0);
-         Frame(95, 4);
-         Frame(85, 4);
-         EXPECT_TRUE(cam->dragging);
-         EXPECT_EQ(cam->view.x, held.x + 10) << "a new press after the change does not drag";
-         Frame(85, 0);
+         ExpectANewPressToDrag(95, held);
       }
    }
 }
@@ -170,11 +176,6 @@ TEST_F(CameraModeChangeTest, AModeChangeInThePressesFrameAfterItsReadEndsTheDrag
       EXPECT_EQ(cam->view.x, before.x) << "the view moved by the pointer's jump";
       EXPECT_EQ(cam->view.y, before.y);
       EXPECT_EQ(TakeSent(TOPIC_CAMERA), std::vector<int>{}) << "a move of the view was reported";
-      Frame(90, 0);
-      Frame(90, 4);
-      Frame(80, 4);
-      EXPECT_TRUE(cam->dragging);
-      EXPECT_EQ(cam->view.x, before.x + 10) << "a new press after the change does not drag";
-      Frame(80, 0);
+      ExpectANewPressToDrag(90, before);
    }
 }

@@ -3,6 +3,7 @@
 // in the order they were made: each press is reported in a frame after the
 // presses made before it, with the modifiers that were down when it was
 // made, and no edge of any key is lost on the way.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -213,11 +214,7 @@ TEST_F(KeyOrderTest, PressesComeInTheOrderMadeWithTheirModifiersHoweverManyFallI
    for (const OrderCase& c : cases) {
       std::vector<int> codes;
       for (const Change& change : c.changes) {
-         bool known = false;
-         for (int code : codes) {
-            known = known || code == change.code;
-         }
-         if (!known) {
+         if (std::find(codes.begin(), codes.end(), change.code) == codes.end()) {
             codes.push_back(change.code);
          }
       }
